@@ -1,0 +1,98 @@
+# The three kinds of target. Each takes its sources from the folder it is declared in, so adding a file needs no
+# edit here or there:
+#
+#   trovane_library(<name> [WIDGETS] [SUBFOLDERS <dir>...] [USES <target>...] [PRIVATE_USES <target>...])
+#       *.cpp and *.h, except main.cpp. Files below resources/ are embedded: resources/x/y is read as ":/x/y".
+#   trovane_program(<name> [WIDGETS] [TOOL] [MAIN <file>] [USES <target>...] [RUNS <program>...])
+#       main.cpp, into bin/. A TOOL is not installed. RUNS names the programs that it starts.
+#   trovane_tests(<name> [WIDGETS] [FOLDER <dir>] [USES <target>...] [RUNS <program>...])
+#       tests/*.cpp, into tests/bin/. Every test runs in a process and a TROVANE_HOME of its own.
+
+include(GNUInstallDirs)
+include(GoogleTest)
+
+# Two precompiled headers serve everything: one without widgets and one with them.
+set(core_headers <algorithm> <atomic> <chrono> <condition_variable> <functional> <map> <memory> <mutex> <optional>
+                 <thread> <variant> <vector> <QtCore/QtCore>)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/precompiled.cpp CONTENT "")
+foreach(kind core widgets)
+    add_library(precompiled-${kind} OBJECT ${PROJECT_BINARY_DIR}/precompiled.cpp)
+    target_precompile_headers(precompiled-${kind} PRIVATE ${core_headers})
+endforeach()
+target_precompile_headers(precompiled-widgets PRIVATE <QtWidgets/QtWidgets>)
+
+# GCC refuses a precompiled header unless its user defines the same macros, so all targets get the same ones.
+add_library(common-settings INTERFACE)
+target_link_libraries(common-settings INTERFACE Qt6::Core)
+target_include_directories(common-settings INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(common-settings INTERFACE -pthread)
+target_link_libraries(precompiled-core PRIVATE common-settings)
+target_link_libraries(precompiled-widgets PRIVATE common-settings Qt6::Widgets)
+
+function(_trovane_configure target widgets)
+    target_link_libraries(${target} PUBLIC common-settings)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF AUTOGEN_PARALLEL 2)
+    if(widgets)
+        target_link_libraries(${target} PUBLIC Qt6::Widgets)
+        target_precompile_headers(${target} REUSE_FROM precompiled-widgets)
+    else()
+        target_precompile_headers(${target} REUSE_FROM precompiled-core)
+    endif()
+endfunction()
+
+function(trovane_library name)
+    cmake_parse_arguments(ARG "WIDGETS" "" "SUBFOLDERS;USES;PRIVATE_USES" ${ARGN})
+    set(patterns *.cpp *.h)
+    foreach(folder ${ARG_SUBFOLDERS})
+        list(APPEND patterns ${folder}/*.cpp ${folder}/*.h)
+    endforeach()
+    file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    add_library(${name} STATIC ${sources})
+    _trovane_configure(${name} ${ARG_WIDGETS})
+    target_link_libraries(${name} PUBLIC ${ARG_USES} PRIVATE ${ARG_PRIVATE_USES})
+
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/resources)
+        file(GLOB_RECURSE resources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} resources/*)
+        string(MAKE_C_IDENTIFIER ${name} identifier)
+        qt_add_resources(${name} ${identifier} PREFIX / BASE resources FILES ${resources})
+    endif()
+endfunction()
+
+function(trovane_program name)
+    cmake_parse_arguments(ARG "WIDGETS;TOOL" "MAIN" "USES;RUNS" ${ARGN})
+    if(NOT ARG_MAIN)
+        set(ARG_MAIN main.cpp)
+    endif()
+    add_executable(${name} ${ARG_MAIN})
+    _trovane_configure(${name} ${ARG_WIDGETS})
+    target_link_libraries(${name} PRIVATE ${ARG_USES})
+    if(ARG_RUNS)
+        add_dependencies(${name} ${ARG_RUNS})
+    endif()
+    if(NOT ARG_TOOL)
+        # Programs find each other by lying side by side.
+        install(TARGETS ${name} DESTINATION lib/trovanedesk)
+    endif()
+endfunction()
+
+function(trovane_tests name)
+    cmake_parse_arguments(ARG "WIDGETS" "FOLDER" "USES;RUNS" ${ARGN})
+    if(NOT ARG_FOLDER)
+        set(ARG_FOLDER tests)
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp ${ARG_FOLDER}/*.h)
+    add_executable(${name} ${sources})
+    _trovane_configure(${name} ${ARG_WIDGETS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin)
+    if(ARG_WIDGETS)
+        target_link_libraries(${name} PRIVATE window-test-main ${ARG_USES})
+    else()
+        target_link_libraries(${name} PRIVATE test-main ${ARG_USES})
+    endif()
+    if(ARG_RUNS)
+        add_dependencies(${name} ${ARG_RUNS})
+    endif()
+    gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         NO_PRETTY_VALUES PROPERTIES TIMEOUT 180)
+endfunction()

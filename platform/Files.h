@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+/// Files and folders, with errors that say what went wrong.
+namespace files {
+
+enum class Kind { File, Folder, Link, Other };
+enum class Links { Follow, DontFollow };
+
+/// What the file system knows about one item.
+struct Attributes {
+    Kind kind = Kind::Other;
+    qint64 size = 0;
+    QDateTime modified;
+    QDateTime created; ///< The birth time; the modification time where the file system keeps none.
+    quint64 device = 0;
+    quint64 fileNumber = 0; ///< Reused at once after a delete: identity needs `birthNanoseconds` too.
+    qint64 birthNanoseconds = 0; ///< Since 1970; 0 where the file system keeps none.
+    qint64 modifiedNanoseconds = 0;
+};
+
+Result<Attributes> attributes(const QString& path, Links links = Links::Follow);
+
+bool exists(const QString& path);     ///< False for a link whose target is gone.
+bool isOccupied(const QString& path); ///< True for such a link too: the name is taken.
+bool isFile(const QString& path);
+bool isFolder(const QString& path);
+bool isLink(const QString& path);
+
+/// Whether both paths lead to one item, through whatever links.
+bool isSameFile(const QString& first, const QString& second);
+
+/// The absolute path with every link resolved. Fails when the item does not exist.
+Result<QString> resolved(const QString& path);
+
+/// The text stored in a symbolic link.
+Result<QString> linkTarget(const QString& path);
+
+/// The names in a folder, hidden ones included, sorted by code point.
+Result<QStringList> list(const QString& folder);
+
+/// The bytes of a file, or of all the files below a folder. Links inside a folder are not followed.
+qint64 totalSize(const QString& path);
+
+/// Reads a file or an embedded resource.
+Result<QByteArray> read(const QString& path);
+
+enum class Access { Default, OwnerOnly };
+
+/// Writes beside the file, flushes and renames, so that a reader or a crash sees the old bytes or the new.
+Result<> write(const QString& path, const QByteArray& bytes, Access access = Access::Default);
+
+/// Makes the folder and its parents. One that exists already is fine.
+Result<> makeFolder(const QString& path);
+
+/// Removes a file, a link (never its target) or a whole folder. A missing item is fine.
+Result<> remove(const QString& path);
+
+/// Removes, and only logs a failure. For leftovers of our own making.
+void discard(const QString& path);
+
+enum class IfExists { Fail, Replace };
+
+/// Renames within one file system. See `files::move` for the general case.
+Result<> rename(const QString& from, const QString& to, IfExists ifExists);
+
+/// Makes a symbolic link. An existing link there is replaced atomically; any other item makes it fail.
+Result<> makeLink(const QString& linkPath, const QString& target);
+
+/// Renames a file that can't be read to "<name>.damaged-<date>", so that no save overwrites it. Gives the new path.
+Result<QString> setAside(const QString& path);
+
+/// A hidden unused name in the same folder, with the same extension, to build a file under before renaming it.
+QString temporarySibling(const QString& path);
+
+/// `path` when its name is free, else the first free one of "name 1.ext", "name 2.ext" and so on.
+/// `isTaken` may rule out further paths.
+QString freePath(const QString& path, const std::function<bool(const QString&)>& isTaken = {});
+
+} // namespace files
