@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/mongo/Query.h"
+
+#include <memory>
+
+namespace mongo {
+
+/// Errors carry the server's own code, or one of `ErrorCode`.
+inline const QString kErrorDomain = QStringLiteral("MongoDB");
+
+enum ErrorCode {
+    Unreachable = -1,     ///< No server listens, or the connection broke.
+    InvalidDocument = -2, ///< A key or a value can't be stored.
+    DuplicateKey = 11000
+};
+
+class ConnectionPool;
+
+/// One collection of a server. Cheap to copy, usable from any thread, and valid even after its client is gone.
+/// Every call blocks; a write that succeeded is on the disk.
+class Collection {
+public:
+    /// Each item is a `QVariantMap`, so that a page goes into a reply as it is.
+    Result<QVariantList> find(const Filter& filter, const FindOptions& options = {}) const;
+
+    /// The first match, or nothing.
+    Result<std::optional<QVariantMap>> findOne(const Filter& filter) const;
+
+    Result<qint64> count(const Filter& filter = {}) const;
+
+    /// The different values under a dotted key among the matches. A list counts by its elements.
+    Result<QVariantList> distinct(const QString& key, const Filter& filter = {}) const;
+
+    /// Stores a document, under a fresh ID unless it has one, and gives that ID.
+    Result<QString> insert(const QVariantMap& document) const;
+
+    /// Stores documents in order, far faster than one by one, and gives their IDs. Stops at the first that fails.
+    Result<QStringList> insertMany(const QList<QVariantMap>& documents) const;
+
+    /// Sets values under dotted keys in the first match, or in all, and gives the number of documents matched.
+    Result<qint64> updateOne(const Filter& filter, const QVariantMap& values) const;
+    Result<qint64> updateMany(const Filter& filter, const QVariantMap& values) const;
+
+    /// Removes every match and gives their number.
+    Result<qint64> remove(const Filter& filter) const;
+
+    /// Makes a single-field index. One that exists already is fine.
+    Result<> createIndex(const SortKey& key) const;
+
+private:
+    friend class Client;
+    Collection(std::shared_ptr<ConnectionPool> pool, QByteArray database, QByteArray name);
+    Result<qint64> update(const Filter& filter, const QVariantMap& values, bool everyMatch) const;
+
+    std::shared_ptr<ConnectionPool> m_pool;
+    QByteArray m_database;
+    QByteArray m_name;
+};
+
+/// The way to one database server on this machine. Cheap to copy and usable from any thread: copies share
+/// connections, which are opened when needed and kept. With no server there, calls fail at once as `Unreachable`.
+class Client {
+public:
+    /// Connects to nothing yet.
+    explicit Client(int port);
+
+    int port() const;
+
+    /// By its full name, the database's first: "corvix.assets".
+    Collection collection(const QString& fullName) const;
+    Collection collection(const QString& database, const QString& name) const;
+
+    Result<> ping() const;
+
+    /// Flushes the server's files and holds back writes, so that its folder can be copied. Locks are counted.
+    Result<> fsyncLock() const;
+    Result<> fsyncUnlock() const;
+
+    /// Tells the server to end. It hangs up without an answer, so wait for its process to know that it has.
+    void shutdown() const;
+
+private:
+    std::shared_ptr<ConnectionPool> m_pool;
+};
+
+} // namespace mongo
