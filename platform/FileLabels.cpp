@@ -1,0 +1,48 @@
+#include "platform/FileTags.h"
+
+namespace files {
+namespace {
+
+const QStringList kColorTags{"red", "orange", "yellow", "green", "blue", "purple", "gray"};
+
+bool containsTag(const QStringList& list, const QString& tag)
+{
+    const QString wanted = tag.normalized(QString::NormalizationForm_C);
+    return std::ranges::any_of(
+        list, [&](const QString& other) { return other.normalized(QString::NormalizationForm_C) == wanted; });
+}
+
+} // namespace
+
+Result<> addTags(const QString& path, const QStringList& added)
+{
+    const QStringList before = tags(path);
+    QStringList after = before;
+    for (const QString& tag : added) {
+        if (!containsTag(after, tag))
+            after.append(tag);
+    }
+    return after == before ? Result<>() : setTags(path, after);
+}
+
+QString colorString(qint64 colorLabel)
+{
+    return colorLabel >= 1 && colorLabel <= kColorTags.size() ? kColorTags[colorLabel - 1] : QStringLiteral("none");
+}
+
+bool isColorTag(const QString& tag)
+{
+    return kColorTags.contains(tag, Qt::CaseInsensitive);
+}
+
+Result<> setColorTag(const QString& path, qint64 colorLabel)
+{
+    const QStringList before = tags(path);
+    QStringList after = before;
+    after.removeIf(isColorTag);
+    if (const QString color = colorString(colorLabel); isColorTag(color))
+        after.append(color);
+    return after == before ? Result<>() : setTags(path, after);
+}
+
+} // namespace files
