@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QImage>
+
+/// Pictures out of files. A file's format is told from its content, never from its name. Pictures come upright and
+/// with square pixels; a null image means that there is none.
+namespace media {
+
+/// How large a picture is wanted. Decoders use it to do less work.
+class Scale {
+public:
+    static Scale full() { return {Rule::Full, 0}; }
+
+    /// Within a square of this side; never enlarged.
+    static Scale within(int side) { return {Rule::Within, side}; }
+
+    /// With its shorter side at exactly this length.
+    static Scale shorterSide(int length) { return {Rule::ShorterSide, length}; }
+
+    QSize appliedTo(QSize size) const;
+    QImage appliedTo(const QImage& image) const;
+
+private:
+    enum class Rule { Full, Within, ShorterSide };
+    Scale(Rule rule, int length) : m_rule(rule), m_length(length) {}
+
+    Rule m_rule;
+    int m_length;
+};
+
+/// What a still picture's header says.
+struct StillFacts {
+    QString format; ///< "JPEG", "PNG", "HEIF", "RAW", "PDF"...
+    QSize size;     ///< Pixels as stored; points for the first page of a PDF.
+};
+
+/// Nothing for a file that is neither a still picture nor a PDF.
+std::optional<StillFacts> probeStill(const QString& path);
+
+/// A photo, a camera raw file, a film scan or the first page of a PDF.
+QImage readStill(const QString& path, Scale scale = Scale::full());
+
+/// The frame of a movie that is on screen `seconds` after its first one. None past the end.
+QImage readFrame(const QString& path, double seconds, Scale scale = Scale::full());
+
+/// The first cover picture stored in a song or a movie.
+QImage readArtwork(const QString& path, Scale scale = Scale::full());
+
+enum class ImageFormat { Jpeg, Png, Tiff };
+
+/// Replaces the file atomically; its folder must exist. In a JPEG, what was transparent is white.
+Result<> writeImage(const QImage& image, const QString& path, ImageFormat format);
+
+} // namespace media

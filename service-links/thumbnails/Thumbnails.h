@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QImage>
+
+/// The one maker of thumbnails and preview pictures. It works in this process, on any thread and without a windowing
+/// application. A null image means that the file has no picture.
+namespace thumbnails {
+
+constexpr int kThumbnailSide = 300;
+constexpr int kPreviewSide = 1600;
+
+/// A still or a PDF within 300 x 300; cover art or a movie's opening frame with 300 on its shorter side.
+QImage thumbnailWithPath(const QString& path);
+
+/// The same picture within 1600 x 1600.
+QImage previewWithPath(const QString& path);
+
+/// These two return at once, and call `completion` once on a background thread.
+void thumbnailWithPath(const QString& path, std::function<void(QImage)> completion);
+void previewWithPath(const QString& path, std::function<void(QImage)> completion);
+
+/// The frame a tenth of the way into a RED clip, at an eighth of its size.
+QImage redThumbnailWithPath(const QString& path);
+
+/// The first cover picture stored in the file, at full size.
+QImage albumImageWithURL(const QString& path);
+
+/// A movie's first frame, upright and at full size.
+QImage videoImageWithURL(const QString& path);
+
+/// Writes a JPEG file atomically, into a folder that exists. Fails for a null image.
+Result<> saveJPEGWithPath(const QImage& image, const QString& path);
+
+/// The `ffmpeg` program; empty when there is none.
+QString ffMpegPath();
+
+/// Has `ffmpeg` write a small still of the source at a time: the last resort for a file that gave no thumbnail.
+/// True only when this run made the picture; a failed run leaves an older file as it was.
+bool ffMpegWriteThumbImageWithFrom(const QString& sourcePath, const QString& imagePath, float seconds);
+
+} // namespace thumbnails
