@@ -1,0 +1,86 @@
+#pragma once
+
+#include "catalog-client/core/ClientError.h"
+#include "catalog-client/core/DXConnection.h"
+#include "platform/Result.h"
+
+#include <QDateTime>
+#include <QVariant>
+
+/// The client's toolbox: where things lie, how requests are sent, and how replies are read. Any thread.
+namespace client::DXCorvixUtil {
+
+// The program's own state: the shared container, or a guest's folder (see `ClientProfile`).
+QString rootFolder();
+QString preferenceFolder();
+QString localLibraryPlist();
+QString networkLibraryPlist();
+QString networkUserPlist();
+QString userPlist();
+QString notificationPlist();
+QString workflowPlist();
+QString workflowPreferencePlist();
+QString frameioFolder();
+QString frameioJobDBPath();
+QString dbFolder();
+QString mongoDBFolder(); ///< Holds each local library's database, under its database name.
+
+// The desktop application's state, whichever program asks.
+QString groupContainerFolder();
+QString localLibraryPlistFromTrovanePro();
+QString networkUserPlistFromTrovanePro();
+
+// Inside a library package. An empty package folder gives an empty path.
+QString libraryPlistWithPackageFolder(const QString& package);
+QString projectFolderWithPackageFolder(const QString& package);
+QString projectPlistWithPackageFolder(const QString& package);
+QString liveFolderWithPackageFolder(const QString& package);
+QString liveFolderPlistWithPackageFolder(const QString& package);
+QString fcpxLibraryFolderWithPackageFolder(const QString& package);
+QString fcpxLibraryPlistWithPackageFolder(const QString& package);
+QString mediaFolderWithPackageFolder(const QString& package);
+QString assetMasterFolderWithPackageFolder(const QString& package);
+QString assetThumbnailFolderWithPackageFolder(const QString& package);
+QString assetPreviewFolderWithPackageFolder(const QString& package);
+QString assetCatalogFolderWithPackageFolder(const QString& package);
+QString workflowFolderWithPackageFolder(const QString& package);
+QString workflowPlistWithPackageFolder(const QString& package);
+QString extraFolderWithPackageFolder(const QString& package);
+QString dbFolderWithPackageFolder(const QString& package);
+
+inline const QString relativeMasterPath = QStringLiteral("/Media/Master/");
+inline const QString relativeThumbnailPath = QStringLiteral("/Media/Thumbnail/");
+inline const QString relativePreviewPath = QStringLiteral("Media/Preview/");
+
+/// Sends an authenticated request for a path such as "/corvix/login" and waits up to 30 s for the reply: a GET, or
+/// with a body a POST. Fails with 10000 when the connection lacks its address or credentials. Outside the login
+/// resources, "cannot connect", "logged in elsewhere" and "needs update" are also announced as notifications.
+Result<QVariantMap> syncRequestURL(const DXConnection& connection, const QString& path,
+                                   const std::optional<QVariantMap>& body = {});
+void requestURL(const DXConnection& connection, const QString& path, const std::optional<QVariantMap>& body,
+                const QObject* context, Completion<QVariantMap> completion);
+
+/// Asks this computer's catalog server for its built-in account ("id" and "password"), and waits.
+Result<QVariantMap> syncRequestCorvixSystemInfo();
+
+/// Posts the notification of `ClientNotifications.h` that stands for a catalog server's error, if there is one.
+void sendNotificationWithError(const Error& error);
+
+/// A client error with a ready message; `clientError` takes a text key.
+Error errorWithCode(ClientError code, const QString& message);
+
+// Readers of JSON and property-list values. A number that is missing, or no number, reads as -1.
+QString stringValueFromObject(const QVariant& value); ///< A null string for anything but a text.
+QVariantList arrayValueFromObject(const QVariant& value);
+qint64 integerValueFromObject(const QVariant& value);
+double doubleValueFromObject(const QVariant& value);
+bool boolValueFromObject(const QVariant& value);
+QDateTime dateFromNumber(const QVariant& value); ///< Invalid when the value is no date number.
+
+/// The description of the volume that holds the path, as assets store it ("volumename", "volumekind" and so on).
+/// Empty when it is unknown.
+QVariantMap assetVolumeInfoFromVolumePath(const QString& path);
+/// That description in one line, such as "Shoot (USB Disk)".
+QString assetVolumeDescFromVolumeInfo(const QVariantMap& info);
+
+} // namespace client::DXCorvixUtil

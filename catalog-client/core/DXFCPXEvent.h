@@ -1,0 +1,43 @@
+#pragma once
+
+#include "catalog-client/core/DXFCPXMulticam.h"
+
+namespace client {
+
+/// An event of a mirrored Final Cut Pro library.
+class DXFCPXEvent : public FCPXNode {
+public:
+    static inline const QString kUndefinedID = QStringLiteral("UnDefined FCPX Event UUID");
+
+    DXFCPXEvent(QString id, QString name, const LibraryPtr& library = {}, const FCPXLibraryPtr& fcpxLibrary = {});
+
+    /// Stands in for one that an asset names and the mirror lacks. Tell it by `isUndefined`.
+    static FCPXEventPtr undefinedFCPXEventWithLibrary(const LibraryPtr& library, const FCPXLibraryPtr& fcpxLibrary);
+    bool isUndefined() const { return id() == kUndefinedID; }
+
+    QVariantMap fcpxEventDictionary() const;
+
+    FCPXLibraryPtr fcpxLibrary() const { return m_fcpxLibrary.lock(); }
+    QList<FCPXMulticamPtr> multicamItems() const { return m_multicams.get(); }
+    FCPXMulticamPtr fcpxMulticamWithID(const QString& id) const;
+    /// Names match in any Unicode composition. Null unless `eventUUID` is this event's ID.
+    FCPXMulticamPtr fcpxMulticamWithName(const QString& name, MulticamType type, const QString& eventUUID) const;
+    int indexOfFCPXMulticam(const FCPXMulticamPtr& multicam) const;
+
+    Result<FCPXMulticamPtr> addFCPXMulticamWithName(const QString& name, const QString& id, MulticamType type);
+    Result<> removeFCPXMulticam(const FCPXMulticamPtr& multicam);
+    void removeFCPXMulticam(const FCPXMulticamPtr& multicam, const QObject* context, Completion<> completion);
+    /// Moves a clip to a drop position (see `ProjectTree::moveItem`).
+    Result<> moveFCPXMulticam(const FCPXMulticamPtr& multicam, int index);
+    void moveFCPXMulticam(const FCPXMulticamPtr& multicam, int index, const QObject* context, Completion<> completion);
+
+private:
+    friend class FCPXMirror;
+
+    bool isIn(const DXLibrary& library) const override;
+
+    const std::weak_ptr<DXFCPXLibrary> m_fcpxLibrary;
+    Guarded<QList<FCPXMulticamPtr>> m_multicams;
+};
+
+} // namespace client
