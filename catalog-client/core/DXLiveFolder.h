@@ -11,7 +11,15 @@
 namespace client {
 
 /// Sent to other programs: the values are fixed.
-enum class ScanStatus { Ready = 0, Scanning = 1, Normal = 2, Error = 3, SubScanning = 4, SubScanned = 5, Offline = 6 };
+enum class ScanStatus {
+    Ready = 0,
+    Scanning = 1,
+    Normal = 2,
+    Error = 3,
+    Paused = 4,
+    LibraryOffline = 5,
+    FolderOffline = 6
+};
 
 /// A folder on disk whose files a library catalogs as they appear, or one of its sub-folders at any depth.
 /// The changes write the package's file, and so belong on a background thread.
