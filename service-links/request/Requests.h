@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/http/Client.h"
+
+// Requests to a catalog server's REST interface. Whatever goes wrong comes back as one `Error`; those of the
+// catalog's domain name the addressed library under "dbname" in their details.
+
+/// What a reply is handed back as.
+enum class ReplyMode {
+    Decoded = 0, ///< The whole envelope of a successful reply, or the property list that was served.
+    Raw = 1      ///< The body's bytes.
+};
+
+/// A GET request that carries the credentials, and the client's identity where it is given.
+/// Method, body and timeout are the caller's to change.
+http::Request DXGetURLRequest(const QString& url, const QString& userID, const QString& password,
+                              const QString& deviceUUID = {}, const QString& clientType = {});
+
+/// Makes the request a POST of this dictionary or list.
+void setJSONBody(http::Request& request, const QVariant& body);
+
+/// Sends and waits. Refused credentials give `ErrorCodeFailedAuthentication`, an unreachable server
+/// `ErrorCodeCannotConnect`, an envelope with a code its own error; other transport errors pass unchanged.
+Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMode mode = ReplyMode::Decoded);
+
+/// The same in the background. It completes on the main thread, unless `context` is gone.
+void DXSendAsynchronousRequest(http::Request request, const QObject* context, ReplyMode mode,
+                               Completion<QVariant> completion);
+
+/// The JSON value in the body of a finished request; missing when the body is empty.
+Result<QVariant> DXGetJSONObject(const Result<http::Response>& response);
+
+/// Fails unless the request ended with a status from 200 to 202 and its body decoded to a dictionary.
+Result<> DXGetError(const Result<http::Response>& response, const QVariant& decoded);

@@ -1,0 +1,99 @@
+#include "service-links/request/ResponseEnvelope.h"
+
+#include "platform/Log.h"
+#include "platform/Texts.h"
+#include "platform/Values.h"
+#include "service-links/request/Vocabulary.h"
+
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace {
+
+bool fitsJSON(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap:
+        return std::ranges::all_of(*static_cast<const QVariantMap*>(value.constData()), fitsJSON);
+    case QMetaType::QVariantList:
+        return std::ranges::all_of(*static_cast<const QVariantList*>(value.constData()), fitsJSON);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::isfinite(value.toDouble());
+    case QMetaType::QByteArray:
+    case QMetaType::QDateTime:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+ResponseEnvelope& ResponseEnvelope::addResultItem(const QVariant& item)
+{
+    QVariantList items;
+    if (!values::isNull(item))
+        items.append(item);
+    return addResultArray(items);
+}
+
+ResponseEnvelope& ResponseEnvelope::addResultArray(const QVariantList& items)
+{
+    return set(kDXResponseKeyItems, items).set(kDXResponseKeyTotal, items.size());
+}
+
+ResponseEnvelope& ResponseEnvelope::addResultArray(const std::optional<QVariantList>& items, qint64 total, qint64 page,
+                                                   qint64 limit)
+{
+    set(kDXResponseKeyLimit, limit).set(kDXResponseKeyPage, page);
+    return set(kDXResponseKeyItems, items.value_or(QVariantList())).set(kDXResponseKeyTotal, items ? total : 0);
+}
+
+ResponseEnvelope& ResponseEnvelope::addFailedArray(const QVariantList& failures)
+{
+    return failures.isEmpty() ? *this : set(kDXResponseKeyFailures, failures);
+}
+
+ResponseEnvelope& ResponseEnvelope::addCorvixError(CorvixErrorCode code)
+{
+    return addError(corvixError(code));
+}
+
+ResponseEnvelope& ResponseEnvelope::addErrorDomain(const QString& domain, int code, const QString& message)
+{
+    const QString& namedDomain = domain.isEmpty() ? kDXCorvixServiceErrorDomain : domain;
+    QString words = message;
+    if (words.isEmpty())
+        words = code == ErrorCodeSuccess ? "OK" : formatText("(%@ error %ld.)", namedDomain, code);
+    return set(kDXResponseKeyErrorDomain, namedDomain).set(kDXResponseKeyError, code).set(kDXResponseKeyMessage, words);
+}
+
+ResponseEnvelope& ResponseEnvelope::addException(const QString& reason)
+{
+    set(kDXResponseKeyErrorDomain, kDXCorvixServiceErrorDomain);
+    return set(kDXResponseKeyMessage, LocalizedString("ErrorCodeExceptionOccuredWithReason", reason));
+}
+
+ResponseEnvelope& ResponseEnvelope::set(const QString& key, const QVariant& value)
+{
+    if (value.isValid())
+        m_values.insert(key, value);
+    return *this;
+}
+
+http::ServerResponse DXHTTPDataResponse(const ResponseEnvelope& envelope)
+{
+    return plainResponse(ResponseEnvelope(envelope).set(kDXVersionInfo, kDXVersionNumber));
+}
+
+http::ServerResponse plainResponse(const ResponseEnvelope& envelope)
+{
+    if (!fitsJSON(envelope.toMap())) {
+        logLine("A reply holds a value that JSON can't express.");
+        return plainResponse(ResponseEnvelope().addCorvixError(ErrorCodeConvertData));
+    }
+    return http::ServerResponse::withData(QJsonDocument::fromVariant(envelope.toMap()).toJson(QJsonDocument::Indented),
+                                          "application/json");
+}
