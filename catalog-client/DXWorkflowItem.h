@@ -1,0 +1,50 @@
+#pragma once
+
+#include "catalog-client/core/Models.h"
+
+#include <QVariantMap>
+
+#include <optional>
+
+namespace client {
+
+// The job queue stores both: the values are fixed.
+enum class JobStatus { Unknown = -1, Waiting = 0, Working = 1, Done = 2, Failed = 3 };
+enum class JobType { Copy = 0, Upload = 1, Metadata = 2, LowresPreview = 3, HighresTranscode = 4, Cataloging = 5 };
+
+/// One job of a workflow, run for one asset.
+struct DXWorkflowItem {
+    QString workflowID;
+    QString workflowName;
+    QString instanceID; ///< The run of the workflow that made the job.
+    QString jobID;
+    QString action;
+    JobStatus jobStatus = JobStatus::Waiting;
+    double progress = 0; ///< In percent.
+    QString errorMessage;
+    QString inputPath;
+    QString outputPath;
+
+    /// Nothing unless "jobid" is a text.
+    static std::optional<DXWorkflowItem> workflowItemWithDictionary(const QVariantMap& job);
+    QVariantMap workflowItemDictionary() const;
+};
+
+/// The job of one type that the engine is working on.
+struct DXWorkflowAssetItem : DXWorkflowItem {
+    JobType jobType = JobType::Copy;
+    QString dbName;
+    QString assetID;
+    AssetPtr asset;
+    QString output;
+    QVariantMap infoDictionary; ///< The job's data, such as the transfer server or the chosen format.
+    qint64 queueCount = 0;      ///< The jobs of the same type that wait.
+
+    /// Nothing unless "jobid" is a text. `jobType` and `asset` are the caller's to fill.
+    static std::optional<DXWorkflowAssetItem> workflowAssetItemWithDictionary(const QVariantMap& job);
+
+    /// The server of an upload or the format of a transcode, in one line; else empty.
+    QString infoDescription() const;
+};
+
+} // namespace client

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "catalog-client/core/Models.h"
+
+#include <QVariantMap>
+
+namespace client {
+
+/// One page of an asset search.
+struct DXSearchResponse {
+    AssetList result;
+    qint64 pageIndex = 0;
+    qint64 pageLimit = 0;
+    qint64 totalCount = 0; ///< The matches of the whole query.
+    qint64 tag = 0;
+    double elapsedTime = -1; ///< Seconds that the server spent; -1 when it did not say.
+
+    /// The state of the server's trees: a holder whose own hash differs reloads that tree. Empty without a tree file.
+    QString projectHashValue;
+    QString liveFolderHashValue;
+    QString fcpxLibraryHashValue;
+
+    QString version; ///< The server's.
+
+    /// Reads a search reply. `tag` stands in when the reply has none.
+    static DXSearchResponse syncSearchResponseWithLibrary(const LibraryPtr& library, const QVariantMap& reply,
+                                                          qint64 tag);
+};
+
+/// The assets among a reply's "items", each linked to its nodes in the library's trees.
+AssetList extractAssetInfo(const QVariantMap& reply, const LibraryPtr& library);
+
+} // namespace client
