@@ -78,8 +78,11 @@ struct Wire<std::tuple<Ts...>> {
     static std::tuple<Ts...> unpack(const QVariant& value)
     {
         [[maybe_unused]] const QVariantList list = value.toList();
-        [[maybe_unused]] qsizetype next = 0;
-        return std::tuple<Ts...>{Wire<Ts>::unpack(list.value(next++))...};
+        return [&]<std::size_t... Index>(std::index_sequence<Index...>)
+        {
+            return std::tuple<Ts...>{Wire<Ts>::unpack(list.value(Index))...};
+        }
+        (std::index_sequence_for<Ts...>());
     }
 };
 

@@ -49,7 +49,7 @@ Result<QVariant> readEnvelope(const QVariant& decoded, const QString& dbName)
 
     const int code = static_cast<int>(values::toInteger(error, ErrorCodeInvalidResponse));
     if (code != ErrorCodeSuccess)
-        return Error{domain.toString(), code, message.toString(), withDatabaseName({}, dbName)};
+        return Error{domain.toString(), code, message.toString(), withDatabaseName(envelope, dbName)};
     return decoded;
 }
 

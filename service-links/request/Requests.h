@@ -20,7 +20,8 @@ http::Request DXGetURLRequest(const QString& url, const QString& userID, const Q
 void setJSONBody(http::Request& request, const QVariant& body);
 
 /// Sends and waits. Refused credentials give `ErrorCodeFailedAuthentication`, an unreachable server
-/// `ErrorCodeCannotConnect`, an envelope with a code its own error; other transport errors pass unchanged.
+/// `ErrorCodeCannotConnect`, an envelope with a code its own error, whose details hold the envelope's keys (a
+/// batch's "items" among them). Other transport errors pass unchanged.
 Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMode mode = ReplyMode::Decoded);
 
 /// The same in the background. It completes on the main thread, unless `context` is gone.

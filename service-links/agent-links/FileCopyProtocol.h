@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/link/Message.h"
+
+inline const QString kFileCopyServiceName = QStringLiteral("com.ondrix.FileCopyWorker");
+
+/// The domain and code of the file copy agent's own errors.
+inline const QString kCopyAgentErrorDomain = QStringLiteral("DXCopyAgent");
+inline constexpr int kCopyAgentErrorCode = 2000;
+
+/// What clients ask of the file copy agent.
+namespace DXCopyEngine {
+using ipc::Message;
+
+/// Answers when the copy has ended. The bookmark is the destination's.
+inline constexpr Message<void(QString from, QString to, QByteArray bookmarkData)> copyFileAtPath{"copyFileAtPath"};
+inline constexpr Message<void()> cancel{"cancel"};
+inline constexpr Message<void()> startAllBookmarks{"startAllBookmarks"};
+} // namespace DXCopyEngine
+
+/// What the file copy agent tells and asks its client.
+namespace DXCopyManager {
+using ipc::Message;
+inline constexpr Message<void(double percent, qint64 bytesCopied)> updateProgress{"updateProgress"};
+inline constexpr Message<void(Result<> outcome)> reportResult{"reportResult"};
+
+/// A bookmark of the same place that the agent can use; empty when the place is gone.
+inline constexpr Message<QByteArray(QByteArray bookmarkData)> resolveBookmarkData{"resolveBookmarkData"};
+} // namespace DXCopyManager
