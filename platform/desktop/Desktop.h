@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/Process.h"
+
+#include <QUrl>
+
+/// The user's desktop, reached by the freedesktop conventions. Nothing here waits for another program unless it says
+/// so, and no shell ever sees a path.
+namespace desktop {
+
+/// Opens a file, a folder or an address with the user's default application.
+Result<> open(const QString& path);
+Result<> openURL(const QUrl& url);
+
+/// Shows files in the file manager, selected; and a file's properties there.
+void reveal(const QStringList& paths);
+void showFinderGetInfoWithPath(const QString& path);
+
+/// Opens a new message with the files attached.
+Result<> composeMail(const QStringList& attachments, const QString& subject = {});
+
+/// Asks the desktop to mount a server's volume, such as "smb://nas/media".
+Result<> showConnectToServerWindow(const QUrl& server);
+
+Result<> setWallpaper(const QString& imagePath);
+
+/// An installed application.
+struct Application {
+    QString name;
+    QString path; ///< Its desktop entry.
+    bool isDefault = false;
+};
+
+/// The applications that can open a file, the default one first. Waits for the desktop's answer.
+QList<Application> applicationsForFile(const QString& path);
+
+/// `application` is a desktop entry or a program.
+Result<> openWith(const QString& application, const QString& path);
+
+/// A message in the desktop's notification area.
+struct Notice {
+    QString application;
+    QString title;
+    QString message;
+    QString actionTitle;             ///< Empty for no button.
+    std::function<void()> activated; ///< Called on the main thread when it is clicked.
+};
+
+void notify(const Notice& notice);
+
+/// What all of the above comes down to. Tests install one that only records.
+class Session {
+public:
+    virtual ~Session() = default;
+
+    virtual Result<> launch(const Command& command);
+
+    /// `method` is one of the FileManager1 interface, such as "ShowItems".
+    virtual void showInFileManager(const QString& method, const QStringList& paths);
+    virtual void notify(const Notice& notice);
+
+    static Session& current();
+
+    /// Not owned. Null brings the real one back.
+    static void install(Session* session);
+};
+
+} // namespace desktop
