@@ -18,7 +18,7 @@ struct Attributes {
     QDateTime modified;
     QDateTime created; ///< The birth time; the modification time where the file system keeps none.
     quint64 device = 0;
-    quint64 fileNumber = 0; ///< Reused at once after a delete: identity needs `birthNanoseconds` too.
+    quint64 fileNumber = 0;      ///< Reused at once after a delete: identity needs `birthNanoseconds` too.
     qint64 birthNanoseconds = 0; ///< Since 1970; 0 where the file system keeps none.
     qint64 modifiedNanoseconds = 0;
 };
@@ -53,6 +53,9 @@ enum class Access { Default, OwnerOnly };
 
 /// Writes beside the file, flushes and renames, so that a reader or a crash sees the old bytes or the new.
 Result<> write(const QString& path, const QByteArray& bytes, Access access = Access::Default);
+
+/// Puts a file's bytes, or a folder's list of names, on the disk.
+Result<> flush(const QString& path);
 
 /// Makes the folder and its parents. One that exists already is fine.
 Result<> makeFolder(const QString& path);

@@ -21,7 +21,7 @@ QString runtime();
 /// Scratch files that other programs may be asked to open.
 QString temporary();
 
-/// The user's own folders. They are not made, and lie below `TROVANE_HOME` too when that is set.
+/// The user's own folders. They may not exist, and lie below `TROVANE_HOME` too when that is set.
 QString home();
 QString downloads();
 QString movies();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <mutex>
 
 /// A program to run. Arguments are passed as they are: no shell ever sees them.
 struct Command {
@@ -14,6 +15,7 @@ struct Command {
     QStringList arguments;
     QMap<QString, QString> environment; ///< Added to this process's own.
     QString workingFolder;
+    int handedDescriptor = -1; ///< An open file or socket that the child gets as its descriptor 3.
 };
 
 /// A running child, usable from any thread. It is killed when this object goes, and told to end (SIGTERM) when this
@@ -58,7 +60,7 @@ public:
     static Result<> startDetached(const Command& command);
 
 private:
-    struct Launcher;
+    static Result<std::unique_ptr<Process>> start(const Command& command, int output, int errorOutput);
     Process(int id, int handle) : m_id(id), m_handle(handle) {}
 
     const int m_id;

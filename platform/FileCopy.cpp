@@ -1,0 +1,199 @@
+#include "platform/FileCopy.h"
+
+#include "platform/FileDescriptor.h"
+#include "platform/Format.h"
+#include "platform/NativePath.h"
+#include "platform/Paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+
+/// The bytes copied between two looks at the cancel flag.
+constexpr size_t kStretch = 8 * 1024 * 1024;
+
+/// Best effort: many file systems keep no attributes, permissions or exact dates, and the bytes are what matters.
+void copyMetadata(int source, int target)
+{
+    QByteArray names(std::max<ssize_t>(0, ::flistxattr(source, nullptr, 0)), '\0');
+    if (::flistxattr(source, names.data(), names.size()) > 0) {
+        for (const QByteArray& name : names.split('\0')) {
+            if (!name.startsWith("user."))
+                continue;
+            QByteArray value(std::max<ssize_t>(0, ::fgetxattr(source, name.constData(), nullptr, 0)), '\0');
+            if (::fgetxattr(source, name.constData(), value.data(), value.size()) == value.size())
+                ::fsetxattr(target, name.constData(), value.constData(), value.size(), 0);
+        }
+    }
+    if (struct stat status{}; ::fstat(source, &status) == 0) {
+        // A folder from a read-only card must stay removable by its new owner.
+        ::fchmod(target, (status.st_mode & 0777) | (S_ISDIR(status.st_mode) ? S_IRWXU : S_IRUSR));
+        const timespec times[] = {status.st_atim, status.st_mtim};
+        ::futimens(target, times);
+    }
+}
+
+class Copier {
+public:
+    Copier(const CopyOptions& options, qint64 total) : m_options(options), m_total(total) {}
+
+    Result<> copyItem(const QString& from, const QString& to, Links links)
+    {
+        if (m_options.cancel.isCancelled())
+            return Error::cancelled();
+        const Result<Attributes> item = attributes(from, links);
+        RETURN_IF_FAILED(item);
+        switch (item->kind) {
+        case Kind::File:
+            return copyFile(from, to);
+        case Kind::Folder:
+            return copyFolder(from, to);
+        case Kind::Link: {
+            const Result<QString> target = linkTarget(from);
+            return target ? makeLink(to, *target) : target.error();
+        }
+        default:
+            return Error::posix(ENOTSUP, "Could not copy " + from);
+        }
+    }
+
+private:
+    Result<> copyFolder(const QString& from, const QString& to)
+    {
+        const Result<QStringList> names = list(from);
+        RETURN_IF_FAILED(names);
+        if (::mkdir(NativePath(to), 0777) != 0)
+            return Error::posix(errno, "Could not make a folder in " + paths::parent(to));
+        for (const QString& name : *names)
+            RETURN_IF_FAILED(copyItem(paths::join(from, name), paths::join(to, name), Links::DontFollow));
+        const Result<FileDescriptor> source = FileDescriptor::open(from, O_RDONLY);
+        const Result<FileDescriptor> target = FileDescriptor::open(to, O_RDONLY);
+        if (source && target)
+            copyMetadata(source->get(), target->get());
+        return flush(to);
+    }
+
+    Result<> copyFile(const QString& from, const QString& to)
+    {
+        const Result<FileDescriptor> source = FileDescriptor::open(from, O_RDONLY);
+        RETURN_IF_FAILED(source);
+        const Result<FileDescriptor> target = FileDescriptor::open(to, O_WRONLY | O_CREAT | O_EXCL);
+        if (!target)
+            return Error::posix(target.error().code, "Could not write in " + paths::parent(to));
+        m_kernelCopies = true;
+        for (off_t offset = 0;;) {
+            const ssize_t count = copyStretch(*source, *target);
+            if (count < 0)
+                return Error::posix(errno, "Could not copy " + from);
+            if (count == 0)
+                break;
+            // Writing out as we go keeps the final flush short, and the progress honest.
+            if (static_cast<size_t>(count) == kStretch)
+                ::sync_file_range(target->get(), offset, count, SYNC_FILE_RANGE_WRITE);
+            offset += count;
+            m_done += count;
+            if (m_options.progress)
+                m_options.progress(m_done, std::max(m_done, m_total));
+            if (m_options.cancel.isCancelled())
+                return Error::cancelled();
+        }
+        copyMetadata(source->get(), target->get());
+        if (::fsync(target->get()) != 0 && errno != EINVAL)
+            return Error::posix(errno, "Could not copy " + from);
+        return {};
+    }
+
+    /// The bytes copied; 0 at the end, and -1 with `errno` on failure.
+    ssize_t copyStretch(const FileDescriptor& source, const FileDescriptor& target)
+    {
+        if (m_kernelCopies) {
+            const ssize_t count = ::copy_file_range(source.get(), nullptr, target.get(), nullptr, kStretch, 0);
+            if (count > 0)
+                return count;
+            // It refuses to cross file systems, and on some it reports the end too early: let read() decide.
+            m_kernelCopies = false;
+        }
+        if (!m_buffer)
+            m_buffer = std::make_unique_for_overwrite<char[]>(kStretch);
+        const ssize_t count = TEMP_FAILURE_RETRY(::read(source.get(), m_buffer.get(), kStretch));
+        return count > 0 && !target.writeAll({m_buffer.get(), count}) ? -1 : count;
+    }
+
+    const CopyOptions& m_options;
+    const qint64 m_total;
+    qint64 m_done = 0;
+    bool m_kernelCopies = true;
+    std::unique_ptr<char[]> m_buffer;
+};
+
+Result<> checkDestination(const QString& from, const QString& to, IfExists ifExists)
+{
+    const Result<QString> source = resolved(from);
+    RETURN_IF_FAILED(source);
+    const Result<QString> folder = resolved(paths::parent(to).isEmpty() ? "." : paths::parent(to));
+    RETURN_IF_FAILED(folder);
+    if (ifExists == IfExists::Fail && isOccupied(to))
+        return Error::posix(EEXIST, "Could not copy to " + to);
+    const QString target = paths::join(*folder, paths::fileName(to));
+    if (isSameFile(from, to) || paths::isAtOrBelow(target, *source) || paths::isBelow(*source, target))
+        return Error{kPosixErrorDomain, EINVAL, formatText("%@ can't be copied onto or into itself.", from)};
+    return {};
+}
+
+/// Renames, also where a plain rename can't replace: over a folder, or a folder over a file.
+Result<> putInPlace(const QString& from, const QString& to, IfExists ifExists)
+{
+    Result<> renamed = rename(from, to, ifExists);
+    if (renamed || ifExists == IfExists::Fail || renamed.error().code == EXDEV || !isOccupied(to))
+        return renamed;
+    const QString displaced = temporarySibling(to);
+    RETURN_IF_FAILED(rename(to, displaced, IfExists::Fail));
+    renamed = rename(from, to, IfExists::Fail);
+    if (renamed)
+        discard(displaced);
+    else
+        RETURN_IF_FAILED(rename(displaced, to, IfExists::Fail));
+    return renamed;
+}
+
+} // namespace
+
+Result<> copy(const QString& from, const QString& to, const CopyOptions& options)
+{
+    RETURN_IF_FAILED(checkDestination(from, to, options.ifExists));
+    const QString temporary = temporarySibling(to);
+    Result<> outcome = Copier(options, options.progress ? totalSize(from) : 0).copyItem(from, temporary, Links::Follow);
+    if (outcome)
+        outcome = putInPlace(temporary, to, options.ifExists);
+    if (!outcome)
+        discard(temporary);
+    return outcome;
+}
+
+Result<> move(const QString& from, const QString& to, const CopyOptions& options)
+{
+    if (options.ifExists == IfExists::Replace && exists(from))
+        RETURN_IF_FAILED(checkDestination(from, to, options.ifExists));
+    Result<> renamed = putInPlace(from, to, options.ifExists);
+    if (renamed || renamed.error().code != EXDEV)
+        return renamed;
+    RETURN_IF_FAILED(copy(from, to, options));
+    RETURN_IF_FAILED(flush(paths::parent(to))); // the new name must be on the disk before the only other copy goes
+    return remove(from);
+}
+
+Result<> moveToTrash(const QString& path)
+{
+    QFile file(path);
+    if (!file.moveToTrash())
+        return Error{kPosixErrorDomain, EIO,
+                     formatText("Could not move %@ to the trash: %@", path, file.errorString())};
+    return {};
+}
+
+} // namespace files

@@ -1,0 +1,288 @@
+#include "platform/Files.h"
+
+#include "platform/DateNumber.h"
+#include "platform/FileDescriptor.h"
+#include "platform/Identifiers.h"
+#include "platform/Log.h"
+#include "platform/NativePath.h"
+#include "platform/Paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+
+qint64 nanoseconds(const statx_timestamp& time)
+{
+    return time.tv_sec * 1'000'000'000LL + time.tv_nsec;
+}
+
+QDateTime dateOf(qint64 nanoseconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(nanoseconds / 1'000'000, Qt::UTC);
+}
+
+Kind kindOf(mode_t mode)
+{
+    return S_ISREG(mode) ? Kind::File : S_ISDIR(mode) ? Kind::Folder : S_ISLNK(mode) ? Kind::Link : Kind::Other;
+}
+
+bool hasKind(const QString& path, Kind kind, Links links)
+{
+    struct stat status {};
+    const int flags = links == Links::Follow ? 0 : AT_SYMLINK_NOFOLLOW;
+    return ::fstatat(AT_FDCWD, NativePath(path), &status, flags) == 0 && kindOf(status.st_mode) == kind;
+}
+
+qint64 sizeOfTree(const QString& path, Links links)
+{
+    const Result<Attributes> item = attributes(path, links);
+    if (!item || item->kind != Kind::Folder)
+        return item && item->kind == Kind::File ? item->size : 0;
+    qint64 total = 0;
+    for (const QString& name : list(path).valueOr({}))
+        total += sizeOfTree(paths::join(path, name), Links::DontFollow);
+    return total;
+}
+
+Result<> writeNewFile(const QString& path, const QByteArray& bytes, int mode, const QString& finalPath)
+{
+    const Result<FileDescriptor> file = FileDescriptor::open(path, O_WRONLY | O_CREAT | O_EXCL, mode);
+    if (!file)
+        return Error::posix(file.error().code, "Could not write " + finalPath);
+    if (!file->writeAll(bytes) || (::fsync(file->get()) != 0 && errno != EINVAL))
+        return Error::posix(errno, "Could not write " + finalPath);
+    return {};
+}
+
+} // namespace
+
+Result<Attributes> attributes(const QString& path, Links links)
+{
+    struct statx status {};
+    const int flags = links == Links::Follow ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::statx(AT_FDCWD, NativePath(path), flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
+        return Error::posix(errno, "Could not read " + path);
+    const qint64 modified = nanoseconds(status.stx_mtime);
+    const qint64 birth = status.stx_mask & STATX_BTIME ? nanoseconds(status.stx_btime) : 0;
+    return Attributes{.kind = kindOf(status.stx_mode),
+                      .size = static_cast<qint64>(status.stx_size),
+                      .modified = dateOf(modified),
+                      .created = dateOf(birth != 0 ? birth : modified),
+                      .device = makedev(status.stx_dev_major, status.stx_dev_minor),
+                      .fileNumber = status.stx_ino,
+                      .birthNanoseconds = birth,
+                      .modifiedNanoseconds = modified};
+}
+
+bool exists(const QString& path)
+{
+    return ::access(NativePath(path), F_OK) == 0;
+}
+
+bool isOccupied(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(NativePath(path), &status) == 0;
+}
+
+bool isFile(const QString& path)
+{
+    return hasKind(path, Kind::File, Links::Follow);
+}
+
+bool isFolder(const QString& path)
+{
+    return hasKind(path, Kind::Folder, Links::Follow);
+}
+
+bool isLink(const QString& path)
+{
+    return hasKind(path, Kind::Link, Links::DontFollow);
+}
+
+bool isSameFile(const QString& first, const QString& second)
+{
+    const Result<Attributes> one = attributes(first);
+    const Result<Attributes> other = attributes(second);
+    return one && other && one->device == other->device && one->fileNumber == other->fileNumber;
+}
+
+Result<QString> resolved(const QString& path)
+{
+    char buffer[PATH_MAX];
+    if (!::realpath(NativePath(path), buffer))
+        return Error::posix(errno, "Could not find " + path);
+    return QString::fromUtf8(buffer);
+}
+
+Result<QString> linkTarget(const QString& path)
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(NativePath(path), buffer, sizeof buffer);
+    if (length < 0)
+        return Error::posix(errno, "Could not read the link " + path);
+    return QString::fromUtf8(buffer, length);
+}
+
+Result<QStringList> list(const QString& folder)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(NativePath(folder)), ::closedir);
+    if (!directory)
+        return Error::posix(errno, "Could not list " + folder);
+    QStringList names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(directory.get());
+        if (!entry && errno != 0)
+            return Error::posix(errno, "Could not list " + folder);
+        if (!entry)
+            break;
+        if (const std::string_view name = entry->d_name; name != "." && name != "..")
+            names.append(QString::fromUtf8(entry->d_name));
+    }
+    names.sort();
+    return names;
+}
+
+qint64 totalSize(const QString& path)
+{
+    return sizeOfTree(path, Links::Follow);
+}
+
+Result<QByteArray> read(const QString& path)
+{
+    if (path.startsWith(":/")) {
+        QFile resource(path);
+        if (!resource.open(QIODevice::ReadOnly))
+            return Error::posix(ENOENT, "Could not open " + path);
+        return resource.readAll();
+    }
+    const Result<FileDescriptor> file = FileDescriptor::open(path, O_RDONLY);
+    RETURN_IF_FAILED(file);
+    QByteArray bytes;
+    for (char buffer[64 * 1024];;) {
+        const ssize_t count = TEMP_FAILURE_RETRY(::read(file->get(), buffer, sizeof buffer));
+        if (count < 0)
+            return Error::posix(errno, "Could not read " + path);
+        if (count == 0)
+            return bytes;
+        bytes.append(buffer, count);
+    }
+}
+
+Result<> write(const QString& path, const QByteArray& bytes, Access access)
+{
+    const QString temporary = temporarySibling(path);
+    Result<> outcome = writeNewFile(temporary, bytes, access == Access::OwnerOnly ? 0600 : 0666, path);
+    if (outcome)
+        outcome = rename(temporary, path, IfExists::Replace);
+    if (!outcome)
+        discard(temporary);
+    return outcome;
+}
+
+Result<> flush(const QString& path)
+{
+    const Result<FileDescriptor> item = FileDescriptor::open(path, O_RDONLY);
+    RETURN_IF_FAILED(item);
+    if (::fsync(item->get()) != 0 && errno != EINVAL) // some network file systems can't flush at all
+        return Error::posix(errno, "Could not write " + path);
+    return {};
+}
+
+Result<> makeFolder(const QString& path)
+{
+    if (isFolder(path))
+        return {};
+    if (const QString parent = paths::parent(path); !parent.isEmpty() && parent != path)
+        RETURN_IF_FAILED(makeFolder(parent));
+    if (::mkdir(NativePath(path), 0777) == 0)
+        return {};
+    const int reason = errno;
+    return isFolder(path) ? Result<>() : Error::posix(reason, "Could not make the folder " + path);
+}
+
+Result<> remove(const QString& path)
+{
+    // With a trailing slash the system would follow a link to a folder.
+    if (path.size() > 1 && path.endsWith('/'))
+        return remove(path.chopped(1));
+    const bool isRealFolder = hasKind(path, Kind::Folder, Links::DontFollow);
+    if (isRealFolder) {
+        const Result<QStringList> names = list(path);
+        RETURN_IF_FAILED(names);
+        for (const QString& name : *names)
+            RETURN_IF_FAILED(remove(paths::join(path, name)));
+    }
+    if (::unlinkat(AT_FDCWD, NativePath(path), isRealFolder ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
+        return Error::posix(errno, "Could not remove " + path);
+    return {};
+}
+
+void discard(const QString& path)
+{
+    if (const Result<> removed = remove(path); !removed && !removed.error().isNotFound())
+        logLine("%@", removed.error());
+}
+
+Result<> rename(const QString& from, const QString& to, IfExists ifExists)
+{
+    const NativePath source(from);
+    const NativePath target(to);
+    int status = ::renameat2(AT_FDCWD, source, AT_FDCWD, target, ifExists == IfExists::Fail ? RENAME_NOREPLACE : 0);
+    if (status != 0 && errno == EINVAL && ifExists == IfExists::Fail) { // network file systems lack the flag
+        if (isOccupied(to))
+            errno = EEXIST;
+        else
+            status = ::rename(source, target);
+    }
+    if (status == 0)
+        return {};
+    const int reason = errno;
+    return Error::posix(reason, formatText("Could not move %@ to %@", from, to));
+}
+
+Result<> makeLink(const QString& linkPath, const QString& target)
+{
+    const bool replacesLink = isLink(linkPath);
+    const QString madePath = replacesLink ? temporarySibling(linkPath) : linkPath;
+    if (::symlink(NativePath(target), NativePath(madePath)) != 0)
+        return Error::posix(errno, "Could not make the link " + linkPath);
+    if (!replacesLink)
+        return {};
+    Result<> renamed = rename(madePath, linkPath, IfExists::Replace);
+    if (!renamed)
+        discard(madePath);
+    return renamed;
+}
+
+Result<QString> setAside(const QString& path)
+{
+    const QString newPath = freePath(formatText("%@.damaged-%d", path, datenumber::now()));
+    RETURN_IF_FAILED(rename(path, newPath, IfExists::Fail));
+    return newPath;
+}
+
+QString temporarySibling(const QString& path)
+{
+    const QString name = ".partial-" + newUUID().left(13);
+    return paths::join(paths::parent(path), paths::appendExtension(name, paths::extension(path).left(32)));
+}
+
+QString freePath(const QString& path, const std::function<bool(const QString&)>& isTaken)
+{
+    QString candidate = path;
+    for (int number = 1; isOccupied(candidate) || (isTaken && isTaken(candidate)); ++number) {
+        const QString numbered = paths::withoutExtension(path) + ' ' + QString::number(number);
+        candidate = paths::appendExtension(numbered, paths::extension(path));
+    }
+    return candidate;
+}
+
+} // namespace files

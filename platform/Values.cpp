@@ -1,0 +1,116 @@
+#include "platform/Values.h"
+
+#include <cmath>
+
+namespace values {
+
+namespace {
+
+void flattenInto(QVariantMap& leaves, const QString& prefix, const QVariantMap& map)
+{
+    for (auto entry = map.begin(); entry != map.end(); ++entry) {
+        if (isMap(*entry))
+            flattenInto(leaves, prefix + entry.key() + '.', entry->toMap());
+        else
+            leaves.insert(prefix + entry.key(), *entry);
+    }
+}
+
+qint64 leadingInteger(const QString& text, qint64 fallback)
+{
+    const QByteArray bytes = text.toLatin1();
+    char* end = nullptr;
+    const qint64 number = std::strtoll(bytes.constData(), &end, 10);
+    return end == bytes.constData() ? fallback : number;
+}
+
+} // namespace
+
+bool isNull(const QVariant& value)
+{
+    return !value.isValid() || value.typeId() == QMetaType::Nullptr;
+}
+
+bool isText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString;
+}
+
+bool isBool(const QVariant& value)
+{
+    return value.typeId() == QMetaType::Bool;
+}
+
+bool isInteger(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumber(const QVariant& value)
+{
+    return isInteger(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
+
+bool isList(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList;
+}
+
+bool isMap(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QVariantMap;
+}
+
+qint64 toInteger(const QVariant& value, qint64 fallback)
+{
+    if (isInteger(value) || isBool(value))
+        return value.toLongLong();
+    if (isNumber(value)) {
+        const double number = value.toDouble();
+        return std::abs(number) < 0x1p63 ? static_cast<qint64>(number) : fallback;
+    }
+    return isText(value) ? leadingInteger(value.toString(), fallback) : fallback;
+}
+
+QVariant atPath(const QVariantMap& map, QStringView path)
+{
+    const qsizetype dot = path.indexOf('.');
+    if (dot < 0)
+        return map.value(path.toString());
+    const QVariant inner = map.value(path.first(dot).toString());
+    return isMap(inner) ? atPath(inner.toMap(), path.sliced(dot + 1)) : QVariant();
+}
+
+void setAtPath(QVariantMap& map, QStringView path, const QVariant& value)
+{
+    const qsizetype dot = path.indexOf('.');
+    if (dot < 0) {
+        map.insert(path.toString(), value);
+        return;
+    }
+    const QString key = path.first(dot).toString();
+    QVariantMap inner = map.take(key).toMap();
+    setAtPath(inner, path.sliced(dot + 1), value);
+    map.insert(key, inner);
+}
+
+QVariantMap flattened(const QVariantMap& map)
+{
+    QVariantMap leaves;
+    flattenInto(leaves, {}, map);
+    return leaves;
+}
+
+} // namespace values
