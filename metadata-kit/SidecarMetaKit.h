@@ -8,7 +8,7 @@
 /// an asset's record: no key holds "." or "$", and no tag is the name of one of the record's own fields.
 class SidecarMetaKit {
 public:
-    /// Readies the readers and the built-in namespaces. Whatever needs them does so too, so calling it is optional.
+    /// Loads the built-in namespaces. Whatever needs them does so too, so calling it is optional.
     static void SidecarMetaKitInit();
 
     /// The XMP, Exif and IPTC data inside a picture; nothing when it has none. A position is given under "exif" as

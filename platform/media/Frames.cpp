@@ -1,0 +1,193 @@
+#include "platform/media/Demuxer.h"
+#include "platform/media/Pictures.h"
+
+#include <QTransform>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace media {
+namespace {
+
+struct Releaser {
+    void operator()(AVCodecContext* decoder) const { avcodec_free_context(&decoder); }
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+
+template <typename T>
+using Owned = std::unique_ptr<T, Releaser>;
+
+Owned<AVCodecContext> openDecoder(const AVStream& stream, int threads)
+{
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    Owned<AVCodecContext> decoder(codec ? avcodec_alloc_context3(codec) : nullptr);
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream.codecpar) < 0)
+        return nullptr;
+    decoder->thread_count = threads;
+    decoder->pkt_timebase = stream.time_base;
+
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "apply_trc", "iec61966_2_1", 0); // OpenEXR is linear, and would look far too dark.
+    const int status = avcodec_open2(decoder.get(), codec, &options);
+    av_dict_free(&options);
+    return status < 0 ? nullptr : std::move(decoder);
+}
+
+/// The frames of one stream in the order in which they are shown.
+class FrameReader {
+public:
+    FrameReader(AVFormatContext& file, const AVStream& stream, int threads)
+        : m_file(file), m_streamIndex(stream.index), m_decoder(openDecoder(stream, threads))
+    {}
+
+    /// Null at the end.
+    Owned<AVFrame> next()
+    {
+        Owned<AVFrame> frame(av_frame_alloc());
+        while (m_decoder && m_failures < kMostFailures) {
+            const int status = avcodec_receive_frame(m_decoder.get(), frame.get());
+            if (status == 0)
+                return frame;
+            if (status == AVERROR_EOF)
+                break;
+            if (status != AVERROR(EAGAIN) || !feed())
+                ++m_failures;
+        }
+        return nullptr;
+    }
+
+private:
+    /// A stream may begin with some packets that can't be decoded, but a ruined file must not be read to its end.
+    static constexpr int kMostFailures = 300;
+
+    bool feed()
+    {
+        const Owned<AVPacket> packet(av_packet_alloc());
+        while (av_read_frame(&m_file, packet.get()) >= 0) {
+            if (packet->stream_index == m_streamIndex)
+                return avcodec_send_packet(m_decoder.get(), packet.get()) >= 0;
+            av_packet_unref(packet.get());
+        }
+        return avcodec_send_packet(m_decoder.get(), nullptr) >= 0;
+    }
+
+    AVFormatContext& m_file;
+    const int m_streamIndex;
+    const Owned<AVCodecContext> m_decoder;
+    int m_failures = 0;
+};
+
+/// Decodes from the key frame before `from` up to the frame that is on screen at `target`.
+Owned<AVFrame> decodeUpTo(AVFormatContext& file, AVStream& stream, qint64 from, qint64 target)
+{
+    constexpr int kThreads = 4;
+    if (av_seek_frame(&file, stream.index, from, AVSEEK_FLAG_BACKWARD) < 0)
+        return nullptr;
+    FrameReader reader(file, stream, kThreads);
+    Owned<AVFrame> shown;
+    while (Owned<AVFrame> frame = reader.next()) {
+        if (frame->best_effort_timestamp > target)
+            return shown;
+        shown = std::move(frame);
+    }
+    const AVRational rate = av_guess_frame_rate(&file, &stream, nullptr);
+    const qint64 lastsFor = rate.num > 0 ? av_rescale_q(1, av_inv_q(rate), stream.time_base) : 0;
+    return shown && target < shown->best_effort_timestamp + lastsFor ? std::move(shown) : nullptr;
+}
+
+Owned<AVFrame> frameAt(AVFormatContext& file, AVStream& stream, double seconds)
+{
+    const double unit = av_q2d(stream.time_base);
+    const qint64 start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    const qint64 target = start + std::llround(seconds / unit);
+    if (Owned<AVFrame> frame = decodeUpTo(file, stream, target, target))
+        return frame;
+
+    // Files without an index, such as transport streams, seek to any packet, and decoding then starts too late.
+    constexpr double kLongestGroupSeconds = 12;
+    return decodeUpTo(file, stream, std::max<qint64>(0, target - std::llround(kLongestGroupSeconds / unit)), target);
+}
+
+void setSourceColors(SwsContext& scaler, const AVFrame& frame)
+{
+    constexpr int kSmallestHighDefinition = 720;
+    constexpr int kUnchanged = 1 << 16;
+    int space = frame.colorspace;
+    if (space == AVCOL_SPC_UNSPECIFIED)
+        space = frame.height >= kSmallestHighDefinition ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    sws_setColorspaceDetails(&scaler, sws_getCoefficients(space), frame.color_range == AVCOL_RANGE_JPEG,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, kUnchanged, kUnchanged);
+}
+
+QImage toImage(const AVFrame& frame, QSize size)
+{
+    const auto source = static_cast<AVPixelFormat>(frame.format);
+    const Owned<SwsContext> scaler(sws_getContext(frame.width, frame.height, source, size.width(), size.height(),
+                                                  AV_PIX_FMT_RGB32, SWS_BICUBIC | SWS_FULL_CHR_H_INT, nullptr, nullptr,
+                                                  nullptr));
+    // The scaler writes past the end of a row, which its own padded buffers allow for and QImage's do not.
+    const Owned<AVFrame> rgb(av_frame_alloc());
+    rgb->format = AV_PIX_FMT_RGB32;
+    rgb->width = size.width();
+    rgb->height = size.height();
+    if (!scaler || av_frame_get_buffer(rgb.get(), 0) < 0)
+        return {};
+    setSourceColors(*scaler, frame);
+    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, rgb->data, rgb->linesize) <= 0)
+        return {};
+    const bool hasAlpha = av_pix_fmt_desc_get(source)->flags & AV_PIX_FMT_FLAG_ALPHA;
+    const QImage::Format format = hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    return QImage(rgb->data[0], size.width(), size.height(), rgb->linesize[0], format).copy();
+}
+
+} // namespace
+
+QImage readFrame(const QString& path, double seconds, Scale scale)
+{
+    Result<Demuxer> file = Demuxer::open(path);
+    if (!file)
+        return {};
+
+    // Analysing decodes frames only to throw them away, and a movie's header says enough to read its first one.
+    AVStream* stream = file->videoStream();
+    if (seconds > 0 || !stream || (stream->codecpar->width == 0 && !file->isStill()))
+        stream = file->analyse() ? file->videoStream() : nullptr;
+    if (!stream)
+        return {};
+
+    AVFormatContext& context = *file->context();
+    const Owned<AVFrame> frame =
+        seconds > 0 ? frameAt(context, *stream, seconds) : FrameReader(context, *stream, 1).next();
+    if (!frame)
+        return {};
+
+    QSize size(frame->width, frame->height);
+    if (const AVRational pixel = av_guess_sample_aspect_ratio(&context, stream, frame.get()); pixel.num > 0)
+        size.setWidth(std::max(1, qRound(size.width() * av_q2d(pixel))));
+    return toImage(*frame, scale.appliedTo(size)).transformed(QTransform().rotate(Demuxer::rotation(*stream)));
+}
+
+QImage readArtwork(const QString& path, Scale scale)
+{
+    const Result<Demuxer> file = Demuxer::open(path);
+    if (!file)
+        return {};
+    for (const AVStream* stream : file->streams()) {
+        if (!(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        const QByteArrayView bytes(stream->attached_pic.data, stream->attached_pic.size);
+        for (const char* format : {"jpeg", "png", "bmp", "gif"}) {
+            if (const QImage image = QImage::fromData(bytes, format); !image.isNull())
+                return scale.appliedTo(image);
+        }
+    }
+    return {};
+}
+
+} // namespace media
