@@ -17,6 +17,12 @@ enum ErrorCode {
 
 class ConnectionPool;
 
+/// Values to set, under dotted keys, in the first document that matches.
+struct Update {
+    Filter filter;
+    QVariantMap values;
+};
+
 /// One collection of a server. Cheap to copy, usable from any thread, and valid even after its client is gone.
 /// Every call blocks; a write that succeeded is on the disk.
 class Collection {
@@ -41,6 +47,9 @@ public:
     /// Sets values under dotted keys in the first match, or in all, and gives the number of documents matched.
     Result<qint64> updateOne(const Filter& filter, const QVariantMap& values) const;
     Result<qint64> updateMany(const Filter& filter, const QVariantMap& values) const;
+
+    /// Applies updates in order, far faster than one by one. Stops at the first that fails.
+    Result<> updateEach(const QList<Update>& updates) const;
 
     /// Removes every match and gives their number.
     Result<qint64> remove(const Filter& filter) const;
