@@ -9,12 +9,6 @@ class DXWorkflowEngineInterface;
 
 namespace client {
 
-/// The logins on this computer's catalog server.
-struct SessionList {
-    QList<DXSession> sessions;
-    qint64 maximumCount = 0; ///< How many the server allows.
-};
-
 /// Starts, watches and stops this computer's catalog server, and holds the links to the agents that work for the
 /// client. The server's callbacks become the notifications of `ClientNotifications.h`.
 ///
@@ -24,10 +18,10 @@ class CorvixKit {
 public:
     static CorvixKit& sharedInstance();
 
-    /// Loads the bookmarks and opens the link, which starts the server's process. It does not wait.
+    /// Opens the link, which starts the server's process. It does not wait.
     void initializeWAS();
 
-    /// Has the server listen on the port and load its libraries. Once this succeeds, local libraries can be used.
+    /// Loads the bookmarks, has the server listen on the port and load its libraries, and starts the workflow engine.
     /// The server's 11 says that it listens already, and 12 that it can't.
     Result<> startWASServiceWithPort(int port);
     void startWASServiceWithPort(int port, const QObject* context, Completion<> completion);
@@ -43,11 +37,11 @@ public:
     bool isRunning();
     void isRunning(const QObject* context, std::function<void(bool)> completion);
 
-    /// Empty while there is no link.
-    SessionList getUserSessions();
-    void getUserSessions(const QObject* context, std::function<void(SessionList)> completion);
+    /// The logins on the server, which sets no limit to them. Empty while there is no link.
+    QList<DXSession> getUserSessions();
+    void getUserSessions(const QObject* context, std::function<void(QList<DXSession>)> completion);
 
-    /// The port last given to `startWASServiceWithPort`.
+    /// The port that the server was last started on.
     int WASPort() const;
 
     DXWorkflowEngineInterface& workflowEngineInterface();
@@ -60,7 +54,7 @@ private:
     CorvixKit();
     ~CorvixKit();
 
-    Result<> adoptLocalAccount();
+    void corvixServiceLaunched();
     void startWorkflows();
 
     struct Links;

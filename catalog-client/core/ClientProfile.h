@@ -12,7 +12,8 @@ class LocalCatalog {
 public:
     virtual ~LocalCatalog() = default;
 
-    /// A registry file or the user file was written, and the server should read it again. Neither waits.
+    /// A registry file or the user file was written, and the server should read it again. Both wait for
+    /// that, so that a right which was taken away is gone when the change completes.
     virtual void librariesDidChange() = 0;
     virtual void usersDidChange() = 0;
 

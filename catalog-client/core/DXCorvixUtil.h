@@ -52,6 +52,9 @@ inline const QString relativeMasterPath = QStringLiteral("/Media/Master/");
 inline const QString relativeThumbnailPath = QStringLiteral("/Media/Thumbnail/");
 inline const QString relativePreviewPath = QStringLiteral("Media/Preview/");
 
+/// Makes a folder with its parents, and logs a failure.
+Result<> createFolder(const QString& path);
+
 /// Sends an authenticated request for a path such as "/corvix/login" and waits up to 30 s for the reply: a GET, or
 /// with a body a POST. Fails with 10000 when the connection lacks its address or credentials. Outside the login
 /// resources, "cannot connect", "logged in elsewhere" and "needs update" are also announced as notifications.

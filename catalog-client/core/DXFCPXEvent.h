@@ -15,7 +15,7 @@ public:
     static FCPXEventPtr undefinedFCPXEventWithLibrary(const LibraryPtr& library, const FCPXLibraryPtr& fcpxLibrary);
     bool isUndefined() const { return id() == kUndefinedID; }
 
-    QVariantMap fcpxEventDictionary() const;
+    QVariantMap fcpxEventDictionary() const; ///< The stored form, with its multicam clips.
 
     FCPXLibraryPtr fcpxLibrary() const { return m_fcpxLibrary.lock(); }
     QList<FCPXMulticamPtr> multicamItems() const { return m_multicams.get(); }
@@ -31,10 +31,10 @@ public:
     Result<> moveFCPXMulticam(const FCPXMulticamPtr& multicam, int index);
     void moveFCPXMulticam(const FCPXMulticamPtr& multicam, int index, const QObject* context, Completion<> completion);
 
+    bool isIn(const DXLibrary& library) const override;
+
 private:
     friend class FCPXMirror;
-
-    bool isIn(const DXLibrary& library) const override;
 
     const std::weak_ptr<DXFCPXLibrary> m_fcpxLibrary;
     Guarded<QList<FCPXMulticamPtr>> m_multicams;

@@ -15,7 +15,7 @@ public:
     static FCPXLibraryPtr undefinedFCPXLibraryWithLibrary(const LibraryPtr& library);
     bool isUndefined() const { return id() == kUndefinedID; }
 
-    QVariantMap fcpxLibraryDictionary() const;
+    QVariantMap fcpxLibraryDictionary() const; ///< The stored form, with its events.
 
     QString path() const { return m_path.get(); } ///< Where its bundle lay when it was imported.
     QList<FCPXEventPtr> events() const { return m_events.get(); }
@@ -30,10 +30,10 @@ public:
     Result<> moveFCPXEvent(const FCPXEventPtr& event, int index);
     void moveFCPXEvent(const FCPXEventPtr& event, int index, const QObject* context, Completion<> completion);
 
+    bool isIn(const DXLibrary& library) const override;
+
 private:
     friend class FCPXMirror;
-
-    bool isIn(const DXLibrary& library) const override;
 
     Guarded<QString> m_path;
     Guarded<QList<FCPXEventPtr>> m_events;

@@ -17,9 +17,9 @@ public:
     MulticamType multicamType() const { return m_type; }
     FCPXEventPtr event() const { return m_event.lock(); }
 
-private:
     bool isIn(const DXLibrary& library) const override;
 
+private:
     const MulticamType m_type;
     const std::weak_ptr<DXFCPXEvent> m_event;
 };

@@ -43,6 +43,9 @@ struct LibraryChanges {
 /// See `Models.h` for the rules on threads.
 class DXLibrary : public std::enable_shared_from_this<DXLibrary> {
 public:
+    /// The version of the record form, since databases moved from the package to the container.
+    static inline const QString kCurrentVersion = QStringLiteral("1.1");
+
     DXLibrary(QString dbName, LibraryDetails details);
 
     /// A record with a fresh database name; null without a name or a package folder. Nothing is made on disk.

@@ -37,6 +37,8 @@ public:
     /// Writes one registry file and has the local server read it again. Fails with 10003.
     Result<> saveLibrariesFileWithType(LibraryType type);
     Result<> deleteLocalPlist();
+    /// Keeps other threads from loading or saving the registry while it lives.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> takeTurn() { return std::unique_lock(m_changing); }
 
     /// Refreshes name, description, permissions and `onlineStatus` from the library's server, and for a local library
     /// makes sure that its database runs. Besides the request's errors it fails with 10009 when the package is
@@ -57,7 +59,9 @@ private:
 
     QList<LibraryPtr> librariesOfType(LibraryType type) const;
     void setLocalUser(const UserPtr& user);
-    void loadOnce();
+    void refreshLocalConnections();
+    Result<> loadOnce();
+    QList<LibraryPtr> librariesFrom(const QVariantMap& registry, bool fromTrovanePro) const;
 
     std::recursive_mutex m_changing; ///< Held across a whole load or change.
     bool m_loaded = false;

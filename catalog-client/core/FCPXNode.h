@@ -19,6 +19,9 @@ public:
     QString name() const { return m_name.get(); }
     LibraryPtr library() const { return m_library.lock(); } ///< Null once the library is gone.
 
+    /// Whether the library's mirror holds this very node.
+    virtual bool isIn(const DXLibrary& library) const = 0;
+
     /// An empty name fails with 10000.
     Result<> rename(const QString& name);
     void rename(const QString& name, const QObject* context, Completion<> completion);
@@ -28,7 +31,6 @@ protected:
 
     /// Runs `edit` as a change of the mirror, provided that this node is still part of it.
     Result<> changeMirror(const std::function<Result<>()>& edit);
-    virtual bool isIn(const DXLibrary& library) const = 0;
 
     template <typename Node>
     std::shared_ptr<Node> sharedAs()

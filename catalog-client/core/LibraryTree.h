@@ -1,12 +1,11 @@
 #pragma once
 
 #include "catalog-client/core/Models.h"
+#include "platform/Dispatch.h"
 #include "platform/Guarded.h"
 #include "platform/Result.h"
 
 #include <QVariantMap>
-
-class QObject;
 
 namespace client {
 
@@ -31,6 +30,7 @@ protected:
     struct Layout {
         QString resource; ///< Its name on the server, which is also the key of the list in the file.
         QString (*path)(const QString& packageFolder);
+        bool isOptional = false; ///< Whether a package may lack the file, which then stands for an empty tree.
     };
     LibraryTree(DXLibrary& library, Layout layout) : m_library(library), m_layout(std::move(layout)) {}
 
@@ -39,12 +39,22 @@ protected:
     /// A function that makes the tree match such a list, reusing the nodes that the tree holds at this moment.
     virtual std::function<void(const QVariantList&)> rebuilder() = 0;
 
-    /// Asks the server for the tree. A package without the file has an empty one.
+    /// Asks the server for the tree.
     Result<> load();
     /// Keeps loads and other changes out while it lives.
     [[nodiscard]] std::unique_lock<std::recursive_mutex> takeTurn() { return std::unique_lock(m_changing); }
 
+    /// Runs `work` in the background while keeping the library, and so this tree, alive.
+    template <typename Work, typename Done>
+    void inBackground(const QObject* context, Work work, Done done)
+    {
+        dispatch::run(
+            context, [library = sharedLibrary(), work = std::move(work)] { return work(); }, std::move(done));
+    }
+
+    void setHashValue(const QString& hash) { m_hash.set(hash); }
     DXLibrary& library() const { return m_library; }
+    LibraryPtr sharedLibrary() const;
 
 private:
     friend class DXLibrary;
@@ -52,6 +62,7 @@ private:
     void adopt(const QVariantMap& content);
     Result<> catchUpWithFile();
     Result<> write();
+    QString filePath() const;
 
     DXLibrary& m_library;
     const Layout m_layout;

@@ -43,10 +43,12 @@ private:
     Result<> remove(const ProjectPtr& node);
 
     Guarded<QList<ProjectPtr>>& childrenOf(const ProjectPtr& parent);
+    Result<> perform(const std::function<Result<>()>& edit);
     Result<> checkHolds(const ProjectPtr& node) const;
     Result<> checkNameIsFree(const ProjectPtr& parent, const QString& name);
+    Result<> checkIsEmpty(const ProjectPtr& project);
     Result<> checkMove(const ProjectPtr& node, const ProjectPtr& parent, int index);
-    void place(const ProjectPtr& node, const ProjectPtr& parent, int index);
+    Result<> place(const ProjectPtr& node, const ProjectPtr& parent, int index);
     ProjectPtr append(const ProjectPtr& parent, const QString& id, const QString& name);
     Result<QString> askServer(const QString& action, const QVariantMap& item);
 

@@ -90,6 +90,8 @@ inline const QString kDXCorvixCollectionAnnotations = QStringLiteral("corvix.ann
 
 // Who is who
 inline const QString kDXLocalUserID = QStringLiteral("QvvxnusSyiKveunLozx");
+/// The credential store keeps the password digest of each catalog user under this service and the user's ID.
+inline const QString kDXUserCredentialService = QStringLiteral("com.ondrix.corvix.users");
 inline const QString kDXCorvixServiceName = QStringLiteral("com.ondrix.CorvixCatalogService");
 inline const QString kDXCorvixServiceErrorDomain = QStringLiteral("DXCorvixServiceErrorDomain");
 inline const QString kDXCorvixDBTaskTerminationNotification = QStringLiteral("DXCorvixDBTaskTerminationNotification");

@@ -1,0 +1,346 @@
+#include "catalog-client/core/DXCorvixUtil.h"
+
+#include "catalog-client/core/ClientNotifications.h"
+#include "catalog-client/core/ClientProfile.h"
+#include "catalog-client/core/DXUser.h"
+#include "platform/DateNumber.h"
+#include "platform/Drive.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/Machine.h"
+#include "platform/Paths.h"
+#include "platform/Values.h"
+#include "platform/Volumes.h"
+#include "service-links/request/DXUtilities.h"
+#include "service-links/request/ErrorCodes.h"
+#include "service-links/request/Requests.h"
+#include "service-links/request/Vocabulary.h"
+
+namespace client::DXCorvixUtil {
+namespace {
+
+constexpr std::chrono::seconds kRequestTimeout{30};
+const QString kClientType = QStringLiteral("Mac"); // how servers know the desktop client
+
+QString inPreferences(const QString& name)
+{
+    return paths::join(preferenceFolder(), name);
+}
+
+QString inPackage(const QString& package, const QString& relativePath)
+{
+    return package.isEmpty() ? QString() : paths::join(package, relativePath);
+}
+
+Result<QVariantMap> replyTo(const http::Request& request)
+{
+    const auto reply = DXSendSynchronousRequest(request);
+    RETURN_IF_FAILED(reply);
+    return reply->toMap();
+}
+
+/// Whether the error concerns the whole connection to a server rather than one request.
+bool endsTheSession(const Error& error)
+{
+    return isCorvixError(error, ErrorCodeCannotConnect) || isCorvixError(error, ErrorCodeAlreadyLogin) ||
+           isCorvixError(error, ErrorCodeNotMatchVersion);
+}
+
+Notification<QString>* notificationForCode(int code)
+{
+    switch (code) {
+    case ErrorCodeDatabase:
+        return &DXLibraryDBErrorNotification;
+    case ErrorCodeNoAuthority:
+        return &DXLibraryNoAuthorityNotification;
+    case ErrorCodeNotFoundDatabase:
+        return &DXLibraryDBNotFoundNotification;
+    case ErrorCodeFailedAuthentication:
+        return &DXLibraryAuthFailedNotification;
+    case ErrorCodeNotSharedLibrary:
+        return &DXLibraryNotSharedNotification;
+    case ErrorCodeCannotConnect:
+        return &DXLibraryCannotConnectToHostNotification;
+    case ErrorCodeAlreadyLogin:
+        return &DXNetworkLibraryAlreadyLoginNotification;
+    case ErrorCodeNotMatchVersion:
+        return &DXClientNeedUpdateNotification;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+QString rootFolder()
+{
+    const ClientProfile profile = ClientProfile::current();
+    return profile.isGuest() ? profile.guestFolder : groupContainerFolder();
+}
+
+QString preferenceFolder()
+{
+    return paths::join(rootFolder(), kDXCorvixPreferencePathName);
+}
+
+QString localLibraryPlist()
+{
+    return inPreferences("localLibrary.plist");
+}
+
+QString networkLibraryPlist()
+{
+    return inPreferences("networkLibrary.plist");
+}
+
+QString networkUserPlist()
+{
+    return inPreferences("networkUsers.plist");
+}
+
+QString userPlist()
+{
+    return inPreferences("users.plist");
+}
+
+QString notificationPlist()
+{
+    return inPreferences("notification.plist");
+}
+
+QString workflowPlist()
+{
+    return inPreferences("Workflow/workflow.plist");
+}
+
+QString workflowPreferencePlist()
+{
+    return inPreferences("Workflow/workflowPreference.plist");
+}
+
+QString frameioFolder()
+{
+    return inPreferences("frameio");
+}
+
+QString frameioJobDBPath()
+{
+    return inPreferences("frameio/frameio");
+}
+
+QString dbFolder()
+{
+    return inPreferences("DB");
+}
+
+QString mongoDBFolder()
+{
+    return paths::join(rootFolder(), "Database");
+}
+
+QString groupContainerFolder()
+{
+    return paths::join(folders::container(), kDXCorvixPathName);
+}
+
+QString localLibraryPlistFromTrovanePro()
+{
+    return DXUtilities::localLibraryFilePath();
+}
+
+QString networkUserPlistFromTrovanePro()
+{
+    return paths::join(groupContainerFolder(), kDXCorvixPreferencePathName, "networkUsers.plist");
+}
+
+QString libraryPlistWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "library.plist");
+}
+
+QString projectFolderWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "Project");
+}
+
+QString projectPlistWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "Project/project.plist");
+}
+
+QString liveFolderWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "LiveFolder");
+}
+
+QString liveFolderPlistWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "LiveFolder/livefolder.plist");
+}
+
+QString fcpxLibraryFolderWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "FCPXLibrary");
+}
+
+QString fcpxLibraryPlistWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "FCPXLibrary/fcpxlibrary.plist");
+}
+
+QString mediaFolderWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "Media");
+}
+
+QString assetMasterFolderWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "Media/Master");
+}
+
+QString assetThumbnailFolderWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "Media/Thumbnail");
+}
+
+QString assetPreviewFolderWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "Media/Preview");
+}
+
+QString assetCatalogFolderWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "Media/Catalog");
+}
+
+QString workflowFolderWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "Workflow");
+}
+
+QString workflowPlistWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "Workflow/workflows.plist");
+}
+
+QString extraFolderWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "Extra");
+}
+
+QString dbFolderWithPackageFolder(const QString& package)
+{
+    return inPackage(package, "Database");
+}
+
+Result<> createFolder(const QString& path)
+{
+    Result<> made = files::makeFolder(path);
+    if (!made)
+        logLine("%s, Can't create directory:%@", made.error(), path);
+    return made;
+}
+
+Result<QVariantMap> syncRequestURL(const DXConnection& connection, const QString& path,
+                                   const std::optional<QVariantMap>& body)
+{
+    if (!connection.isComplete())
+        return missingParameterError();
+    http::Request request = DXGetURLRequest(connection.url(path), connection.user->id(), connection.user->password(),
+                                            machine::platformUUID(), kClientType);
+    request.timeout = kRequestTimeout;
+    if (body)
+        setJSONBody(request, *body);
+
+    Result<QVariantMap> reply = replyTo(request);
+    if (!reply) {
+        logLine("Corvix Error:%@", reply.error());
+        if (endsTheSession(reply.error()) && !path.startsWith("/corvix/login"))
+            sendNotificationWithError(reply.error());
+    }
+    return reply;
+}
+
+void requestURL(const DXConnection& connection, const QString& path, const std::optional<QVariantMap>& body,
+                const QObject* context, Completion<QVariantMap> completion)
+{
+    dispatch::run(
+        context, [=] { return syncRequestURL(connection, path, body); }, std::move(completion));
+}
+
+Result<QVariantMap> syncRequestCorvixSystemInfo()
+{
+    const DXConnection local{.port = ClientProfile::current().localPort};
+    return replyTo({.url = local.url("/corvix/system?id=" + http::encodeSegment(machine::serialNumber())),
+                    .timeout = kRequestTimeout});
+}
+
+void sendNotificationWithError(const Error& error)
+{
+    logLine("sendNotificationWithError:%@", error);
+    if (error.domain != kDXCorvixServiceErrorDomain)
+        return;
+    if (Notification<QString>* notification = notificationForCode(error.code))
+        notification->postLater(error.details.value("dbname").toString());
+}
+
+Error errorWithCode(ClientError code, const QString& message)
+{
+    return {kClientErrorDomain, static_cast<int>(code), message};
+}
+
+QString stringValueFromObject(const QVariant& value)
+{
+    return values::isText(value) ? value.toString() : QString();
+}
+
+QVariantList arrayValueFromObject(const QVariant& value)
+{
+    return values::isList(value) ? value.toList() : QVariantList();
+}
+
+qint64 integerValueFromObject(const QVariant& value)
+{
+    return DXUtilities::integerValueFromObject(value);
+}
+
+double doubleValueFromObject(const QVariant& value)
+{
+    return values::isNumber(value) || values::isBool(value) || values::isText(value) ? value.toDouble() : -1.0;
+}
+
+bool boolValueFromObject(const QVariant& value)
+{
+    if (!values::isText(value))
+        return (values::isBool(value) || values::isNumber(value)) && value.toDouble() != 0;
+    const QString text = value.toString().trimmed().toLower();
+    return text.startsWith('y') || text.startsWith('t') || values::toInteger(text) != 0;
+}
+
+QDateTime dateFromNumber(const QVariant& value)
+{
+    return datenumber::toDate(values::toInteger(value));
+}
+
+QVariantMap assetVolumeInfoFromVolumePath(const QString& path)
+{
+    const std::optional<Volume> volume = volumes::containing(path);
+    if (!volume)
+        return {};
+    const Drive drive = volume->isNetwork ? Drive() : Drive::ofDevice(volume->source);
+    return {{"volumemodel", drive.model},       {"volumevendor", drive.vendor}, {"volumeprotocol", drive.protocol},
+            {"volumekind", volume->fileSystem}, {"volumename", volume->name},   {"volumenetwork", volume->isNetwork}};
+}
+
+QString assetVolumeDescFromVolumeInfo(const QVariantMap& info)
+{
+    const auto text = [&](const char* key) { return info.value(key).toString(); };
+    if (boolValueFromObject(info.value("volumenetwork")))
+        return formatText("%@ (Network Volume) %@", text("volumename"), text("volumekind")).trimmed();
+    QStringList hardware{text("volumeprotocol"), text("volumevendor"), text("volumemodel")};
+    hardware.removeAll(QString());
+    return hardware.isEmpty() ? text("volumename") : formatText("%@ (%@)", text("volumename"), hardware.join(' '));
+}
+
+} // namespace client::DXCorvixUtil

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+/// The hardware behind a volume. What the system doesn't tell stays empty.
+struct Drive {
+    QString vendor;
+    QString model;
+    QString protocol; ///< "USB", "SATA" and so on.
+
+    /// `device` is a volume's source, such as "/dev/sdb1".
+    static Drive ofDevice(const QString& device);
+};
