@@ -10,9 +10,9 @@ namespace http {
 /// A request as a server's handler sees it.
 struct ServerRequest {
     QString method;
-    QString version;            ///< "HTTP/1.1"
-    QString target;             ///< Path and query exactly as sent.
-    QString path;               ///< Percent-decoded, without the query. It may hold "..": never trust it.
+    QString version;              ///< "HTTP/1.1"
+    QString target;               ///< Path and query exactly as sent.
+    QString path;                 ///< Percent-decoded, without the query. It may hold "..": never trust it.
     QMap<QString, QString> query; ///< Decoded.
     Headers headers;
     QString peerAddress; ///< Numeric; IPv4 peers in dotted form.
@@ -57,14 +57,14 @@ public:
 /// at once without reading the body, or stream the body into a receiver.
 using Admission = std::variant<std::monostate, ServerResponse, std::unique_ptr<FormReceiver>>;
 
-/// An HTTP/1.1 server with keep-alive. Each connection has a thread of its own, so handlers may block, and run side
-/// by side. An exception that leaves a handler is logged and answered with 500.
+/// An HTTP/1.1 server on IPv4, with keep-alive. Each connection has a thread of its own, so handlers may block, and run
+/// side by side. An exception that leaves a handler is logged and answered with 500.
 class Server {
 public:
     struct Options {
         int port = 0; ///< 0 takes any free port.
         bool loopbackOnly = false;
-        qint64 maximumBodySize = 256 * 1024 * 1024; ///< Of a collected body; more gives 413.
+        qint64 maximumBodySize = 256 * 1024 * 1024;           ///< Of a collected body; more gives 413.
         std::function<Admission(const ServerRequest&)> admit; ///< Optional.
         std::function<ServerResponse(const ServerRequest&)> handle;
     };

@@ -1,0 +1,284 @@
+#include "platform/http/Client.h"
+
+#include "platform/FileDescriptor.h"
+#include "platform/Files.h"
+
+#include <QElapsedTimer>
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace http {
+
+namespace {
+
+constexpr long kBufferSize = 512 * 1024;
+constexpr size_t kMostIdleHandles = 16;
+
+using Handle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+
+/// Idle handles, each with the connections that it has open.
+class HandlePool {
+public:
+    static HandlePool& shared()
+    {
+        static auto* const instance = new HandlePool; // outlives background work at exit
+        return *instance;
+    }
+
+    Handle take()
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (m_idle.empty())
+            return {curl_easy_init(), curl_easy_cleanup};
+        Handle handle = std::move(m_idle.back());
+        m_idle.pop_back();
+        return handle;
+    }
+
+    void giveBack(Handle handle)
+    {
+        curl_easy_reset(handle.get());
+        const std::scoped_lock lock(m_mutex);
+        if (m_idle.size() < kMostIdleHandles)
+            m_idle.push_back(std::move(handle));
+    }
+
+private:
+    HandlePool() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+    std::mutex m_mutex;
+    std::vector<Handle> m_idle;
+};
+
+TransportError transportError(CURLcode code)
+{
+    switch (code) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return BadURL;
+    case CURLE_OPERATION_TIMEDOUT:
+        return TimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return CannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+        return CannotConnectToHost;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return ConnectionLost;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return SecureConnectionFailed;
+    default:
+        return UnknownFailure;
+    }
+}
+
+/// One request, from setting up libcurl to its outcome.
+class Transfer {
+public:
+    explicit Transfer(const Request& request) : m_request(request) {}
+    ~Transfer()
+    {
+        m_form.reset();
+        HandlePool::shared().giveBack(std::move(m_handle));
+    }
+    Q_DISABLE_COPY_MOVE(Transfer)
+
+    Result<Response> perform()
+    {
+        configure();
+        RETURN_IF_FAILED(std::visit([this](const auto& body) { return attach(body); }, m_request.body));
+        if (m_request.method == "HEAD")
+            set(CURLOPT_NOBODY, 1L);
+        else if (m_request.method != "GET" || m_hasBody)
+            set(CURLOPT_CUSTOMREQUEST, qUtf8Printable(m_request.method));
+        set(CURLOPT_HTTPHEADER, m_headers.get());
+
+        m_sinceMovement.start();
+        const CURLcode code = curl_easy_perform(m_handle.get());
+        if (m_failure)
+            return *m_failure;
+        if (code != CURLE_OK)
+            return Error{kTransportErrorDomain, transportError(code), QString(curl_easy_strerror(code)) + '.'};
+        return std::move(m_response);
+    }
+
+private:
+    template <typename Value>
+    void set(CURLoption option, Value value)
+    {
+        curl_easy_setopt(m_handle.get(), option, value);
+    }
+
+    void addHeader(const QString& line)
+    {
+        m_headers.reset(curl_slist_append(m_headers.release(), qUtf8Printable(line)));
+    }
+
+    void configure()
+    {
+        set(CURLOPT_URL, qUtf8Printable(m_request.url));
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_FOLLOWLOCATION, m_request.followRedirects ? 1L : 0L);
+        set(CURLOPT_MAXREDIRS, 10L);
+        set(CURLOPT_PATH_AS_IS, 1L);
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_USERAGENT, "TrovaneDesk");
+        set(CURLOPT_NOPROXY, qUtf8Printable("localhost,127.0.0.0/8,::1," + qEnvironmentVariable("no_proxy")));
+        set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_request.timeout.count()));
+        set(CURLOPT_BUFFERSIZE, kBufferSize);
+        set(CURLOPT_UPLOAD_BUFFERSIZE, kBufferSize);
+        set(CURLOPT_HEADERFUNCTION, onHeader);
+        set(CURLOPT_WRITEFUNCTION, onBody);
+        set(CURLOPT_XFERINFOFUNCTION, onProgress);
+        set(CURLOPT_NOPROGRESS, 0L);
+        for (const CURLoption option : {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_XFERINFODATA})
+            set(option, this);
+        for (const auto& [name, value] : m_request.headers.fields())
+            addHeader(value.isEmpty() ? name + ';' : name + ": " + value);
+    }
+
+    Result<> attach(const QByteArray& bytes)
+    {
+        m_hasBody = !bytes.isEmpty() || m_request.method == "POST" || m_request.method == "PUT";
+        if (!m_hasBody)
+            return {};
+        if (!m_request.headers.contains("Content-Type"))
+            addHeader("Content-Type:"); // or libcurl calls it a form
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+        set(CURLOPT_POSTFIELDS, bytes.constData());
+        return {};
+    }
+
+    Result<> attach(const FileSlice& slice)
+    {
+        Result<FileDescriptor> file = FileDescriptor::open(slice.path, O_RDONLY);
+        RETURN_IF_FAILED(file);
+        m_file = std::move(*file);
+        m_slice = slice;
+        if (slice.length < 0)
+            m_slice.length = std::max<qint64>(0, files::totalSize(slice.path) - slice.offset);
+        m_hasBody = true;
+        set(CURLOPT_UPLOAD, 1L);
+        set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_slice.length));
+        set(CURLOPT_READFUNCTION, onRead);
+        set(CURLOPT_READDATA, this);
+        set(CURLOPT_SEEKFUNCTION, onSeek);
+        set(CURLOPT_SEEKDATA, this);
+        return {};
+    }
+
+    Result<> attach(const QList<FormField>& fields)
+    {
+        m_form.reset(curl_mime_init(m_handle.get()));
+        for (const FormField& field : fields) {
+            curl_mimepart* part = curl_mime_addpart(m_form.get());
+            curl_mime_name(part, qUtf8Printable(field.name));
+            if (field.filePath.isEmpty())
+                curl_mime_data(part, field.data.constData(), field.data.size());
+            else if (curl_mime_filedata(part, qUtf8Printable(field.filePath)) != CURLE_OK)
+                return Error::posix(files::exists(field.filePath) ? EACCES : ENOENT,
+                                    "Could not read " + field.filePath);
+            if (!field.fileName.isEmpty())
+                curl_mime_filename(part, qUtf8Printable(field.fileName));
+            if (!field.contentType.isEmpty())
+                curl_mime_type(part, qUtf8Printable(field.contentType));
+        }
+        m_hasBody = true;
+        set(CURLOPT_MIMEPOST, m_form.get());
+        return {};
+    }
+
+    static size_t onHeader(char* bytes, size_t, size_t size, Transfer* self)
+    {
+        const QString line = QString::fromUtf8(bytes, static_cast<qsizetype>(size)).trimmed();
+        if (line.startsWith("HTTP/")) // each redirect or interim answer begins anew
+            self->m_response = {.status = line.section(' ', 1, 1).toInt()};
+        else if (line.contains(':'))
+            self->m_response.headers.set(line.section(':', 0, 0), line.section(':', 1).trimmed());
+        return size;
+    }
+
+    static size_t onBody(char* bytes, size_t, size_t size, Transfer* self)
+    {
+        const QByteArrayView piece(bytes, static_cast<qsizetype>(size));
+        if (!self->m_request.receive) {
+            self->m_response.body.append(piece);
+        } else if (const Result<> taken = self->m_request.receive(self->m_response, piece); !taken) {
+            self->m_failure = taken.error();
+            return CURL_WRITEFUNC_ERROR;
+        }
+        return size;
+    }
+
+    static size_t onRead(char* buffer, size_t, size_t capacity, Transfer* self)
+    {
+        const size_t wanted = std::min<size_t>(capacity, self->m_slice.length - self->m_sliceSent);
+        const ssize_t count = ::pread(self->m_file.get(), buffer, wanted, self->m_slice.offset + self->m_sliceSent);
+        if (count < 0 || (count == 0 && wanted > 0)) {
+            self->m_failure = Error::posix(count < 0 ? errno : EIO, "Could not read " + self->m_slice.path);
+            return CURL_READFUNC_ABORT;
+        }
+        self->m_sliceSent += count;
+        return count;
+    }
+
+    static int onSeek(Transfer* self, curl_off_t offset, int)
+    {
+        self->m_sliceSent = offset;
+        return CURL_SEEKFUNC_OK;
+    }
+
+    static int onProgress(Transfer* self, curl_off_t, curl_off_t received, curl_off_t toSend, curl_off_t sent)
+    {
+        if (sent != self->m_sent && self->m_request.uploadProgress)
+            self->m_request.uploadProgress(sent, toSend);
+        if (sent != self->m_sent || received != self->m_received)
+            self->m_sinceMovement.start();
+        self->m_sent = sent;
+        self->m_received = received;
+        if (self->m_request.cancel.isCancelled())
+            self->m_failure = Error::cancelled();
+        else if (std::chrono::milliseconds(self->m_sinceMovement.elapsed()) > self->m_request.timeout)
+            self->m_failure = Error{kTransportErrorDomain, TimedOut, "The request timed out."};
+        return self->m_failure ? 1 : 0;
+    }
+
+    const Request& m_request;
+    Handle m_handle = HandlePool::shared().take();
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> m_headers{nullptr, curl_slist_free_all};
+    std::unique_ptr<curl_mime, decltype(&curl_mime_free)> m_form{nullptr, curl_mime_free};
+    bool m_hasBody = false;
+    FileDescriptor m_file;
+    FileSlice m_slice;
+    qint64 m_sliceSent = 0;
+
+    Response m_response;
+    std::optional<Error> m_failure;
+    QElapsedTimer m_sinceMovement;
+    qint64 m_sent = 0;
+    qint64 m_received = 0;
+};
+
+} // namespace
+
+Result<Response> send(const Request& request)
+{
+    if (request.cancel.isCancelled())
+        return Error::cancelled();
+    return Transfer(request).perform();
+}
+
+void send(Request request, const QObject* context, Completion<Response> completion)
+{
+    dispatch::run(
+        context, [request = std::move(request)] { return send(request); }, std::move(completion));
+}
+
+} // namespace http

@@ -1,0 +1,81 @@
+#include "platform/http/Headers.h"
+
+#include <QUrl>
+
+#include <microhttpd.h>
+
+namespace http {
+
+namespace {
+
+auto named(const QString& name)
+{
+    return [&name](const auto& field) { return field.first.compare(name, Qt::CaseInsensitive) == 0; };
+}
+
+QString oneLine(QString text)
+{
+    return text.remove('\r').remove('\n');
+}
+
+} // namespace
+
+Headers::Headers(std::initializer_list<std::pair<QString, QString>> fields)
+{
+    for (const auto& [name, value] : fields)
+        set(name, value);
+}
+
+QString Headers::value(const QString& name) const
+{
+    const auto field = std::ranges::find_if(m_fields, named(name));
+    return field == m_fields.end() ? QString() : field->second;
+}
+
+bool Headers::contains(const QString& name) const
+{
+    return std::ranges::any_of(m_fields, named(name));
+}
+
+void Headers::set(const QString& name, const QString& value)
+{
+    m_fields.removeIf(named(name));
+    m_fields.emplaceBack(oneLine(name), oneLine(value));
+}
+
+std::optional<BasicCredentials> BasicCredentials::fromHeader(const QString& authorization)
+{
+    const QString scheme = "Basic ";
+    if (!authorization.startsWith(scheme, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(QByteArray::fromBase64(authorization.sliced(scheme.size()).toLatin1()));
+    const qsizetype colon = text.indexOf(':');
+    if (colon < 0)
+        return std::nullopt;
+    return BasicCredentials{text.first(colon), text.sliced(colon + 1)};
+}
+
+QString BasicCredentials::toHeader() const
+{
+    return "Basic " + QString::fromLatin1(QString(user + ':' + password).toUtf8().toBase64());
+}
+
+QString encodeSegment(const QString& text)
+{
+    // Bare, these two would move about in the path.
+    if (text == "." || text == "..")
+        return QString("%2E").repeated(text.size());
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QString encodePath(const QString& path)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+}
+
+QString statusText(int status)
+{
+    return QString::fromLatin1(MHD_get_reason_phrase_for(status));
+}
+
+} // namespace http

@@ -1,0 +1,323 @@
+#include "platform/http/Server.h"
+
+#include "platform/FileDescriptor.h"
+#include "platform/Log.h"
+#include "platform/Machine.h"
+#include "platform/http/ByteRange.h"
+
+#include <QMimeDatabase>
+#include <QUrl>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
+#include <microhttpd.h>
+#include <sys/stat.h>
+
+namespace http {
+
+namespace {
+
+constexpr unsigned kIdleSeconds = 300;
+constexpr size_t kConnectionMemory = 512 * 1024;
+constexpr size_t kFormBufferSize = 256 * 1024;
+
+using NativeResponse = std::unique_ptr<MHD_Response, decltype(&MHD_destroy_response)>;
+
+Result<FileDescriptor> listenOn(int port, bool loopbackOnly)
+{
+    const QString action = formatText("Could not listen on port %d", port);
+    if (port < 0 || port > 0xFFFF)
+        return Error::posix(EINVAL, action);
+    FileDescriptor listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int on = 1;
+    ::setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const sockaddr_in address{.sin_family = AF_INET,
+                              .sin_port = htons(static_cast<uint16_t>(port)),
+                              .sin_addr = {htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY)}};
+    if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener.get(), SOMAXCONN) != 0)
+        return Error::posix(errno, action);
+    return listener;
+}
+
+int portOf(const FileDescriptor& listener)
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+}
+
+QString peerAddressOf(MHD_Connection* connection)
+{
+    const sockaddr* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)->client_addr;
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+    return text;
+}
+
+QString decoded(const QString& text)
+{
+    const QByteArray bytes = QByteArray::fromPercentEncoding(text.toUtf8());
+    return QString::fromUtf8(bytes.constData(), bytes.size()); // keeps a zero byte, for the handler to refuse
+}
+
+NativeResponse fromBytes(const QByteArray& body)
+{
+    return {MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.constData()), MHD_RESPMEM_MUST_COPY),
+            MHD_destroy_response};
+}
+
+/// Also settles the status and the range headers of `response`.
+NativeResponse fromFile(ServerResponse& response, const QString& rangeHeader)
+{
+    Result<FileDescriptor> file = FileDescriptor::open(response.filePath, O_RDONLY | O_NONBLOCK); // it may be a FIFO
+    struct stat status {};
+    if (!file || ::fstat(file->get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        response = ServerResponse::withStatus(MHD_HTTP_NOT_FOUND);
+        return fromBytes(response.body);
+    }
+    ::fcntl(file->get(), F_SETFL, 0);
+    const ByteRange range = ByteRange::resolve(rangeHeader, status.st_size);
+    response.headers.set("Accept-Ranges", "bytes");
+    response.headers.set("ETag",
+                         formatText("\"%x-%x-%x\"", status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec));
+    if (range.kind == ByteRange::Kind::Unsatisfiable) {
+        response.status = MHD_HTTP_RANGE_NOT_SATISFIABLE;
+        response.headers.set("Content-Range", formatText("bytes */%d", status.st_size));
+        return fromBytes({});
+    }
+    if (range.kind == ByteRange::Kind::Partial) {
+        response.status = MHD_HTTP_PARTIAL_CONTENT;
+        response.headers.set("Content-Range", formatText("bytes %d-%d/%d", range.offset,
+                                                         range.offset + range.length - 1, status.st_size));
+    }
+    return {MHD_create_response_from_fd_at_offset64(range.length, file->release(), range.offset), MHD_destroy_response};
+}
+
+/// Feeds a multipart body to a receiver.
+class FormParser {
+public:
+    FormParser(MHD_Connection* connection, std::unique_ptr<FormReceiver> receiver)
+        : m_receiver(std::move(receiver)),
+          m_processor(MHD_create_post_processor(connection, kFormBufferSize, onData, this), MHD_destroy_post_processor)
+    {}
+
+    void feed(const char* bytes, size_t size)
+    {
+        if (m_processor && MHD_post_process(m_processor.get(), bytes, size) != MHD_YES)
+            m_processor.reset();
+    }
+
+    ServerResponse finish()
+    {
+        if (!m_processor || MHD_destroy_post_processor(m_processor.release()) != MHD_YES)
+            return ServerResponse::withStatus(MHD_HTTP_BAD_REQUEST);
+        return m_receiver->finish();
+    }
+
+private:
+    static MHD_Result onData(void* self, MHD_ValueKind, const char* name, const char* fileName, const char* contentType,
+                             const char*, const char* bytes, uint64_t offset, size_t size)
+    {
+        auto& parser = *static_cast<FormParser*>(self);
+        // A field may be announced with no bytes before its first ones arrive, at offset 0 both times.
+        if (offset == 0 &&
+            (parser.m_fieldHasBytes || parser.m_field.name != name || parser.m_field.fileName != fileName)) {
+            parser.m_field = {name, fileName, contentType};
+            parser.m_receiver->beginField(parser.m_field);
+        }
+        parser.m_fieldHasBytes = offset + size > 0;
+        if (size > 0)
+            parser.m_receiver->receive({bytes, static_cast<qsizetype>(size)});
+        return MHD_YES;
+    }
+
+    std::unique_ptr<FormReceiver> m_receiver;
+    FormReceiver::Field m_field;
+    bool m_fieldHasBytes = true;
+    std::unique_ptr<MHD_PostProcessor, decltype(&MHD_destroy_post_processor)> m_processor;
+};
+
+/// One request on its way to an answer.
+class Exchange {
+public:
+    Exchange(const Server::Options& options, MHD_Connection* connection, const char* target)
+        : m_options(options), m_connection(connection)
+    {
+        m_request.target = QString::fromUtf8(target);
+    }
+
+    /// libmicrohttpd calls once with the header, then with each piece of the body, and last with none.
+    MHD_Result advance(const char* method, const char* version, const char* bytes, size_t& size)
+    {
+        try {
+            if (m_request.method.isNull())
+                return begin(method, version);
+            if (size > 0)
+                return take(bytes, std::exchange(size, 0));
+            return answer(m_refusal ? *m_refusal : m_form ? m_form->finish() : m_options.handle(m_request));
+        } catch (const std::exception& exception) {
+            logLine("HTTP handler exception:%@", exception.what());
+            return answer(ServerResponse::withStatus(MHD_HTTP_INTERNAL_SERVER_ERROR));
+        }
+    }
+
+private:
+    MHD_Result begin(const char* method, const char* version)
+    {
+        readHeader(method, version);
+        const qint64 announcedSize = m_request.headers.value("Content-Length").toLongLong();
+        Admission admission = m_options.admit ? m_options.admit(m_request) : Admission();
+        if (auto* receiver = std::get_if<std::unique_ptr<FormReceiver>>(&admission)) {
+            m_form.emplace(m_connection, std::move(*receiver));
+            return MHD_YES;
+        }
+        if (const auto* refusal = std::get_if<ServerResponse>(&admission))
+            m_refusal = *refusal;
+        else if (announcedSize > m_options.maximumBodySize)
+            m_refusal = ServerResponse::withStatus(MHD_HTTP_CONTENT_TOO_LARGE);
+        // Answering now closes the connection, and a client that is still sending may lose the answer with it.
+        // So a small body is read to its end first.
+        const bool clientWaits = m_request.headers.contains("Expect");
+        if (m_refusal && (clientWaits || announcedSize > static_cast<qint64>(4 * kConnectionMemory)))
+            return answer(*m_refusal);
+        return MHD_YES;
+    }
+
+    void readHeader(const char* method, const char* version)
+    {
+        m_request.method = method;
+        m_request.version = version;
+        m_request.peerAddress = peerAddressOf(m_connection);
+        m_request.path = decoded(m_request.target.section('?', 0, 0));
+        for (const QString& pair : m_request.target.section('?', 1).replace('+', ' ').split('&', Qt::SkipEmptyParts))
+            m_request.query.insert(decoded(pair.section('=', 0, 0)), decoded(pair.section('=', 1)));
+        const auto collect = [](void* headers, MHD_ValueKind, const char* name, const char* value) {
+            static_cast<Headers*>(headers)->set(name, value);
+            return MHD_YES;
+        };
+        MHD_get_connection_values(m_connection, MHD_HEADER_KIND, collect, &m_request.headers);
+    }
+
+    MHD_Result take(const char* bytes, size_t size)
+    {
+        const auto count = static_cast<qsizetype>(size);
+        if (m_form)
+            m_form->feed(bytes, size);
+        else if (!m_refusal && m_request.body.size() + count > m_options.maximumBodySize)
+            m_refusal = ServerResponse::withStatus(MHD_HTTP_CONTENT_TOO_LARGE);
+        else if (!m_refusal)
+            m_request.body.append(bytes, count);
+        return MHD_YES;
+    }
+
+    MHD_Result answer(ServerResponse response)
+    {
+        const NativeResponse native = response.filePath.isEmpty()
+                                          ? fromBytes(response.body)
+                                          : fromFile(response, m_request.headers.value("Range"));
+        for (const auto& [name, value] : response.headers.fields())
+            MHD_add_response_header(native.get(), qUtf8Printable(name), qUtf8Printable(value));
+        return MHD_queue_response(m_connection, response.status, native.get());
+    }
+
+    const Server::Options& m_options;
+    MHD_Connection* m_connection;
+    ServerRequest m_request;
+    std::optional<ServerResponse> m_refusal;
+    std::optional<FormParser> m_form;
+};
+
+void* beginExchange(void* options, const char* target, MHD_Connection* connection)
+{
+    return new Exchange(*static_cast<const Server::Options*>(options), connection, target);
+}
+
+MHD_Result advanceExchange(void*, MHD_Connection*, const char*, const char* method, const char* version,
+                           const char* bytes, size_t* size, void** exchange)
+{
+    return static_cast<Exchange*>(*exchange)->advance(method, version, bytes, *size);
+}
+
+void endExchange(void*, MHD_Connection*, void** exchange, MHD_RequestTerminationCode)
+{
+    delete static_cast<Exchange*>(std::exchange(*exchange, nullptr));
+}
+
+} // namespace
+
+bool ServerRequest::isFromLoopback() const
+{
+    return machine::isLoopbackAddress(peerAddress);
+}
+
+std::optional<BasicCredentials> ServerRequest::credentials() const
+{
+    return BasicCredentials::fromHeader(headers.value("Authorization"));
+}
+
+ServerResponse ServerResponse::withStatus(int status, const QByteArray& text)
+{
+    return {status, {{"Content-Type", "text/plain; charset=utf-8"}}, text};
+}
+
+ServerResponse ServerResponse::withData(QByteArray body, const QString& contentType)
+{
+    return {MHD_HTTP_OK, {{"Content-Type", contentType}}, std::move(body)};
+}
+
+ServerResponse ServerResponse::withFile(const QString& path)
+{
+    const QString type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    return path.isEmpty() ? withStatus(MHD_HTTP_NOT_FOUND)
+                          : ServerResponse{MHD_HTTP_OK, {{"Content-Type", type}}, {}, path};
+}
+
+ServerResponse ServerResponse::unauthorized(const QString& realm)
+{
+    return {MHD_HTTP_UNAUTHORIZED, {{"WWW-Authenticate", formatText("Basic realm=\"%@\"", realm)}}};
+}
+
+struct Server::State {
+    Options options;
+    int port = 0;
+    std::unique_ptr<MHD_Daemon, decltype(&MHD_stop_daemon)> daemon{nullptr, MHD_stop_daemon};
+};
+
+Server::Server(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+Server::~Server() = default;
+
+Result<std::unique_ptr<Server>> Server::start(Options options)
+{
+    Result<FileDescriptor> listener = listenOn(options.port, options.loopbackOnly);
+    RETURN_IF_FAILED(listener);
+    std::signal(SIGPIPE, SIG_IGN); // sendfile raises it when a client hangs up
+
+    auto state = std::make_unique<State>();
+    state->options = std::move(options);
+    state->port = portOf(*listener);
+    // clang-format off
+    state->daemon.reset(MHD_start_daemon(
+        MHD_USE_THREAD_PER_CONNECTION | MHD_USE_POLL_INTERNAL_THREAD | MHD_USE_ITC, 0, nullptr, nullptr,
+        advanceExchange, nullptr,
+        MHD_OPTION_LISTEN_SOCKET, listener->release(),
+        MHD_OPTION_URI_LOG_CALLBACK, beginExchange, &state->options,
+        MHD_OPTION_NOTIFY_COMPLETED, endExchange, nullptr,
+        MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
+        MHD_OPTION_END));
+    // clang-format on
+    if (!state->daemon)
+        return Error::posix(errno, formatText("Could not serve on port %d", state->port));
+    return std::unique_ptr<Server>(new Server(std::move(state)));
+}
+
+int Server::port() const
+{
+    return m_state->port;
+}
+
+} // namespace http
