@@ -7,10 +7,6 @@ class QObject;
 
 namespace client {
 
-/// The workflow IDs of the built-in jobs.
-inline const QString kPreviewWorkflowID = QStringLiteral("lowres transcoding");
-inline const QString kCatalogWorkflowID = QStringLiteral("cataloging");
-
 /// The jobs of one asset: `AssetWorkflows(asset).addWorkflowWithID(id)`. A light handle.
 ///
 /// The local engine answers for a local library, and its server for a network library; an answer that does not come

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "catalog-client/core/Models.h"
+#include "workflow/JobTypes.h"
 
 #include <QVariantMap>
 
 #include <optional>
 
 namespace client {
-
-// The job queue stores both: the values are fixed.
-enum class JobStatus { Unknown = -1, Waiting = 0, Working = 1, Done = 2, Failed = 3 };
-enum class JobType { Copy = 0, Upload = 1, Metadata = 2, LowresPreview = 3, HighresTranscode = 4, Cataloging = 5 };
 
 /// One job of a workflow, run for one asset.
 struct DXWorkflowItem {

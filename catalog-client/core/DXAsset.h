@@ -179,14 +179,12 @@ public:
     bool updateColorLabel(ColorLabel color) const;
     /// Adds the keywords; none is ever removed.
     bool updateTags(const QStringList& keywords) const;
-    /// "red" to "gray", else "none".
-    static QString colorString(ColorLabel color);
-    static bool isColorTag(const QString& tag);
 
 private:
     void readFields(const QVariantMap& document);
     QVariantMap containerIDs() const;
     bool mayHavePreview() const;
+    QString taggableMasterPath() const;
 
     template <typename T>
     T get(const T& field) const

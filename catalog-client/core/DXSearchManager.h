@@ -3,8 +3,7 @@
 #include "catalog-client/core/DXAnnotation.h"
 #include "catalog-client/core/DXSearchResponse.h"
 #include "catalog-client/core/SearchQueries.h"
-
-#include <mutex>
+#include "platform/Guarded.h"
 
 class QObject;
 
@@ -65,8 +64,7 @@ public:
 private:
     DXSearchManager() = default;
 
-    mutable std::mutex m_mutex;
-    SearchSettings m_settings;
+    Guarded<SearchSettings> m_settings;
 };
 
 } // namespace client

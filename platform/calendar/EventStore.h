@@ -9,7 +9,7 @@
 namespace calendar {
 
 inline const QString kErrorDomain = QStringLiteral("Calendar");
-enum ErrorCode { Unreadable = 1, NoSuchEvent = 2, InvalidEvent = 3, Busy = 4 };
+enum ErrorCode { Unreadable = 1, NoSuchEvent = 2, InvalidEvent = 3 };
 
 enum class Repeat { Never = -1, Daily = 0, Weekly = 1, Monthly = 2, Yearly = 3 };
 
