@@ -22,7 +22,9 @@ public:
         Matches
     };
 
-    /// A dotted key compared with a text, an integer, a decimal or a boolean.
+    /// A dotted key compared with a text, an integer, a decimal or a boolean. Letter case counts, and values of
+    /// different kinds are never equal or ordered. A list matches when any element does; only `NotEqual`, the
+    /// negation of `Equal`, matches a missing field.
     struct Comparison {
         QString key;
         Operator op = Operator::Equal;
@@ -33,6 +35,9 @@ public:
     static inline const QString kErrorDomain = QStringLiteral("Predicate");
     enum ErrorCode { Unparsable = 1, Untranslatable = 2 };
 
+    /// How deeply parentheses may nest in a text.
+    static constexpr int kMaxDepth = 40;
+
     /// The predicate that everything matches.
     Predicate() = default;
     static Predicate constant(bool truth);
@@ -40,6 +45,7 @@ public:
     static Predicate allOf(std::vector<Predicate> terms); ///< True when there are none; a single term is itself.
     static Predicate anyOf(std::vector<Predicate> terms); ///< False when there are none; a single term is itself.
 
+    /// Reads the text form. Fails with `Unparsable`.
     static Result<Predicate> parse(QStringView text);
 
     /// The text form, as it travels to the catalog server.
@@ -54,6 +60,8 @@ public:
     bool operator==(const Predicate&) const = default;
 
 private:
+    static Predicate group(Kind kind, std::vector<Predicate> terms);
+
     Kind m_kind = Kind::True;
     Comparison m_comparison;
     std::vector<Predicate> m_terms;

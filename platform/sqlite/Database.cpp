@@ -127,7 +127,7 @@ Database::Database(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
 Database::~Database() = default;
 
-Result<std::unique_ptr<Database>> Database::open(const QString& path, Durability durability)
+Result<std::unique_ptr<Database>> Database::open(const QString& path, Durability durability, int pageSize)
 {
     auto state = std::make_unique<State>();
     sqlite3* connection = nullptr;
@@ -138,6 +138,7 @@ Result<std::unique_ptr<Database>> Database::open(const QString& path, Durability
         return Error{kErrorDomain, status, "Could not open " + path + ": " + sqlite3_errstr(status)};
     sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
     std::unique_ptr<Database> database(new Database(std::move(state)));
+    RETURN_IF_FAILED(database->executeScript("PRAGMA page_size = " + QString::number(pageSize)));
 
     // When two processes make the file at once, the switch to write-ahead mode fails without using the busy timeout.
     for (const QDeadlineTimer deadline(kBusyTimeoutMilliseconds);; sqlite3_sleep(5)) {

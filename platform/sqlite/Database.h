@@ -40,8 +40,9 @@ public:
     };
 
     /// Opens or makes the file, in write-ahead mode and with a busy timeout, so that processes can share it.
-    static Result<std::unique_ptr<Database>> open(const QString& path,
-                                                  Durability durability = Durability::SurvivesCrash);
+    /// `pageSize` counts only when the file is made.
+    static Result<std::unique_ptr<Database>>
+    open(const QString& path, Durability durability = Durability::SurvivesCrash, int pageSize = 4096);
     ~Database();
 
     /// Runs statements that take no parameters, such as a schema.

@@ -1,0 +1,137 @@
+#include "document-server/Errors.h"
+#include "document-server/commands/Commands.h"
+
+namespace docserver::commands {
+namespace {
+
+constexpr qint32 kWireVersion = 8;
+constexpr qint32 kMaxWriteBatchSize = 100'000;
+
+Result<> requireAdmin(const Request& request)
+{
+    if (request.database != "admin")
+        return failure(Code::IllegalOperation, "This command runs only on the admin database", request.command());
+    return {};
+}
+
+Result<> ensureIndex(Collection& collection, Document index)
+{
+    RETURN_IF_FAILED(refuseUnknownOptions(index, "key name background v ns"));
+    const Value key = index["key"];
+    const std::string name(index["name"].text());
+    const auto fields = Sort::parse(key.document());
+    RETURN_IF_FAILED(fields);
+    if (fields->criteria.empty() || name.empty())
+        return failure(Code::BadValue, "An index needs a key and a name");
+
+    for (const Index& existing : collection.indexes()) {
+        if (orderKey(Document(existing.specification).asValue()) == orderKey(key))
+            return {};
+        if (existing.name == name)
+            return failure(Code::IndexKeySpecsConflict, "An index with another key has this name", name);
+    }
+    return collection.addIndex(name, key.document());
+}
+
+Result<Builder> lockReply(const Result<int>& locks)
+{
+    RETURN_IF_FAILED(locks);
+    return Builder().addInt64("lockCount", *locks);
+}
+
+} // namespace
+
+Result<Builder> hello(Context&, const Request& request)
+{
+    return Builder()
+        .addBool(request.command() == "hello" ? "isWritablePrimary" : "ismaster", true)
+        .addInt32("maxBsonObjectSize", kMaxDocumentSize)
+        .addInt32("maxMessageSizeBytes", kMaxMessageSize)
+        .addInt32("maxWriteBatchSize", kMaxWriteBatchSize)
+        .addInt32("minWireVersion", 0)
+        .addInt32("maxWireVersion", kWireVersion);
+}
+
+Result<Builder> ping(Context&, const Request&)
+{
+    return Builder();
+}
+
+Result<Builder> createIndexes(Context& context, const Request& request)
+{
+    const auto target = request.target();
+    const auto indexes = request.documents("indexes");
+    RETURN_IF_FAILED(target);
+    RETURN_IF_FAILED(indexes);
+    Builder reply;
+    RETURN_IF_FAILED(context.store.write([&](sqlite::Database& database) -> Result<> {
+        auto collection = Collection::openOrCreate(database, *target);
+        RETURN_IF_FAILED(collection);
+        reply.addInt32("numIndexesBefore", qint32(collection->indexes().size()));
+        for (const Document& index : *indexes)
+            RETURN_IF_FAILED(ensureIndex(*collection, index));
+        reply.addInt32("numIndexesAfter", qint32(collection->indexes().size()));
+        return {};
+    }));
+    return reply;
+}
+
+Result<Builder> listIndexes(Context& context, const Request& request)
+{
+    const auto target = request.target();
+    RETURN_IF_FAILED(target);
+    Builder batch;
+    RETURN_IF_FAILED(context.read(*target, [&](const Collection& collection) -> Result<> {
+        if (!collection.exists())
+            return failure(Code::NamespaceNotFound, "There is no such collection", target->text());
+        for (const Index& index : collection.indexes())
+            batch.push(Builder()
+                           .addInt32("v", 2)
+                           .add("key", Document(index.specification).asValue())
+                           .addText("name", index.name));
+        return {};
+    }));
+    return cursorReply(*target, batch);
+}
+
+Result<Builder> listCollections(Context& context, const Request& request)
+{
+    const auto filter = Filter::parse(request.body["filter"].document());
+    RETURN_IF_FAILED(filter);
+    Builder batch;
+    RETURN_IF_FAILED(context.store.read([&](sqlite::Database& database) -> Result<> {
+        const auto names = Collection::names(database, request.database);
+        RETURN_IF_FAILED(names);
+        for (const std::string& name : *names) {
+            const Builder entry = Builder().addText("name", name).addText("type", "collection");
+            if (filter->matches(entry.document()))
+                batch.push(entry);
+        }
+        return {};
+    }));
+    return cursorReply({request.database, "$cmd.listCollections"}, batch);
+}
+
+Result<Builder> fsync(Context& context, const Request& request)
+{
+    RETURN_IF_FAILED(requireAdmin(request));
+    if (request.body["lock"].isTrue())
+        return lockReply(context.store.lockWrites());
+    RETURN_IF_FAILED(context.store.flush());
+    return Builder();
+}
+
+Result<Builder> fsyncUnlock(Context& context, const Request& request)
+{
+    RETURN_IF_FAILED(requireAdmin(request));
+    return lockReply(context.store.unlockWrites());
+}
+
+Result<Builder> shutdown(Context& context, const Request& request)
+{
+    RETURN_IF_FAILED(requireAdmin(request));
+    context.shutDown();
+    return Builder();
+}
+
+} // namespace docserver::commands

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "document-server/query/Filter.h"
+#include "document-server/query/Projection.h"
+#include "document-server/storage/Collection.h"
+
+#include <chrono>
+#include <mutex>
+
+namespace docserver {
+
+/// A search whose documents go out in batches. It holds their rows, never a transaction.
+struct Cursor {
+    Namespace name;
+    Filter filter;
+    Projection projection;
+    std::pair<qint64, qint64> revision; ///< Of the collection, when the rows were found.
+    Rows rows;
+    size_t position = 0;
+
+    bool isExhausted() const { return position >= rows.size(); }
+
+    /// An array of the next documents: at most `most`, and about one reply's worth of bytes.
+    Result<Builder> nextBatch(const Collection& collection, size_t most);
+};
+
+/// The cursors that clients may come back to, over any connection. Any thread.
+class Cursors {
+public:
+    /// Keeps a cursor under `id`, or under a new one for 0, and gives that. Forgets those left idle for long.
+    qint64 keep(Cursor cursor, qint64 id = 0);
+
+    std::optional<Cursor> take(qint64 id);
+
+private:
+    struct Entry {
+        Cursor cursor;
+        std::chrono::steady_clock::time_point lastUse;
+    };
+
+    std::mutex m_mutex;
+    std::map<qint64, Entry> m_entries;
+};
+
+/// The reply that carries a batch. An `id` of 0 says that it is the last.
+Builder cursorReply(const Namespace& name, const Builder& batch, qint64 id = 0, std::string_view field = "firstBatch");
+
+} // namespace docserver

@@ -1,0 +1,225 @@
+#include "document-server/Errors.h"
+#include "document-server/commands/Commands.h"
+
+#include <set>
+
+namespace docserver::commands {
+namespace {
+
+constexpr size_t kFirstBatchSize = 101;
+
+/// The part of the matches that "skip" and "limit" select.
+struct Window {
+    size_t skip = 0;
+    size_t limit = 0; ///< 0 is none.
+
+    size_t end() const { return limit == 0 ? kUnlimited : skip + limit; }
+    size_t sizeWithin(size_t total) const { return std::min(total, end()) - std::min(total, skip); }
+};
+
+Result<Window> windowOf(Document options)
+{
+    const auto skip = countOption(options, "skip");
+    const auto limit = countOption(options, "limit");
+    RETURN_IF_FAILED(skip);
+    RETURN_IF_FAILED(limit);
+    return Window{*skip, *limit};
+}
+
+template <typename Parsed>
+Result<Parsed> parseOption(Document options, std::string_view name)
+{
+    const auto document = documentOption(options, name);
+    RETURN_IF_FAILED(document);
+    return Parsed::parse(*document);
+}
+
+/// Finds the matches of the query under `options[name]`, and hands them to `work` within the same snapshot.
+Result<> withMatches(Context& context, const Request& request, Document options, std::string_view name,
+                     const std::function<Result<>(const Collection&, const Rows&)>& work)
+{
+    const auto target = request.target();
+    const auto filter = parseOption<Filter>(options, name);
+    RETURN_IF_FAILED(target);
+    RETURN_IF_FAILED(filter);
+    return context.read(*target, [&](const Collection& collection) -> Result<> {
+        const auto rows = context.recentMatches.find(collection, options[name].document(), *filter);
+        RETURN_IF_FAILED(rows);
+        return work(collection, **rows);
+    });
+}
+
+Result<size_t> countMatches(Context& context, const Request& request, Document options, std::string_view name)
+{
+    size_t total = 0;
+    RETURN_IF_FAILED(withMatches(context, request, options, name, [&](const Collection&, const Rows& rows) {
+        total = rows.size();
+        return Result<>();
+    }));
+    return total;
+}
+
+/// A cursor that has no rows yet.
+Result<Cursor> cursorFor(const Request& request)
+{
+    const auto target = request.target();
+    auto filter = parseOption<Filter>(request.body, "filter");
+    auto projection = parseOption<Projection>(request.body, "projection");
+    RETURN_IF_FAILED(target);
+    RETURN_IF_FAILED(filter);
+    RETURN_IF_FAILED(projection);
+    return Cursor{*target, std::move(*filter), std::move(*projection)};
+}
+
+/// The rows of a find, in order, up to the end of its window.
+Result<Rows> leadingRows(Context& context, const Collection& collection, const Request& request, const Filter& filter,
+                         size_t most)
+{
+    const auto sort = parseOption<Sort>(request.body, "sort");
+    RETURN_IF_FAILED(sort);
+    if (sort->criteria.empty() && most == 1) // Nobody counts or pages these: stop at the first.
+        return findMatches(collection, filter, most);
+    const auto matches = context.recentMatches.find(collection, request.body["filter"].document(), filter);
+    RETURN_IF_FAILED(matches);
+    return sortRows(collection, **matches, *sort, most);
+}
+
+/// Whether the stage is {$group: {_id: <constant>, <name>: {$sum: 1}}}; gives that name.
+std::optional<std::string_view> countingField(Document stage)
+{
+    const Document group = stage["$group"].document();
+    const Value id = group[kIdField];
+    std::vector<Field> sums;
+    for (const Field& field : group) {
+        if (field.name != kIdField)
+            sums.push_back(field);
+    }
+    const bool counts = (id.isNumber() || id.type == Type::Null) && sums.size() == 1 &&
+                        sums.front().value.document()["$sum"].integer() == 1;
+    return counts ? std::optional(sums.front().name) : std::nullopt;
+}
+
+} // namespace
+
+Result<Builder> find(Context& context, const Request& request)
+{
+    auto cursor = cursorFor(request);
+    const auto window = windowOf(request.body);
+    const auto batchSize = countOption(request.body, "batchSize", kFirstBatchSize);
+    RETURN_IF_FAILED(cursor);
+    RETURN_IF_FAILED(window);
+    RETURN_IF_FAILED(batchSize);
+
+    Result<Builder> batch = Builder();
+    const Namespace name = cursor->name;
+    RETURN_IF_FAILED(context.read(name, [&](const Collection& collection) -> Result<> {
+        auto rows = leadingRows(context, collection, request, cursor->filter, window->end());
+        RETURN_IF_FAILED(rows);
+        cursor->rows = std::move(*rows);
+        cursor->position = window->skip;
+        cursor->revision = collection.revision();
+        batch = cursor->nextBatch(collection, *batchSize);
+        return {};
+    }));
+    RETURN_IF_FAILED(batch);
+    const bool isLast = cursor->isExhausted() || request.body["singleBatch"].isTrue();
+    return cursorReply(name, *batch, isLast ? 0 : context.cursors.keep(std::move(*cursor)));
+}
+
+Result<Builder> getMore(Context& context, const Request& request)
+{
+    const auto batchSize = countOption(request.body, "batchSize");
+    RETURN_IF_FAILED(batchSize);
+    const qint64 id = request.body.first().value.integer().value_or(0);
+    auto cursor = context.cursors.take(id);
+    if (!cursor)
+        return failure(Code::CursorNotFound, "Cursor not found", std::to_string(id));
+
+    Result<Builder> batch = Builder();
+    const Namespace name = cursor->name;
+    RETURN_IF_FAILED(context.read(name, [&](const Collection& collection) {
+        batch = cursor->nextBatch(collection, *batchSize == 0 ? kUnlimited : *batchSize);
+        return Result<>();
+    }));
+    RETURN_IF_FAILED(batch);
+    return cursorReply(name, *batch, cursor->isExhausted() ? 0 : context.cursors.keep(std::move(*cursor), id),
+                       "nextBatch");
+}
+
+Result<Builder> killCursors(Context& context, const Request& request)
+{
+    Builder killed;
+    Builder notFound;
+    for (const Field& id : request.body["cursors"].document())
+        (context.cursors.take(id.value.integer().value_or(0)) ? killed : notFound).push(id.value);
+    return Builder().addArray("cursorsKilled", killed).addArray("cursorsNotFound", notFound);
+}
+
+Result<Builder> count(Context& context, const Request& request)
+{
+    const auto window = windowOf(request.body);
+    RETURN_IF_FAILED(window);
+    const auto total = countMatches(context, request, request.body, "query");
+    RETURN_IF_FAILED(total);
+    return Builder().addInt64("n", qint64(window->sizeWithin(*total)));
+}
+
+Result<Builder> aggregate(Context& context, const Request& request)
+{
+    const auto stages = request.documents("pipeline");
+    RETURN_IF_FAILED(stages);
+    auto next = stages->begin();
+    const auto takeStage = [&](std::string_view name) {
+        return next != stages->end() && next->first().name == name ? *next++ : Document();
+    };
+    const Document match = takeStage("$match");
+    const auto skip = countOption(takeStage("$skip"), "$skip");
+    const auto limit = countOption(takeStage("$limit"), "$limit");
+    const Document group = takeStage("$group");
+    const auto field = countingField(group);
+    if (!field || next != stages->end())
+        return failure(Code::CommandNotSupported, "Only the pipeline that counts documents is supported");
+    RETURN_IF_FAILED(skip);
+    RETURN_IF_FAILED(limit);
+
+    const auto total = countMatches(context, request, match, "$match");
+    RETURN_IF_FAILED(total);
+    Builder batch;
+    if (const size_t counted = Window{*skip, *limit}.sizeWithin(*total); counted > 0)
+        batch.push(Builder().add(kIdField, group["$group"].document()[kIdField]).addInt64(*field, qint64(counted)));
+    return cursorReply(*request.target(), batch);
+}
+
+Result<Builder> distinct(Context& context, const Request& request)
+{
+    const auto path = FieldPath::parse(request.body["key"].text());
+    RETURN_IF_FAILED(path);
+
+    Builder values;
+    std::set<OrderKey> seen;
+    const auto note = [&](Value value) {
+        if (value.exists() && seen.insert(orderKey(value)).second)
+            values.push(value);
+    };
+    const auto noteElements = [&](Value value) {
+        if (value.type != Type::Array) {
+            note(value);
+            return false;
+        }
+        for (const Field& element : value.document())
+            note(element.value);
+        return false;
+    };
+    RETURN_IF_FAILED(
+        withMatches(context, request, request.body, "query", [&](const Collection& collection, const Rows& rows) {
+            return collection.scan(rows, [&](RowId, Document document) {
+                path->anyValue(document, noteElements);
+                return values.size() <= kMaxDocumentSize;
+            });
+        }));
+    if (values.size() > kMaxDocumentSize)
+        return failure(Code::ObjectTooLarge, "There are too many distinct values for one reply");
+    return Builder().addArray("values", values);
+}
+
+} // namespace docserver::commands

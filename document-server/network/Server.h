@@ -1,0 +1,43 @@
+#pragma once
+
+#include "document-server/commands/Commands.h"
+
+#include <atomic>
+#include <list>
+#include <thread>
+
+namespace docserver {
+
+/// Listens on loopback, and serves each connection on a thread of its own.
+class Server {
+public:
+    explicit Server(Store& store);
+
+    /// Waits for the commands under way, and closes every connection.
+    ~Server();
+
+    Result<> listenOnPort(quint16 port);
+
+    /// The socket file is for its owner only, and is removed at the end.
+    Result<> listenOnSocketFile(const QString& path);
+
+    /// Serves until the shutdown command, or until `stop` becomes readable.
+    void run(const FileDescriptor& stop);
+
+private:
+    struct Connection {
+        FileDescriptor socket;
+        std::atomic<bool> hasEnded = false;
+        std::jthread thread;
+    };
+
+    void accept(int listener);
+
+    Context m_context;
+    FileDescriptor m_shutdownEvent;
+    std::vector<FileDescriptor> m_listeners;
+    QString m_socketFile;
+    std::list<Connection> m_connections;
+};
+
+} // namespace docserver

@@ -1,0 +1,173 @@
+#include "document-server/network/Session.h"
+
+#include "document-server/commands/Commands.h"
+
+#include <sys/socket.h>
+
+namespace docserver {
+namespace {
+
+enum class OpCode : qint32 { Reply = 1, Query = 2004, Message = 2013 };
+enum class Section : char { Body = 0, Sequence = 1 };
+
+enum MessageFlag : quint32 {
+    kChecksumPresent = 1 << 0,
+    kMoreToCome = 1 << 1,
+    kFlagsToUnderstand = 0xFFFF, ///< A message with an unknown one of these must be refused.
+};
+
+constexpr size_t kWord = sizeof(qint32);
+constexpr size_t kHeaderSize = 4 * kWord; // Length, request ID, the ID answered, operation.
+
+struct Incoming {
+    qint32 id = 0;
+    OpCode opCode = OpCode::Message;
+    std::string content;
+};
+
+/// Grows the buffer as bytes arrive, so that a false length costs nothing.
+bool receive(const FileDescriptor& socket, std::string& buffer, size_t size)
+{
+    constexpr size_t kStep = 1024 * 1024;
+    for (size_t filled = 0; filled < size;) {
+        buffer.resize(std::min(size, filled + kStep));
+        const ssize_t received = ::recv(socket.get(), buffer.data() + filled, buffer.size() - filled, MSG_WAITALL);
+        if (received > 0)
+            filled += size_t(received);
+        else if (received == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+std::optional<Incoming> receiveMessage(const FileDescriptor& socket)
+{
+    std::string header;
+    if (!receive(socket, header, kHeaderSize))
+        return std::nullopt;
+    const auto word = [&](size_t index) {
+        return readLittleEndian<qint32>(std::string_view(header).substr(index * kWord));
+    };
+    Incoming message{word(1), OpCode(word(3))};
+    if (word(0) < qint32(kHeaderSize + kWord) || word(0) > kMaxMessageSize ||
+        (message.opCode != OpCode::Query && message.opCode != OpCode::Message) ||
+        !receive(socket, message.content, word(0) - kHeaderSize))
+        return std::nullopt;
+    return message;
+}
+
+std::optional<Document> takeDocument(std::string_view& rest)
+{
+    const auto document = Document::validated(rest);
+    if (document)
+        rest.remove_prefix(document->bytes().size());
+    return document;
+}
+
+std::optional<std::string_view> takeName(std::string_view& rest)
+{
+    const size_t end = rest.find('\0');
+    if (end == rest.npos)
+        return std::nullopt;
+    const std::string_view name = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+    return name;
+}
+
+bool takeSequence(std::string_view& rest, Request& request)
+{
+    const size_t size = rest.size() < kWord ? 0 : readLittleEndian<quint32>(rest);
+    if (size < kWord || size > rest.size())
+        return false;
+    std::string_view section = rest.substr(kWord, size - kWord);
+    rest.remove_prefix(size);
+    const auto name = takeName(section);
+    while (name && !section.empty()) {
+        const auto document = takeDocument(section);
+        if (!document)
+            return false;
+        request.sequences[*name].push_back(*document);
+    }
+    return name.has_value();
+}
+
+std::optional<Request> parseMessage(quint32 flags, std::string_view rest)
+{
+    const size_t checksumSize = flags & kChecksumPresent ? kWord : 0;
+    if (flags & kFlagsToUnderstand & ~(kChecksumPresent | kMoreToCome) || rest.size() < checksumSize)
+        return std::nullopt;
+    rest.remove_suffix(checksumSize);
+
+    Request request;
+    std::optional<Document> body;
+    while (!rest.empty()) {
+        const auto section = Section(rest.front());
+        rest.remove_prefix(1);
+        if (section == Section::Body && !body) {
+            body = takeDocument(rest);
+            if (!body)
+                return std::nullopt;
+        } else if (section != Section::Sequence || !takeSequence(rest, request)) {
+            return std::nullopt;
+        }
+    }
+    if (!body)
+        return std::nullopt;
+    request.body = *body;
+    request.database = request.body["$db"].text();
+    return request;
+}
+
+/// The old form, in which drivers still say hello: a query on the collection "$cmd".
+std::optional<Request> parseQuery(std::string_view rest)
+{
+    constexpr std::string_view kSuffix = ".$cmd";
+    constexpr size_t kSkipAndLimit = 2 * kWord;
+    const auto name = takeName(rest);
+    if (!name || !name->ends_with(kSuffix) || rest.size() < kSkipAndLimit)
+        return std::nullopt;
+    const auto query = Document::validated(rest.substr(kSkipAndLimit));
+    if (!query)
+        return std::nullopt;
+    const Value wrapped = (*query)["$query"];
+    return Request{std::string(name->substr(0, name->size() - kSuffix.size())),
+                   wrapped.exists() ? wrapped.document() : *query};
+}
+
+bool sendReply(const FileDescriptor& socket, const Incoming& message, Document reply)
+{
+    const bool isOldForm = message.opCode == OpCode::Query;
+    std::string bytes;
+    // The length, filled in below; our own ID, which nobody answers; theirs; the operation; no flags.
+    for (const qint32 word : {0, 0, message.id, qint32(isOldForm ? OpCode::Reply : OpCode::Message), 0})
+        appendLittleEndian(bytes, word);
+    if (isOldForm) {
+        for (const qint32 word : {0, 0, 0, 1}) // No cursor (two words), starting from 0, one document.
+            appendLittleEndian(bytes, word);
+    } else {
+        bytes += char(Section::Body);
+    }
+    bytes += reply.bytes();
+    qToLittleEndian(qint32(bytes.size()), bytes.data());
+    return socket.writeAll(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
+} // namespace
+
+void serveSession(const FileDescriptor& socket, Context& context)
+{
+    while (const auto message = receiveMessage(socket)) {
+        const auto flags = readLittleEndian<quint32>(message->content);
+        const std::string_view rest = std::string_view(message->content).substr(kWord);
+        const bool isOldForm = message->opCode == OpCode::Query;
+        const auto request = isOldForm ? parseQuery(rest) : parseMessage(flags, rest);
+        if (!request)
+            return;
+        const Builder reply = execute(context, *request);
+        const bool wantsReply = isOldForm || !(flags & kMoreToCome);
+        if (wantsReply && !sendReply(socket, *message, reply.document()))
+            return;
+    }
+}
+
+} // namespace docserver

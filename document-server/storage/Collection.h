@@ -1,0 +1,90 @@
+#pragma once
+
+#include "document-server/query/Sort.h"
+
+#include <span>
+
+namespace sqlite {
+class Database;
+}
+
+namespace docserver {
+
+/// A document's place in its table. Later documents have higher ones.
+using RowId = qint64;
+using Rows = std::vector<RowId>;
+
+/// The full name of a collection.
+struct Namespace {
+    std::string database;
+    std::string collection;
+
+    std::string text() const { return database + '.' + collection; }
+};
+
+/// A table of (order key, row) for one field: an entry for each element of an array, and null for a missing field.
+struct Index {
+    QString table;
+    std::string name;
+    std::string specification; ///< The key document that it was asked for with.
+    FieldPath path;            ///< The first field of that; further ones are not indexed.
+};
+
+/// The tables of one collection, for the length of a transaction. All of the server's SQL about documents is here.
+/// One that does not exist reads as empty.
+class Collection {
+public:
+    /// Answers whether to go on. The document is valid only during the call.
+    using DocumentVisitor = std::function<bool(RowId, Document)>;
+    using RowVisitor = std::function<bool(RowId)>;
+
+    static Result<> createCatalog(sqlite::Database& database);
+    static Result<std::vector<std::string>> names(sqlite::Database& database, const std::string& databaseName);
+    static Result<Collection> open(sqlite::Database& database, const Namespace& name);
+    static Result<Collection> openOrCreate(sqlite::Database& database, const Namespace& name);
+
+    bool exists() const { return m_id != 0; }
+
+    /// Differs between collections, and after every change.
+    std::pair<qint64, qint64> revision() const { return {m_id, m_revision}; }
+
+    const std::vector<Index>& indexes() const { return m_indexes; }
+    const Index* indexOn(std::string_view path) const;
+
+    /// Visits every document, or those of some ascending rows, in that order.
+    Result<> scan(const DocumentVisitor& visit) const;
+    Result<> scan(std::span<const RowId> rows, const DocumentVisitor& visit) const;
+
+    /// Visits the document of a row, unless it is gone.
+    Result<> read(RowId row, const std::function<void(Document)>& visit) const;
+
+    /// Visit an index's entries by key, then by row.
+    Result<> lookUp(const Index& index, const KeyRange& range, const RowVisitor& visit) const;
+    Result<> walk(const Index& index, bool backwards, const RowVisitor& visit) const;
+
+    /// The document must have an "_id". Fails, changing nothing, when that is taken.
+    Result<> insert(Document document);
+    Result<> replace(RowId row, Document before, Document after);
+    Result<> remove(RowId row, Document document);
+    Result<> addIndex(const std::string& name, Document specification);
+
+    /// Moves on to the next revision. Once for each transaction that changes documents.
+    Result<> markChanged();
+
+private:
+    explicit Collection(sqlite::Database& database) : m_database(&database) {}
+
+    Result<> loadIndexes();
+    Result<> reindex(RowId row, std::optional<Document> before, std::optional<Document> after);
+    Result<> visitRows(const QString& sql, const QVariantList& parameters, const RowVisitor& visit) const;
+    Result<> visitDocuments(const QString& condition, const QVariantList& parameters,
+                            const DocumentVisitor& visit) const;
+
+    sqlite::Database* m_database;
+    qint64 m_id = 0;
+    qint64 m_revision = 0;
+    QString m_table;
+    std::vector<Index> m_indexes;
+};
+
+} // namespace docserver

@@ -1,0 +1,202 @@
+#include "document-server/storage/Search.h"
+
+namespace docserver {
+namespace {
+
+/// Reading and testing a document costs about as much as reading this many index entries.
+constexpr size_t kEntriesPerDocument = 16;
+
+void normalize(Rows& rows)
+{
+    if (!std::ranges::is_sorted(rows))
+        std::ranges::sort(rows);
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+}
+
+bool isIndexed(const Collection& collection, const Filter& filter)
+{
+    if (filter.terms.empty())
+        return filter.suitsIndex && collection.indexOn(filter.path.text());
+    return std::ranges::all_of(filter.terms, [&](const Filter& term) { return isIndexed(collection, term); });
+}
+
+Rows intersection(const Rows& first, const Rows& second)
+{
+    Rows both;
+    std::ranges::set_intersection(first, second, std::back_inserter(both));
+    return both;
+}
+
+/// Answers a filter for which `isIndexed` holds from the indexes alone, unless that takes too many entries.
+class IndexReader {
+public:
+    IndexReader(const Collection& collection, size_t budget) : m_collection(collection), m_budget(budget) {}
+
+    /// Ascending rows, which mean nothing once `gaveUp`.
+    Result<Rows> rowsOf(const Filter& filter) { return filter.terms.empty() ? lookUp(filter) : combine(filter); }
+    bool gaveUp() const { return m_budget == 0; }
+
+private:
+    Result<Rows> lookUp(const Filter& filter)
+    {
+        const Index& index = *m_collection.indexOn(filter.path.text());
+        Rows rows;
+        for (const KeyRange& range : filter.ranges) {
+            if (gaveUp())
+                break;
+            RETURN_IF_FAILED(m_collection.lookUp(index, range, [&](RowId row) {
+                rows.push_back(row);
+                return --m_budget > 0;
+            }));
+        }
+        normalize(rows);
+        return rows;
+    }
+
+    Result<Rows> combine(const Filter& group)
+    {
+        Rows rows;
+        for (const Filter& term : group.terms) {
+            const auto found = rowsOf(term);
+            RETURN_IF_FAILED(found);
+            if (group.kind == Filter::Kind::Any || &term == &group.terms.front())
+                rows.insert(rows.end(), found->begin(), found->end());
+            else
+                rows = intersection(rows, *found);
+        }
+        normalize(rows);
+        return rows;
+    }
+
+    const Collection& m_collection;
+    size_t m_budget;
+};
+
+/// What the indexes make of a filter.
+struct Plan {
+    std::optional<Rows> candidates; ///< Nothing: every document is one.
+    std::vector<const Filter*> remainingTerms;
+};
+
+Result<Plan> plan(const Collection& collection, const Filter& filter)
+{
+    std::vector<const Filter*> terms;
+    for (const Filter& term : filter.terms)
+        terms.push_back(&term);
+    // IDs narrow most, and the fewer the candidates, the sooner a wide term is given up.
+    std::ranges::stable_partition(terms, [](const Filter* term) { return term->path.text() == kIdField; });
+
+    Plan plan;
+    for (const Filter* term : terms) {
+        if (isIndexed(collection, *term)) {
+            IndexReader reader(collection,
+                               plan.candidates ? plan.candidates->size() * kEntriesPerDocument : kUnlimited);
+            auto rows = reader.rowsOf(*term);
+            RETURN_IF_FAILED(rows);
+            if (!reader.gaveUp()) {
+                plan.candidates = plan.candidates ? intersection(*plan.candidates, *rows) : std::move(*rows);
+                continue;
+            }
+        }
+        plan.remainingTerms.push_back(term);
+    }
+    return plan;
+}
+
+/// From the smallest table that has them all.
+Result<Rows> allRows(const Collection& collection)
+{
+    Rows rows;
+    RETURN_IF_FAILED(collection.walk(*collection.indexOn(kIdField), false, [&](RowId row) {
+        rows.push_back(row);
+        return true;
+    }));
+    normalize(rows);
+    return rows;
+}
+
+/// Gives nothing when the rows are so rare in the index that reading their documents is cheaper.
+Result<std::optional<Rows>> sortByIndex(const Collection& collection, const Rows& rows, const Index& index,
+                                        bool descending, size_t count)
+{
+    // An array has several entries, and ranks by the first that is met.
+    std::vector<bool> awaited(rows.back() + 1);
+    for (const RowId row : rows)
+        awaited[row] = true;
+
+    Rows sorted;
+    size_t budget = rows.size() * kEntriesPerDocument;
+    RETURN_IF_FAILED(collection.walk(index, descending, [&](RowId row) {
+        if (row <= rows.back() && awaited[row]) {
+            awaited[row] = false;
+            sorted.push_back(row);
+        }
+        return sorted.size() < count && --budget > 0;
+    }));
+    return sorted.size() == count ? std::optional(std::move(sorted)) : std::nullopt;
+}
+
+Result<Rows> sortByDocuments(const Collection& collection, const Rows& rows, const Sort& sort, size_t count)
+{
+    const RowId tieDirection = sort.criteria.front().descending ? -1 : 1;
+    std::vector<std::pair<std::string, RowId>> ranked;
+    RETURN_IF_FAILED(collection.scan(rows, [&](RowId row, Document document) {
+        ranked.emplace_back(sort.rank(document), row * tieDirection);
+        return true;
+    }));
+    if (count < ranked.size()) {
+        std::ranges::nth_element(ranked, ranked.begin() + qsizetype(count));
+        ranked.resize(count);
+    }
+    std::ranges::sort(ranked);
+
+    Rows sorted;
+    for (const auto& [rank, row] : ranked)
+        sorted.push_back(row * tieDirection);
+    return sorted;
+}
+
+} // namespace
+
+Result<Rows> findMatches(const Collection& collection, const Filter& filter, size_t most)
+{
+    if (!collection.exists())
+        return Rows();
+    if (filter.terms.empty() && most == kUnlimited)
+        return allRows(collection);
+
+    auto planned = plan(collection, filter);
+    RETURN_IF_FAILED(planned);
+    std::optional<Rows>& candidates = planned->candidates;
+    if (candidates && planned->remainingTerms.empty()) {
+        candidates->resize(std::min(most, candidates->size()));
+        return std::move(*candidates);
+    }
+
+    Rows rows;
+    const auto test = [&](RowId row, Document document) {
+        if (std::ranges::all_of(planned->remainingTerms, [&](const Filter* term) { return term->matches(document); }))
+            rows.push_back(row);
+        return rows.size() < most;
+    };
+    RETURN_IF_FAILED(candidates ? collection.scan(*candidates, test) : collection.scan(test));
+    return rows;
+}
+
+Result<Rows> sortRows(const Collection& collection, const Rows& rows, const Sort& sort, size_t most)
+{
+    const size_t count = std::min(most, rows.size());
+    if (sort.criteria.empty() || rows.size() <= 1)
+        return Rows(rows.begin(), rows.begin() + qsizetype(count));
+
+    const Sort::Criterion& first = sort.criteria.front();
+    if (const Index* index = collection.indexOn(first.path.text()); index && sort.criteria.size() == 1) {
+        auto sorted = sortByIndex(collection, rows, *index, first.descending, count);
+        RETURN_IF_FAILED(sorted);
+        if (*sorted)
+            return std::move(**sorted);
+    }
+    return sortByDocuments(collection, rows, sort, count);
+}
+
+} // namespace docserver

@@ -1,0 +1,135 @@
+#include "document-server/storage/Store.h"
+
+#include "document-server/Errors.h"
+#include "document-server/bson/Builder.h"
+#include "document-server/storage/Collection.h"
+#include "platform/Files.h"
+#include "platform/sqlite/Database.h"
+
+namespace docserver {
+namespace {
+
+constexpr size_t kMostIdleReaders = 8;
+constexpr int kPageSize = 8192; // The default of 4 KiB would often hold one asset and much air.
+
+/// mongod names its storage engine in this file, and refuses a folder whose engine it does not know.
+const QString kEngineFile = QStringLiteral("/storage.bson");
+
+QByteArray engineDescription()
+{
+    Builder description;
+    description.addDocument("storage", Builder().addText("engine", "CorvixDocumentServer"));
+    return {description.document().bytes().data(), qsizetype(description.size())};
+}
+
+Result<FileDescriptor> claimFolder(const QString& folder)
+{
+    if (!files::isFolder(folder))
+        return failure(Code::IllegalOperation, "There is no database folder " + folder);
+    const bool isClaimed = files::exists(folder + kEngineFile);
+    if (isClaimed ? files::read(folder + kEngineFile).valueOr({}) != engineDescription()
+                  : files::exists(folder + "/WiredTiger"))
+        return failure(Code::IllegalOperation, folder + " was made by mongod. Set TROVANE_MONGOD to open it.");
+
+    auto lock = FileDescriptor::tryLock(folder + "/documents.lock");
+    if (!lock && lock.error().is(kPosixErrorDomain, EWOULDBLOCK))
+        return failure(Code::IllegalOperation, "Another server is using the database folder " + folder);
+    if (lock && !isClaimed)
+        RETURN_IF_FAILED(files::write(folder + kEngineFile, engineDescription()));
+    return lock;
+}
+
+Result<> checkpoint(sqlite::Database& database)
+{
+    return database.executeScript("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+} // namespace
+
+Result<std::unique_ptr<Store>> Store::open(const QString& folder)
+{
+    auto lock = claimFolder(folder);
+    RETURN_IF_FAILED(lock);
+    const QString path = folder + "/documents.sqlite";
+    auto writer = sqlite::Database::open(path, sqlite::Database::Durability::SurvivesPowerLoss, kPageSize);
+    RETURN_IF_FAILED(writer);
+    sqlite::Database& database = **writer;
+    RETURN_IF_FAILED(database.executeScript("PRAGMA cache_size = -32768; PRAGMA journal_size_limit = 33554432"));
+    RETURN_IF_FAILED(database.transaction([&] { return Collection::createCatalog(database); }));
+    return std::unique_ptr<Store>(new Store(std::move(*lock), path, std::move(*writer)));
+}
+
+Store::Store(FileDescriptor folderLock, QString path, Connection writer)
+    : m_folderLock(std::move(folderLock)), m_path(std::move(path)), m_writer(std::move(writer))
+{}
+
+Store::~Store() = default;
+
+Result<Store::Connection> Store::takeReader()
+{
+    if (const std::scoped_lock lock(m_readersMutex); !m_idleReaders.empty()) {
+        Connection reader = std::move(m_idleReaders.back());
+        m_idleReaders.pop_back();
+        return reader;
+    }
+    auto reader = sqlite::Database::open(m_path);
+    RETURN_IF_FAILED(reader);
+    // Mapped, documents are tested where they lie in the system's file cache.
+    RETURN_IF_FAILED((*reader)->executeScript("PRAGMA query_only = ON; PRAGMA mmap_size = 2147418112"));
+    return reader;
+}
+
+Result<> Store::read(const Work& work)
+{
+    auto reader = takeReader();
+    RETURN_IF_FAILED(reader);
+    RETURN_IF_FAILED((*reader)->execute("BEGIN"));
+    const Result<> result = work(**reader);
+    const bool isReusable = (*reader)->execute("COMMIT").ok();
+
+    const std::scoped_lock lock(m_readersMutex);
+    if (isReusable && m_idleReaders.size() < kMostIdleReaders)
+        m_idleReaders.push_back(std::move(*reader));
+    return result;
+}
+
+Result<> Store::write(const Work& work)
+{
+    std::unique_lock lock(m_writeMutex);
+    m_writesUnlocked.wait(lock, [&] { return m_writeLocks == 0 || m_refusesWrites; });
+    if (m_refusesWrites)
+        return failure(Code::ShutdownInProgress, "The server is shutting down");
+    return m_writer->transaction([&] { return work(*m_writer); });
+}
+
+Result<> Store::flush()
+{
+    const std::scoped_lock lock(m_writeMutex);
+    return m_writeLocks == 0 ? checkpoint(*m_writer) : Result<>();
+}
+
+Result<int> Store::lockWrites()
+{
+    const std::scoped_lock lock(m_writeMutex);
+    if (m_writeLocks == 0)
+        RETURN_IF_FAILED(checkpoint(*m_writer));
+    return ++m_writeLocks;
+}
+
+Result<int> Store::unlockWrites()
+{
+    const std::scoped_lock lock(m_writeMutex);
+    if (m_writeLocks == 0)
+        return failure(Code::IllegalOperation, "fsyncUnlock called when not locked");
+    m_writesUnlocked.notify_all();
+    return --m_writeLocks;
+}
+
+void Store::refuseWrites()
+{
+    const std::scoped_lock lock(m_writeMutex);
+    m_refusesWrites = true;
+    m_writesUnlocked.notify_all();
+}
+
+} // namespace docserver

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/FileDescriptor.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace sqlite {
+class Database;
+}
+
+namespace docserver {
+
+/// The database folder and the SQLite file in it. One writer at a time; readers wait for nobody. Any thread.
+class Store {
+public:
+    using Work = std::function<Result<>(sqlite::Database&)>;
+
+    /// Fails for a folder that is missing, in use, or made by another kind of server.
+    static Result<std::unique_ptr<Store>> open(const QString& folder);
+    ~Store();
+
+    /// Runs `work` on a snapshot.
+    Result<> read(const Work& work);
+
+    /// Runs `work` in a transaction that is on the disk when this returns. Waits while writes are locked.
+    Result<> write(const Work& work);
+
+    /// Moves what the write-ahead log holds into the main file.
+    Result<> flush();
+
+    /// While locked, no file changes and the folder can be copied. Both give the number of locks held afterwards.
+    Result<int> lockWrites();
+    Result<int> unlockWrites();
+
+    /// Fails the writes that wait, and all later ones.
+    void refuseWrites();
+
+private:
+    using Connection = std::unique_ptr<sqlite::Database>;
+
+    Store(FileDescriptor folderLock, QString path, Connection writer);
+    Result<Connection> takeReader();
+
+    FileDescriptor m_folderLock;
+    const QString m_path;
+
+    std::mutex m_writeMutex;
+    std::condition_variable m_writesUnlocked;
+    Connection m_writer;
+    int m_writeLocks = 0;
+    bool m_refusesWrites = false;
+
+    std::mutex m_readersMutex;
+    std::vector<Connection> m_idleReaders;
+};
+
+} // namespace docserver

@@ -1,0 +1,201 @@
+#include "platform/mongo/Bson.h"
+
+#include "platform/Values.h"
+#include "platform/mongo/Client.h"
+
+namespace mongo {
+namespace {
+
+/// Where a value stands, which decides whether a text is an object ID.
+enum class Place {
+    Top,        ///< The document itself, or a filter within it: its "_id" is the document's ID.
+    Id,         ///< That "_id", or an operand of a condition on it.
+    Statements, ///< A command's list of statements, which hold filters and changes.
+    Plain,      ///< Anywhere else.
+};
+
+Place placeOf(const QString& key, Place parent)
+{
+    if (parent == Place::Top && key == kIdKey)
+        return Place::Id;
+    if (parent == Place::Statements)
+        return Place::Top;
+    if (key.startsWith('$'))
+        return parent;
+    return Place::Plain;
+}
+
+bool append(bson_t* parent, const char* key, const QVariant& value, Place place);
+
+bool appendFields(bson_t* document, const QVariantMap& map, Place place)
+{
+    for (auto field = map.begin(); field != map.end(); ++field) {
+        if (field.key().contains(QChar::Null) ||
+            !append(document, field.key().toUtf8().constData(), field.value(), placeOf(field.key(), place)))
+            return false;
+    }
+    return true;
+}
+
+bool appendMap(bson_t* parent, const char* key, const QVariantMap& map, Place place)
+{
+    bson_t child;
+    if (!bson_append_document_begin(parent, key, -1, &child))
+        return false;
+    const bool filled = appendFields(&child, map, place);
+    return bson_append_document_end(parent, &child) && filled;
+}
+
+bool appendList(bson_t* parent, const char* key, const QVariantList& list, Place place)
+{
+    bson_t child;
+    if (!bson_append_array_begin(parent, key, -1, &child))
+        return false;
+    bool filled = true;
+    for (qsizetype i = 0; filled && i < list.size(); ++i)
+        filled = append(&child, std::to_string(i).c_str(), list[i], place);
+    return bson_append_array_end(parent, &child) && filled;
+}
+
+bool append(bson_t* parent, const char* key, const QVariant& value, Place place)
+{
+    if (place == Place::Id && isStoredAsObjectId(value)) {
+        bson_oid_t id;
+        bson_oid_init_from_string(&id, value.toString().toLatin1().constData());
+        return bson_append_oid(parent, key, -1, &id);
+    }
+    if (values::isText(value)) {
+        const QByteArray text = value.toString().toUtf8();
+        return bson_append_utf8(parent, key, -1, text.constData(), int(text.size()));
+    }
+    if (values::isBool(value))
+        return bson_append_bool(parent, key, -1, value.toBool());
+    if (values::isInteger(value))
+        return bson_append_int64(parent, key, -1, value.toLongLong());
+    if (values::isNumber(value))
+        return bson_append_double(parent, key, -1, value.toDouble());
+    if (values::isMap(value))
+        return appendMap(parent, key, value.toMap(), place);
+    if (values::isList(value))
+        return appendList(parent, key, value.toList(), place);
+    if (values::isNull(value))
+        return bson_append_null(parent, key, -1);
+    if (value.typeId() == QMetaType::QDateTime)
+        return bson_append_date_time(parent, key, -1, value.toDateTime().toMSecsSinceEpoch());
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray data = value.toByteArray();
+        return bson_append_binary(parent, key, -1, BSON_SUBTYPE_BINARY,
+                                  reinterpret_cast<const uint8_t*>(data.constData()), uint32_t(data.size()));
+    }
+    return false;
+}
+
+Error unstorable()
+{
+    return {kErrorDomain, InvalidDocument, "The document holds a key or a value that the database can't store"};
+}
+
+} // namespace
+
+bool isStoredAsObjectId(const QVariant& value)
+{
+    if (!values::isText(value))
+        return false;
+    const QString text = value.toString();
+    return isObjectId(text) && text == text.toLower();
+}
+
+QString toText(const bson_oid_t& id)
+{
+    char digits[kObjectIdLength + 1];
+    bson_oid_to_string(&id, digits);
+    return QString::fromLatin1(digits, kObjectIdLength);
+}
+
+Result<Bson> Bson::from(const QVariantMap& map)
+{
+    Bson document;
+    if (!appendFields(document.get(), map, Place::Top))
+        return unstorable();
+    return document;
+}
+
+Result<Bson> Bson::command(const char* name, const QVariant& value, const QVariantMap& options)
+{
+    Bson document;
+    bool filled = append(document.get(), name, value, Place::Plain);
+    for (auto option = options.begin(); filled && option != options.end(); ++option)
+        filled = append(document.get(), option.key().toUtf8().constData(), option.value(),
+                        values::isList(option.value()) ? Place::Statements : Place::Top);
+    if (!filled)
+        return unstorable();
+    return document;
+}
+
+QVariantMap BsonReader::read(const bson_t& document)
+{
+    bson_iter_t fields;
+    return bson_iter_init(&fields, &document) ? readMap(fields) : QVariantMap();
+}
+
+QVariantMap BsonReader::readMap(bson_iter_t& fields)
+{
+    // Our own documents are stored in key order, so the hint nearly always spares the search.
+    std::map<QString, QVariant> map;
+    while (bson_iter_next(&fields)) {
+        QVariant value = readValue(fields);
+        map.emplace_hint(map.end(), key(fields), std::move(value));
+    }
+    return QVariantMap(std::move(map));
+}
+
+const QString& BsonReader::key(const bson_iter_t& field)
+{
+    const auto bytes = QByteArray::fromRawData(bson_iter_key(&field), bson_iter_key_len(&field));
+    auto known = m_keys.constFind(bytes);
+    if (known == m_keys.constEnd())
+        known = m_keys.insert(QByteArray(bytes.constData(), bytes.size()), QString::fromUtf8(bytes));
+    return *known;
+}
+
+QVariant BsonReader::readValue(const bson_iter_t& field)
+{
+    bson_iter_t children;
+    uint32_t size = 0;
+    switch (bson_iter_type(&field)) {
+    case BSON_TYPE_UTF8: {
+        const char* text = bson_iter_utf8(&field, &size);
+        return QString::fromUtf8(text, size);
+    }
+    case BSON_TYPE_INT32:
+    case BSON_TYPE_INT64:
+        return qint64(bson_iter_as_int64(&field));
+    case BSON_TYPE_DOUBLE:
+        return bson_iter_double(&field);
+    case BSON_TYPE_BOOL:
+        return bson_iter_bool(&field);
+    case BSON_TYPE_OID:
+        return toText(*bson_iter_oid(&field));
+    case BSON_TYPE_DATE_TIME:
+        return QDateTime::fromMSecsSinceEpoch(bson_iter_date_time(&field), Qt::UTC);
+    case BSON_TYPE_BINARY: {
+        const uint8_t* data = nullptr;
+        bson_iter_binary(&field, nullptr, &size, &data);
+        return QByteArray(reinterpret_cast<const char*>(data), size);
+    }
+    case BSON_TYPE_DOCUMENT:
+        return bson_iter_recurse(&field, &children) ? readMap(children) : QVariantMap();
+    case BSON_TYPE_ARRAY: {
+        QVariantList list;
+        if (bson_iter_recurse(&field, &children)) {
+            while (bson_iter_next(&children))
+                list.append(readValue(children));
+        }
+        return list;
+    }
+    default:
+        return values::null();
+    }
+}
+
+} // namespace mongo

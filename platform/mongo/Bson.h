@@ -1,0 +1,53 @@
+#pragma once
+
+// Private to this library: values to BSON and back.
+
+#include "platform/Result.h"
+
+#include <bson/bson.h>
+
+#include <memory>
+
+namespace mongo {
+
+inline const QString kIdKey = QStringLiteral("_id");
+inline constexpr int kObjectIdLength = 24;
+
+/// Whether this value, under "_id", stands for an object ID.
+bool isStoredAsObjectId(const QVariant& value);
+QString toText(const bson_oid_t& id);
+
+/// Owns a BSON document.
+class Bson {
+public:
+    Bson() : m_document(bson_new()) {}
+
+    /// Fails for a key with a null character or a value of a kind that can't be stored.
+    static Result<Bson> from(const QVariantMap& map);
+
+    /// A command: the database wants its name first, which a sorted map can't promise.
+    static Result<Bson> command(const char* name, const QVariant& value, const QVariantMap& options = {});
+
+    bson_t* get() const { return m_document.get(); }
+
+private:
+    struct Destroy {
+        void operator()(bson_t* document) const { bson_destroy(document); }
+    };
+    std::unique_ptr<bson_t, Destroy> m_document;
+};
+
+/// Turns documents into maps. Those read by one reader share their keys' memory.
+class BsonReader {
+public:
+    QVariantMap read(const bson_t& document);
+
+private:
+    QVariantMap readMap(bson_iter_t& fields);
+    QVariant readValue(const bson_iter_t& field);
+    const QString& key(const bson_iter_t& field);
+
+    QHash<QByteArray, QString> m_keys;
+};
+
+} // namespace mongo

@@ -1,0 +1,195 @@
+#include "platform/mongo/Client.h"
+
+#include "platform/mongo/ConnectionPool.h"
+
+namespace mongo {
+namespace {
+
+const QByteArray kAdminDatabase = "admin";
+
+/// The server cuts batches by size; by default it would also cut the first after 101 documents.
+constexpr qint64 kLargestBatch = 100'000;
+
+template <typename T>
+using Handle = std::unique_ptr<T, void (*)(T*)>;
+
+Handle<mongoc_collection_t> open(mongoc_client_t* client, const QByteArray& database, const QByteArray& name)
+{
+    return {mongoc_client_get_collection(client, database.constData(), name.constData()), mongoc_collection_destroy};
+}
+
+QVariantMap toMap(const SortKey& sort)
+{
+    return {{sort.key, int(sort.order)}};
+}
+
+QVariantMap toMap(const FindOptions& options)
+{
+    QVariantMap map{{"skip", options.skip}, {"limit", options.limit}, {"batchSize", kLargestBatch}};
+    if (options.sort)
+        map["sort"] = toMap(*options.sort);
+    QVariantMap projection;
+    for (const QString& field : options.fields)
+        projection[field] = 1;
+    if (!projection.isEmpty())
+        map["projection"] = projection;
+    return map;
+}
+
+Result<qint64> matchCount(const Result<QVariantMap>& reply)
+{
+    RETURN_IF_FAILED(reply);
+    return reply->value("n").toLongLong();
+}
+
+Result<> withoutReply(const Result<QVariantMap>& reply)
+{
+    RETURN_IF_FAILED(reply);
+    return {};
+}
+
+} // namespace
+
+Collection::Collection(std::shared_ptr<ConnectionPool> pool, QByteArray database, QByteArray name)
+    : m_pool(std::move(pool)), m_database(std::move(database)), m_name(std::move(name))
+{}
+
+Result<QVariantList> Collection::find(const Filter& filter, const FindOptions& options) const
+{
+    const auto query = Bson::from(filter);
+    const auto settings = Bson::from(toMap(options));
+    RETURN_IF_FAILED(query);
+    RETURN_IF_FAILED(settings);
+
+    QVariantList documents;
+    RETURN_IF_FAILED(m_pool->use([&](mongoc_client_t* client, bson_error_t* error) {
+        const auto collection = open(client, m_database, m_name);
+        const Handle<mongoc_cursor_t> cursor(
+            mongoc_collection_find_with_opts(collection.get(), query->get(), settings->get(), nullptr),
+            mongoc_cursor_destroy);
+        BsonReader reader;
+        for (const bson_t* document = nullptr; mongoc_cursor_next(cursor.get(), &document);)
+            documents.append(reader.read(*document));
+        return !mongoc_cursor_error(cursor.get(), error);
+    }));
+    return documents;
+}
+
+Result<std::optional<QVariantMap>> Collection::findOne(const Filter& filter) const
+{
+    const auto found = find(filter, {.limit = 1});
+    RETURN_IF_FAILED(found);
+    return found->isEmpty() ? std::nullopt : std::optional(found->front().toMap());
+}
+
+Result<qint64> Collection::count(const Filter& filter) const
+{
+    return matchCount(m_pool->run(m_database, "count", QString(m_name), {{"query", filter}}));
+}
+
+Result<QVariantList> Collection::distinct(const QString& key, const Filter& filter) const
+{
+    const auto reply = m_pool->run(m_database, "distinct", QString(m_name), {{"key", key}, {"query", filter}});
+    RETURN_IF_FAILED(reply);
+    return reply->value("values").toList();
+}
+
+Result<QString> Collection::insert(const QVariantMap& document) const
+{
+    const auto ids = insertMany({document});
+    RETURN_IF_FAILED(ids);
+    return ids->front();
+}
+
+Result<QStringList> Collection::insertMany(const QList<QVariantMap>& documents) const
+{
+    QStringList ids;
+    std::vector<Bson> encoded;
+    std::vector<const bson_t*> pointers;
+    for (QVariantMap document : documents) {
+        if (!document.contains(kIdKey))
+            document[kIdKey] = newObjectId();
+        ids << document[kIdKey].toString();
+        auto bson = Bson::from(document);
+        RETURN_IF_FAILED(bson);
+        pointers.push_back(encoded.emplace_back(std::move(*bson)).get());
+    }
+    if (ids.isEmpty())
+        return ids;
+
+    // The server judges the keys. The driver would also refuse empty ones, which outside metadata may hold.
+    const Bson settings;
+    BSON_APPEND_BOOL(settings.get(), "validate", false);
+    RETURN_IF_FAILED(m_pool->use([&](mongoc_client_t* client, bson_error_t* error) {
+        return mongoc_collection_insert_many(open(client, m_database, m_name).get(), pointers.data(), pointers.size(),
+                                             settings.get(), nullptr, error);
+    }));
+    return ids;
+}
+
+Result<qint64> Collection::updateOne(const Filter& filter, const QVariantMap& values) const
+{
+    return update(filter, values, false);
+}
+
+Result<qint64> Collection::updateMany(const Filter& filter, const QVariantMap& values) const
+{
+    return update(filter, values, true);
+}
+
+Result<qint64> Collection::update(const Filter& filter, const QVariantMap& values, bool everyMatch) const
+{
+    const QVariantMap statement{{"q", filter}, {"u", QVariantMap{{"$set", values}}}, {"multi", everyMatch}};
+    return matchCount(m_pool->run(m_database, "update", QString(m_name), {{"updates", QVariantList{statement}}}));
+}
+
+Result<qint64> Collection::remove(const Filter& filter) const
+{
+    const QVariantMap statement{{"q", filter}, {"limit", 0}};
+    return matchCount(m_pool->run(m_database, "delete", QString(m_name), {{"deletes", QVariantList{statement}}}));
+}
+
+Result<> Collection::createIndex(const SortKey& key) const
+{
+    const QVariantMap index{{"key", toMap(key)}, {"name", key.key + '_' + QString::number(int(key.order))}};
+    return withoutReply(m_pool->run(m_database, "createIndexes", QString(m_name), {{"indexes", QVariantList{index}}}));
+}
+
+Client::Client(int port) : m_pool(std::make_shared<ConnectionPool>(port)) {}
+
+int Client::port() const
+{
+    return m_pool->port();
+}
+
+Collection Client::collection(const QString& fullName) const
+{
+    return collection(fullName.section('.', 0, 0), fullName.section('.', 1));
+}
+
+Collection Client::collection(const QString& database, const QString& name) const
+{
+    return {m_pool, database.toUtf8(), name.toUtf8()};
+}
+
+Result<> Client::ping() const
+{
+    return withoutReply(m_pool->run(kAdminDatabase, "ping", 1));
+}
+
+Result<> Client::fsyncLock() const
+{
+    return withoutReply(m_pool->run(kAdminDatabase, "fsync", 1, {{"lock", true}}));
+}
+
+Result<> Client::fsyncUnlock() const
+{
+    return withoutReply(m_pool->run(kAdminDatabase, "fsyncUnlock", 1));
+}
+
+void Client::shutdown() const
+{
+    std::ignore = m_pool->run(kAdminDatabase, "shutdown", 1);
+}
+
+} // namespace mongo

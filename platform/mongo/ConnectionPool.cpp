@@ -1,0 +1,90 @@
+#include "platform/mongo/ConnectionPool.h"
+
+#include "platform/mongo/Client.h"
+
+namespace mongo {
+namespace {
+
+constexpr size_t kMostIdleConnections = 16;
+
+void startDriver()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mongoc_init();
+        mongoc_log_set_handler(nullptr, nullptr); // Failures reach the caller, who knows whether they are news.
+    });
+}
+
+Error toError(const bson_error_t& error)
+{
+    const QString message = QString::fromUtf8(error.message);
+    switch (error.domain) {
+    case MONGOC_ERROR_SERVER:
+    case MONGOC_ERROR_WRITE_CONCERN:
+        return {kErrorDomain, int(error.code), message};
+    case MONGOC_ERROR_STREAM:
+    case MONGOC_ERROR_SERVER_SELECTION:
+    case MONGOC_ERROR_PROTOCOL:
+    case MONGOC_ERROR_CLIENT:
+        return {kErrorDomain, Unreachable, message};
+    default:
+        return {kErrorDomain, InvalidDocument, message};
+    }
+}
+
+} // namespace
+
+ConnectionPool::Connection ConnectionPool::take()
+{
+    if (const std::scoped_lock lock(m_mutex); !m_idle.empty()) {
+        Connection connection = std::move(m_idle.back());
+        m_idle.pop_back();
+        return connection;
+    }
+    startDriver();
+    const QString address = QString("mongodb://127.0.0.1:%1/?directConnection=true&retryReads=false&retryWrites=false");
+    Connection connection(mongoc_client_new(qPrintable(address.arg(m_port))));
+    if (connection)
+        mongoc_client_set_error_api(connection.get(), MONGOC_ERROR_API_VERSION_2);
+    return connection;
+}
+
+Result<> ConnectionPool::use(const std::function<bool(mongoc_client_t*, bson_error_t*)>& work)
+{
+    Connection connection = take();
+    if (!connection)
+        return Error{kErrorDomain, Unreachable, QString("No database can listen on port %1").arg(m_port)};
+
+    bson_error_t error{};
+    const Result<> result = work(connection.get(), &error) ? Result<>() : toError(error);
+
+    const std::scoped_lock lock(m_mutex);
+    if (!result && result.error().code == Unreachable)
+        m_idle.clear(); // They lead to the same dead server, and this one would refuse to try again for seconds.
+    else if (m_idle.size() < kMostIdleConnections)
+        m_idle.push_back(std::move(connection));
+    return result;
+}
+
+Result<QVariantMap> ConnectionPool::run(const QByteArray& database, const char* name, const QVariant& value,
+                                        const QVariantMap& options)
+{
+    const auto command = Bson::command(name, value, options);
+    RETURN_IF_FAILED(command);
+    QVariantMap answer;
+    RETURN_IF_FAILED(use([&](mongoc_client_t* client, bson_error_t* error) {
+        bson_t reply;
+        const bool ran =
+            mongoc_client_command_simple(client, database.constData(), command->get(), nullptr, &reply, error);
+        answer = BsonReader().read(reply);
+        bson_destroy(&reply);
+        return ran;
+    }));
+    const QVariant failure = answer.value("writeErrors").toList().value(0, answer.value("writeConcernError"));
+    if (failure.isValid())
+        return Error{kErrorDomain, failure.toMap().value("code").toInt(), failure.toMap().value("errmsg").toString()};
+    return answer;
+}
+
+} // namespace mongo
