@@ -29,6 +29,9 @@ target_compile_options(common-settings INTERFACE -pthread)
 target_link_libraries(precompiled-core PRIVATE common-settings)
 target_link_libraries(precompiled-widgets PRIVATE common-settings Qt6::Widgets)
 
+# Everything that a user runs, without tests and tools.
+add_custom_target(programs)
+
 function(_trovane_configure target widgets)
     target_link_libraries(${target} PUBLIC common-settings)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF AUTOGEN_PARALLEL 2)
@@ -71,6 +74,7 @@ function(trovane_program name)
         add_dependencies(${name} ${ARG_RUNS})
     endif()
     if(NOT ARG_TOOL)
+        add_dependencies(programs ${name})
         # Programs find each other by lying side by side.
         install(TARGETS ${name} DESTINATION lib/trovanedesk)
     endif()

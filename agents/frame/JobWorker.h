@@ -1,0 +1,44 @@
+#pragma once
+
+#include "agents/frame/Agent.h"
+#include "agents/frame/Job.h"
+#include "workflow/JobTypes.h"
+
+namespace agents {
+
+/// An agent that takes jobs of one type from the engine, one at a time. It asks for the next as soon as one has
+/// ended, and when there is none it sleeps until the engine says that the queue has changed.
+class JobWorker : public Agent {
+public:
+    /// Stops the running job without reporting it, so that the next engine queues it again.
+    void willTerminate() override;
+
+protected:
+    JobWorker(JobType type, QString logName) : Agent(std::move(logName)), m_type(type) {}
+
+    /// Adds the worker's start message, whose handler calls `startWorking`. The other operations are there already.
+    virtual void exportStart(ipc::Exports& exports) = 0;
+
+    /// Does the job on a background thread, watching `job.cancel`, and leaves no partial file behind.
+    virtual JobOutcome perform(const Job& job) = 0;
+
+    /// Begins to take jobs. Calling it again is harmless.
+    void startWorking();
+
+private:
+    void exportOperations(ipc::Exports& exports) final;
+    void stopWorking();
+    void cancelIf(QString Job::*field, const QString& value);
+    void lookForJobs();
+    bool workOnNextJob();
+    JobOutcome performGuarded(const Job& job);
+
+    const JobType m_type;
+    std::atomic_bool m_isWorking = false;
+    std::atomic_bool m_isTerminating = false;
+    std::atomic_bool m_isLookQueued = false;
+    Guarded<std::optional<Job>> m_currentJob;
+    dispatch::Queue m_loop;
+};
+
+} // namespace agents

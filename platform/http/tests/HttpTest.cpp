@@ -1,0 +1,115 @@
+#include "platform/Format.h"
+#include "platform/http/Client.h"
+#include "platform/http/Server.h"
+#include "tests/support/TestSupport.h"
+
+using namespace http;
+using namespace support;
+
+namespace {
+
+QString addressOf(const Server& server, const QString& path = "/")
+{
+    return formatText("http://127.0.0.1:%d%@", server.port(), path);
+}
+
+/// Answers with the name and size of each field.
+class CountingReceiver : public FormReceiver {
+public:
+    explicit CountingReceiver(std::atomic_int& abandoned) : m_abandoned(abandoned) {}
+    ~CountingReceiver() override { m_abandoned += m_finished ? 0 : 1; }
+
+    void beginField(const Field& field) override { m_fields.emplaceBack(field.name + "/" + field.fileName, 0); }
+    void receive(QByteArrayView bytes) override { m_fields.last().second += bytes.size(); }
+    ServerResponse finish() override
+    {
+        m_finished = true;
+        QString summary;
+        for (const auto& [name, size] : m_fields)
+            summary += formatText("%@=%d ", name, size);
+        return ServerResponse::withStatus(200, summary.toUtf8());
+    }
+
+private:
+    std::atomic_int& m_abandoned;
+    QList<std::pair<QString, qint64>> m_fields;
+    bool m_finished = false;
+};
+
+} // namespace
+
+TEST(Http, CarriesPathQueryCredentialsAndBody)
+{
+    ServerRequest seen;
+    const auto server = *Server::start({.loopbackOnly = true, .maximumBodySize = 10, .handle = [&](const ServerRequest& request) {
+        if (request.path == "/throw")
+            throw std::runtime_error("on purpose");
+        seen = request;
+        return ServerResponse::withData(request.body, "text/plain");
+    }});
+    const QString odd = "a+b %#?ü";
+    Request request{addressOf(*server, encodePath("/x/" + odd) + "?q=" + encodeSegment(odd)), "POST",
+                    {{"Authorization", BasicCredentials{"anna", "p:w"}.toHeader()}}, QByteArray("body")};
+    EXPECT_EQ(send(request)->body, "body");
+    EXPECT_EQ(seen.path, "/x/" + odd);
+    EXPECT_EQ(seen.query["q"], odd);
+    EXPECT_EQ(seen.credentials()->password, "p:w");
+    EXPECT_TRUE(seen.isFromLoopback());
+
+    request.body = FileSlice{makeFile("digits", "0123456789"), 3, 4};
+    EXPECT_EQ(send(request)->body, "3456");
+    EXPECT_EQ(seen.method, "POST");
+    request.body = QByteArray(11, 'x');
+    EXPECT_EQ(send(request)->status, 413);
+    EXPECT_EQ(send({addressOf(*server, "/throw")})->status, 500);
+    EXPECT_EQ(errorCode(Server::start({.port = server->port()})), EADDRINUSE);
+    EXPECT_EQ(errorCode(send({formatText("http://127.0.0.1:%d/", reservePort())})), CannotConnectToHost);
+    EXPECT_EQ(errorCode(send({"file:///etc/passwd"})), BadURL);
+}
+
+TEST(Http, ServesRangesOfAFile)
+{
+    const QString folder = makeFolder("served");
+    makeFile("served/a.mov", "0123456789");
+    const auto server = *Server::start({.loopbackOnly = true, .handle = [&](const ServerRequest& request) {
+        return ServerResponse::withFile(folder + request.path);
+    }});
+    const struct {
+        const char* range;
+        int status;
+        const char* body;
+        const char* contentRange;
+    } cases[] = {{"bytes=2-4", 206, "234", "bytes 2-4/10"}, {"bytes=7-", 206, "789", "bytes 7-9/10"},
+                 {"bytes=-2", 206, "89", "bytes 8-9/10"},   {"bytes=8-99", 206, "89", "bytes 8-9/10"},
+                 {"bytes=10-", 416, "", "bytes */10"},      {"bytes=5-2", 200, "0123456789", ""}};
+    for (const auto& each : cases) {
+        const Response response = *send({.url = addressOf(*server, "/a.mov"), .headers = {{"Range", each.range}}});
+        EXPECT_EQ(response.status, each.status) << each.range;
+        EXPECT_EQ(response.body, each.body) << each.range;
+        EXPECT_EQ(response.headers.value("content-range"), each.contentRange) << each.range;
+    }
+    for (const char* path : {"/missing", "/", "/a.mov%00.jpg"})
+        EXPECT_EQ(send({addressOf(*server, path)})->status, 404) << path;
+}
+
+TEST(Http, StreamsFormsAndNoticesOnesThatBreakOff)
+{
+    std::atomic_int abandoned = 0;
+    const auto server = *Server::start({.loopbackOnly = true, .admit = [&](const ServerRequest& request) -> Admission {
+        if (request.path == "/locked")
+            return ServerResponse::unauthorized("test");
+        return std::make_unique<CountingReceiver>(abandoned);
+    }});
+    const QList<FormField> form = {{"note", "hello"}, {"empty"},
+                                   {.name = "file", .filePath = makeFile("a", QByteArray(30'000'000, '\r')), .fileName = "a.mov"}};
+    Request request{.url = addressOf(*server), .method = "POST", .body = form};
+    EXPECT_EQ(send(request)->body, "note/=5 empty/=0 file/a.mov=30000000 ");
+    EXPECT_EQ(send({.url = addressOf(*server, "/locked"), .method = "POST", .body = form})->status, 401);
+
+    request.uploadProgress = [&](qint64, qint64) { request.cancel.cancel(); };
+    EXPECT_TRUE(send(request).error().isCancelled());
+    EXPECT_TRUE(waitUntil([&] { return abandoned == 1; }));
+
+    const QByteArray withoutEnd = "--b\r\nContent-Disposition: form-data; name=\"file\"\r\n\r\nhalf a clip";
+    EXPECT_EQ(send({addressOf(*server), "POST", {{"Content-Type", "multipart/form-data; boundary=b"}}, withoutEnd})->status, 400);
+}

@@ -1,0 +1,93 @@
+#include "platform/Notification.h"
+#include "platform/Process.h"
+#include "tests/support/TestSupport.h"
+
+#include <numeric>
+
+using namespace support;
+
+TEST(Dispatch, AnOutcomeIsDroppedWithItsContext)
+{
+    QObject kept;
+    auto gone = std::make_unique<QObject>();
+    QList<int> delivered;
+    const auto deliver = [&](int value) { delivered.append(dispatch::isMainThread() ? value : -1); };
+    dispatch::run(&kept, [] { return 1; }, deliver);
+    dispatch::run(gone.get(), [] { return 2; }, deliver);
+    dispatch::run(&kept, [] { return Result<>(); }, Completion<>());
+    gone.reset();
+    settle();
+    EXPECT_EQ(delivered, QList<int>{1});
+}
+
+TEST(Dispatch, AQueueKeepsItsOrder)
+{
+    std::vector<int> expected(500);
+    std::iota(expected.begin(), expected.end(), 0);
+    std::vector<int> seen;
+    dispatch::Queue queue;
+    for (const int index : expected)
+        queue.post([&, index] { seen.push_back(index); });
+    queue.waitUntilIdle();
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(Notification, ReachesLiveObserversOnTheMainThread)
+{
+    Notification<int> changed;
+    QObject first;
+    auto second = std::make_unique<QObject>();
+    QList<int> seen;
+    changed.observe(&first, [&](int value) {
+        seen.append(dispatch::isMainThread() ? value : -1);
+        second.reset();
+    });
+    changed.observe(second.get(), [&] { seen.append(0); });
+    changed.post(1);
+    std::thread([&] { changed.post(2); }).join();
+    settle();
+    changed.ignore(&first);
+    changed.post(3);
+    EXPECT_EQ(seen, (QList<int>{1, 2}));
+}
+
+TEST(Clock, AdvancingFiresTimersInOrder)
+{
+    const QDateTime start = Clock::now();
+    QString fired;
+    Timer repeating, single, distant;
+    repeating.every(1h, [&] { fired += 'r'; });
+    single.once(90min, [&] { fired += 's'; });
+    distant.once(24h * 40, [&] { fired += 'd'; });
+    Clock::advance(3h + 1min);
+    EXPECT_EQ(fired, "rsrr");
+    EXPECT_GE(start.secsTo(Clock::now()), 3 * 3600);
+
+    single.once(1ms, [&] { fired = "by itself"; });
+    EXPECT_TRUE(waitUntil([&] { return fired == "by itself"; }));
+}
+
+TEST(Process, DrainsBothOutputsAndGivesTheStatus)
+{
+    const auto outcome =
+        Process::run({"sh", {"-c", "head -c 300000 /dev/zero >&2; printf %s \"$1$X\"; exit 3", "sh", "$(a) b"}, {{"X", "!"}}});
+    ASSERT_OK(outcome);
+    EXPECT_EQ(outcome->exitStatus, 3);
+    EXPECT_EQ(outcome->output, "$(a) b!");
+    EXPECT_EQ(outcome->errorOutput.size(), 300000);
+    EXPECT_TRUE(Process::run({"no-such-program"}).error().isNotFound());
+    EXPECT_EQ(errorCode(Process::run({"sleep", {"100"}}, {.timeout = 10ms})), ETIMEDOUT);
+}
+
+TEST(Process, OutlivesTheThreadThatStartedItButNotItsOwner)
+{
+    std::unique_ptr<Process> child;
+    std::thread([&] { child = *Process::start({"sleep", {"100"}}); }).join();
+    const int id = child->id();
+    EXPECT_FALSE(child->wait(100ms));
+    EXPECT_TRUE(std::ranges::any_of(processes::named("sleep"), [&](const processes::Entry& entry) {
+        return entry.id == id && entry.arguments == QStringList{"100"};
+    }));
+    child.reset();
+    EXPECT_FALSE(processes::isRunning(id));
+}

@@ -1,0 +1,103 @@
+#include "platform/FileCopy.h"
+#include "platform/FileTags.h"
+#include "platform/PathComponent.h"
+#include "platform/Paths.h"
+#include "platform/Volumes.h"
+#include "tests/support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+using namespace support;
+
+TEST(Paths, BelowMeansBelow)
+{
+    EXPECT_TRUE(paths::isBelow("/A/B/c", "/A/B/"));
+    EXPECT_TRUE(paths::isBelow("/A", "/"));
+    for (const char* outside : {"/A/BC", "/A/B", "/A/B/.", "/A/B/../C", "/A/B/../../../A", ""})
+        EXPECT_FALSE(paths::isBelow(outside, "/A/B")) << outside;
+    EXPECT_EQ(paths::join("/a/", "/b", "c.d.mov"), "/a/b/c.d.mov");
+    EXPECT_EQ(paths::stem("/a/c.d.mov"), "c.d");
+    EXPECT_EQ(paths::extension("/v1.2/.hidden"), "");
+    EXPECT_EQ(paths::parent("/a"), "/");
+}
+
+TEST(PathComponent, NeverLeavesItsFolder)
+{
+    for (const QString& bad : {QString(), QString("."), QString(".."), QString("../x"), QString("a") + QChar::Null})
+        EXPECT_FALSE(PathComponent::from(bad));
+    EXPECT_EQ(PathComponent::reduce(u"../x")->text(), ".._x");
+    EXPECT_EQ(PathComponent::reduce(u"..", "clip").text(), "clip");
+    const QString shortened = PathComponent::reduce(QString(QString("撮").repeated(200) + ".mov"))->text();
+    EXPECT_TRUE(shortened.endsWith("撮.mov"));
+    EXPECT_OK(files::write(scratchPath(shortened), "fits"));
+}
+
+TEST(Files, RemovingAndLinkingSpareWhatIsNotTheirs)
+{
+    const QString original = makeFile("shoot/a.mov");
+    const QString link = scratchPath("package/link");
+    ASSERT_OK(files::makeLink(link, original));
+    ASSERT_OK(files::makeLink(link, paths::parent(original)));
+    EXPECT_EQ(errorCode(files::makeLink(original, link)), EEXIST);
+
+    EXPECT_OK(files::remove(link + "/"));
+    ASSERT_OK(files::makeLink(link, paths::parent(original)));
+    EXPECT_OK(files::remove(paths::parent(link)));
+    EXPECT_EQ(contentOf(original), "content");
+    EXPECT_EQ(files::freePath(original), scratchPath("shoot/a 1.mov"));
+}
+
+TEST(FileCopy, CopiesATreeWithItsDatesAndTags)
+{
+    const QString clip = makeFile("card/DCIM/a.mov", QByteArray(20'000'000, 'x'));
+    ASSERT_OK(files::makeLink(scratchPath("card/loop"), "."));
+    const bool keepsTags = files::setTags(clip, {"Red", "one, two"}).ok();
+    const QTemporaryDir otherFileSystem("/dev/shm/trovane-test-XXXXXX");
+
+    for (const QString& copy : {scratchPath("copy"), otherFileSystem.filePath("copy")}) {
+        qint64 reported = 0;
+        ASSERT_OK(files::copy(scratchPath("card"), copy, {.progress = [&](qint64 done, qint64) { reported = done; }}));
+        EXPECT_EQ(reported, 20'000'000);
+        EXPECT_TRUE(contentOf(copy + "/DCIM/a.mov") == contentOf(clip));
+        EXPECT_EQ(files::attributes(copy + "/DCIM/a.mov")->modified, files::attributes(clip)->modified);
+        EXPECT_TRUE(files::isLink(copy + "/loop"));
+    }
+    if (keepsTags) {
+        EXPECT_EQ(files::tags(scratchPath("copy/DCIM/a.mov")), (QStringList{"Red", "one, two"}));
+    }
+    ASSERT_OK(files::move(clip, otherFileSystem.filePath("moved.mov")));
+    EXPECT_FALSE(files::exists(clip));
+    EXPECT_EQ(files::totalSize(otherFileSystem.filePath("moved.mov")), 20'000'000);
+}
+
+TEST(FileCopy, ACancelledReplacementKeepsTheOldFile)
+{
+    const QString source = makeFile("new.mov", QByteArray(20'000'000, 'x'));
+    const QString target = makeFile("out/old.mov", "old");
+    EXPECT_EQ(errorCode(files::copy(source, target)), EEXIST);
+
+    files::CopyOptions options{.ifExists = files::IfExists::Replace};
+    options.progress = [&](qint64, qint64) { options.cancel.cancel(); };
+    EXPECT_TRUE(files::copy(source, target, options).error().isCancelled());
+    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(*files::list(scratchPath("out")), QStringList{"old.mov"});
+}
+
+TEST(FileCopy, NeverDestroysItsSource)
+{
+    const QString clip = makeFile("a/b/clip.mov");
+    ASSERT_OK(files::makeLink(scratchPath("alias"), scratchPath("a")));
+    const std::pair<const char*, const char*> cases[] = {
+        {"a/b/clip.mov", "alias/b/clip.mov"}, {"a/b/clip.mov", "a/b"}, {"a", "alias/b/inside"}, {"alias/b", "a"}};
+    for (const auto& [from, to] : cases) {
+        EXPECT_FALSE(files::copy(scratchPath(from), scratchPath(to), {files::IfExists::Replace})) << from << " " << to;
+        EXPECT_FALSE(files::move(scratchPath(from), scratchPath(to), {files::IfExists::Replace})) << from << " " << to;
+    }
+    EXPECT_EQ(contentOf(clip), "content");
+}
+
+TEST(Volumes, AnswerForPathsThatDoNotExistYet)
+{
+    EXPECT_EQ(volumes::containing("/dev/shm/not/there")->mountPoint, "/dev/shm");
+    EXPECT_GT(*volumes::freeSpace(scratchPath("a") + "/b/c"), 0);
+}

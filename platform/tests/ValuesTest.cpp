@@ -1,0 +1,115 @@
+#include "platform/DateNumber.h"
+#include "platform/Files.h"
+#include "platform/Identifiers.h"
+#include "platform/Json.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "platform/Settings.h"
+#include "platform/Texts.h"
+#include "platform/Values.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr qint64 kDate = 20240305140709251;
+
+const QVariantMap kDocument = {{"date", kDate}, {"negative", -1}, {"rate", 29.97}, {"flag", true},
+                               {"name", "a <b> & \"ü\" 撮影"}, {"empty", ""},
+                               {"nested", QVariantMap{{"list", QVariantList{1, "two"}}}}};
+
+} // namespace
+
+TEST(Json, KeepsEveryDigitOfADate)
+{
+    const QByteArray text = json::serialize(kDocument);
+    EXPECT_TRUE(text.contains("20240305140709251"));
+    EXPECT_EQ(*json::parseObject(text), kDocument);
+    EXPECT_TRUE(values::isInteger(json::parseObject(text)->value("date")));
+    for (const char* bad : {"", "{", "[1]", "{\"a\":}"})
+        EXPECT_FALSE(json::parseObject(bad)) << bad;
+}
+
+TEST(PropertyList, RoundTripsInBothFormats)
+{
+    QVariantMap document = kDocument;
+    document["data"] = QByteArray("\0\xFF", 2);
+    document["when"] = QDateTime({2024, 3, 5}, {14, 7, 9}, Qt::UTC);
+    for (const auto format : {plist::Format::Xml, plist::Format::Binary})
+        EXPECT_EQ(*plist::parse(plist::serialize(document, format)), QVariant(document));
+    EXPECT_EQ(*plist::parse("\xEF\xBB\xBF" + plist::serialize(kDocument)), QVariant(kDocument));
+}
+
+TEST(PropertyList, NeverMistakesACutOffFileForAShorterOne)
+{
+    const QByteArray whole = plist::serialize(kDocument).trimmed();
+    for (qsizetype length = 0; length < whole.size(); ++length)
+        EXPECT_FALSE(plist::parse(whole.first(length))) << length;
+}
+
+TEST(PropertyList, TellsMissingFromDamaged)
+{
+    EXPECT_OK(plist::readMapOrEmpty(support::scratchPath("missing.plist")));
+    const QString damaged = support::makeFile("damaged.plist", "not a list");
+    EXPECT_FALSE(plist::readMapOrEmpty(damaged));
+
+    EXPECT_OK(plist::readMapOrSetAside(damaged));
+    const QStringList names = *files::list(paths::parent(damaged));
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(names[0].startsWith("damaged.plist.damaged-"));
+}
+
+TEST(Values, DottedPathsKeepSiblings)
+{
+    QVariantMap map{{"a", QVariantMap{{"b", 1}}}};
+    values::setAtPath(map, u"a.c.d", 2);
+    EXPECT_EQ(values::flattened(map), (QVariantMap{{"a.b", 1}, {"a.c.d", 2}}));
+    EXPECT_EQ(values::atPath(map, u"a.c.d"), 2);
+    EXPECT_FALSE(values::atPath(map, u"a.b.x").isValid());
+}
+
+TEST(DateNumber, IsGMTWhateverTheZone)
+{
+    const QDateTime inTokyo({2024, 3, 5}, {23, 7, 9, 251}, Qt::OffsetFromUTC, 9 * 3600);
+    EXPECT_EQ(datenumber::fromDate(inTokyo), kDate);
+    EXPECT_EQ(datenumber::toDate(kDate), inTokyo);
+    for (const qint64 bad : {0LL, -1LL, 20241305140709251LL, 20240305250709251LL, kDate * 10})
+        EXPECT_FALSE(datenumber::toDate(bad).isValid()) << bad;
+}
+
+TEST(Format, FillsPlaceholders)
+{
+    EXPECT_EQ(formatText("%@:%ld/%@", QString("100%@"), kDate, "x"), "100%@:20240305140709251/x");
+    EXPECT_EQ(formatText("%02d %.2f %02X 50%% 9% off", 7, 1.5, 10), "07 1.50 0A 50% 9% off");
+    EXPECT_EQ(formatText("%2$@ %1$@", "a", "b"), "b a");
+    EXPECT_EQ(formatText("%@|%s|%d", Error{"D", 1, "words"}), "words||0");
+    EXPECT_EQ(MD5String(""), "D41D8CD98F00B204E9800998ECF8427E");
+}
+
+TEST(Texts, TablesGiveWordings)
+{
+    installTextTable(support::makeFile("a.texts", "# note = no\nplain = One\\nTwo = %@\nblank = \" - \"\n"));
+    EXPECT_EQ(LocalizedString("plain", 2), "One\nTwo = 2");
+    EXPECT_EQ(LocalizedString("blank"), " - ");
+    EXPECT_EQ(LocalizedString("unworded"), "unworded");
+}
+
+TEST(Settings, WritersOfOneFileLoseNothing)
+{
+    const QString path = Settings::pathForDomain("test");
+    Settings reader(path);
+    reader.registerDefaults({{"0-0", -1}});
+    EXPECT_EQ(reader.value("0-0"), -1);
+    {
+        std::vector<std::jthread> writers;
+        for (int writer = 0; writer < 4; ++writer) {
+            writers.emplace_back([&, writer] {
+                for (int index = 0; index < 5; ++index)
+                    EXPECT_OK(Settings(path).setValue(formatText("%d-%d", writer, index), index));
+            });
+        }
+    }
+    EXPECT_EQ(reader.storedValues().size(), 20);
+    EXPECT_EQ(reader.value("0-0"), 0);
+    EXPECT_OK(reader.setValue("0-0", {}));
+    EXPECT_EQ(reader.value("0-0"), -1);
+}
