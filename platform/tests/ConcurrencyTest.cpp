@@ -12,9 +12,12 @@ TEST(Dispatch, AnOutcomeIsDroppedWithItsContext)
     auto gone = std::make_unique<QObject>();
     QList<int> delivered;
     const auto deliver = [&](int value) { delivered.append(dispatch::isMainThread() ? value : -1); };
-    dispatch::run(&kept, [] { return 1; }, deliver);
-    dispatch::run(gone.get(), [] { return 2; }, deliver);
-    dispatch::run(&kept, [] { return Result<>(); }, Completion<>());
+    dispatch::run(
+        &kept, [] { return 1; }, deliver);
+    dispatch::run(
+        gone.get(), [] { return 2; }, deliver);
+    dispatch::run(
+        &kept, [] { return Result<>(); }, Completion<>());
     gone.reset();
     settle();
     EXPECT_EQ(delivered, QList<int>{1});
@@ -69,8 +72,8 @@ TEST(Clock, AdvancingFiresTimersInOrder)
 
 TEST(Process, DrainsBothOutputsAndGivesTheStatus)
 {
-    const auto outcome =
-        Process::run({"sh", {"-c", "head -c 300000 /dev/zero >&2; printf %s \"$1$X\"; exit 3", "sh", "$(a) b"}, {{"X", "!"}}});
+    const auto outcome = Process::run(
+        {"sh", {"-c", "head -c 300000 /dev/zero >&2; printf %s \"$1$X\"; exit 3", "sh", "$(a) b"}, {{"X", "!"}}});
     ASSERT_OK(outcome);
     EXPECT_EQ(outcome->exitStatus, 3);
     EXPECT_EQ(outcome->output, "$(a) b!");

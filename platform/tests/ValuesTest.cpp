@@ -1,3 +1,4 @@
+#include "platform/Values.h"
 #include "platform/DateNumber.h"
 #include "platform/Files.h"
 #include "platform/Identifiers.h"
@@ -6,15 +7,18 @@
 #include "platform/PropertyList.h"
 #include "platform/Settings.h"
 #include "platform/Texts.h"
-#include "platform/Values.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 constexpr qint64 kDate = 20240305140709251;
 
-const QVariantMap kDocument = {{"date", kDate}, {"negative", -1}, {"rate", 29.97}, {"flag", true},
-                               {"name", "a <b> & \"ü\" 撮影"}, {"empty", ""},
+const QVariantMap kDocument = {{"date", kDate},
+                               {"negative", -1},
+                               {"rate", 29.97},
+                               {"flag", true},
+                               {"name", "a <b> & \"ü\" 撮影"},
+                               {"empty", ""},
                                {"nested", QVariantMap{{"list", QVariantList{1, "two"}}}}};
 
 } // namespace

@@ -41,15 +41,18 @@ private:
 TEST(Http, CarriesPathQueryCredentialsAndBody)
 {
     ServerRequest seen;
-    const auto server = *Server::start({.loopbackOnly = true, .maximumBodySize = 10, .handle = [&](const ServerRequest& request) {
-        if (request.path == "/throw")
-            throw std::runtime_error("on purpose");
-        seen = request;
-        return ServerResponse::withData(request.body, "text/plain");
-    }});
+    const auto server =
+        *Server::start({.loopbackOnly = true, .maximumBodySize = 10, .handle = [&](const ServerRequest& request) {
+                            if (request.path == "/throw")
+                                throw std::runtime_error("on purpose");
+                            seen = request;
+                            return ServerResponse::withData(request.body, "text/plain");
+                        }});
     const QString odd = "a+b %#?ü";
-    Request request{addressOf(*server, encodePath("/x/" + odd) + "?q=" + encodeSegment(odd)), "POST",
-                    {{"Authorization", BasicCredentials{"anna", "p:w"}.toHeader()}}, QByteArray("body")};
+    Request request{addressOf(*server, encodePath("/x/" + odd) + "?q=" + encodeSegment(odd)),
+                    "POST",
+                    {{"Authorization", BasicCredentials{"anna", "p:w"}.toHeader()}},
+                    QByteArray("body")};
     EXPECT_EQ(send(request)->body, "body");
     EXPECT_EQ(seen.path, "/x/" + odd);
     EXPECT_EQ(seen.query["q"], odd);
@@ -72,8 +75,8 @@ TEST(Http, ServesRangesOfAFile)
     const QString folder = makeFolder("served");
     makeFile("served/a.mov", "0123456789");
     const auto server = *Server::start({.loopbackOnly = true, .handle = [&](const ServerRequest& request) {
-        return ServerResponse::withFile(folder + request.path);
-    }});
+                                            return ServerResponse::withFile(folder + request.path);
+                                        }});
     const struct {
         const char* range;
         int status;
@@ -96,12 +99,14 @@ TEST(Http, StreamsFormsAndNoticesOnesThatBreakOff)
 {
     std::atomic_int abandoned = 0;
     const auto server = *Server::start({.loopbackOnly = true, .admit = [&](const ServerRequest& request) -> Admission {
-        if (request.path == "/locked")
-            return ServerResponse::unauthorized("test");
-        return std::make_unique<CountingReceiver>(abandoned);
-    }});
-    const QList<FormField> form = {{"note", "hello"}, {"empty"},
-                                   {.name = "file", .filePath = makeFile("a", QByteArray(30'000'000, '\r')), .fileName = "a.mov"}};
+                                            if (request.path == "/locked")
+                                                return ServerResponse::unauthorized("test");
+                                            return std::make_unique<CountingReceiver>(abandoned);
+                                        }});
+    const QList<FormField> form = {
+        {"note", "hello"},
+        {"empty"},
+        {.name = "file", .filePath = makeFile("a", QByteArray(30'000'000, '\r')), .fileName = "a.mov"}};
     Request request{.url = addressOf(*server), .method = "POST", .body = form};
     EXPECT_EQ(send(request)->body, "note/=5 empty/=0 file/a.mov=30000000 ");
     EXPECT_EQ(send({.url = addressOf(*server, "/locked"), .method = "POST", .body = form})->status, 401);
@@ -111,5 +116,7 @@ TEST(Http, StreamsFormsAndNoticesOnesThatBreakOff)
     EXPECT_TRUE(waitUntil([&] { return abandoned == 1; }));
 
     const QByteArray withoutEnd = "--b\r\nContent-Disposition: form-data; name=\"file\"\r\n\r\nhalf a clip";
-    EXPECT_EQ(send({addressOf(*server), "POST", {{"Content-Type", "multipart/form-data; boundary=b"}}, withoutEnd})->status, 400);
+    EXPECT_EQ(
+        send({addressOf(*server), "POST", {{"Content-Type", "multipart/form-data; boundary=b"}}, withoutEnd})->status,
+        400);
 }

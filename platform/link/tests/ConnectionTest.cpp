@@ -18,7 +18,8 @@ struct Client {
 
     explicit Client(const QString& service = Echo::kServiceName)
     {
-        ipc::Endpoint endpoint{.onInterruption = [this] { ++interruptions; }, .onInvalidation = [this] { ++invalidations; }};
+        ipc::Endpoint endpoint{.onInterruption = [this] { ++interruptions; },
+                               .onInvalidation = [this] { ++invalidations; }};
         endpoint.exports.on(EchoClient::doubled, [](int number) { return 2 * number; });
         link = ipc::Connection::toService(service, endpoint);
     }

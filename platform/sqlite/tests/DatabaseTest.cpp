@@ -8,8 +8,11 @@ TEST(Database, BindsValuesAndRollsBackFailedWork)
 {
     const auto database = *Database::open(support::scratchPath("a.sqlite"));
     ASSERT_OK(database->executeScript("CREATE TABLE t (date, name, data)"));
-    const QVariantMap row{{"date", 20240305140709251LL}, {"name", "'); DROP TABLE t; -- ü"}, {"data", QByteArray("\0a", 2)}};
-    const auto add = [&] { return database->insert("INSERT INTO t VALUES (?, ?, ?)", {row["date"], row["name"], row["data"]}); };
+    const QVariantMap row{
+        {"date", 20240305140709251LL}, {"name", "'); DROP TABLE t; -- ü"}, {"data", QByteArray("\0a", 2)}};
+    const auto add = [&] {
+        return database->insert("INSERT INTO t VALUES (?, ?, ?)", {row["date"], row["name"], row["data"]});
+    };
 
     EXPECT_OK(database->transaction([&]() -> Result<> {
         RETURN_IF_FAILED(add());
