@@ -1,0 +1,350 @@
+#include "workflow/DXSqlite.h"
+
+#include "platform/Clock.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/sqlite/Database.h"
+#include "service-links/request/DXBookmarkUtil.h"
+#include "service-links/request/ErrorCodes.h"
+#include "service-links/request/Vocabulary.h"
+#include "workflow/JobQueueWatcher.h"
+#include "workflow/TransferServer.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+constexpr std::chrono::seconds kJobLifetime = std::chrono::days(6);
+constexpr int kPriority = 1; // stored for other readers of the file; nothing orders by it
+
+const QString kSchema = QStringLiteral(R"(
+    CREATE TABLE IF NOT EXISTS WorkflowJob (
+        jobid INTEGER PRIMARY KEY AUTOINCREMENT, jobtype INTEGER, action TEXT, assetid TEXT, instanceid TEXT,
+        dbname TEXT, workflowid TEXT, workflowname TEXT, input TEXT, output TEXT, status INTEGER, progress DOUBLE,
+        prevjobid TEXT, priority INTEGER, createdate DATE, data BLOB, error TEXT);
+    CREATE INDEX IF NOT EXISTS WorkflowJobByType ON WorkflowJob (jobtype, status);
+    CREATE INDEX IF NOT EXISTS WorkflowJobByAsset ON WorkflowJob (assetid, dbname);
+    CREATE INDEX IF NOT EXISTS WorkflowJobByPredecessor ON WorkflowJob (prevjobid);
+    CREATE INDEX IF NOT EXISTS WorkflowJobByDate ON WorkflowJob (createdate);
+)");
+
+const QString kListedColumns = QStringLiteral("jobid, workflowid, workflowname, action, instanceid, status, progress");
+const QString kIsOfAssetAndWorkflow = QStringLiteral("assetid = ? AND dbname = ? AND workflowid = ?");
+
+template <typename Enum>
+int stored(Enum value)
+{
+    return static_cast<int>(value);
+}
+
+QVariant nullIfEmpty(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : text;
+}
+
+Result<std::unique_ptr<sqlite::Database>> openQueue(const QString& path)
+{
+    auto database = sqlite::Database::open(path);
+    RETURN_IF_FAILED(database);
+    RETURN_IF_FAILED((*database)->transaction([&] { return (*database)->executeScript(kSchema); }));
+    return database;
+}
+
+/// A row as callers see it: the ID as text, the data as a dictionary, and an empty text for NULL.
+QVariantMap dictionaryOf(const sqlite::Row& row, const QStringList& columns)
+{
+    QVariantMap dictionary;
+    for (int index = 0; index < columns.size(); ++index) {
+        const QString& column = columns[index];
+        if (column == u"data")
+            dictionary.insert(column, json::parseObject(row.blob(index)).valueOr({}));
+        else if (column == kDXJobID || row.isNull(index))
+            dictionary.insert(column, row.text(index));
+        else
+            dictionary.insert(column, row.value(index));
+    }
+    return dictionary;
+}
+
+void addTransferPassword(DXJobItem& job)
+{
+    if (job.jobType != JobType::Transfer || job.dataDict.contains(jobdata::kPassword))
+        return;
+    const auto password = TransferServer::fromDictionary(job.dataDict).storedPassword();
+    if (!password)
+        logLine("The password of transfer job %@ can't be read: %@", job.jobID, password.error());
+    else if (*password)
+        job.dataDict.insert(jobdata::kPassword, **password);
+}
+
+Result<> loggingFailure(Result<> outcome, const QString& jobID)
+{
+    if (!outcome)
+        logLine("updateJobStatusWithJobID failed:%@, %@", outcome.error(), jobID);
+    return outcome;
+}
+
+} // namespace
+
+DXSqlite& DXSqlite::sharedInstance()
+{
+    static DXSqlite queue(DXBookmarkUtil::sqliteFilePath());
+    return queue;
+}
+
+DXSqlite::DXSqlite(const QString& filePath) : m_filePath(filePath), m_database(openQueue(filePath))
+{
+    if (!m_database)
+        logLine("The job queue can't be opened: %@", m_database.error());
+}
+
+DXSqlite::~DXSqlite() = default;
+
+Result<QString> DXSqlite::addJob(const DXJobItem& job, const QString& instanceID)
+{
+    RETURN_IF_FAILED(m_database);
+    if (job.action.isEmpty() || job.assetID.isEmpty())
+        return corvixError(ErrorCodeInvalidParameter);
+
+    QVariantMap data = job.dataDict;
+    data.remove(jobdata::kPassword);
+    const QVariant storedData = data.isEmpty() ? QVariant() : QJsonDocument::fromVariant(data).toJson();
+    const QString created = Clock::now().toUTC().toString(u"yyyy-MM-dd HH:mm:ss +0000");
+    const auto rowID =
+        (*m_database)
+            ->insert(
+                "INSERT INTO WorkflowJob (jobtype, action, assetid, instanceid, dbname, workflowid, workflowname, input, "
+                "output, status, progress, prevjobid, priority, createdate, data) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0.0, ?, ?, ?, ?)",
+                {stored(job.jobType), job.action, job.assetID, instanceID, nullIfEmpty(job.dbName), job.workflowID,
+                 job.workflowName, nullIfEmpty(job.input), nullIfEmpty(job.output), stored(JobStatus::Waiting),
+                 nullIfEmpty(job.prevJobID), kPriority, created, storedData});
+    RETURN_IF_FAILED(rowID);
+    JobQueueWatcher::announce(m_filePath);
+    return QString::number(*rowID);
+}
+
+Result<> DXSqlite::inOneStep(const std::function<void()>& work)
+{
+    return transaction([&] {
+        work();
+        return Result<>();
+    });
+}
+
+Result<std::optional<DXJobItem>> DXSqlite::requestJobWithType(JobType type, const std::optional<QStringList>& dbNames)
+{
+    QString eligible =
+        "jobtype = ? AND status = ? AND (prevjobid IS NULL OR EXISTS (SELECT 1 FROM WorkflowJob AS earlier "
+        "WHERE earlier.jobid = CAST(WorkflowJob.prevjobid AS INTEGER) AND earlier.status = ?))";
+    QVariantList parameters{stored(type), stored(JobStatus::Waiting), stored(JobStatus::Done)};
+    if (dbNames) {
+        eligible += " AND dbname IN (SELECT value FROM json_each(?))";
+        parameters.append(QString::fromUtf8(json::serialize(*dbNames)));
+    }
+
+    std::optional<DXJobItem> job;
+    RETURN_IF_FAILED(transaction([&]() -> Result<> {
+        const auto found = firstJob(eligible, parameters);
+        RETURN_IF_FAILED(found);
+        job = *found;
+        return job ? updateJobStatusWithJobID(job->jobID, JobStatus::Working) : Result<>();
+    }));
+    if (job)
+        addTransferPassword(*job); // outside the transaction: a locked keyring blocks
+    return job;
+}
+
+Result<> DXSqlite::reportResultWithJobID(const QString& jobID, JobType type, bool success, const QString& output,
+                                         const QString& errorMessage)
+{
+    if (jobID.isEmpty())
+        return corvixError(ErrorCodeInvalidParameter);
+    const auto store = [&]() -> Result<> {
+        if (success && type == JobType::Copy)
+            RETURN_IF_FAILED(execute("UPDATE WorkflowJob SET input = ? WHERE prevjobid = ?", {output, jobID}));
+        return execute("UPDATE WorkflowJob SET status = ?, output = ?, progress = ?, error = ? WHERE jobid = ?",
+                       {stored(success ? JobStatus::Done : JobStatus::Failed), nullIfEmpty(output),
+                        success ? 100.0 : 0.0, nullIfEmpty(errorMessage), jobID});
+    };
+    RETURN_IF_FAILED(loggingFailure(transaction(store), jobID));
+    if (success && count("prevjobid = ?", {jobID}).valueOr(1) > 0)
+        JobQueueWatcher::announce(m_filePath);
+    return {};
+}
+
+Result<> DXSqlite::updateStatusWithJobID(const QString& jobID, double progress)
+{
+    if (jobID.isEmpty())
+        return corvixError(ErrorCodeInvalidParameter);
+    // A report of progress that is overtaken by the result must not spoil the ended job's figure.
+    return loggingFailure(execute("UPDATE WorkflowJob SET progress = ? WHERE jobid = ? AND status IN (?, ?)",
+                                  {progress, jobID, stored(JobStatus::Waiting), stored(JobStatus::Working)}),
+                          jobID);
+}
+
+Result<> DXSqlite::updateJobStatusWithJobID(const QString& jobID, JobStatus status)
+{
+    if (jobID.isEmpty())
+        return corvixError(ErrorCodeInvalidParameter);
+    RETURN_IF_FAILED(
+        loggingFailure(execute("UPDATE WorkflowJob SET status = ? WHERE jobid = ?", {stored(status), jobID}), jobID));
+    if (status == JobStatus::Waiting || status == JobStatus::Done)
+        JobQueueWatcher::announce(m_filePath);
+    return {};
+}
+
+Result<> DXSqlite::checkWorkflowData(std::optional<JobType> type)
+{
+    const auto reset =
+        execute("UPDATE WorkflowJob SET status = ? WHERE status = ? AND jobtype = IFNULL(?, jobtype)",
+                {stored(JobStatus::Waiting), stored(JobStatus::Working), type ? stored(*type) : QVariant()});
+    if (reset)
+        JobQueueWatcher::announce(m_filePath);
+    else
+        logLine("checkWorkflowData failed");
+    return reset;
+}
+
+Result<std::optional<DXJobItem>> DXSqlite::jobWithID(const QString& jobID)
+{
+    return firstJob("jobid = ?", {jobID});
+}
+
+Result<QVariantList> DXSqlite::searchWorkflowItemsWithAssetID(const QString& assetID, const QString& dbName,
+                                                              qint64 offset, qint64 limit)
+{
+    return select(kListedColumns + ", error, input, output", "assetid = ? AND dbname = ?", {assetID, dbName}, offset,
+                  limit);
+}
+
+Result<QVariantList> DXSqlite::searchWorkflowItemsWithDBName(const QString& dbName, qint64 offset, qint64 limit)
+{
+    return select(kListedColumns, "dbname = ?", {dbName}, offset, limit);
+}
+
+Result<qint64> DXSqlite::totalWorkflowItemCountWithAssetID(const QString& assetID, const QString& dbName)
+{
+    return count("assetid = ? AND dbname = ?", {assetID, dbName});
+}
+
+Result<bool> DXSqlite::searchWorkflowWithAssetID(const QString& assetID, const QString& workflowID,
+                                                 const QString& dbName)
+{
+    const auto jobs = count(kIsOfAssetAndWorkflow, {assetID, dbName, workflowID});
+    RETURN_IF_FAILED(jobs);
+    return *jobs > 0;
+}
+
+Result<QVariantMap> DXSqlite::searchCurrentWorkflowItemWithType(JobType type)
+{
+    if (type == JobType::Unknown)
+        return corvixError(ErrorCodeInvalidParameter);
+    const auto working = select(kListedColumns + ", dbname, assetid, output, data", "jobtype = ? AND status = ?",
+                                {stored(type), stored(JobStatus::Working)}, 0, 1);
+    RETURN_IF_FAILED(working);
+    QVariantMap job = working->value(0).toMap();
+    if (!job.isEmpty())
+        job.insert("queuecount", countOfQueueWithJobType(type).valueOr(0));
+    return job;
+}
+
+Result<qint64> DXSqlite::countOfQueueWithJobType(JobType type)
+{
+    return count("jobtype = ? AND status = ?", {stored(type), stored(JobStatus::Waiting)});
+}
+
+Result<bool> DXSqlite::hasWorkingPreviewJobWithAssetID(const QString& assetID, const QString& dbName)
+{
+    const auto jobs =
+        count(kIsOfAssetAndWorkflow + " AND status IN (?, ?)",
+              {assetID, dbName, kPreviewWorkflowID, stored(JobStatus::Waiting), stored(JobStatus::Working)});
+    RETURN_IF_FAILED(jobs);
+    return *jobs > 0;
+}
+
+Result<QString> DXSqlite::failedPreviewJobWithAssetID(const QString& assetID, const QString& dbName)
+{
+    const auto job = firstJob(kIsOfAssetAndWorkflow + " AND status = ?",
+                              {assetID, dbName, kPreviewWorkflowID, stored(JobStatus::Failed)});
+    RETURN_IF_FAILED(job);
+    return job->value_or(DXJobItem()).jobID;
+}
+
+Result<> DXSqlite::deleteJobWithAssetID(const QString& assetID)
+{
+    return deleteWhere("assetid = ?", {assetID});
+}
+
+Result<> DXSqlite::deleteJobWithDBName(const QString& dbName)
+{
+    logLine("deleteJobWithDBName : %@", dbName);
+    return deleteWhere("dbname = ? AND status IN (?, ?)",
+                       {dbName, stored(JobStatus::Waiting), stored(JobStatus::Working)});
+}
+
+Result<> DXSqlite::deletePreviewJobWithAssetID(const QString& assetID, const QString& dbName)
+{
+    return deleteWhere(kIsOfAssetAndWorkflow, {assetID, dbName, kPreviewWorkflowID});
+}
+
+Result<> DXSqlite::deleteElapsedJobItems()
+{
+    const QDate firstDayKept = Clock::now().addSecs(-kJobLifetime.count()).toLocalTime().date();
+    return deleteWhere("createdate < ?", {firstDayKept.toString(Qt::ISODate)});
+}
+
+Result<> DXSqlite::deleteWhere(const QString& condition, const QVariantList& parameters)
+{
+    const QString sql = "DELETE FROM WorkflowJob WHERE " + condition;
+    const auto deleted = execute(sql, parameters);
+    if (!deleted)
+        logLine("execSqlString failed:[%@]", sql);
+    return deleted;
+}
+
+Result<> DXSqlite::execute(const QString& sql, const QVariantList& parameters)
+{
+    RETURN_IF_FAILED(m_database);
+    RETURN_IF_FAILED((*m_database)->execute(sql, parameters));
+    return {};
+}
+
+Result<qint64> DXSqlite::count(const QString& condition, const QVariantList& parameters)
+{
+    RETURN_IF_FAILED(m_database);
+    const auto number = (*m_database)->scalar("SELECT COUNT(*) FROM WorkflowJob WHERE " + condition, parameters);
+    RETURN_IF_FAILED(number);
+    return number->toLongLong();
+}
+
+Result<QVariantList> DXSqlite::select(const QString& columns, const QString& condition, const QVariantList& parameters,
+                                      qint64 offset, qint64 limit)
+{
+    RETURN_IF_FAILED(m_database);
+    const QString sql =
+        "SELECT " + columns + " FROM WorkflowJob WHERE " + condition + " ORDER BY jobid LIMIT ? OFFSET ?";
+    const QStringList names = columns.split(", ");
+    QVariantList jobs;
+    RETURN_IF_FAILED(
+        (*m_database)->forEachRow(sql, parameters + QVariantList{limit, offset}, [&](const sqlite::Row& row) {
+            jobs.append(dictionaryOf(row, names));
+            return true;
+        }));
+    return jobs;
+}
+
+Result<std::optional<DXJobItem>> DXSqlite::firstJob(const QString& condition, const QVariantList& parameters)
+{
+    const auto jobs =
+        select("jobid, jobtype, action, assetid, dbname, workflowid, workflowname, input, output, prevjobid, data",
+               condition, parameters, 0, 1);
+    RETURN_IF_FAILED(jobs);
+    return DXJobItem::fromDictionary(jobs->value(0).toMap());
+}
+
+Result<> DXSqlite::transaction(const std::function<Result<>()>& work)
+{
+    RETURN_IF_FAILED(m_database);
+    return (*m_database)->transaction(work);
+}
