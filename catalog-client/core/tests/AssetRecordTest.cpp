@@ -1,0 +1,149 @@
+#include "catalog-client/core/ClientProfile.h"
+#include "catalog-client/core/DXAnnotation.h"
+#include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXDuplicateStatusItem.h"
+#include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/core/DXLiveFolder.h"
+#include "catalog-client/core/DXProject.h"
+#include "catalog-client/core/DXSearchResponse.h"
+#include "catalog-client/core/MetaTypes.h"
+#include "catalog-client/core/ServerAddress.h"
+#include "platform/FileTags.h"
+#include "platform/Files.h"
+#include "tests/support/TestSupport.h"
+
+using namespace client;
+
+namespace {
+
+QVariantMap documentWith(QVariantMap fields)
+{
+    fields.insert({{"_id", "0123456789abcdef01234567"}, {"name", "beach"}});
+    return fields;
+}
+
+LibraryPtr libraryOfType(LibraryType type)
+{
+    return std::make_shared<DXLibrary>("db", LibraryDetails{.name = "Library",
+                                                            .packageFolder = support::makeFolder("a.trovane"),
+                                                            .type = type,
+                                                            .connection = {"studio", 4000}});
+}
+
+AssetPtr assetIn(const LibraryPtr& library, const QVariantMap& fields)
+{
+    return extractAssetInfo({{"items", QVariantList{documentWith(fields)}}}, library).value(0);
+}
+
+} // namespace
+
+TEST(AssetRecord, ReadsAndWritesItsDocument)
+{
+    EXPECT_FALSE(DXAsset::assetWithDictionary({{"_id", "a"}}));
+    EXPECT_FALSE(DXAsset::assetWithDictionary({{"_id", 1}, {"name", "a"}}));
+
+    const AssetPtr asset = DXAsset::assetWithDictionary(documentWith({{"createdate", 20210301134506789LL},
+                                                                      {"haslocation", true},
+                                                                      {"latitude", 95.0},
+                                                                      {"duplicated", true},
+                                                                      {"custom", QVariantMap{{"scene", "1"}}}}));
+    EXPECT_EQ(asset->type(), kUnknownAssetType);
+    EXPECT_EQ(asset->versionThumbnail(), 0);
+    EXPECT_EQ(asset->importStatus(), ImportStatus::Succeeded);
+    EXPECT_FALSE(asset->hasLocation());
+    EXPECT_EQ(asset->metaValue(u"custom.scene"), "1");
+
+    const QVariantMap written = asset->assetDictionary();
+    EXPECT_EQ(written.size(), 38 + 1);
+    EXPECT_EQ(written["createdate"].toLongLong(), 20210301134506789);
+    EXPECT_GT(written["importdate"].toLongLong(), 20240000000000000);
+    EXPECT_EQ(written["duplicated"].typeId(), QMetaType::Int);
+
+    EXPECT_EQ(metaTypeFromString("createdate"), MetaValueType::Date);
+    EXPECT_EQ(metaTypeFromString("scene"), MetaValueType::String);
+}
+
+TEST(AssetRecord, FallsBackToPlaceholderNodes)
+{
+    const LibraryPtr library = libraryOfType(LibraryType::Local);
+    const AssetPtr lost = assetIn(library, {{"project", "gone"}, {"group", "gone too"}});
+    EXPECT_TRUE(lost->project()->isUndefined());
+    EXPECT_FALSE(lost->group());
+
+    const AssetPtr live = assetIn(library, {{"islivefolder", true}, {"project", "gone"}});
+    EXPECT_TRUE(live->liveFolder()->isUndefined());
+    EXPECT_FALSE(live->project());
+
+    for (const AssetPtr& asset : {lost, live, assetIn(library, {{"isfcpxlibrary", true}})})
+        EXPECT_EQ(asset->library(), library);
+    EXPECT_FALSE(assetIn(library, {{"islivefolder", true}, {"isfcpxlibrary", true}})->library());
+}
+
+TEST(AssetRecord, TagsTheFileBehindAReference)
+{
+    const LibraryPtr library = libraryOfType(LibraryType::Local);
+    const QString original = support::makeFile("card/a.mov");
+    ASSERT_OK(files::setTags(original, {"Red", "keep"}));
+    ASSERT_OK(files::makeLink(support::scratchPath("a.trovane/Media/Master/a.mov"), original));
+    const AssetPtr asset = assetIn(library, {{"masterpath", "/Media/Master/a.mov"}, {"importtype", 0}});
+    EXPECT_EQ(asset->masterURL(), QUrl::fromLocalFile(original));
+
+    asset->setColorType(ColorLabel::Green);
+    asset->setTags({"keep", "sea"});
+    EXPECT_EQ(files::tags(original), (QStringList{"keep", "green", "sea"}));
+
+    ClientProfile::install({.guestFolder = support::makeFolder("guest")});
+    EXPECT_TRUE(asset->updateColorLabel(ColorLabel::None));
+    EXPECT_TRUE(files::tags(original).contains("green"));
+}
+
+TEST(AssetRecord, LocatesItsMedia)
+{
+    const QVariantMap fields{{"type", 0},
+                             {"importtype", 1},
+                             {"masterpath", "/Media/Master/2024/LF01/A b?#%41.mov"},
+                             {"thumbnailpath", "/Media/Thumbnail/2024/LF01/Master.jpg"},
+                             {"previewpath", "/Media/Preview/a.mp4"}};
+    const LibraryPtr remote = libraryOfType(LibraryType::Network);
+    EXPECT_EQ(assetIn(remote, fields)->masterURL().toEncoded(),
+              "http://studio:4000/corvix/libraries/db/master/2024/LF01/A%20b%3F%23%2541.mov");
+    EXPECT_EQ(assetIn(remote, fields)->thumbnailURL().path(), "/corvix/libraries/db/thumbnail/2024/LF01/Master.jpg");
+    EXPECT_EQ(urlFromServerAddress("studio:4002/copy/a?%41.mov").path(), "/copy/a?%41.mov");
+
+    const LibraryPtr local = libraryOfType(LibraryType::Local);
+    const AssetPtr asset = assetIn(local, fields);
+    EXPECT_TRUE(asset->previewURL().isEmpty());
+    const QString preview = support::makeFile("a.trovane/Media/Preview/a.mp4");
+    EXPECT_EQ(asset->previewURL().toLocalFile(), preview);
+    asset->setType(AssetType::Audio);
+    EXPECT_TRUE(asset->previewURL().isEmpty());
+    asset->setMasterPath("/Media/Master/../../../secret");
+    EXPECT_TRUE(asset->masterURL().isEmpty());
+}
+
+TEST(AnnotationRecord, SurvivesTheClipboard)
+{
+    EXPECT_FALSE(DXAnnotation::annotationWithDictionary({{"_id", "a"}}));
+    const AnnotationPtr annotation = DXAnnotation::annotationWithDictionary(
+        {{"_id", "a"}, {"assetid", "b"}, {"comment", "é\n"}, {"colorlabel", 3}, {"createdate", 20210301134506789LL}});
+    EXPECT_EQ(annotation->duration, -1);
+
+    const AnnotationList pasted = DXAnnotation::unarchive(DXAnnotation::archive({annotation}));
+    ASSERT_EQ(pasted.size(), 1);
+    EXPECT_TRUE(*pasted.first() == *annotation);
+    EXPECT_TRUE(DXAnnotation::unarchive("plain text").isEmpty());
+}
+
+TEST(DuplicateStatus, CarriesTheDocumentOrTheError)
+{
+    const auto entry = [](const char* id, int status, int code) {
+        return QVariantMap{{"_id", id}, {"importstatus", status}, {"errorcode", code}, {"assetmeta", documentWith({})}};
+    };
+    const auto items =
+        extractDuplicateStatusItem({{"items", QVariantList{entry("done", 0, 0), "", entry("failed", -1, 25)}}});
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_FALSE(items[0].error);
+    EXPECT_FALSE(items[0].assetMetaDict.isEmpty());
+    EXPECT_EQ(items[1].error->code, 25);
+    EXPECT_TRUE(items[1].assetMetaDict.isEmpty());
+}
