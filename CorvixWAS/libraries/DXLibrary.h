@@ -29,6 +29,7 @@ public:
     const LibraryPackage& package() const { return m_package; }
 
     /// The package's own copy of the database, where backups go. The running database lies elsewhere.
+    /// Empty for a library without a package or with an unsafe name.
     QString dbPath() const;
 
     /// Takes over what a user can change: name, description, mount path and the sharing flags.
@@ -49,6 +50,9 @@ public:
     Result<mongo::Collection> assets() const;
     Result<mongo::Collection> annotations() const;
 
+    /// Starts the database and sees to its indexes. False when it did not become ready.
+    bool launchDatabase() const;
+
     /// The database process; null for a network library, or when its folder could not be prepared.
     DXMongo* mongo() const { return m_mongo.get(); }
 
@@ -59,6 +63,7 @@ private:
     };
 
     void setupMongo(Creation creation);
+    Result<> setupIndexes() const;
     Result<mongo::Collection> collection(const QString& name) const;
 
     const QString m_dbName;

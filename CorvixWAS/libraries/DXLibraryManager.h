@@ -1,16 +1,9 @@
 #pragma once
 
 #include "CorvixWAS/libraries/DXLibrary.h"
-#include "CorvixWAS/libraries/DXMongo.h"
-#include "platform/Notification.h"
+#include "CorvixWAS/libraries/LibraryNotifications.h"
 
 namespace server {
-
-inline Notification<> DXLibraryManagerDidLoadNotification;
-/// The payloads of these two are the new entries, and a {"dbname"} for each library removed.
-inline Notification<QVariantList> DXLibraryManagerLibraryDidCreateNotification;
-inline Notification<QVariantList> DXLibraryManagerLibraryDidDeleteNotification;
-inline Notification<QString, DatabaseStatus> DXLibraryManagerDatabaseDidChangeStatusNotification;
 
 /// The registry of libraries, which also starts and stops their databases. Usable from any thread: changes are made
 /// one at a time and block until done, while lookups never wait for them. Failures are catalog errors.
@@ -39,6 +32,9 @@ public:
     /// Forgets every library and stops every database.
     void unloadLibrary();
 
+    /// Stops every database, and keeps the libraries.
+    void stopDatabases();
+
     Result<> launchLibraryForDBName(const QString& dbName);
     Result<> terminateLibraryForDBName(const QString& dbName);
 
@@ -60,6 +56,7 @@ private:
     mutable std::recursive_mutex m_libraryLock; ///< Held throughout a change.
     mutable std::mutex m_listLock;              ///< Held only to read or swap the list.
     QList<LibraryPtr> m_libraries;
+    bool m_isLoaded = false; ///< Whether the list stands for the files, and so may be saved over them.
 };
 
 } // namespace server

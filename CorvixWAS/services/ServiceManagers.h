@@ -3,54 +3,58 @@
 #include "platform/link/Connection.h"
 
 #include <atomic>
+#include <condition_variable>
 
-/// The catalog server's clients of the three services that it runs. All are usable from any thread, and none waits.
+struct FileServerProtocol;
+
+/// The catalog server's clients of the three services that it runs. All are usable from any thread.
 namespace server {
 
-struct TransferProtocol;
-
-/// Keeps the HTTP server of a transfer service running: when the process ends, it is launched again on its port.
-class TransferServiceManager {
+/// Keeps the HTTP server of a file service running: when its process ends, it is launched again on the same port.
+class FileServerManager {
 public:
-    /// `done` is called, on another thread, once the service has answered or can't be reached.
-    void launchWithPort(int port, std::function<void()> done = {});
-    void stop(std::function<void()> done = {});
+    void launchWithPort(int port);
+    void stop();
     void startAllBookmarks();
 
-    bool isRunning() const { return m_port != 0; }
-
-    /// 0 while no server is known to run.
-    int port() const { return m_port; }
+    /// Both give a launch that is under way a moment to finish. The port is 0 while no server runs.
+    bool isRunning() const { return port() != 0; }
+    int port() const;
 
 protected:
-    TransferServiceManager(const QString& serviceName, const TransferProtocol& protocol);
-    virtual ~TransferServiceManager() = default;
-
-    /// Tells a service process what it must know before it listens.
-    virtual void prepare(ipc::Connection&) {}
+    explicit FileServerManager(const FileServerProtocol& protocol);
 
 private:
-    void launch(int port, std::function<void()> done);
+    ipc::Endpoint endpoint();
+    void beginLaunch();
+    void endLaunch(int port);
+    void sendLaunch(int port);
+    void askForPort(std::function<void(int)> then);
+    void setPort(int port);
     void recover();
 
-    const TransferProtocol& m_protocol;
-    std::atomic_int m_port = 0;
-    std::atomic_int m_requestedPort = 0;
+    const FileServerProtocol& m_protocol;
+    std::atomic_int m_wantedPort = 0; ///< 0 while no server is wanted.
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_launchEnded;
+    int m_port = 0;
+    int m_pendingLaunches = 0;
+
     ipc::ConnectionPtr m_connection;
 };
 
 /// The client of CorvixIngestService, which stores uploads in library packages.
-class DXUploadServiceManager final : public TransferServiceManager {
+class DXUploadServiceManager final : public FileServerManager {
 public:
     static DXUploadServiceManager& sharedInstance();
 
 private:
     DXUploadServiceManager();
-    void prepare(ipc::Connection& connection) override;
 };
 
 /// The client of CorvixDownloadWorker, which streams masters and previews.
-class DXDownloadServiceManager final : public TransferServiceManager {
+class DXDownloadServiceManager final : public FileServerManager {
 public:
     static DXDownloadServiceManager& sharedInstance();
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "CorvixWAS/access/LibraryEntry.h"
+
+#include <optional>
+
+/// The registry of local libraries as the upload and download services see it: read afresh at every call.
+namespace server::DXLibraryReader {
+
+/// The last entry of that name; nothing when there is none or it has no package folder.
+std::optional<LibraryEntry> libraryForDBName(const QString& dbName);
+
+} // namespace server::DXLibraryReader

@@ -1,0 +1,29 @@
+#include "CorvixWAS/access/PublishedServer.h"
+
+namespace server {
+
+PublishedServer::PublishedServer() = default;
+PublishedServer::~PublishedServer() = default;
+
+Result<> PublishedServer::start(http::Server::Options options)
+{
+    const std::scoped_lock lock(m_mutex);
+    auto started = http::Server::start(std::move(options));
+    RETURN_IF_FAILED(started);
+    m_server = std::move(*started);
+    return {};
+}
+
+void PublishedServer::stop()
+{
+    const std::scoped_lock lock(m_mutex);
+    m_server.reset();
+}
+
+std::optional<int> PublishedServer::port() const
+{
+    const std::scoped_lock lock(m_mutex);
+    return m_server ? std::optional(m_server->port()) : std::nullopt;
+}
+
+} // namespace server

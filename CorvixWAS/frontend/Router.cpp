@@ -1,0 +1,142 @@
+#include "CorvixWAS/frontend/Router.h"
+
+#include "CorvixWAS/access/HttpRules.h"
+#include "CorvixWAS/frontend/CatalogResources.h"
+#include "CorvixWAS/libraries/DXLibraryManager.h"
+#include "CorvixWAS/libraries/LibrariesResource.h"
+#include "CorvixWAS/users/AccountResources.h"
+#include "CorvixWAS/users/DXUserManager.h"
+#include "platform/Log.h"
+#include "service-links/request/DXUtilities.h"
+#include "service-links/request/Vocabulary.h"
+
+namespace server {
+
+namespace {
+
+// Below, `names` is the decoded path without the interface's name, which is never examined: {"libraries", db, ...}.
+
+bool isProtected(const http::ServerRequest& received, const QStringList& names)
+{
+    const QString& resource = names.first();
+    if (resource == kDXCorvixResourceSystem || resource == kDXCorvixResourcePing ||
+        resource == kDXCorvixResourceVersion)
+        return received.path.count('/') != 2;
+
+    // Players and image loaders are given bare addresses.
+    const bool isMedia = names.value(2) == kDXCorvixResourceMaster || names.value(2) == kDXCorvixResourceThumbnail;
+    return !(resource == kDXCorvixResourceLibraries && isMedia && received.method == kDXCorvixHttpMethodGet);
+}
+
+bool needsSession(const QStringList& names)
+{
+    const QString& resource = names.first();
+    if (resource == kDXCorvixResourceLogin || resource == kDXCorvixResourceLogout ||
+        resource == kDXCorvixResourceComponents)
+        return false;
+    if (resource == kDXCorvixResourceLibraries && names.size() <= 2)
+        return false;
+    return !(names.size() == 4 && names.last() == kDXCorvixResourcePreview);
+}
+
+bool namesUnknownLibrary(const QStringList& names)
+{
+    return names.size() >= 2 && names.first() == kDXCorvixResourceLibraries &&
+           !DXLibraryManager::sharedInstance().libraryForDBName(names[1]);
+}
+
+/// Nothing when a piece has no "=".
+std::optional<QMap<QString, QString>> parseQuery(const QString& target)
+{
+    QMap<QString, QString> query;
+    const QString text = target.section('?', 1);
+    if (text.isEmpty())
+        return query;
+    for (const QString& piece : text.split('&')) {
+        const QStringList sides = piece.split('=');
+        if (sides.size() < 2)
+            return std::nullopt;
+        query.insert(sides[0], sides[1]);
+    }
+    return query;
+}
+
+/// The "Host" field without its port. An IPv6 address keeps its brackets, ready for use in a URL.
+QString hostOf(const http::ServerRequest& received)
+{
+    QString host = received.headers.value("Host");
+    if (const qsizetype colon = host.lastIndexOf(':'); colon > host.lastIndexOf(']'))
+        host.truncate(colon);
+    if (!host.isEmpty())
+        return host;
+    return received.isFromLoopback() ? QStringLiteral("127.0.0.1") : DXUtilities::IPWithNSHost();
+}
+
+Resource resourceNamed(const QString& name)
+{
+    const auto ping = [](const Request&) { return plainResponse(ResponseEnvelope().addCorvixError(ErrorCodeSuccess)); };
+    static const QHash<QString, Resource> resources{
+        {kDXCorvixResourceLibraries, responseForLibraries},
+        {kDXCorvixResourceUsers, responseForUsers},
+        {kDXCorvixResourceSystem, responseForGetSystemInformation},
+        {kDXCorvixResourceLogin, responseForLogin},
+        {kDXCorvixResourceLogout, responseForLogout},
+        {kDXCorvixResourceComponents, catalogResource(kDXCorvixResourceComponents)},
+        {kDXCorvixResourcePing, ping},
+        {kDXCorvixResourceVersion, ping},
+    };
+    return resources.value(name);
+}
+
+Response route(const http::ServerRequest& received, const QStringList& names)
+{
+    Request request{.method = received.method,
+                    .resources = names.mid(1),
+                    .host = hostOf(received),
+                    .peerAddress = received.peerAddress,
+                    .deviceUUID = received.headers.value("DeviceUUID")};
+    if (received.headers.contains("ClientType"))
+        request.clientType = received.headers.value("ClientType");
+
+    if (isProtected(received, names)) {
+        const auto user = DXUserManager::sharedInstance().table().authenticate(received);
+        if (!user)
+            return loginChallenge();
+        request.requestor = *user;
+        if (const auto refusal = needsSession(names) ? checkValidSession(request) : std::nullopt)
+            return *refusal;
+    }
+
+    const auto query = parseQuery(received.target);
+    if (!query)
+        return plainResponse(ResponseEnvelope().addException("A piece of the query has no value."));
+    request.query = *query;
+    if (request.isPost() && !received.body.isEmpty())
+        request.body = DXUtilities::dictionaryWithJSONData(received.body);
+
+    if (const Resource resource = resourceNamed(names.first()))
+        return resource(request);
+    return plainResponse(ResponseEnvelope().addCorvixError(ErrorCodeNotSupportMethod));
+}
+
+} // namespace
+
+Response replyToHTTPRequest(const http::ServerRequest& received)
+{
+    const QStringList names = pathNames(received).mid(1);
+    if (names.isEmpty())
+        return Response::withStatus(HttpMethodNotAllowed);
+    if (const auto refusal = protocolRefusal(received))
+        return *refusal;
+    if (namesUnknownLibrary(names))
+        return errorResponse(ErrorCodeNotFoundDatabase);
+
+    try {
+        return route(received, names);
+    } catch (const std::exception& exception) {
+        logLine("%@", exception.what());
+        return plainResponse(ResponseEnvelope().addException(QString::fromUtf8(exception.what())));
+    }
+}
+
+} // namespace server

@@ -1,0 +1,181 @@
+#include "CorvixWAS/libraries/DXLibrary.h"
+
+#include "CorvixWAS/libraries/DatabaseProgram.h"
+#include "CorvixWAS/libraries/LibraryNotifications.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/PathComponent.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "service-links/request/ErrorCodes.h"
+#include "service-links/request/Vocabulary.h"
+
+namespace server {
+
+namespace {
+
+bool prepareFolder(const QString& folder, DXLibrary::Creation creation)
+{
+    if (files::exists(folder) && !files::isFolder(folder)) {
+        logLine("It is found a file at %@ but it is a file.", folder);
+        return false;
+    }
+    if (creation == DXLibrary::Creation::No)
+        return true;
+    const auto made = files::makeFolder(folder);
+    if (!made)
+        logLine("Failed to create a directory at %@. %@", folder, made.error());
+    return made.ok();
+}
+
+} // namespace
+
+DXLibrary::DXLibrary(LibraryEntry entry, Creation creation)
+    : m_dbName(entry.dbName), m_package(entry.packageFolder), m_entry(std::move(entry))
+{
+    if (m_entry.isLocal())
+        setupMongo(creation);
+}
+
+DXLibrary::~DXLibrary() = default;
+
+void DXLibrary::setupMongo(Creation creation)
+{
+    if (!PathComponent::from(m_dbName)) {
+        logLine("The database name \"%@\" can't name a folder.", m_dbName);
+        return;
+    }
+    const QString databases = databaseprogram::databasesFolder();
+    const QString folder = paths::join(databases, m_dbName);
+    if (!prepareFolder(databases, creation) || !prepareFolder(folder, creation))
+        return;
+    m_mongo = std::make_unique<DXMongo>(folder, [dbName = m_dbName](DatabaseStatus status) {
+        DXLibraryManagerDatabaseDidChangeStatusNotification.post(dbName, status);
+    });
+}
+
+LibraryEntry DXLibrary::entry() const
+{
+    const std::scoped_lock lock(m_mutex);
+    return m_entry;
+}
+
+QString DXLibrary::dbPath() const
+{
+    if (packageFolder().isEmpty() || !PathComponent::from(m_dbName))
+        return {};
+    return paths::join(packageFolder(), kDXDatabasePathName, m_dbName);
+}
+
+void DXLibrary::takeSettings(const LibraryEntry& changed)
+{
+    const std::scoped_lock lock(m_mutex);
+    m_entry.name = changed.name;
+    m_entry.descriptions = changed.descriptions;
+    m_entry.mountPath = changed.mountPath;
+    m_entry.isShared = changed.isShared;
+    m_entry.isUploadable = changed.isUploadable;
+    m_entry.isEditable = changed.isEditable;
+}
+
+bool DXLibrary::hasReferenceFile() const
+{
+    return entry().hasReferenceFile;
+}
+
+void DXLibrary::setHasReferenceFile(bool hasReferenceFile)
+{
+    const std::scoped_lock lock(m_mutex);
+    m_entry.hasReferenceFile = hasReferenceFile;
+}
+
+Result<> DXLibrary::writeToFile() const
+{
+    if (packageFolder().isEmpty() || !files::isFolder(packageFolder()))
+        return corvixError(ErrorCodeNotFoundFile);
+    return plist::write(paths::join(packageFolder(), "library.plist"), entry().dictionary());
+}
+
+QString DXLibrary::treeHash(TreeFile tree) const
+{
+    const QString path = m_package.treeFile(tree);
+    const auto file = files::attributes(path);
+    if (packageFolder().isEmpty() || !file)
+        return {};
+
+    // Times are coarse, but every save makes a new file.
+    const std::array state{file->modifiedNanoseconds, file->size, static_cast<qint64>(file->fileNumber)};
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (const CachedHash& cached = m_hashes[tree]; cached.fileState == state)
+            return cached.hash;
+    }
+    const QString hash = plist::readMap(path).valueOr({}).value(kDXProjectHash).toString();
+
+    // Within one tick of the file system's clock a later file could get the same time and a reused number.
+    constexpr qint64 kSettledMilliseconds = 50;
+    if (qAbs(file->modified.msecsTo(QDateTime::currentDateTimeUtc())) > kSettledMilliseconds) {
+        const std::scoped_lock lock(m_mutex);
+        m_hashes[tree] = {state, hash};
+    }
+    return hash;
+}
+
+Result<mongo::Client> DXLibrary::mongoConnection() const
+{
+    if (const auto client = m_mongo ? m_mongo->client() : std::nullopt)
+        return *client;
+    logLine("Failed to connect to database. (%@)", m_dbName + " is not running");
+    return corvixError(ErrorCodeDatabase);
+}
+
+Result<mongo::Collection> DXLibrary::collection(const QString& name) const
+{
+    const auto client = mongoConnection();
+    RETURN_IF_FAILED(client);
+    return client->collection(name);
+}
+
+Result<mongo::Collection> DXLibrary::assets() const
+{
+    return collection(kDXCorvixCollectionAssets);
+}
+
+Result<mongo::Collection> DXLibrary::annotations() const
+{
+    return collection(kDXCorvixCollectionAnnotations);
+}
+
+bool DXLibrary::launchDatabase() const
+{
+    if (!m_mongo || !m_mongo->launch())
+        return false;
+    if (const auto indexed = setupIndexes(); !indexed)
+        logLine("%@", indexed.error()); // searches are only slower for it
+    return true;
+}
+
+Result<> DXLibrary::setupIndexes() const
+{
+    using enum mongo::Order;
+    static const QList<mongo::SortKey> assetIndexes{
+        // What clients sort by,
+        {kDXAssetImportDate, Descending},
+        {kDXAssetName, Ascending},
+        {kDXAssetFileExtension, Ascending},
+        {kDXAssetFileSize, Ascending},
+        {kDXAssetCreateDate, Descending},
+        // and what they filter on.
+        {kDXAssetTrash, Ascending},
+        {kDXAssetType, Ascending},
+        {kDXAssetProject, Ascending},
+        {"group", Ascending},
+    };
+    const auto client = mongoConnection();
+    RETURN_IF_FAILED(client);
+    for (const mongo::SortKey& key : assetIndexes)
+        RETURN_IF_FAILED(client->collection(kDXCorvixCollectionAssets).createIndex(key));
+    return client->collection(kDXCorvixCollectionAnnotations).createIndex({kDXAnnotationAssetID, Ascending});
+}
+
+} // namespace server

@@ -1,0 +1,102 @@
+#include "agents/ingest/UploadReceiver.h"
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/PathComponent.h"
+#include "platform/Paths.h"
+
+#include <fcntl.h>
+
+namespace server {
+
+UploadReceiver::UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder)
+    : m_package(std::move(package)), m_kind(kind), m_relativeFolder(std::move(relativeFolder))
+{}
+
+UploadReceiver::~UploadReceiver()
+{
+    discardFile();
+}
+
+void UploadReceiver::beginField(const Field& field)
+{
+    completeFile();
+    if (field.fileName.isEmpty() || m_status != HttpOK)
+        return;
+    const auto name = PathComponent::from(paths::fileName(field.fileName));
+    const auto path = name ? m_package.mediaPath(m_kind, paths::join(m_relativeFolder, name->text())) : std::nullopt;
+    if (!path)
+        return fail(HttpBadRequest);
+
+    m_hadFile = true;
+    if (m_kind != MediaFolder::Master || !files::isOccupied(*path))
+        openFile(*path);
+}
+
+void UploadReceiver::openFile(const QString& path)
+{
+    if (!files::makeFolder(paths::parent(path))) {
+        logLine("Could not create directory at path: %@", path);
+        return fail(HttpInternalError);
+    }
+    m_path = path;
+    m_temporaryPath = files::temporarySibling(path);
+    auto file = FileDescriptor::open(m_temporaryPath, O_WRONLY | O_CREAT | O_EXCL);
+    if (!file) {
+        logLine("Could not create file at path: %@", path);
+        return fail(HttpInternalError);
+    }
+    m_file = std::move(*file);
+}
+
+void UploadReceiver::receive(QByteArrayView bytes)
+{
+    if (m_file && !m_file.writeAll(bytes)) {
+        logLine("%@", Error::posix(errno, "Could not write " + m_path));
+        fail(HttpInternalError);
+    }
+}
+
+void UploadReceiver::completeFile()
+{
+    if (!m_file)
+        return;
+    if (const auto flushed = files::flush(m_temporaryPath); !flushed) {
+        logLine("%@", flushed.error());
+        return fail(HttpInternalError);
+    }
+    const bool isMaster = m_kind == MediaFolder::Master;
+    const auto named =
+        files::rename(m_temporaryPath, m_path, isMaster ? files::IfExists::Fail : files::IfExists::Replace);
+    if (named) {
+        m_file.close();
+        std::ignore = files::flush(paths::parent(m_path)); // the sender may now wipe its card
+    } else if (isMaster && named.error().is(kPosixErrorDomain, EEXIST)) {
+        discardFile(); // another upload of it was quicker
+    } else {
+        logLine("%@", named.error());
+        fail(HttpInternalError);
+    }
+}
+
+void UploadReceiver::discardFile()
+{
+    if (!m_file)
+        return;
+    m_file.close();
+    files::discard(m_temporaryPath);
+}
+
+void UploadReceiver::fail(HttpStatus status)
+{
+    discardFile();
+    m_status = status;
+}
+
+http::ServerResponse UploadReceiver::finish()
+{
+    completeFile();
+    return http::ServerResponse::withStatus(m_status == HttpOK && !m_hadFile ? HttpBadRequest : m_status);
+}
+
+} // namespace server

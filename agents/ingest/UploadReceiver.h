@@ -1,0 +1,38 @@
+#pragma once
+
+#include "CorvixWAS/access/HttpRules.h"
+#include "CorvixWAS/access/LibraryPackage.h"
+#include "platform/FileDescriptor.h"
+
+namespace server {
+
+/// Stores the files of one form in a folder of a package. Each is built under a temporary name and gets its own only
+/// when it is whole. A master is never replaced; other files are.
+class UploadReceiver final : public http::FormReceiver {
+public:
+    UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder);
+    ~UploadReceiver() override;
+
+    void beginField(const Field& field) override;
+    void receive(QByteArrayView bytes) override;
+    http::ServerResponse finish() override;
+
+private:
+    void openFile(const QString& path);
+    void completeFile();
+    void discardFile();
+    void fail(HttpStatus status);
+
+    const LibraryPackage m_package;
+    const MediaFolder m_kind;
+    const QString m_relativeFolder;
+
+    FileDescriptor m_file; ///< Open while a field is being stored.
+    QString m_temporaryPath;
+    QString m_path;
+
+    bool m_hadFile = false;
+    HttpStatus m_status = HttpOK;
+};
+
+} // namespace server
