@@ -219,7 +219,8 @@ Result<> DXCorvixWebApplicationServer::launchWebServer(int requestedPort)
     registry().stopDatabases();
     DXUserManager::sharedInstance().load();
 
-    if (const auto started = m_webServer.start({.port = static_cast<quint16>(requestedPort), .handle = replyToHTTPRequest});
+    if (const auto started =
+            m_webServer.start({.port = static_cast<quint16>(requestedPort), .handle = replyToHTTPRequest});
         !started) {
         logLine("%@", started.error());
         return corvixError(ErrorCodeSocket);

@@ -5,13 +5,13 @@
 // It prints one line with the port and the local account's Basic credentials, and shuts down when its input closes.
 
 #include "platform/Clock.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Identifiers.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
-#include "platform/http/Client.h"
 #include "platform/Process.h"
 #include "platform/PropertyList.h"
-#include "platform/FileDescriptor.h"
+#include "platform/http/Client.h"
 #include "service-links/catalog-link/CatalogLink.h"
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/Vocabulary.h"

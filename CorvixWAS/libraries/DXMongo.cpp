@@ -18,8 +18,7 @@ constexpr int kPortAttempts = 3;
 
 } // namespace
 
-DXMongo::DXMongo(QString dbPath, Delegate delegate) : m_dbPath(std::move(dbPath)), m_delegate(std::move(delegate))
-{}
+DXMongo::DXMongo(QString dbPath, Delegate delegate) : m_dbPath(std::move(dbPath)), m_delegate(std::move(delegate)) {}
 
 DXMongo::~DXMongo()
 {
@@ -100,7 +99,8 @@ bool DXMongo::waitForServer(Process& process, const mongo::Client& client)
 
 void DXMongo::watch(const std::shared_ptr<Process>& process)
 {
-    while (!process->wait(1h)) {}
+    while (!process->wait(1h)) {
+    }
     {
         const std::scoped_lock lock(m_mutex);
         if (m_process != process)

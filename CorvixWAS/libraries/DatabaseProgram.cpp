@@ -65,7 +65,8 @@ Command command(const QString& dbPath, int port)
         arguments << "--unixSocketPrefix" << socketFolder;
     else
         arguments << "--nounixsocket";
-    arguments << "--bind_ip" << "127.0.0.1";
+    arguments << "--bind_ip"
+              << "127.0.0.1";
     return {programPath(), arguments};
 }
 

@@ -20,8 +20,8 @@ Response responseScanStatusForLiveFolder(const Request& request)
     if (request.resources != QStringList{kDXCorvixResourceStatus} || !client)
         return errorResponse(ErrorCodeNotSupportMethod);
 
-    const auto states =
-        client->call(DXCorvixClient::corvixScanStatusForLiveFolderWithDBName, {request.library->dbName()}, kClientAnswerLimit);
+    const auto states = client->call(DXCorvixClient::corvixScanStatusForLiveFolderWithDBName,
+                                     {request.library->dbName()}, kClientAnswerLimit);
     if (!states) {
         logLine("The client gave no scan status. (%@)", states.error());
         return errorResponse(ErrorCodeOperationFailed);

@@ -20,16 +20,15 @@ QString ProjectTree::Node::name() const
     return values.value(kDXProjectName).toString();
 }
 
-ProjectTree::ProjectTree(const QVariantList& projects) : m_projects(readNodes(projects))
-{}
+ProjectTree::ProjectTree(const QVariantList& projects) : m_projects(readNodes(projects)) {}
 
 QVariantList ProjectTree::projects() const
 {
     return writeNodes(m_projects);
 }
 
-ProjectTree::Outcome ProjectTree::create(NodeType type, const QString& parentID, const QString& id,
-                                         const QString& name, const QString& dbName)
+ProjectTree::Outcome ProjectTree::create(NodeType type, const QString& parentID, const QString& id, const QString& name,
+                                         const QString& dbName)
 {
     Nodes* siblings = &m_projects;
     if (type == NodeType::Group) {

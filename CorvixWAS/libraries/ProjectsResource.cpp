@@ -87,7 +87,8 @@ FileDescriptor lockFolderOf(const QString& file)
     auto folder = FileDescriptor::open(paths::parent(file), O_RDONLY | O_DIRECTORY);
     if (!folder)
         return {};
-    while (::flock(folder->get(), LOCK_EX) != 0 && errno == EINTR) {}
+    while (::flock(folder->get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
     return std::move(*folder);
 }
 

@@ -105,8 +105,7 @@ DXUploadServiceManager& DXUploadServiceManager::sharedInstance()
     return manager;
 }
 
-DXUploadServiceManager::DXUploadServiceManager() : FileServerManager(DXCorvixUploadService)
-{}
+DXUploadServiceManager::DXUploadServiceManager() : FileServerManager(DXCorvixUploadService) {}
 
 DXDownloadServiceManager& DXDownloadServiceManager::sharedInstance()
 {
@@ -114,8 +113,7 @@ DXDownloadServiceManager& DXDownloadServiceManager::sharedInstance()
     return manager;
 }
 
-DXDownloadServiceManager::DXDownloadServiceManager() : FileServerManager(DXCorvixDownloadService)
-{}
+DXDownloadServiceManager::DXDownloadServiceManager() : FileServerManager(DXCorvixDownloadService) {}
 
 DXDuplicateServiceManager& DXDuplicateServiceManager::sharedInstance()
 {

@@ -12,8 +12,7 @@ DXUserManager& DXUserManager::sharedInstance()
     return manager;
 }
 
-DXUserManager::DXUserManager() : m_localPassword(newUUID())
-{}
+DXUserManager::DXUserManager() : m_localPassword(newUUID()) {}
 
 bool DXUserManager::load()
 {

@@ -5,7 +5,8 @@
 int main(int argc, char** argv)
 {
     ipc::Service::run(argc, argv, DXCorvixDownloadService.serviceName, []() -> ipc::Service::Delegate& {
-        static server::FileServerService service(DXCorvixDownloadService, "download", [](const QString&) { return server::downloadHandlers(); });
+        static server::FileServerService service(DXCorvixDownloadService, "download",
+                                                 [](const QString&) { return server::downloadHandlers(); });
         return service;
     });
 }

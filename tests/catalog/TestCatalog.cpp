@@ -208,9 +208,9 @@ http::Request TestCatalog::request(const QString& pathOrURL, const std::optional
 {
     const QString address = pathOrURL.startsWith("http://") ? pathOrURL : url(pathOrURL);
     const Account sender = account.value_or(localAccount());
-    http::Request built = sender.id.isEmpty()
-                              ? http::Request{.url = address}
-                              : DXGetURLRequest(address, sender.id, sender.digest, sender.deviceUUID, sender.clientType);
+    http::Request built =
+        sender.id.isEmpty() ? http::Request{.url = address}
+                            : DXGetURLRequest(address, sender.id, sender.digest, sender.deviceUUID, sender.clientType);
     built.timeout = kPatience;
     return built;
 }
