@@ -25,6 +25,7 @@ void isolateEnvironment(const QByteArray& root)
     qputenv("XDG_RUNTIME_DIR", root);
     qputenv("XDG_DATA_HOME", root + "/desktop-data"); // holds the trash
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:"); // never the developer's keyring, file manager or notifications
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + root + "/no-bus"); // nor announcements on a real network
     qputenv("LC_ALL", "C.UTF-8");
 }
 

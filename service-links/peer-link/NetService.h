@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+/// A service that was found on the local network. Its name tells it from the others of its type.
+struct NetService {
+    QString name;
+
+    /// These are empty until it has been resolved.
+    QString hostName;
+    int port = 0;
+    QStringList addresses; ///< Numeric, the most useful first.
+
+    QString ipAddress() const { return addresses.value(0); }
+};
+
+/// The service type of a name: "_corvixservice._tcp.".
+inline QString serviceTypeWithName(const QString& name)
+{
+    return '_' + name + "._tcp.";
+}
