@@ -34,6 +34,7 @@ void JobWorker::startWorking()
 void JobWorker::stopWorking()
 {
     m_isWorking = false;
+    m_wasJobStopped = true;
     if (const std::optional<Job> job = m_currentJob.get())
         job->cancel.cancel();
 }
@@ -75,13 +76,15 @@ bool JobWorker::workOnNextJob()
     job.reportProgress = [engine, jobID = job.jobID](double percent) {
         engine->send(DXWorkflowService::updateStatusWithJobID, jobID, percent);
     };
+    m_wasJobStopped = false;
     m_currentJob.set(job);
     if (!m_isWorking)
         job.cancel.cancel();
     const JobOutcome outcome = performGuarded(job);
     m_currentJob.set(std::nullopt);
 
-    if (!m_isTerminating) {
+    const bool wasCutShort = (m_wasJobStopped || !m_isWorking) && !outcome.success;
+    if (!m_isTerminating && (!wasCutShort || reportsStoppedJob())) {
         engine->send(DXWorkflowService::reportResultWithJobID, job.jobID, m_type, outcome.success, outcome.output,
                      outcome.message);
     }

@@ -22,6 +22,9 @@ protected:
     /// Does the job on a background thread, watching `job.cancel`, and leaves no partial file behind.
     virtual JobOutcome perform(const Job& job) = 0;
 
+    /// Whether a job that `stopWorkflow` cut short is reported as failed. If not, the next engine queues it again.
+    virtual bool reportsStoppedJob() const { return true; }
+
     /// Begins to take jobs. Calling it again is harmless.
     void startWorking();
 
@@ -35,6 +38,7 @@ private:
 
     const JobType m_type;
     std::atomic_bool m_isWorking = false;
+    std::atomic_bool m_wasJobStopped = false; ///< Outlasts a start that follows at once.
     std::atomic_bool m_isTerminating = false;
     std::atomic_bool m_isLookQueued = false;
     Guarded<std::optional<Job>> m_currentJob;

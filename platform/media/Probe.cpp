@@ -180,6 +180,24 @@ Result<Facts> probe(const QString& path)
     return facts;
 }
 
+bool isProtected(const QString& path)
+{
+    const Result<Demuxer> file = Demuxer::open(path);
+    if (!file)
+        return false;
+    static const QList<quint32> lockedTags{MKTAG('d', 'r', 'm', 's'), MKTAG('d', 'r', 'm', 'i'),
+                                           MKTAG('a', 'a', 'v', 'd')};
+    for (const AVStream* stream : file->streams()) {
+        if (lockedTags.contains(stream->codecpar->codec_tag) ||
+            av_stream_get_side_data(stream, AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr))
+            return true;
+    }
+    const auto release = [](AVPacket* packet) { av_packet_free(&packet); };
+    const std::unique_ptr<AVPacket, decltype(release)> first(av_packet_alloc());
+    return av_read_frame(file->context(), first.get()) >= 0 &&
+           av_packet_get_side_data(first.get(), AV_PKT_DATA_ENCRYPTION_INFO, nullptr);
+}
+
 QString ffmpegProgram()
 {
     const QString name = QStringLiteral("ffmpeg");

@@ -61,6 +61,9 @@ struct Facts {
 /// Fails for a file with neither video nor sound, and so for every still picture.
 Result<Facts> probe(const QString& path);
 
+/// Whether the file's content is encrypted. False for one that can't be read at all.
+bool isProtected(const QString& path);
+
 /// The `ffmpeg` program: the one beside ours, else the system's. Empty when there is none.
 QString ffmpegProgram();
 

@@ -1,0 +1,84 @@
+#include "platform/media/Pictures.h"
+#include "platform/media/Probe.h"
+#include "tests/media/TestMedia.h"
+#include "tests/support/TestSupport.h"
+
+using media::Scale;
+
+TEST(Probe, CountsFramesAndFindsTheTimecodeInEveryContainer)
+{
+    for (const QString name : {"a.mov", "a.mp4", "a.mkv"}) {
+        const auto facts = media::probe(testmedia::makeClip(name, {.frames = 30, .timecode = "10:00:00:05"}));
+        ASSERT_OK(facts);
+        ASSERT_TRUE(facts->video && facts->timecode) << qPrintable(name);
+        EXPECT_EQ(facts->video->frameCount, 30) << qPrintable(name);
+        EXPECT_EQ(facts->video->frameRate(), 25);
+        EXPECT_EQ(facts->timecode->frame, 900'005);
+    }
+}
+
+TEST(Pictures, AFrameIsTheOneOnScreenAtThatTime)
+{
+    // Frame n is grey 8 n.
+    const QStringList ramp{"-vf", "trim=end_frame=25,format=gray,geq=lum=8*N", "-g", "10", "-bf", "2"};
+    for (const QString name : {"ramp.mp4", "ramp.ts"}) {
+        const QString clip = testmedia::makeClip(name, {.audioTracks = 0, .extraArguments = ramp});
+        for (const int frame : {0, 9, 13, 24}) {
+            const QImage image = media::readFrame(clip, frame / 25.0);
+            ASSERT_FALSE(image.isNull()) << qPrintable(name) << frame;
+            EXPECT_NEAR(qGray(image.pixel(50, 50)), 8 * frame, 3) << qPrintable(name);
+        }
+        EXPECT_TRUE(media::readFrame(clip, 10).isNull());
+    }
+}
+
+TEST(Pictures, FramesComeUprightWithSquarePixels)
+{
+    const QString turned = testmedia::makeClip("turned.mp4", {.frames = 2, .rotation = 90});
+    EXPECT_EQ(media::probe(turned)->video->rotation, 90);
+    const QString upright = support::scratchPath("upright.png");
+    support::run("ffmpeg", {"-v", "error", "-i", turned, "-frames:v", "1", upright});
+    const QImage expected(upright);
+    const QImage frame = media::readFrame(turned, 0);
+    ASSERT_EQ(frame.size(), QSize(180, 320));
+    for (const QPoint point : {QPoint(170, 20), QPoint(170, 300), QPoint(170, 100)})
+        EXPECT_NEAR(qGray(frame.pixel(point)), qGray(expected.pixel(point)), 12);
+
+    const QString squeezed =
+        testmedia::makeClip("squeezed.mov", {.size = {240, 180}, .extraArguments = {"-aspect", "16:9"}});
+    EXPECT_EQ(media::readFrame(squeezed, 0).size(), QSize(320, 180));
+}
+
+TEST(Pictures, StillsAreReadByContentAndAreNeverMovies)
+{
+    for (const QString format : {"jpg", "png", "tif", "gif", "webp", "dpx", "exr", "avif"}) {
+        const QString misnamed = support::scratchPath("100%d " + format + ".cr2");
+        ASSERT_TRUE(QFile::rename(testmedia::makeStill("still." + format, {128, 96}), misnamed));
+        SCOPED_TRACE(qPrintable(format));
+        EXPECT_EQ(media::probeStill(misnamed).value_or(media::StillFacts()).size, QSize(128, 96));
+        EXPECT_EQ(media::readStill(misnamed, Scale::within(64)).size(), QSize(64, 48));
+        EXPECT_FALSE(media::probe(misnamed));
+    }
+}
+
+TEST(Pictures, APhotoIsTurnedAsItsExifSays)
+{
+    const QString photo = testmedia::makeStill("photo.jpg");
+    support::run("exiftool", {"-q", "-overwrite_original", "-Orientation#=6", photo});
+    EXPECT_EQ(media::readStill(photo, Scale::within(160)).size(), QSize(120, 160));
+}
+
+TEST(Pictures, DocumentsAndDrawingsNeedNoWindowingApplication)
+{
+    const QString pdf = support::makeFile("page.pdf", R"(%PDF-1.1
+1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj
+2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj
+3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 200]>>endobj
+trailer<</Root 1 0 R>>)");
+    EXPECT_EQ(media::probeStill(pdf).value().format, "PDF");
+    EXPECT_EQ(media::readStill(pdf, Scale::within(300)).size(), QSize(150, 300));
+
+    const QString svg = support::makeFile("title.svg", R"(<?xml version="1.0"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="80" height="40"><text y="20">Title</text></svg>)");
+    EXPECT_EQ(media::readStill(svg).size(), QSize(80, 40));
+}
