@@ -1,0 +1,107 @@
+#include "service-links/request/Requests.h"
+
+#include "platform/Json.h"
+#include "platform/PropertyList.h"
+#include "service-links/request/ResponseEnvelope.h"
+#include "service-links/request/Vocabulary.h"
+#include "tests/support/TestSupport.h"
+
+using namespace support;
+using http::ServerResponse;
+
+namespace {
+
+const QString kSearchPath = "/corvix/libraries/abc/assets/search";
+
+/// Sends one request to a server that gives this reply to the right credentials.
+Result<QVariant> exchange(const ServerResponse& reply, const QString& path = kSearchPath,
+                          ReplyMode mode = ReplyMode::Decoded)
+{
+    const auto server = http::Server::start({.loopbackOnly = true, .handle = [&](const http::ServerRequest& request) {
+                                                 EXPECT_EQ(request.headers.value("Authorization"), "Basic w6k6cHc=");
+                                                 EXPECT_EQ(request.headers.value("DeviceUUID"), "device");
+                                                 EXPECT_FALSE(request.headers.contains("ClientType"));
+                                                 return reply;
+                                             }});
+    const auto request =
+        DXGetURLRequest(QString("http://127.0.0.1:%1").arg((*server)->port()) + path, "é", "pw", "device");
+    return await<QVariant>([&](auto done) { DXSendAsynchronousRequest(request, nullptr, mode, done); });
+}
+
+QVariantMap bodyOf(const ServerResponse& response)
+{
+    return json::parseObject(response.body).valueOr({});
+}
+
+} // namespace
+
+TEST(Requests, EveryFailureBecomesACodeThatNamesTheLibrary)
+{
+    const std::pair<ServerResponse, int> cases[] = {
+        {ServerResponse::unauthorized("realm"), 26},
+        {ServerResponse::withStatus(200), 14},
+        {ServerResponse::withStatus(200, "[1]"), 14},
+        {plainResponse(ResponseEnvelope().addException("boom")), 14},
+        {ServerResponse::withStatus(404, "<html>no"), 15},
+        {DXHTTPDataResponse(ResponseEnvelope().addCorvixError(ErrorCodeNoAuthority)), 4},
+    };
+    for (const auto& [reply, code] : cases) {
+        const auto outcome = exchange(reply);
+        ASSERT_EQ(errorCode(outcome), code) << reply.body.constData();
+        EXPECT_EQ(outcome.error().details.value("dbname"), "abc");
+        EXPECT_FALSE(exchange(reply, "/corvix/users/show").error().details.contains("dbname"));
+    }
+
+    const QString deadServer = QString("http://127.0.0.1:%1").arg(reservePort());
+    const auto unreachable = DXSendSynchronousRequest(DXGetURLRequest(deadServer + kSearchPath, "u", "p"));
+    ASSERT_EQ(errorCode(unreachable), 31);
+    EXPECT_EQ(unreachable.error().details.value("dbname"), "abc");
+}
+
+TEST(Requests, RepliesAreDecodedWhateverTheirStatus)
+{
+    const QVariant date = 20190307140509121LL;
+    ServerResponse reply = DXHTTPDataResponse(ResponseEnvelope().addResultItem(date).addCorvixError(ErrorCodeSuccess));
+    reply.status = 404;
+    const QVariantMap envelope = exchange(reply).valueOr({}).toMap();
+    EXPECT_EQ(envelope.value("items").toList().value(0).toString(), "20190307140509121");
+    EXPECT_EQ(envelope.value("version"), "1.71");
+    EXPECT_EQ(exchange(reply, kSearchPath, ReplyMode::Raw).valueOr({}), reply.body);
+
+    const auto file = exchange(ServerResponse::withStatus(200, plist::serialize(QVariantMap{{"hash", "h"}})));
+    EXPECT_EQ(file.valueOr({}), (QVariantMap{{"hash", "h"}, {"dbname", "abc"}}));
+}
+
+TEST(Requests, APartlyFailedBatchKeepsItsItems)
+{
+    const QVariantList items{QVariantMap{{"_id", "a"}}, QVariantMap()};
+    const auto outcome =
+        exchange(DXHTTPDataResponse(ResponseEnvelope().addResultArray(items).addCorvixError(ErrorCodePartialSuccess)));
+    ASSERT_EQ(errorCode(outcome), 17);
+    EXPECT_EQ(outcome.error().description, stringForErrorCode(17));
+    EXPECT_EQ(outcome.error().details.value("items"), items);
+}
+
+TEST(Envelope, BuildersFillInWhatIsMissing)
+{
+    EXPECT_EQ(ResponseEnvelope().addResultItem({}).addFailedArray({}).toMap(),
+              (QVariantMap{{"items", QVariantList()}, {"total", 0}}));
+    EXPECT_EQ(ResponseEnvelope().addResultArray(std::nullopt, 57, 2, 10).toMap().value("total"), 0);
+    EXPECT_EQ(ResponseEnvelope().addErrorDomain({}, 0).toMap().value("message"), "OK");
+    EXPECT_EQ(ResponseEnvelope().addErrorDomain({}, 5).toMap().value("message"),
+              "(DXCorvixServiceErrorDomain error 5.)");
+
+    const QVariantMap unfit = bodyOf(DXHTTPDataResponse(ResponseEnvelope().addResultItem(QVariantMap{{"x", qQNaN()}})));
+    EXPECT_EQ(unfit.value("error"), 15);
+    EXPECT_FALSE(unfit.contains("version"));
+}
+
+TEST(Envelope, EveryCodeHasWords)
+{
+    for (int code = 0; code <= 46; ++code) {
+        const bool isBare = QList{31, 34, 39, 41, 42, 46}.contains(code);
+        EXPECT_EQ(stringForErrorCode(code) == QString("(DXCorvixServiceErrorDomain error %1.)").arg(code), isBare)
+            << code;
+        EXPECT_FALSE(stringForErrorCode(code).startsWith("ErrorCode")) << code;
+    }
+}
