@@ -87,6 +87,12 @@ QImage thumbnailWithPath(const QString& path)
     return pictureOf(path, Scale::within(kThumbnailSide), Scale::shorterSide(kThumbnailSide));
 }
 
+bool needsPreview(const QVariantMap& mediaInfo, bool isReference)
+{
+    const int longerSide = std::max(mediaInfo.value("image_width").toInt(), mediaInfo.value("image_height").toInt());
+    return isReference || longerSide == 0 || longerSide > kPreviewSide;
+}
+
 QImage previewWithPath(const QString& path)
 {
     return pictureOf(path, Scale::within(kPreviewSide), Scale::within(kPreviewSide));

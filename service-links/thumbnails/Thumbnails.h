@@ -17,6 +17,9 @@ QImage thumbnailWithPath(const QString& path);
 /// The same picture within 1600 x 1600.
 QImage previewWithPath(const QString& path);
 
+/// Whether a still with this "mediainfo" gets a preview: it is large or of unknown size, or lies outside its library.
+bool needsPreview(const QVariantMap& mediaInfo, bool isReference);
+
 /// These two return at once, and call `completion` once on a background thread.
 void thumbnailWithPath(const QString& path, std::function<void(QImage)> completion);
 void previewWithPath(const QString& path, std::function<void(QImage)> completion);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CorvixWAS/access/DXUser.h"
+#include "CorvixWAS/access/LibraryPackage.h"
+#include "platform/mongo/Client.h"
+
+namespace server {
+
+/// The files of one asset. The document's paths are checked again here, whoever stored them.
+class AssetFiles {
+public:
+    AssetFiles(QVariantMap document, LibraryPackage package);
+
+    /// The full path of its item in that folder; empty when it has none, or one that leads astray.
+    QString path(MediaFolder kind) const;
+
+    /// The file that holds its media: the master, or the source that a reference links to. Empty when there is none.
+    QString mediaFile() const;
+
+    /// Shows the document's tags and colour in the file manager too. Tags are only ever added, and "no colour" is
+    /// written only when asked for. A file that takes no tags is no failure.
+    enum class NoColor { LeavesFile, ClearsFile };
+    void mirrorLabelsOnto(const QString& file, NoColor noColor) const;
+
+    /// Removes the source file of a reference. Only a refusal (35) is a failure.
+    Result<> removeOriginal(const DXUser& requestor) const;
+
+    /// Removes what the package holds of the asset, stopping at the first item that stays (22).
+    Result<> removeFromPackage() const;
+
+    /// Whether another asset of the collection has the same item in that folder.
+    Result<bool> isSharedWithAnother(MediaFolder kind, const mongo::Collection& assets) const;
+
+    /// Removes its single files that no other asset has. An uploader can name any path, and must not get to delete
+    /// other people's media by taking an upload back.
+    Result<> removeOwnFiles(const mongo::Collection& assets) const;
+
+private:
+    QVariantMap m_document;
+    LibraryPackage m_package;
+};
+
+} // namespace server

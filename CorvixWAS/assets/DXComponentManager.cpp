@@ -1,0 +1,160 @@
+#include "CorvixWAS/assets/DXComponentManager.h"
+
+#include "CorvixWAS/access/Authority.h"
+#include "CorvixWAS/assets/BatchReply.h"
+#include "CorvixWAS/libraries/DXLibraryManager.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/PropertyList.h"
+#include "platform/Values.h"
+#include "service-links/request/DXBookmarkUtil.h"
+#include "service-links/request/SharedPreferences.h"
+#include "service-links/request/Vocabulary.h"
+#include "workflow/DXSqlite.h"
+
+namespace server::DXComponentManager {
+namespace {
+
+/// The "status" of a transcoder's report.
+enum ReportedStatus { ReportedFailed = -1, ReportedDone = 0, ReportedProgress = 1 };
+
+/// Nothing stands for every library.
+std::optional<QStringList> librariesOf(const DXUser& user)
+{
+    if (user.isAdministrator())
+        return std::nullopt;
+    QStringList names;
+    for (const LibraryPtr& library : DXLibraryManager::sharedInstance().libraries()) {
+        if (authority::checkReach(user, library->entry()))
+            names.append(library->dbName());
+    }
+    return names;
+}
+
+QVariantMap previewSettings(const QVariantMap& preferences)
+{
+    using namespace sharedPreferences;
+    const bool hasSize = preferences.contains(kLowresWidth) && preferences.contains(kLowresHeight);
+    return {{"width", hasSize ? values::toInteger(preferences[kLowresWidth]) : 800},
+            {"height", hasSize ? values::toInteger(preferences[kLowresHeight]) : 450},
+            {"video_bitrate", values::toInteger(preferences[kLowresVideoBitrate], 1'000'000)},
+            {"audio_bitrate", values::toInteger(preferences[kLowresAudioBitrate], 128'000)}};
+}
+
+QVariantMap transcoderForm(const DXJobItem& job)
+{
+    QVariantMap form = job.jobDictionary();
+    form.remove("input");
+    form.remove("output");
+    if (!job.input.isEmpty()) {
+        const bool isLink = DXBookmarkUtil::isAliasFileWithPath(job.input);
+        form.insert(kDXJobSource, isLink ? DXBookmarkUtil::resolvingAliasFileWithPath(job.input) : job.input);
+    }
+    form.insert(kDXJobDestination, job.output);
+    return form;
+}
+
+ResponseEnvelope responseForJobWithType(JobType type, const DXUser& user, const QVariantMap& preferences)
+{
+    Result<std::optional<DXJobItem>> taken = DXSqlite::sharedInstance().requestJobWithType(type, librariesOf(user));
+    if (!taken)
+        return BatchReply::refusal(ErrorCodeDatabase);
+    if (!*taken)
+        return BatchReply::refusal(ErrorCodeNotFoundItems);
+
+    DXJobItem& job = **taken;
+    if (type == JobType::Preview)
+        job.dataDict.insert(previewSettings(preferences));
+    const QVariantMap form = transcoderForm(job);
+    logLine("jobDict:%@", QString::fromUtf8(json::serialize(form)));
+    return ResponseEnvelope().addResultItem(form).addCorvixError(ErrorCodeSuccess);
+}
+
+bool updatePreviewStatusWithAssetID(const QString& assetID, const QString& dbName, const DXUser& user)
+{
+    const LibraryPtr library = DXLibraryManager::sharedInstance().libraryForDBName(dbName);
+    if (assetID.isEmpty() || !library || !authority::checkReach(user, library->entry()))
+        return false;
+    const Result<mongo::Collection> assets = library->assets();
+    return assets && assets->updateOne(mongo::byId(assetID), {{kDXAssetHasPreview, true}});
+}
+
+/// The stored job, when it is one that this user's transcoder may speak for.
+Result<DXJobItem> reportedJob(const QString& jobID, const DXUser& user)
+{
+    if (jobID.isEmpty())
+        return corvixError(ErrorCodeInvalidParameter);
+    const Result<std::optional<DXJobItem>> stored = DXSqlite::sharedInstance().jobWithID(jobID);
+    if (!stored)
+        return corvixError(ErrorCodeDatabase);
+    if (!*stored)
+        return corvixError(ErrorCodeNotFoundItems);
+
+    const DXJobItem& job = **stored;
+    const std::optional<QStringList> libraries = librariesOf(user);
+    if ((job.jobType != JobType::Preview && job.jobType != JobType::Transcode) ||
+        (libraries && !libraries->contains(job.dbName)))
+        return corvixError(ErrorCodeNoAuthority);
+    return job;
+}
+
+bool record(const DXJobItem& job, const QVariantMap& report, const DXUser& user)
+{
+    DXSqlite& queue = DXSqlite::sharedInstance();
+    const QString destination = itemText(report, kDXJobDestination);
+    switch (values::toInteger(report.value(kDXJobStatus))) {
+    case ReportedFailed:
+        return queue.reportResultWithJobID(job.jobID, job.jobType, false, destination, itemText(report, kDXJobError))
+            .ok();
+    case ReportedDone:
+        return queue.reportResultWithJobID(job.jobID, job.jobType, true, destination, "") &&
+               (job.jobType != JobType::Preview ||
+                updatePreviewStatusWithAssetID(itemText(report, kDXJobAssetID), itemText(report, kDXResponseKeyDBName),
+                                               user));
+    case ReportedProgress:
+        return queue.updateJobStatusWithJobID(job.jobID, JobStatus::Working) &&
+               queue.updateStatusWithJobID(job.jobID, report.value(kDXJobProgress).toFloat());
+    default:
+        return true;
+    }
+}
+
+ResponseEnvelope responseForJobUpdateWithItems(const QVariantList& items, const DXUser& user)
+{
+    if (items.isEmpty())
+        return ResponseEnvelope().addResultArray(items).addErrorDomain({}, ErrorCodeSuccess);
+    BatchReply reply(BatchReply::Style::Objects, items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Result<DXJobItem> job = reportedJob(itemText(items[i], kDXJobID), user);
+        if (!job)
+            reply.fail(i, job.error());
+        else if (record(*job, items[i].toMap(), user))
+            reply.succeed(i, QVariantMap{{kDXJobID, job->jobID}});
+        else
+            reply.fail(i, corvixError(ErrorCodeDatabase));
+    }
+    return reply.envelope();
+}
+
+} // namespace
+
+Response responseWithConnection(const Request& request)
+{
+    // Read once, before any job is taken: a job never ends up working for want of its settings.
+    const QVariantMap preferences = plist::readMap(DXBookmarkUtil::preferencePlist()).valueOr({});
+    if (values::toInteger(preferences.value(sharedPreferences::kTranscoderType)) == 0)
+        return DXHTTPDataResponse(ResponseEnvelope().addCorvixError(ErrorCodeOperationFailed));
+
+    const QStringList& path = request.resources;
+    if (path.size() < 3 || path[0] != kDXCorvixResourceTranscoder || path[1] != kDXCorvixResourceJob)
+        return noResponse();
+    if (request.isGet()) {
+        const JobType type = path[2] == "0" ? JobType::Preview : JobType::Transcode;
+        return DXHTTPDataResponse(responseForJobWithType(type, request.requestor, preferences));
+    }
+    if (request.isPost() && path[2] == kDXCorvixResourceUpdate)
+        return DXHTTPDataResponse(responseForJobUpdateWithItems(request.items(), request.requestor));
+    return noResponse();
+}
+
+} // namespace server::DXComponentManager

@@ -1,0 +1,171 @@
+#include "CorvixWAS/duplicates/DuplicateCallbacks.h"
+
+#include "CorvixWAS/assets/AssetDocument.h"
+#include "CorvixWAS/assets/AssetFiles.h"
+#include "CorvixWAS/assets/BatchReply.h"
+#include "CorvixWAS/assets/Pictures.h"
+#include "CorvixWAS/duplicates/DuplicateNames.h"
+#include "CorvixWAS/duplicates/jobs/DXDuplicateSqlite.h"
+#include "CorvixWAS/libraries/DXLibraryManager.h"
+#include "metadata-kit/file-types/FileTypes.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Values.h"
+#include "service-links/request/Vocabulary.h"
+#include "workflow/DXJobRulesKit.h"
+#include "workflow/DXSqlite.h"
+
+namespace server::DXDuplicateAssetManager {
+namespace {
+
+using DXCorvixDuplicateClient::PathInfo;
+
+/// A job's origin with the library that holds it.
+struct Origin {
+    LibraryPtr library;
+    mongo::Collection assets;
+    std::optional<QVariantMap> document;
+};
+
+Result<mongo::Collection> assetsOf(const LibraryPtr& library)
+{
+    Result<mongo::Collection> assets = library->assets();
+    if (!assets)
+        logLine("mongoConnection is nil:%@", library->dbName());
+    return assets;
+}
+
+Result<Origin> readOrigin(const QString& originID, const QString& dbName)
+{
+    const LibraryPtr library = DXLibraryManager::sharedInstance().libraryForDBName(dbName);
+    if (!library) {
+        logLine("requestAssetInfoWithAssetID library no match:%@", dbName);
+        return corvixError(ErrorCodeNotFoundDatabase);
+    }
+    const Result<mongo::Collection> assets = assetsOf(library);
+    RETURN_IF_FAILED(assets);
+    const Result<std::optional<QVariantMap>> document = assets->findOne(mongo::byId(originID));
+    if (!document) {
+        logLine("findOneWithRequest error:%@", document.error());
+        return document.error();
+    }
+    if (!*document)
+        logLine("findOneWithRequest document is nil");
+    return Origin{library, *assets, *document};
+}
+
+/// A free package-relative path for the duplicate's file, beside the origin's own where that has one.
+QString freePath(const Origin& origin, const QString& duplicateID, MediaFolder kind, const QString& wanted)
+{
+    const LibraryPackage& package = origin.library->package();
+    const QString originPath = asset::relativePath(*origin.document, kind);
+    const QString folder = paths::parent(package.mediaPath(kind, originPath) ? originPath : wanted);
+
+    // A duplicate that failed has a master path but no file. Sharing it would let its deletion take our copy along.
+    const auto isClaimed = [&](const QString& name) {
+        const QVariantMap claim{{kDXAssetID, duplicateID}, {kDXAssetMasterPath, paths::join(folder, name)}};
+        return kind == MediaFolder::Master &&
+               AssetFiles(claim, package).isSharedWithAnother(kind, origin.assets).valueOr(false);
+    };
+    return paths::join(folder, availableDuplicateFileNameWithPath(paths::join(package.folder(), folder),
+                                                                  paths::fileName(wanted), isClaimed));
+}
+
+QVariantMap choosePaths(const Origin& origin, const QString& duplicateID)
+{
+    const auto choose = [&](MediaFolder kind, const QString& wanted) {
+        return freePath(origin, duplicateID, kind, wanted);
+    };
+    const QString master = choose(MediaFolder::Master, asset::relativePath(*origin.document, MediaFolder::Master));
+
+    QString preview("");
+    const auto type = static_cast<MediaType>(values::toInteger(origin.document->value(kDXAssetType)));
+    if (type == MediaType::Video)
+        preview = choose(MediaFolder::Preview, asset::videoPreviewPathOf(master));
+    else if (type == MediaType::Image)
+        preview = choose(MediaFolder::Preview, asset::imagePreviewPathOf(master));
+
+    return {{kDXAssetMasterPath, master},
+            {kDXAssetPreviewPath, preview},
+            {kDXAssetThumbnailPath, choose(MediaFolder::Thumbnail, asset::thumbnailPathOf(master))}};
+}
+
+/// The copy of a referenced file goes beside it, not into the package.
+QString freePathBeside(const QString& source)
+{
+    const QString folder = paths::parent(source);
+    return paths::join(folder, availableDuplicateFileNameWithPath(folder, paths::fileName(source)));
+}
+
+} // namespace
+
+Result<PathInfo> requestPathInfoWithOriginID(const QString& originID, const QString& duplicateID, const QString& dbName)
+{
+    const Result<Origin> origin = readOrigin(originID, dbName);
+    RETURN_IF_FAILED(origin);
+    if (!origin->document)
+        return PathInfo();
+    const QVariantMap& document = *origin->document;
+    const LibraryPackage& package = origin->library->package();
+    const QString source = AssetFiles(document, package).mediaFile();
+    if (source.isEmpty())
+        return PathInfo();
+
+    QVariantMap duplicate = choosePaths(*origin, duplicateID);
+    if (!asset::checkPaths(duplicate, package))
+        return PathInfo();
+    const Result<qint64> matched =
+        origin->assets.updateOne(mongo::byId(duplicateID), asset::setupUpdateRequest(duplicate));
+    if (matched.valueOr(0) == 0)
+        return PathInfo();
+
+    const QString target = asset::isReference(document) ? freePathBeside(source)
+                                                        : AssetFiles(duplicate, package).path(MediaFolder::Master);
+    duplicate.insert({{kDXAssetID, duplicateID},
+                      {kDXAssetImportType, values::toInteger(document.value(kDXAssetImportType))},
+                      {kDXAssetType, values::toInteger(document.value(kDXAssetType))},
+                      {kDXResponseKeyPackageFolder, package.folder()}});
+    if (document.contains(kDXAssetMediaInfo))
+        duplicate.insert(kDXAssetMediaInfo, document.value(kDXAssetMediaInfo));
+    return PathInfo(source, target, duplicate);
+}
+
+Result<> reportResultWithJobID(const QString& jobID, const QString& assetID, const QString& dbName,
+                               const QString& importFromPath, bool success)
+{
+    const LibraryPtr library = DXLibraryManager::sharedInstance().libraryForDBName(dbName);
+    if (!library) {
+        logLine("reportResultWithID library no match:%@", dbName);
+        return corvixError(ErrorCodeNotFoundDatabase);
+    }
+    const Result<mongo::Collection> assets = assetsOf(library);
+    RETURN_IF_FAILED(assets);
+
+    QVariantMap result{{kDXAssetImportStatus, static_cast<qint64>(success ? asset::Imported : asset::ImportFailed)}};
+    if (!importFromPath.isEmpty())
+        result.insert(kDXAssetImportFromPath, importFromPath);
+    if (const auto updated = assets->updateOne(mongo::byId(assetID), asset::setupUpdateRequest(result)); !updated) {
+        logLine("updateWithRequest failed:%@", updated.error());
+        return updated.error();
+    }
+    return DXDuplicateSqlite::sharedInstance().deleteJobWithID(jobID);
+}
+
+void addLowresTranscodingWithID(const QString& originID, const QVariantMap& duplicate, const QString& dbName)
+{
+    const Result<Origin> origin = readOrigin(originID, dbName);
+    if (!origin || !origin->document)
+        return;
+    if (origin->document->value(kDXAssetHasPreview).toBool() ||
+        DXSqlite::sharedInstance().searchWorkflowWithAssetID(originID, kPreviewWorkflowID, dbName).valueOr(false))
+        DXJobRulesKit::sharedKit().addLowresTranscodingJobWithAsset(duplicate, origin->library->packageFolder(),
+                                                                    dbName);
+}
+
+void extractThumbnail(const QString& sourcePath, const QString& thumbnailPath)
+{
+    pictures::extractThumbnail(sourcePath, thumbnailPath,
+                               [sourcePath] { logLine("Failed to create thumbnail image file for %@.", sourcePath); });
+}
+
+} // namespace server::DXDuplicateAssetManager
