@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+class ServicePublisher;
+
 namespace server {
 
 /// An HTTP server that can be started and stopped, from any thread, and is announced on the network while it runs.
@@ -25,6 +27,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::unique_ptr<http::Server> m_server;
+    std::unique_ptr<ServicePublisher> m_publisher;
 };
 
 } // namespace server
