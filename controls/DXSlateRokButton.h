@@ -36,8 +36,4 @@ class DXSlateAscendButton : public DXSlateRokButton {
     Q_OBJECT
 public:
     explicit DXSlateAscendButton(QWidget* parent = nullptr);
-
-protected:
-    void checkStateSet() override;
-    void nextCheckState() override;
 };

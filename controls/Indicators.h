@@ -78,6 +78,7 @@ protected:
 
 private:
     QBasicTimer m_frames;
+    bool m_animates = false;
 };
 
 /// A bar of coloured shares, laid side by side from the left.

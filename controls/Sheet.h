@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -54,10 +55,14 @@ public:
     void setContentWidth(int width);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void fitContent();
+    void deleteWhenAlone();
+
     DXSlateLabel* m_title;
     DXSlateLabel* m_subtitle;
     DXSlateLabel* m_problem;
@@ -66,6 +71,8 @@ private:
     QVBoxLayout* m_body;
     QHBoxLayout* m_buttons;
     QPushButton* m_defaultButton = nullptr;
+    QPointer<QWidget> m_focusBeforeBusy;
+    int m_contentWidth = 0;
     int m_accessories = 0;
     bool m_busy = false;
     bool m_defaultWasEnabled = true;

@@ -1,0 +1,115 @@
+#include "controls/Presenter.h"
+
+#include "controls/DXSlateLabel.h"
+#include "controls/Sheet.h"
+
+namespace {
+
+Presenter* installedPresenter = nullptr;
+
+/// Qt's own chooser takes files or folders, never both. This one does.
+class FileAndFolderChooser : public QFileDialog {
+public:
+    explicit FileAndFolderChooser(QWidget* parent) : QFileDialog(parent)
+    {
+        setOption(DontUseNativeDialog);
+        setFileMode(ExistingFiles);
+        // Qt disables the button while a folder is selected.
+        if (QPushButton* button = findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open))
+            connect(this, &QFileDialog::currentChanged, button, [button] { button->setEnabled(true); }, Qt::QueuedConnection);
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty() && std::ranges::all_of(chosen, qOverload<const QString&>(&QFileInfo::exists)))
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+};
+
+QFileDialog* makeChooser(const FileRequest& request)
+{
+    using Kind = FileRequest::Kind;
+    if (request.kind == Kind::FilesAndFolders)
+        return new FileAndFolderChooser(request.parent);
+    auto* chooser = new QFileDialog(request.parent);
+    if (request.kind == Kind::Save) {
+        chooser->setAcceptMode(QFileDialog::AcceptSave);
+        chooser->setDefaultSuffix(request.extensions.value(0));
+    } else if (request.kind == Kind::Folder) {
+        chooser->setFileMode(QFileDialog::Directory);
+        chooser->setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        chooser->setFileMode(request.kind == Kind::Files ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    return chooser;
+}
+
+} // namespace
+
+void Presenter::present(const Alert& alert, std::function<void(AlertAnswer)> answered)
+{
+    auto* sheet = new Sheet(alert.title);
+    sheet->setContentWidth(380);
+    auto* message = new DXSlateLabel(alert.message);
+    message->setWordWrap(true);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    sheet->body()->addWidget(message);
+
+    QCheckBox* checkBox = alert.checkBoxTitle.isEmpty() ? nullptr : new QCheckBox(alert.checkBoxTitle);
+    if (checkBox)
+        sheet->body()->addWidget(checkBox);
+
+    for (const auto& [answer, title] : {std::pair(AlertButton::Other, alert.otherTitle),
+                                        std::pair(AlertButton::Cancel, alert.cancelTitle),
+                                        std::pair(AlertButton::OK, alert.okTitle)}) {
+        if (title.isEmpty())
+            continue;
+        QPushButton* button = sheet->addButton(title);
+        QObject::connect(button, &QPushButton::clicked, sheet, [sheet, code = int(answer)] { sheet->done(code); });
+        if (answer == alert.defaultButton) {
+            button->setDefault(true);
+            button->setFocus();
+        }
+    }
+    sheet->begin(alert.parent, [checkBox, answered = std::move(answered)](int code) {
+        answered({static_cast<AlertButton>(code), checkBox && checkBox->isChecked()});
+    });
+}
+
+void Presenter::choose(const FileRequest& request, std::function<void(QStringList)> chosen)
+{
+    QFileDialog* chooser = makeChooser(request);
+    chooser->setWindowTitle(request.title);
+    chooser->resize(780, 500);
+    if (!request.prompt.isEmpty())
+        chooser->setLabelText(QFileDialog::Accept, request.prompt);
+    if (!request.extensions.isEmpty())
+        chooser->setNameFilter("*." + request.extensions.join(" *."));
+    if (request.kind == FileRequest::Kind::Save)
+        chooser->selectFile(request.startPath);
+    else if (!request.startPath.isEmpty())
+        chooser->setDirectory(request.startPath);
+
+    QObject::connect(
+        chooser, &QDialog::finished, chooser,
+        [chooser, chosen = std::move(chosen)](int code) {
+            chooser->deleteLater();
+            chosen(code == QDialog::Accepted ? chooser->selectedFiles() : QStringList());
+        },
+        Qt::QueuedConnection);
+    chooser->open();
+}
+
+Presenter& Presenter::current()
+{
+    static Presenter standard;
+    return installedPresenter ? *installedPresenter : standard;
+}
+
+void Presenter::install(Presenter* presenter)
+{
+    installedPresenter = presenter;
+}

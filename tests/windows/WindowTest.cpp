@@ -1,0 +1,136 @@
+#include "tests/windows/WindowTest.h"
+
+#include "controls/Look.h"
+
+#include <QTest>
+
+namespace support {
+
+QString RecordingPresenter::takeAlert()
+{
+    if (waitUntil([this] { return !alerts.isEmpty(); }))
+        return alerts.takeFirst().message;
+    ADD_FAILURE() << "No alert was shown";
+    return {};
+}
+
+void RecordingPresenter::present(const Alert& alert, std::function<void(AlertAnswer)> answered)
+{
+    alerts << alert;
+    AlertAnswer answer{AlertButton::OK};
+    if (!m_answers.empty()) {
+        answer = m_answers.front();
+        m_answers.pop_front();
+    }
+    dispatch::onMain([answered, answer] { answered(answer); });
+}
+
+void RecordingPresenter::choose(const FileRequest& request, std::function<void(QStringList)> chosen)
+{
+    fileRequests << request;
+    QStringList paths;
+    if (!m_choices.empty()) {
+        paths = m_choices.front();
+        m_choices.pop_front();
+    }
+    dispatch::onMain([chosen, paths] { chosen(paths); });
+}
+
+Result<> RecordingDesktop::launch(const Command& command)
+{
+    launched << command;
+    return {};
+}
+
+void RecordingDesktop::showInFileManager(const QString&, const QStringList& paths)
+{
+    revealed << paths;
+}
+
+void RecordingDesktop::notify(const desktop::Notice& notice)
+{
+    notices << notice;
+}
+
+WindowTest::WindowTest()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    look::install();
+    Presenter::install(&presenter);
+    desktop::Session::install(&desktopSession);
+}
+
+WindowTest::~WindowTest()
+{
+    Presenter::install(nullptr);
+    desktop::Session::install(nullptr);
+}
+
+void showWindow(QWidget* window, const QSize& size)
+{
+    if (size.isValid())
+        window->resize(size);
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(waitUntil([window] { return window->isActiveWindow(); }));
+}
+
+void savePicture(QWidget* widget, const QString& name)
+{
+    // Layouts settle over a few turns: each level of nesting asks the next.
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(widget->grab().save(outputPath("screens/" + name + ".png")));
+}
+
+bool isCalled(const QWidget* widget, const QString& name)
+{
+    return QStringList{widget->objectName(), widget->accessibleName(), widget->toolTip(),
+                       widget->property("text").toString(), widget->property("placeholderText").toString()}
+        .contains(name);
+}
+
+void click(const QWidget* root, const QString& name)
+{
+    QAbstractButton* button = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        button = findControl<QAbstractButton>(root, name);
+        return button && button->isEnabled();
+    })) << "No button to click: " << qPrintable(name);
+    button->click();
+}
+
+void fill(const QWidget* root, const QString& name, const QString& text)
+{
+    auto* field = findControl<QLineEdit>(root, name);
+    ASSERT_TRUE(field && field->isEnabled()) << "No field to fill: " << qPrintable(name);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QKeyEvent typing(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &typing);
+}
+
+QAction* findMenuItem(QMenu* menu, const QString& title)
+{
+    emit menu->aboutToShow();
+    QAction* found = nullptr;
+    for (QAction* item : menu->actions()) {
+        if (found || !item->isVisible())
+            continue;
+        if (item->text().section('\t', 0, 0) == title)
+            found = item;
+        else if (item->menu())
+            found = findMenuItem(item->menu(), title);
+    }
+    return found;
+}
+
+QList<QWidget*> visibleWindows()
+{
+    QList<QWidget*> windows = QApplication::topLevelWidgets();
+    windows.removeIf([](const QWidget* window) { return !window->isVisible(); });
+    return windows;
+}
+
+} // namespace support
