@@ -1,6 +1,6 @@
 # Every outside library. Their Debian packages are listed in packaging/debian-packages.txt.
 
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Network Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core DBus Gui Widgets Svg Network Test)
 find_package(GTest REQUIRED)
 find_package(PkgConfig REQUIRED)
 

@@ -20,7 +20,7 @@ struct AppProfile {
     QVariantMap defaultPreferences;
     QVariantMap fixedPreferences;
 
-    /// Asked before a library is opened; an error keeps it closed.
+    /// Asked, in the background, before a library is opened; an error keeps it closed.
     std::function<Result<>(const client::LibraryPtr&)> checkLibrary;
 
     /// Tells the user why a library did not open. Without it, an alert does.
@@ -37,3 +37,6 @@ inline QWidget* appWindow()
 {
     return AppProfile::current().window;
 }
+
+/// Shows a window in front of the others, also when it was minimised. Null is fine.
+void bringForward(QWidget* window);

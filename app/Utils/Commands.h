@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Utils/CommandId.h"
+#include "platform/Notification.h"
 
 #include <QKeySequence>
 #include <QString>
@@ -62,8 +63,14 @@ QAction* addToMenu(QMenu& menu, CommandId id, bool withShortcut = false);
 /// Makes a button run the command, and show its state.
 void attach(QAbstractButton* button, CommandId id);
 
+/// Adds a submenu for further commands. It is hidden while none of them is visible.
+QMenu* addSubmenu(QMenu& menu, const QString& title);
+
 /// The first visible button attached to the command, for a popover to point at; null when there is none.
 QAbstractButton* buttonFor(CommandId id);
+
+/// Posted, soon, after bindings have come or gone and after `revalidate`.
+inline Notification<> changed;
 
 /// Has the attached buttons ask again, soon. It happens by itself after every command, and when the library, the search
 /// or the selection changes.
@@ -75,5 +82,8 @@ void setGate(const QObject* owner, std::function<bool(CommandId)> allows);
 /// The standard title and keys.
 QString title(CommandId id);
 QKeySequence shortcut(CommandId id);
+
+/// The key by which a view, such as the player, runs the command by itself. Menus only show it.
+QString keyHint(CommandId id);
 
 } // namespace commands

@@ -40,6 +40,7 @@ public:
 
 private:
     DXAppData();
+    void makeCurrent(const client::LibraryPtr& library);
     void opened(const client::LibraryPtr& library, const Result<bool>& mounted);
 
     mutable std::mutex m_mutex;
@@ -48,6 +49,7 @@ private:
     std::atomic_bool m_mounted = false;
     int m_switchCount = 0; ///< Tells the outcome of the latest switch from those of earlier ones.
     bool m_refreshing = false;
+    bool m_refreshAgain = false;
 };
 
 /// What to tell the user when a library can't be opened; empty when another sheet deals with the error.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "catalog-client/core/AssetTypes.h"
 #include "catalog-client/core/Models.h"
-#include "metadata-kit/file-types/FileTypes.h"
 
 #include <QString>
 
@@ -12,8 +12,8 @@ namespace DXAssetUtil {
 
 QString stringFromAssetType(MediaType type);  ///< "Video", "Audio", "Image", "Document" or "Extra File".
 QString stringFromMarkerType(int markerType); ///< "Marker", "Keyword" or "Favorite".
-QString stringFromImportType(int importType);
-QString stringFromImportStatus(int importStatus);
+QString stringFromImportType(client::ImportType type);
+QString stringFromImportStatus(client::ImportStatus status);
 QString typeIconFromAssetType(MediaType type);
 
 /// A user's name with their ID, as the title of a review field and in lists. Empty for none.
@@ -48,7 +48,14 @@ bool flaggedFromAssets(const client::AssetList& assets);
 QString stringFromAssets(const client::AssetList& assets,
                          const std::function<QString(const client::DXAsset&)>& property);
 
-/// Where they lie, such as "Shoot > Day 1"; "N / A" when the first lies in no such place.
+/// The names from the top of a tree down to a node: "Shoot/Day 1". Empty for null.
+QString pathString(const client::ProjectPtr& node);
+QString pathString(const client::LiveFolderPtr& node);
+QString pathString(const client::FCPXLibraryPtr& node);
+QString pathString(const client::FCPXEventPtr& node);
+QString pathString(const client::FCPXMulticamPtr& node);
+
+/// The path of the place where the assets lie; "N / A" when the first lies in no such place.
 QString projectPathFromAssets(const client::AssetList& assets);
 QString liveFolderPathFromAssets(const client::AssetList& assets);
 QString fcpxLibraryPathFromAssets(const client::AssetList& assets);

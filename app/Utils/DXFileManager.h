@@ -38,10 +38,3 @@ QString reelNameOfREDFile(const QString& path);
 QString typeFromFCPXMLPath(const QString& path);
 
 } // namespace DXFileManager
-
-namespace DXDRMChecker {
-
-/// Whether the file is copy-protected media. Reads the disk.
-bool isDRMContent(const QString& path);
-
-} // namespace DXDRMChecker

@@ -37,10 +37,12 @@ private:
     QVariant entryOf(const client::LiveFolderPtr& folder) const;
     void setEntry(const client::LiveFolderPtr& folder, const QVariant& entry);
     void poll();
+    void check(const client::LiveFolderPtr& folder);
+    void announce(const client::LiveFolderPtr& folder, const client::AssetPtr& newest, qint64 count);
 
     Settings m_choices;
     Timer m_timer;
     QString m_notiAssetID;
     QHash<QString, qint64> m_newestSeen; ///< By live folder ID: the import date up to which the user has been told.
-    bool m_polling = false;
+    QSet<QString> m_checking;
 };
