@@ -375,9 +375,10 @@ int SlateStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
     case PM_HeaderMargin:
         return 5;
     case PM_TreeViewIndentation:
+        return look::kIconSize;
     case PM_ButtonIconSize:
     case PM_SmallIconSize:
-        return look::kIconSize;
+        return look::kIconSize - 2;
     case PM_CheckBoxLabelSpacing:
     case PM_RadioButtonLabelSpacing:
         return 7;
@@ -427,8 +428,9 @@ QSize SlateStyle::sizeFromContents(ContentsType type, const QStyleOption* option
         return {std::max(76, contents.width() + 28), std::max(look::kControlHeight, contents.height() + 6)};
     case CT_LineEdit:
     case CT_ComboBox:
-    case CT_SpinBox:
         return {size.width() + 12, std::max(look::kControlHeight, contents.height() + 4)};
+    case CT_SpinBox:
+        return {size.width() + 12, look::kControlHeight};
     case CT_ItemViewItem:
     case CT_HeaderSection:
         return size.expandedTo({0, look::kRowHeight});

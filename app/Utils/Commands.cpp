@@ -20,6 +20,7 @@ struct Registry {
     std::multimap<CommandId, Binding> bindings;
     std::multimap<CommandId, QPointer<QAbstractButton>> buttons;
     Hook<bool(CommandId)> gate;
+    QPointer<QWidget> focusBeforeMenu;
     bool revalidationIsDue = false;
 };
 
@@ -29,8 +30,17 @@ Registry& registry()
     return shared;
 }
 
+bool isMenu(const QWidget* widget)
+{
+    return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget);
+}
+
 Registry::Registry()
 {
+    QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget* from, QWidget* to) {
+        if (isMenu(to) && !isMenu(from))
+            focusBeforeMenu = from;
+    });
     const auto follow = [](auto&... notifications) { (notifications.observe(nullptr, revalidate), ...); };
     follow(NOTI_LIBRARY_CONNECTING, NOTI_LIBRARY_CONNECTED, NOTI_LIBRARY_NO_SELECTION, NOTI_SEARCH_COMPLETED,
            NOTI_SEARCH_ITEM_SELECTION_CHANGED, NOTI_CONTENT_VIEW_CHANGED, NOTI_CONTENT_VIEW_SHOW, NOTI_CONTENT_VIEW_HIDE,
@@ -55,21 +65,9 @@ std::optional<Binding> bindingIn(CommandId id, const QWidget* scope)
     return {};
 }
 
-/// The widget that the user works in, also while the menu bar has borrowed the focus.
-const QWidget* workingWidget()
-{
-    static QPointer<QWidget> remembered;
-    static const auto watching = QObject::connect(qApp, &QApplication::focusChanged, [](QWidget* from, QWidget* to) {
-        if (from && !qobject_cast<QMenuBar*>(from) && !qobject_cast<QMenu*>(from) && to)
-            remembered = from;
-    });
-    QWidget* focus = QApplication::focusWidget();
-    return qobject_cast<QMenuBar*>(focus) || qobject_cast<QMenu*>(focus) ? remembered.data() : focus;
-}
-
 std::optional<Binding> activeBinding(CommandId id)
 {
-    for (const QWidget* scope = workingWidget(); scope; scope = scope->isWindow() ? nullptr : scope->parentWidget()) {
+    for (const QWidget* scope = focusWidget(); scope; scope = scope->isWindow() ? nullptr : scope->parentWidget()) {
         if (auto binding = bindingIn(id, scope))
             return binding;
     }
@@ -92,7 +90,7 @@ public:
         connect(this, &QAction::triggered, this, [id] { run(id); });
         connect(&menu, &QMenu::aboutToShow, this, &CommandItem::validate);
         connect(&menu, &QMenu::aboutToHide, this, &CommandItem::rest, Qt::QueuedConnection);
-        changed.observe(this, [this] { rest(); });
+        commands::changed.observe(this, [this] { rest(); });
         validate();
     }
 
@@ -163,6 +161,12 @@ void bindInFocus(CommandId id, const QWidget* scope, Handler handler, Validator 
 void bindSubmenu(CommandId id, const QObject* owner, std::function<void(QMenu&)> fill, Validator validator)
 {
     add(id, {owner, nullptr, {}, std::move(fill), std::move(validator)});
+}
+
+QWidget* focusWidget()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return isMenu(focus) ? registry().focusBeforeMenu.data() : focus;
 }
 
 bool isBound(CommandId id)

@@ -48,6 +48,9 @@ void bindInFocus(CommandId id, const QWidget* scope, Handler handler, Validator 
 /// time it opens.
 void bindSubmenu(CommandId id, const QObject* owner, std::function<void(QMenu&)> fill, Validator validator = {});
 
+/// The widget that the user works in, also while a menu has borrowed the focus. Null when there is none.
+QWidget* focusWidget();
+
 bool isBound(CommandId id);
 
 /// With its title filled in. An unbound command is invisible.
