@@ -6,7 +6,8 @@
 
 DXProgressWindow::DXProgressWindow(const QString& title)
     : Sheet(title), m_message(new DXSlateLabel), m_bar(new DXSlateAppProgressBar),
-      m_status(new DXSlateLabel({}, look::Font::Small, DXSlateLabel::Tone::Secondary)), m_cancelButton(addCancelButton())
+      m_status(new DXSlateLabel({}, look::Font::Small, DXSlateLabel::Tone::Secondary)),
+      m_cancelButton(addCancelButton())
 {
     m_message->setElideMode(Qt::ElideMiddle);
     m_bar->setAnimates(true);

@@ -61,7 +61,8 @@ void DXSlateImageView::mousePressEvent(QMouseEvent* event)
 
 void DXSlateImageView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressedAt || m_image.isNull() || (event->pos() - *m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+    if (!m_pressedAt || m_image.isNull() ||
+        (event->pos() - *m_pressedAt).manhattanLength() < QApplication::startDragDistance())
         return;
     m_pressedAt.reset();
     emit dragStarted();

@@ -79,8 +79,8 @@ void DXSlateOutlineView::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(viewport());
     painter.setPen(look::colors().secondaryText);
-    painter.drawText(viewport()->rect().adjusted(look::kMargin, 0, -look::kMargin, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                     m_placeholder);
+    painter.drawText(viewport()->rect().adjusted(look::kMargin, 0, -look::kMargin, 0),
+                     Qt::AlignCenter | Qt::TextWordWrap, m_placeholder);
 }
 
 DXSlateTableView::DXSlateTableView(QWidget* parent) : DXSlateOutlineView(parent)

@@ -74,8 +74,10 @@ public:
     {
         const QRectF body = bodyRect();
         constexpr qreal keep = kCorner + kArrowHalfWidth;
-        const qreal x = qBound(body.left() + std::min(keep, body.width() / 2), qreal(target.x()), std::max(body.center().x(), body.right() - keep));
-        const qreal y = qBound(body.top() + std::min(keep, body.height() / 2), qreal(target.y()), std::max(body.center().y(), body.bottom() - keep));
+        const qreal x = qBound(body.left() + std::min(keep, body.width() / 2), qreal(target.x()),
+                               std::max(body.center().x(), body.right() - keep));
+        const qreal y = qBound(body.top() + std::min(keep, body.height() / 2), qreal(target.y()),
+                               std::max(body.center().y(), body.bottom() - keep));
         const QPointF base = isVertical(side) ? QPointF(x, side == Position::Below ? body.top() : body.bottom())
                                               : QPointF(side == Position::Right ? body.left() : body.right(), y);
         const qreal outward = side == Position::Below || side == Position::Right ? -1 : 1;
@@ -121,7 +123,9 @@ protected:
 
     bool focusNextPrevChild(bool next) override
     {
-        const auto step = [next](QWidget* from) { return next ? from->nextInFocusChain() : from->previousInFocusChain(); };
+        const auto step = [next](QWidget* from) {
+            return next ? from->nextInFocusChain() : from->previousInFocusChain();
+        };
         QWidget* start = isAncestorOf(focusWidget()) ? focusWidget() : this;
         for (QWidget* widget = step(start); widget != start; widget = step(widget)) {
             if (isAncestorOf(widget) && widget->isVisible() && widget->isEnabled() && !widget->focusProxy() &&
@@ -210,7 +214,8 @@ void DXSlatePopover::closePopover()
     qApp->removeEventFilter(this);
     openPopovers.removeAll(this);
     const QPointer self(this);
-    for (const QPointer<DXSlatePopover>& other : QList<QPointer<DXSlatePopover>>(openPopovers.begin(), openPopovers.end())) {
+    for (const QPointer<DXSlatePopover>& other :
+         QList<QPointer<DXSlatePopover>>(openPopovers.begin(), openPopovers.end())) {
         if (other && other->m_opener == this)
             other->closePopover();
     }
@@ -270,7 +275,8 @@ void DXSlatePopover::pressed(QWidget* widget)
 {
     // Menus, alerts and choosers are windows of their own, and the button that the popover hangs from toggles it.
     const QWidget* window = widget->window();
-    const bool inTransientWindow = window != m_anchor->window() && (window->isModal() || window->windowType() == Qt::Popup);
+    const bool inTransientWindow =
+        window != m_anchor->window() && (window->isModal() || window->windowType() == Qt::Popup);
     const bool onOwnButton = widget == m_anchor && qobject_cast<QAbstractButton*>(widget);
     if (!inTransientWindow && !onOwnButton && !holds(widget))
         closePopover();
@@ -297,7 +303,8 @@ bool DXSlatePopover::eventFilter(QObject* watched, QEvent* event)
     case QEvent::LayoutRequest:
     case QEvent::Move:
     case QEvent::Resize:
-        if (event->type() == QEvent::LayoutRequest ? watched == m_bubble : watched == m_anchor || watched == m_anchor->window())
+        if (event->type() == QEvent::LayoutRequest ? watched == m_bubble
+                                                   : watched == m_anchor || watched == m_anchor->window())
             QMetaObject::invokeMethod(this, &DXSlatePopover::place, Qt::QueuedConnection);
         break;
     case QEvent::ApplicationDeactivate:

@@ -16,8 +16,10 @@ DXSlateRelinkTextField::DXSlateRelinkTextField(QWidget* parent)
     grid->addWidget(m_matched, 0, 0, Qt::AlignCenter);
     grid->addWidget(new DXSlateLabel("/", look::Font::Display, dim), 0, 1);
     grid->addWidget(m_total, 0, 2, Qt::AlignCenter);
-    grid->addWidget(new DXSlateLabel(LocalizedString("controls.relink.matched"), look::Font::Small, dim), 1, 0, Qt::AlignCenter);
-    grid->addWidget(new DXSlateLabel(LocalizedString("controls.relink.total"), look::Font::Small, dim), 1, 2, Qt::AlignCenter);
+    grid->addWidget(new DXSlateLabel(LocalizedString("controls.relink.matched"), look::Font::Small, dim), 1, 0,
+                    Qt::AlignCenter);
+    grid->addWidget(new DXSlateLabel(LocalizedString("controls.relink.total"), look::Font::Small, dim), 1, 2,
+                    Qt::AlignCenter);
     showCounts(0, 0);
 }
 

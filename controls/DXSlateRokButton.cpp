@@ -78,7 +78,8 @@ void DXSlateRokButton::paintEvent(QPaintEvent*)
 
     const look::Colors& colors = look::colors();
     painter.setPen(!isEnabled() ? colors.disabledText : isChecked() ? colors.brightText : colors.text);
-    painter.drawText(QRect(iconRect.x() + iconWidth, 0, titleWidth, height()), Qt::AlignRight | Qt::AlignVCenter, title);
+    painter.drawText(QRect(iconRect.x() + iconWidth, 0, titleWidth, height()), Qt::AlignRight | Qt::AlignVCenter,
+                     title);
 
     if (animate()) {
         const QPointF centre = QRectF(iconRect).center();

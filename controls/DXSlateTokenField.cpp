@@ -158,7 +158,8 @@ void DXSlateTokenField::paintEvent(QPaintEvent*)
         const QRect& pill = places[index];
         look::paintRounded(painter, pill, isEnabled() ? colors.selection.darker(125) : colors.control, {}, 4);
         const QRect text = pill.adjusted(kPillPadding, 0, m_editor->isReadOnly() ? 0 : -kCrossWidth, 0);
-        painter.drawText(text, Qt::AlignVCenter, fontMetrics().elidedText(m_tokens[index], Qt::ElideRight, text.width()));
+        painter.drawText(text, Qt::AlignVCenter,
+                         fontMetrics().elidedText(m_tokens[index], Qt::ElideRight, text.width()));
         if (!m_editor->isReadOnly())
             look::paintIcon(painter, crossOf(pill).adjusted(1, 0, -1, 0), "x", painter.pen().color());
     }

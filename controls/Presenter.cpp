@@ -16,7 +16,9 @@ public:
         setFileMode(ExistingFiles);
         // Qt disables the button while a folder is selected.
         if (QPushButton* button = findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open))
-            connect(this, &QFileDialog::currentChanged, button, [button] { button->setEnabled(true); }, Qt::QueuedConnection);
+            connect(
+                this, &QFileDialog::currentChanged, button, [button] { button->setEnabled(true); },
+                Qt::QueuedConnection);
     }
 
     void accept() override
@@ -62,9 +64,9 @@ void Presenter::present(const Alert& alert, std::function<void(AlertAnswer)> ans
     if (checkBox)
         sheet->body()->addWidget(checkBox);
 
-    for (const auto& [answer, title] : {std::pair(AlertButton::Other, alert.otherTitle),
-                                        std::pair(AlertButton::Cancel, alert.cancelTitle),
-                                        std::pair(AlertButton::OK, alert.okTitle)}) {
+    for (const auto& [answer, title] :
+         {std::pair(AlertButton::Other, alert.otherTitle), std::pair(AlertButton::Cancel, alert.cancelTitle),
+          std::pair(AlertButton::OK, alert.okTitle)}) {
         if (title.isEmpty())
             continue;
         QPushButton* button = sheet->addButton(title);

@@ -43,14 +43,18 @@ void paintStroke(QPainter& painter, const QPointF& centre, const QPolygonF& poin
 
 void paintChevron(QPainter& painter, const QRectF& rect, Qt::ArrowType direction, const QColor& color)
 {
-    const int angle = direction == Qt::DownArrow ? 0 : direction == Qt::LeftArrow ? 90 : direction == Qt::UpArrow ? 180 : 270;
+    const int angle = direction == Qt::DownArrow   ? 0
+                      : direction == Qt::LeftArrow ? 90
+                      : direction == Qt::UpArrow   ? 180
+                                                   : 270;
     const QPolygonF down({QPointF(-3.2, -1.6), QPointF(0, 1.6), QPointF(3.2, -1.6)});
     paintStroke(painter, rect.center(), QTransform().rotate(angle).map(down), color, 1.4);
 }
 
 void paintTick(QPainter& painter, const QRectF& rect, const QColor& color)
 {
-    paintStroke(painter, rect.center(), QPolygonF({QPointF(-3.2, 0.2), QPointF(-1, 2.6), QPointF(3.3, -2.6)}), color, 1.7);
+    paintStroke(painter, rect.center(), QPolygonF({QPointF(-3.2, 0.2), QPointF(-1, 2.6), QPointF(3.3, -2.6)}), color,
+                1.7);
 }
 
 void paintButtonFace(QPainter& painter, const QStyleOption& option, bool isMain)
@@ -74,11 +78,13 @@ void paintField(QPainter& painter, const QStyleOption& option)
 
 void paintIndicator(QPainter& painter, const QStyleOption& option, bool isRound)
 {
-    const QRectF box = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, {kIndicatorSide, kIndicatorSide}, option.rect);
+    const QRectF box =
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, {kIndicatorSide, kIndicatorSide}, option.rect);
     const qreal radius = isRound ? kIndicatorSide / 2.0 : 3.5;
     const QColor ring = hasKeyboardFocus(option) ? colors().accent.lighter(135) : QColor();
     if (!(option.state & (QStyle::State_On | QStyle::State_NoChange))) {
-        const QColor border = isEnabled(option) ? colors().border.lighter(isHovered(option) ? 160 : 130) : colors().line;
+        const QColor border =
+            isEnabled(option) ? colors().border.lighter(isHovered(option) ? 160 : 130) : colors().line;
         return paintRounded(painter, box, colors().field, ring.isValid() ? ring : border, radius);
     }
     paintRounded(painter, box, isEnabled(option) ? colors().accent.darker(108) : colors().control, ring, radius);
@@ -104,7 +110,8 @@ void paintToolFace(QPainter& painter, const QStyleOption& option)
 void paintRow(QPainter& painter, const QStyleOptionViewItem& item, const QWidget* view)
 {
     if (item.state & QStyle::State_Selected) {
-        const bool focused = isEnabled(item) && (!view || view->hasFocus() || view->window()->windowType() == Qt::Popup);
+        const bool focused =
+            isEnabled(item) && (!view || view->hasFocus() || view->window()->windowType() == Qt::Popup);
         painter.fillRect(item.rect, focused ? colors().selection : colors().inactiveSelection);
     } else if (item.backgroundBrush.style() != Qt::NoBrush) {
         painter.fillRect(item.rect, item.backgroundBrush);
@@ -134,7 +141,9 @@ void paintMenuItem(QPainter& painter, const QStyleOptionMenuItem& item)
         // Where the gutter may hold a tick, the icon stands before the title.
         const int x = item.menuHasCheckableItems ? textRect.x() : rect.x() + 9;
         item.icon.paint(&painter, QRect(x, rect.y(), 14, rect.height()), Qt::AlignCenter,
-                        selected ? QIcon::Selected : isEnabled(item) ? QIcon::Normal : QIcon::Disabled);
+                        selected          ? QIcon::Selected
+                        : isEnabled(item) ? QIcon::Normal
+                                          : QIcon::Disabled);
         textRect.setLeft(std::max(textRect.x(), x + 20));
     }
     painter.setFont(item.font);
@@ -144,7 +153,8 @@ void paintMenuItem(QPainter& painter, const QStyleOptionMenuItem& item)
         painter.setPen(colors().secondaryText);
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignRight, item.text.section('\t', 1));
     if (item.menuItemType == QStyleOptionMenuItem::SubMenu)
-        paintChevron(painter, QRect(rect.right() - 22, rect.y(), 16, rect.height()), Qt::RightArrow, painter.pen().color());
+        paintChevron(painter, QRect(rect.right() - 22, rect.y(), 16, rect.height()), Qt::RightArrow,
+                     painter.pen().color());
 }
 
 void paintMenuBarItem(QPainter& painter, const QStyleOptionMenuItem& item)
@@ -242,7 +252,8 @@ void SlateStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         return paintIndicator(*painter, *option, true);
     case PE_IndicatorBranch:
         if (option->state & State_Children)
-            paintChevron(*painter, option->rect, option->state & State_Open ? Qt::DownArrow : Qt::RightArrow, glyphColor(*option));
+            paintChevron(*painter, option->rect, option->state & State_Open ? Qt::DownArrow : Qt::RightArrow,
+                         glyphColor(*option));
         return;
     case PE_IndicatorArrowDown:
         return paintChevron(*painter, option->rect, Qt::DownArrow, glyphColor(*option));
@@ -347,7 +358,8 @@ void SlateStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
             paintChevron(*painter, part(SC_SpinBoxUp).translated(0, 1), Qt::UpArrow, glyphColor(*option));
             paintChevron(*painter, part(SC_SpinBoxDown).translated(0, -1), Qt::DownArrow, glyphColor(*option));
         }
-    } else if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option); slider && control != CC_Dial) {
+    } else if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+               slider && control != CC_Dial) {
         if (control == CC_ScrollBar)
             paintScrollBar(*painter, *slider, part(SC_ScrollBarSlider), widget);
         else
@@ -474,7 +486,8 @@ QRect SlateStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
     const qint64 whole = std::max<qint64>(1, qint64(bar->maximum) - bar->minimum + bar->pageStep);
     const int handle = std::min(length, std::max(pixelMetric(PM_ScrollBarSliderMin, option, widget),
                                                  int(qint64(length) * bar->pageStep / whole)));
-    const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle, bar->upsideDown);
+    const int start =
+        sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle, bar->upsideDown);
     const auto span = [&](int from, int extent) {
         return horizontal ? QRect(from, 0, extent, bar->rect.height()) : QRect(0, from, bar->rect.width(), extent);
     };

@@ -43,8 +43,8 @@ Registry::Registry()
     });
     const auto follow = [](auto&... notifications) { (notifications.observe(nullptr, revalidate), ...); };
     follow(NOTI_LIBRARY_CONNECTING, NOTI_LIBRARY_CONNECTED, NOTI_LIBRARY_NO_SELECTION, NOTI_SEARCH_COMPLETED,
-           NOTI_SEARCH_ITEM_SELECTION_CHANGED, NOTI_CONTENT_VIEW_CHANGED, NOTI_CONTENT_VIEW_SHOW, NOTI_CONTENT_VIEW_HIDE,
-           NOTI_CONTENT_MAP_MODE_CHANGED);
+           NOTI_SEARCH_ITEM_SELECTION_CHANGED, NOTI_CONTENT_VIEW_CHANGED, NOTI_CONTENT_VIEW_SHOW,
+           NOTI_CONTENT_VIEW_HIDE, NOTI_CONTENT_MAP_MODE_CHANGED);
 }
 
 void add(CommandId id, Binding binding)
@@ -178,7 +178,9 @@ bool isBound(CommandId id)
 CommandState state(CommandId id)
 {
     const auto binding = activeBinding(id);
-    CommandState now = !binding ? CommandState(false).shown(isBound(id)) : binding->validator ? binding->validator() : true;
+    CommandState now = !binding             ? CommandState(false).shown(isBound(id))
+                       : binding->validator ? binding->validator()
+                                            : true;
     now.enabled &= !registry().gate.isProvided() || registry().gate(id);
     if (now.title.isEmpty())
         now.title = title(id);
@@ -241,7 +243,8 @@ void attach(QAbstractButton* button, CommandId id)
 QAbstractButton* buttonFor(CommandId id)
 {
     const auto [first, last] = registry().buttons.equal_range(id);
-    const auto found = std::find_if(first, last, [](const auto& entry) { return entry.second && entry.second->isVisible(); });
+    const auto found =
+        std::find_if(first, last, [](const auto& entry) { return entry.second && entry.second->isVisible(); });
     return found == last ? nullptr : found->second.data();
 }
 

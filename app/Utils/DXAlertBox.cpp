@@ -23,7 +23,8 @@ void fillIn(QString& text, const QString& fallback)
 
 } // namespace
 
-void DXAlertBox::showOKAlertBoxWithMessage(const QString& message, const QObject* context, std::function<void()> dismissed)
+void DXAlertBox::showOKAlertBoxWithMessage(const QString& message, const QObject* context,
+                                           std::function<void()> dismissed)
 {
     show({.message = message, .okTitle = LocalizedString("button.ok")}, context, [dismissed](AlertAnswer) {
         if (dismissed)
@@ -68,12 +69,13 @@ void chooseFiles(FileRequest request, const QObject* context, std::function<void
                  std::function<void()> cancelled)
 {
     request.parent = request.parent ? request.parent->window() : frontWindow();
-    Presenter::current().choose(request, [recipient = dispatch::Recipient(context), chosen, cancelled](const QStringList& paths) {
-        if (!recipient.isAlive())
-            return;
-        if (!paths.isEmpty())
-            chosen(paths);
-        else if (cancelled)
-            cancelled();
-    });
+    Presenter::current().choose(
+        request, [recipient = dispatch::Recipient(context), chosen, cancelled](const QStringList& paths) {
+            if (!recipient.isAlive())
+                return;
+            if (!paths.isEmpty())
+                chosen(paths);
+            else if (cancelled)
+                cancelled();
+        });
 }

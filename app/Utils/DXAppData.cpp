@@ -54,7 +54,8 @@ QString findPackage(const QString& folder, const QString& dbName, int levels)
         if (paths::extension(name) == "trovane") {
             if (isLibraryPackage(path, dbName))
                 return path;
-        } else if (const QString found = levels > 1 ? findPackage(path, dbName, levels - 1) : QString(); !found.isEmpty()) {
+        } else if (const QString found = levels > 1 ? findPackage(path, dbName, levels - 1) : QString();
+                   !found.isEmpty()) {
             return found;
         }
     }
@@ -208,7 +209,8 @@ bool isLibraryPackage(const QString& folder, const QString& dbName)
 QString networkLibraryPathWithLibraryID(const QString& dbName)
 {
     for (const Volume& volume : volumes::mounted()) {
-        const QString found = volume.isNetwork ? findPackage(volume.mountPoint, dbName, kPackageSearchDepth) : QString();
+        const QString found =
+            volume.isNetwork ? findPackage(volume.mountPoint, dbName, kPackageSearchDepth) : QString();
         if (!found.isEmpty())
             return found;
     }
@@ -217,5 +219,6 @@ QString networkLibraryPathWithLibraryID(const QString& dbName)
 
 void findNetworkLibraryWithID(const QString& dbName, const QObject* context, std::function<void(QString)> completion)
 {
-    dispatch::run(context, [dbName] { return networkLibraryPathWithLibraryID(dbName); }, std::move(completion));
+    dispatch::run(
+        context, [dbName] { return networkLibraryPathWithLibraryID(dbName); }, std::move(completion));
 }

@@ -142,10 +142,10 @@ QString thumbnailSubTitleWithAsset(const AssetPtr& asset)
         return durationFromAsset(asset);
     if (asset->type() == MediaType::Image)
         return mediaInfoFromAsset(asset);
-    static const QHash<QString, QString> kinds{
-        {"project", "FCPXML-Project"},   {"event", "FCPXML-Event"},      {"asset-clip", "FCPXML-Clip"},
-        {"clip", "FCPXML-Clip"},         {"ref-clip", "FCPXML-Compound"}, {"mc-clip", "FCPXML-Multicam"},
-        {"sync-clip", "FCPXML-Synchronized"}, {"library", "FCPXML-Library"}};
+    static const QHash<QString, QString> kinds{{"project", "FCPXML-Project"},        {"event", "FCPXML-Event"},
+                                               {"asset-clip", "FCPXML-Clip"},        {"clip", "FCPXML-Clip"},
+                                               {"ref-clip", "FCPXML-Compound"},      {"mc-clip", "FCPXML-Multicam"},
+                                               {"sync-clip", "FCPXML-Synchronized"}, {"library", "FCPXML-Library"}};
     return kinds.value(asset->metaValue(u"fcpxml").toString(), asset->fileExtension().toUpper());
 }
 
@@ -161,7 +161,8 @@ QString assetInfo2WithAsset(const AssetPtr& asset)
 
 QString typeIconFromAssets(const AssetList& assets)
 {
-    return assets.isEmpty() ? QString() : typeIconFromAssetType(common(assets, &DXAsset::type).value_or(kUnknownAssetType));
+    return assets.isEmpty() ? QString()
+                            : typeIconFromAssetType(common(assets, &DXAsset::type).value_or(kUnknownAssetType));
 }
 
 QString frameioIconFromAssets(const AssetList& assets)
@@ -243,7 +244,8 @@ QString pathString(const FCPXMulticamPtr& node)
 
 QString projectPathFromAssets(const AssetList& assets)
 {
-    return placeOfAssets(assets, [](const DXAsset& asset) { return pathString(asset.group() ? asset.group() : asset.project()); });
+    return placeOfAssets(
+        assets, [](const DXAsset& asset) { return pathString(asset.group() ? asset.group() : asset.project()); });
 }
 
 QString liveFolderPathFromAssets(const AssetList& assets)

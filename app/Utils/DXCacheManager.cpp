@@ -72,7 +72,8 @@ QImage drawDefaultImage(MediaType type, const QString& caption, int side)
     QPainter painter(&image);
     const int iconSide = side / 4;
     const int top = (image.height() - iconSide) / 2 - (caption.isEmpty() ? 0 : side / 16);
-    painter.drawImage((side - iconSide) / 2, top, look::iconImage(DXAssetUtil::typeIconFromAssetType(type), color, iconSide));
+    painter.drawImage((side - iconSide) / 2, top,
+                      look::iconImage(DXAssetUtil::typeIconFromAssetType(type), color, iconSide));
 
     QFont font = look::font(look::Font::Strong);
     font.setPixelSize(side / 14);
@@ -84,7 +85,8 @@ QImage drawDefaultImage(MediaType type, const QString& caption, int side)
 
 QString captionOf(const AssetPtr& asset)
 {
-    const bool isMedia = asset->type() == MediaType::Video || asset->type() == MediaType::Audio || asset->type() == MediaType::Image;
+    const bool isMedia =
+        asset->type() == MediaType::Video || asset->type() == MediaType::Audio || asset->type() == MediaType::Image;
     return isMedia ? asset->fileExtension().toUpper() : DXAssetUtil::thumbnailSubTitleWithAsset(asset);
 }
 

@@ -52,7 +52,8 @@ public:
 private:
     void report(const QString& path) { m_stopped = m_stopped || (m_handler && !m_handler(path)); }
 
-    FileItemPtr makeFile(const QString& path, const files::Attributes& attributes, qint64 size, const DirectoryItemPtr& parent)
+    FileItemPtr makeFile(const QString& path, const files::Attributes& attributes, qint64 size,
+                         const DirectoryItemPtr& parent)
     {
         FileItemPtr file = DXFileItem::fileItemWithPath(path);
         file->fileSize = size;
@@ -122,8 +123,9 @@ QList<ScannedItem> fileDirectoryItemsWithURLs(const QStringList& paths, const An
 bool isPackage(const QString& path)
 {
     // Nothing but its name marks a folder as a document here.
-    static const QSet<QString> extensions{"app",  "band",   "bundle", "fcarch",  "fcpbundle",     "fcpxmld", "imovielibrary",
-                                          "key",  "logicx", "numbers", "pages",  "photoslibrary", "rtfd",    "trovane"};
+    static const QSet<QString> extensions{"app",     "band",          "bundle", "fcarch", "fcpbundle",
+                                          "fcpxmld", "imovielibrary", "key",    "logicx", "numbers",
+                                          "pages",   "photoslibrary", "rtfd",   "trovane"};
     return extensions.contains(paths::extension(path).toLower()) && files::isFolder(path);
 }
 

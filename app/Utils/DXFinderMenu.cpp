@@ -23,7 +23,8 @@ void DXFinderMenu::fillOpenWithMenu(QMenu& menu, const QString& path)
         chooseFiles({.title = LocalizedString("import.openpanel.app.select.title"),
                      .prompt = LocalizedString("import.openpanel.app.open"),
                      .startPath = "/usr/share/applications"},
-                    nullptr, [path](const QStringList& chosen) { openSelectedFileWithApplication(chosen.first(), path); });
+                    nullptr,
+                    [path](const QStringList& chosen) { openSelectedFileWithApplication(chosen.first(), path); });
     });
 
     // The separator goes when the menu is filled anew, and a late answer with it.
@@ -32,7 +33,8 @@ void DXFinderMenu::fillOpenWithMenu(QMenu& menu, const QString& path)
         [&menu, separator, path](const QList<desktop::Application>& applications) {
             for (const desktop::Application& application : applications) {
                 auto* item = new QAction(application.name + (application.isDefault ? " (default)" : ""), &menu);
-                QObject::connect(item, &QAction::triggered, [=] { openSelectedFileWithApplication(application.path, path); });
+                QObject::connect(item, &QAction::triggered,
+                                 [=] { openSelectedFileWithApplication(application.path, path); });
                 menu.insertAction(separator, item);
             }
         });

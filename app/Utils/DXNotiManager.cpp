@@ -10,7 +10,8 @@ void DXNotiManager::showNotificationWithTitle(const QString& title, const QStrin
     desktop::notify({AppProfile::current().productTitle, title, message, {}, [] { bringForward(appWindow()); }});
 }
 
-void DXNotiManager::showNotificationForImportWithTitle(const QString& title, const QString& message, const ImportPlace& place)
+void DXNotiManager::showNotificationForImportWithTitle(const QString& title, const QString& message,
+                                                       const ImportPlace& place)
 {
     const auto showPlace = [place] {
         bringForward(appWindow());
@@ -19,5 +20,6 @@ void DXNotiManager::showNotificationForImportWithTitle(const QString& title, con
         else if (!place.projectID.isEmpty())
             NOTI_PROJECT_REMOTE_ITEMS_IMPORTED.post(place.projectID, place.assetID);
     };
-    desktop::notify({AppProfile::current().productTitle, title, message, LocalizedString("notification.action.show"), showPlace});
+    desktop::notify(
+        {AppProfile::current().productTitle, title, message, LocalizedString("notification.action.show"), showPlace});
 }

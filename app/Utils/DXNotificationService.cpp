@@ -121,7 +121,8 @@ void DXNotificationService::check(const LiveFolderPtr& folder)
     if (!library || m_checking.contains(folder->id()))
         return;
     m_checking << folder->id();
-    const SearchRequest request = arrivalsRequest(folder, recursiveOptionWithLiveFolder(folder), m_newestSeen.value(folder->id()));
+    const SearchRequest request =
+        arrivalsRequest(folder, recursiveOptionWithLiveFolder(folder), m_newestSeen.value(folder->id()));
     dispatch::run(
         this, [library, request] { return DXSearchManager::sharedManager().searchAssetWithLibrary(library, request); },
         [this, folder](const Result<DXSearchResponse>& page) {
@@ -141,9 +142,11 @@ void DXNotificationService::announce(const LiveFolderPtr& folder, const AssetPtr
     newestSeen = datenumber::fromDate(newest->importDate());
     if (isFirstLook)
         return;
-    const QString message = count == 1 ? LocalizedString("notification.imported.one", newest->name(), folder->name())
-                                       : LocalizedString("notification.imported.many", decimalString(count), folder->name());
-    const LiveFolderPtr place = newest->liveSubFolder() && !newest->liveSubFolder()->isUndefined() ? newest->liveSubFolder() : folder;
+    const QString message = count == 1
+                                ? LocalizedString("notification.imported.one", newest->name(), folder->name())
+                                : LocalizedString("notification.imported.many", decimalString(count), folder->name());
+    const LiveFolderPtr place =
+        newest->liveSubFolder() && !newest->liveSubFolder()->isUndefined() ? newest->liveSubFolder() : folder;
     DXNotiManager::showNotificationForImportWithTitle(LocalizedString("notification.imported.title"), message,
                                                       {.liveFolderID = place->id(), .assetID = newest->id()});
 }

@@ -50,7 +50,8 @@ void setRedCineLocation(const QString& path)
 
 int lowresResolutionMode()
 {
-    return firstMode(kLowresResolutions, [stored = width()](const QSize& size) { return stored >= size.width(); }, kDefaultMode);
+    return firstMode(
+        kLowresResolutions, [stored = width()](const QSize& size) { return stored >= size.width(); }, kDefaultMode);
 }
 
 void setLowresResolutionMode(int mode)
@@ -72,7 +73,8 @@ int lowresHeight()
 
 int lowresVideoBitrateMode()
 {
-    return firstMode(kLowresVideoBitrates, [stored = videoBitrate()](int rate) { return rate >= stored; }, kDefaultMode);
+    return firstMode(
+        kLowresVideoBitrates, [stored = videoBitrate()](int rate) { return rate >= stored; }, kDefaultMode);
 }
 
 void setLowresVideoBitrateMode(int mode)
@@ -85,7 +87,8 @@ int lowresAudioBitrateMode()
     const int stored = audioBitrate();
     if (stored == 0)
         return kPassThroughMode;
-    return firstMode(kLowresAudioBitrates, [stored](int rate) { return rate >= stored; }, kDefaultAudioMode);
+    return firstMode(
+        kLowresAudioBitrates, [stored](int rate) { return rate >= stored; }, kDefaultAudioMode);
 }
 
 void setLowresAudioBitrateMode(int mode)

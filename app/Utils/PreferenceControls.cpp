@@ -20,7 +20,8 @@ QCheckBox* addCheckBox(Form& form, const QString& title, const Preference<bool>&
 QComboBox* addChoice(Form& form, const QString& label, const QStringList& titles, const Preference<int>& preference)
 {
     QComboBox* choice = form.addChoice(label, titles, preference());
-    QObject::connect(choice, &QComboBox::currentIndexChanged, choice, [&preference](int index) { preference.set(index); });
+    QObject::connect(choice, &QComboBox::currentIndexChanged, choice,
+                     [&preference](int index) { preference.set(index); });
     return choice;
 }
 

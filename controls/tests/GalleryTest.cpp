@@ -53,7 +53,8 @@ QWidget* makeFields()
     spinner->startAnimation();
     form->addControls("Progress", {bar, ring, spinner});
     auto* usage = new DXSlateDiskUsageView;
-    usage->setSegments({{look::assetTypeColor(0), 0.4}, {look::assetTypeColor(1), 0.1}, {look::assetTypeColor(2), 0.2}});
+    usage->setSegments(
+        {{look::assetTypeColor(0), 0.4}, {look::assetTypeColor(1), 0.1}, {look::assetTypeColor(2), 0.2}});
     form->addControls("Usage", {usage});
     auto* rating = new DXSlateRatingView;
     rating->setRating(3);
@@ -150,8 +151,9 @@ TEST_F(Gallery, ShowsTheSheets)
     progress->done(Sheet::Accepted);
 
     Presenter().present({.title = "TrovaneDesk",
-                         .message = "Some of these assets refer to files outside the library. Do you want to keep those "
-                                    "files when the assets are deleted?",
+                         .message =
+                             "Some of these assets refer to files outside the library. Do you want to keep those "
+                             "files when the assets are deleted?",
                          .okTitle = "Keep",
                          .cancelTitle = "Cancel",
                          .otherTitle = "Delete",

@@ -90,7 +90,8 @@ Result<> setWallpaper(const QString& imagePath)
 QList<Application> applicationsForFile(const QString& path)
 {
     const QString type = QMimeDatabase().mimeTypeForFile(path).name();
-    const auto outcome = Process::run({"gio", {"mime", type}, {{"LC_ALL", "C"}}}, {.timeout = std::chrono::seconds(10)});
+    const auto outcome =
+        Process::run({"gio", {"mime", type}, {{"LC_ALL", "C"}}}, {.timeout = std::chrono::seconds(10)});
     if (!outcome)
         return {};
 

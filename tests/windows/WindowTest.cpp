@@ -96,7 +96,8 @@ void click(const QWidget* root, const QString& name)
     ASSERT_TRUE(waitUntil([&] {
         button = findControl<QAbstractButton>(root, name);
         return button && button->isEnabled();
-    })) << "No button to click: " << qPrintable(name);
+    })) << "No button to click: "
+        << qPrintable(name);
     button->click();
 }
 
