@@ -210,6 +210,13 @@ Result<> DXLibraryManager::saveLibrariesFileWithType(LibraryType type)
 {
     const std::scoped_lock lock(m_changing);
     RETURN_IF_FAILED(loadOnce());
+    if (type == LibraryType::Local && !ClientProfile::current().isGuest()) {
+        // The server writes this file too: what it noted there must outlive our save.
+        for (const QVariant& entry : plist::readMap(localLibraryPlist()).valueOr({}).value(kRegistryKey).toList()) {
+            if (const LibraryPtr library = libraryForDBName(entry.toMap().value("dbname").toString()))
+                library->adoptEntry(entry.toMap());
+        }
+    }
     QVariantList entries;
     for (const LibraryPtr& library : librariesOfType(type)) {
         if (!library->fromTrovanePro())

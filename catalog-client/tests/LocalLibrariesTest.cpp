@@ -187,6 +187,16 @@ TEST_F(LocalLibraries, ChangesReachTheFilesTheOrderAndTheServer)
     EXPECT_OK(manager.reloadLibrary(reread));
 }
 
+TEST_F(LocalLibraries, ASaveKeepsTheReferenceFlagThatTheServerSet)
+{
+    QVariantMap entry = library->libDictionary();
+    entry.insert("hasreffile", true);
+    ASSERT_OK(plist::write(DXCorvixUtil::localLibraryPlist(), QVariantMap{{"library", QVariantList{entry}}}));
+    ASSERT_OK(library->update({.desc = "changed"}));
+    EXPECT_EQ(registry().value(0).toMap().value("hasreffile"), true);
+    EXPECT_EQ(library->desc(), "changed");
+}
+
 TEST_F(LocalLibraries, ADamagedRegistryIsSetAsideAndTheServerStillStarts)
 {
     CorvixKit& kit = CorvixKit::sharedInstance();
