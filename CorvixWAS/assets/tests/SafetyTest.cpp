@@ -1,0 +1,106 @@
+#include "CorvixWAS/assets/tests/AssetTest.h"
+#include "platform/Folders.h"
+
+using Safety = AssetTest;
+
+TEST_F(Safety, NoPathLeadsOutOfItsMediaFolder)
+{
+    const QString outside = support::makeFile("outside/secret");
+    const QString id = importCopy("a.txt");
+    ASSERT_OK(files::makeLink(library.file("/Media/Master/door"), paths::parent(outside)));
+
+    for (const char* path : {"/", "/../x", "/library.plist", "/Media/Master", "/Media/Master/.", "/Media/MasterX/a",
+                             "/Media/Master/../../library.plist", "/Media/Master/door/secret"}) {
+        SCOPED_TRACE(path);
+        for (const char* key : {"masterpath", "thumbnailpath", "previewpath", "catalogpath"}) {
+            Map item{{"name", "a"}, {"masterpath", masterPath("b")}};
+            item[key] = path;
+            EXPECT_EQ(codeOf(post("assets/create", {item})), ErrorCodeInvalidParameter);
+            EXPECT_EQ(codeOf(post("assets/update", {withID(id, item)})), ErrorCodeInvalidParameter);
+        }
+        EXPECT_EQ(codeOf(post("assets/download", {withID(id, {{"masterpath", path}})})), ErrorCodeInvalidParameter);
+        EXPECT_EQ(codeOf(post("assets/preview", {withID(id, {{"previewpath", path}})})), ErrorCodeInvalidParameter);
+    }
+
+    // A path that was sound when it was stored is checked again when it is used.
+    const QString late = create("b", {{"masterpath", "/Media/Master/later/secret"}});
+    ASSERT_OK(files::makeLink(library.file("/Media/Master/later"), paths::parent(outside)));
+    for (const char* resource : {"assets/upload", "assets/delete"})
+        EXPECT_EQ(codeOf(post(resource, {withID(late)})), ErrorCodeInvalidParameter);
+    EXPECT_TRUE(files::exists(outside));
+}
+
+TEST_F(Safety, NetworkUsersReachOnlyGrantedFiles)
+{
+    const support::Account user = catalog.addUser("ada", {library});
+    const QString granted = support::makeFile("granted/a.txt");
+    const QString secret = support::makeFile("private/secret.txt");
+    const QString disguised = support::scratchPath("granted/link.txt");
+    ASSERT_OK(files::makeLink(disguised, secret));
+    grant(paths::parent(granted));
+    grant(folders::container());
+
+    const auto access = [&](const QString& path, const As& account) {
+        return post("assets/access", {Map{{"path", path}}}, account);
+    };
+    const auto link = [&](const QString& path) {
+        const QString id = create("link.txt", {{"importtype", 0}, {"importfrompath", path}}, user);
+        return codeOf(post("assets/upload", {withID(id)}, user));
+    };
+    for (const QString& path : {secret, disguised, QString(secret + ".missing"), DXBookmarkUtil::bookmarkPlist(),
+                                QString(paths::parent(granted) + "/../private/secret.txt")}) {
+        SCOPED_TRACE(qPrintable(path));
+        EXPECT_EQ(codeOf(access(path, user)), ErrorCodeNoPermissionPath);
+        EXPECT_EQ(link(path), ErrorCodeNoPermissionPath);
+        EXPECT_EQ(codeOf(access(path, {})), 0);
+    }
+    EXPECT_EQ(link(granted), 0);
+    EXPECT_EQ(access(granted + ".missing", user)["failures"].toList().size(), 1);
+
+    const QString owners = importReference(secret);
+    EXPECT_EQ(codeOf(post("assets/delete?deleteoriginal=YES", {withID(owners)}, user)), ErrorCodeNoPermissionPath);
+    EXPECT_EQ(codeOf(post("duplicate/create", {withID(owners)}, user)), ErrorCodeNoPermissionPath);
+    EXPECT_EQ(*files::list(paths::parent(secret)), QStringList{"secret.txt"});
+}
+
+TEST_F(Safety, TheLibrarysFlagsBindItsUsers)
+{
+    const support::Account user = catalog.addUser("ada", {library});
+    const List items{withID(importCopy("a.txt"))};
+    catalog.changeLibrary(library, {{"uploadable", false}, {"editable", false}});
+
+    for (const char* resource : {"assets/create", "assets/upload", "duplicate/create"})
+        EXPECT_EQ(codeOf(post(resource, items, user)), ErrorCodeNotCreatableLibrary) << resource;
+    EXPECT_EQ(codeOf(catalog.get(library.path("assets/upload"), user)), ErrorCodeNotCreatableLibrary);
+    for (const char* resource : {"assets/update", "assets/delete", "annotations/create", "annotations/update",
+                                 "annotations/delete", "duplicate/delete"})
+        EXPECT_EQ(codeOf(post(resource, items, user)), ErrorCodeNotEditableLibrary) << resource;
+    EXPECT_EQ(codeOf(post("assets/search", {}, user)), 0);
+    EXPECT_EQ(codeOf(post("assets/update", items)), 0);
+}
+
+TEST_F(Safety, AnUploaderTakesBackOnlyTheirOwnUnfinishedUpload)
+{
+    const support::Account ada = catalog.addUser("ada", {library});
+    const support::Account bob = catalog.addUser("bob", {library});
+    const QString others = fileOf(importCopy("others.txt"), "masterpath");
+    catalog.changeLibrary(library, {{"editable", false}});
+    const auto remove = [&](const QString& id, const As& account) {
+        return codeOf(post("assets/delete", {withID(id)}, account));
+    };
+
+    const QString ownFile = putFile(masterPath("own.txt"));
+    const QString own = create("own.txt", {}, ada);
+    EXPECT_EQ(remove(own, bob), ErrorCodeNotEditableLibrary);
+    EXPECT_EQ(remove(own, ada), 0);
+    EXPECT_FALSE(files::exists(ownFile));
+
+    for (const QString& path : {masterPath("others.txt"), masterPath("/others.txt"), QString("/Media/Master/2024")})
+        remove(create("trick", {{"masterpath", path}}, ada), ada);
+    EXPECT_TRUE(files::exists(others));
+
+    putFile(masterPath("done.txt"));
+    const QString done = create("done.txt", {}, ada);
+    ASSERT_EQ(codeOf(post("assets/upload", {withID(done)}, ada)), 0);
+    EXPECT_EQ(remove(done, ada), ErrorCodeNotEditableLibrary);
+}

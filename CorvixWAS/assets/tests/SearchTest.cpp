@@ -1,0 +1,67 @@
+#include "CorvixWAS/assets/tests/AssetTest.h"
+#include "platform/PropertyList.h"
+
+using Search = AssetTest;
+
+TEST_F(Search, PagesFiltersAndSortsAcrossARestart)
+{
+    constexpr qint64 kFirstDate = 20240305140709001;
+    List items;
+    for (int i = 0; i < 250; ++i) {
+        const QString name = i == 7 ? "a+b" : i == 8 ? "aab" : QString::asprintf("clip %03d", i);
+        items.append(Map{{"name", name}, {"masterpath", masterPath(name)}, {"importdate", kFirstDate + i}});
+    }
+    ASSERT_EQ(codeOf(post("assets", items)), 0);
+    catalog.restart();
+
+    const struct {
+        Map body;
+        int count, total;
+        QString firstName;
+    } cases[] = {
+        {{}, 100, 250, "clip 249"},
+        {{{"page", 2}, {"limit", 50}}, 50, 250, "clip 149"},
+        {{{"page", 2}}, 50, 250, "clip 049"},
+        {{{"page", 9}}, 0, 250, {}},
+        {{{"page", 3}, {"limit", 0}, {"query", ""}}, 250, 250, "clip 249"},
+        {{{"query", "name CONTAINS \"a+b\""}}, 1, 1, "a+b"},
+        {{{"query", "importdate == 20240305140709003"}}, 1, 1, "clip 002"},
+        {{{"sort", Map{{"sortfield", "name"}, {"ascending", true}}}}, 100, 250, "a+b"},
+        {{{"sort", Map{{"sortfield", "name"}}}}, 100, 250, "clip 000"},
+    };
+    for (const auto& [body, count, total, firstName] : cases) {
+        SCOPED_TRACE(testing::PrintToString(QVariant(body)));
+        const Map reply = search(body);
+        EXPECT_EQ(itemsOf(reply).size(), count);
+        EXPECT_EQ(reply["total"].toInt(), total);
+        EXPECT_EQ(reply["limit"].toInt(), body.value("limit", 100).toInt());
+        EXPECT_EQ(itemsOf(reply).value(0)["name"].toString(), firstName);
+    }
+    const Map newest = itemsOf(search({{"fetchfields", List{"importdate"}}})).value(0);
+    EXPECT_EQ(newest.keys(), (QStringList{"_id", "importdate"}));
+    EXPECT_EQ(newest["importdate"].toLongLong(), kFirstDate + 249);
+}
+
+TEST_F(Search, AFailureCarriesTheTagAndNothingElse)
+{
+    for (Map body : {Map{{"query", "name == %@"}}, Map{{"query", "name =="}}, Map{{"query", 5}}, Map{{"sort", "name"}},
+                     Map{{"fetchfields", "name"}}, Map{{"limit", List{}}}}) {
+        body["tag"] = 7;
+        const Map reply = search(body);
+        EXPECT_EQ(codeOf(reply), ErrorCodeExceptionOccured) << testing::PrintToString(QVariant(body));
+        EXPECT_EQ(reply.keys(), (QStringList{"domain", "error", "message", "tag", "version"}));
+    }
+    catalog.get(library.path("terminate"));
+    EXPECT_TRUE(support::waitUntil([&] { return codeOf(search({})) == ErrorCodeDatabase; }));
+}
+
+TEST_F(Search, TellsTheTreesChangeHashes)
+{
+    ASSERT_OK(plist::write(library.file("Project/project.plist"), Map{{"hash", "H"}}));
+    ASSERT_OK(plist::write(library.file("FCPXLibrary/fcpxlibrary.plist"), Map{}));
+    ASSERT_OK(files::remove(library.file("LiveFolder/livefolder.plist")));
+    const Map reply = search({});
+    EXPECT_EQ(reply["projecthash"], "H");
+    EXPECT_FALSE(reply.contains("livefolderhash"));
+    EXPECT_NE(reply["fcpxlibraryhash"], search({})["fcpxlibraryhash"]);
+}

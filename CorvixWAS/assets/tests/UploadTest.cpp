@@ -1,0 +1,98 @@
+#include "CorvixWAS/assets/tests/AssetTest.h"
+#include "platform/PropertyList.h"
+#include "tests/media/TestMedia.h"
+
+#include <QImage>
+
+using Uploads = AssetTest;
+
+TEST_F(Uploads, AClipBecomesAVideoAssetThatCanBeFetched)
+{
+    const QString clip = testmedia::makeClip("a clip.MOV", {.size = {1920, 1080}, .frames = 5});
+    const Map folder = catalog.get(library.path("assets/upload"));
+    EXPECT_NE(catalog.get(library.path("assets/upload"))["path"], folder["path"]);
+    ASSERT_EQ(catalog.upload(folder["url"].toString(), clip), 200);
+    const QString subPath = folder["path"].toString();
+    const QString master = folder["mediapath"].toString() + "/a clip.MOV";
+    const QString id = complete(create("a clip.MOV", {{"masterpath", master}, {"importstatus", 1}}));
+
+    const Map document = stored(id);
+    EXPECT_EQ(document["type"], 0);
+    EXPECT_EQ(document["importstatus"], 0);
+    EXPECT_EQ(document["fileext"], "MOV");
+    EXPECT_EQ(document["filesize"].toLongLong(), files::totalSize(clip));
+    EXPECT_FALSE(document["mediainfo"].toMap().isEmpty());
+    EXPECT_EQ(document["previewpath"].toString(), QString("/Media/Preview/" + subPath + "/a clip.MOV.mp4"));
+    EXPECT_TRUE(files::isFolder(library.file("/Media/Catalog/" + subPath + '/' + id)));
+    ASSERT_TRUE(appears(fileOf(id, "thumbnailpath")));
+    EXPECT_EQ(QImage(fileOf(id, "thumbnailpath")).height(), 300);
+
+    const QString address = itemsOf(post("assets/download", {document})).value(0)["url"].toString();
+    for (const QString& url : {QString("http://" + QString(address).replace(" ", "%20")),
+                               library.path("master/" + subPath + "/a%20clip.MOV")}) {
+        http::Request request = catalog.request(url);
+        request.headers.set("Range", "bytes=10-19");
+        const http::Response part = catalog.send(request);
+        EXPECT_EQ(part.status, 206);
+        EXPECT_EQ(part.body, support::contentOf(clip).mid(10, 10));
+    }
+
+    EXPECT_EQ(itemsOf(post("assets/preview", {document})).value(0)["url"], "");
+    putFile(document["previewpath"].toString());
+    EXPECT_TRUE(itemsOf(post("assets/preview", {document}))
+                    .value(0)["url"]
+                    .toString()
+                    .endsWith("/assets/copy" + document["previewpath"].toString()));
+    EXPECT_EQ(post("assets/thumbnail/upload", {document})["url"].toString(),
+              catalog.url(library.path("assets/thumbnail/" + subPath), 1));
+}
+
+TEST_F(Uploads, PicturesGetTheirPositionAndWhereNeededAPreview)
+{
+    testmedia::makeStill(library.file(masterPath("small.png")), {1600, 90});
+    testmedia::makeStill(library.file(masterPath("large.png")), {1602, 90});
+    const QString source = testmedia::makeGeotaggedJpeg("card/geo.jpg", 37.552, -122.25);
+    const QString small = importCopy("small.png");
+    const QString large = importCopy("large.png");
+    const QString reference = importReference(source);
+
+    EXPECT_TRUE(appears(fileOf(large, "previewpath")));
+    EXPECT_TRUE(appears(fileOf(reference, "previewpath")));
+    EXPECT_TRUE(appears(fileOf(small, "thumbnailpath")));
+    EXPECT_FALSE(files::exists(fileOf(small, "previewpath")));
+    EXPECT_EQ(stored(small)["haslocation"], false);
+    EXPECT_NEAR(stored(reference)["latitude"].toDouble(), 37.552, 0.001);
+    EXPECT_NEAR(stored(reference)["longitude"].toDouble(), -122.25, 0.001);
+
+    EXPECT_TRUE(plist::readMap(library.file("library.plist"))->value("hasreffile").toBool());
+    const QString address = itemsOf(post("assets/download", {stored(reference)})).value(0)["url"].toString();
+    EXPECT_TRUE(address.endsWith("/assets/reference" + source));
+    EXPECT_EQ(catalog.send(catalog.request("http://" + address)).body, support::contentOf(source));
+}
+
+TEST_F(Uploads, EachItemFailsOnItsOwn)
+{
+    const QString copied = putFile(masterPath("taken.txt"));
+    const QString clash = create("taken.txt", {{"importtype", 0}, {"importfrompath", support::makeFile("b.txt", "b")}});
+    EXPECT_EQ(codeOf(post("assets/upload", {withID(clash)})), ErrorCodeNotCreateUploadLinkFile);
+    EXPECT_EQ(support::contentOf(copied), "content");
+
+    const QString good = create("taken.txt");
+    EXPECT_EQ(post("assets/upload", {withID(QString(24, 'f')), Map(), withID(good)})["items"],
+              QVariant(List{"", "", withID(good)}));
+
+    const Map missing = post("assets/upload", {withID(create("never.mov"))});
+    EXPECT_EQ(codeOf(missing), ErrorCodeNotFoundUploadFile);
+    EXPECT_TRUE(missing["message"].toString().endsWith(", path:" + library.file(masterPath("never.mov"))));
+}
+
+TEST_F(Uploads, APackageBelowAFolderNamedLikeItsOwnKeepsItsFiles)
+{
+    const support::TestLibrary nested =
+        catalog.addLibrary({{"packagefolder", support::makeFolder("Media/Master/N.trovane")}});
+    const QString master = "/Media/Master/x/Media/Master/a.png";
+    testmedia::makeStill(nested.file(master));
+    const Map created = catalog.postItems(nested.path("assets"), {Map{{"name", "a"}, {"masterpath", master}}});
+    catalog.postItems(nested.path("assets/upload"), created["items"].toList());
+    EXPECT_TRUE(appears(nested.packageFolder + "/Media/Thumbnail/x/Media/Master/a.png.jpg"));
+}
