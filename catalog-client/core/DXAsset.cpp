@@ -6,7 +6,6 @@
 #include "catalog-client/core/DXFCPXMulticam.h"
 #include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXProject.h"
-#include "platform/DateNumber.h"
 #include "platform/Values.h"
 
 using namespace Qt::StringLiterals;
@@ -22,11 +21,6 @@ const QVariantMap& newRecordMetaData()
     static const QVariantMap defaults{
         {"trash", false}, {"colorlabel", 0}, {"flagged", 0}, {"rating", 0}, {"importstatus", 0}};
     return defaults;
-}
-
-qint64 dateNumberOrNow(const QDateTime& date)
-{
-    return date.isValid() ? datenumber::fromDate(date) : datenumber::now();
 }
 
 template <typename Node>
@@ -145,10 +139,10 @@ QVariantMap DXAsset::assetDictionary() const
         {"fileext", m_fileExtension},
         {"filesize", m_fileSize},
         {"tags", m_tags},
-        {"createdate", dateNumberOrNow(m_createDate)},
-        {"modifydate", dateNumberOrNow(m_modifyDate)},
-        {"importdate", dateNumberOrNow(m_importDate)},
-        {"updatedate", dateNumberOrNow(m_updateDate)},
+        {"createdate", DXCorvixUtil::dateNumberFromDate(m_createDate)},
+        {"modifydate", DXCorvixUtil::dateNumberFromDate(m_modifyDate)},
+        {"importdate", DXCorvixUtil::dateNumberFromDate(m_importDate)},
+        {"updatedate", DXCorvixUtil::dateNumberFromDate(m_updateDate)},
         {"colorlabel", static_cast<qint64>(m_colorType)},
         {"mediainfo", m_mediaInfo},
         {"flagged", m_flagged},

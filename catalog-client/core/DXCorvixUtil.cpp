@@ -323,6 +323,11 @@ QDateTime dateFromNumber(const QVariant& value)
     return datenumber::toDate(values::toInteger(value));
 }
 
+qint64 dateNumberFromDate(const QDateTime& date)
+{
+    return date.isValid() ? datenumber::fromDate(date) : datenumber::now();
+}
+
 QVariantMap assetVolumeInfoFromVolumePath(const QString& path)
 {
     const std::optional<Volume> volume = volumes::containing(path);

@@ -80,6 +80,9 @@ double doubleValueFromObject(const QVariant& value);
 bool boolValueFromObject(const QVariant& value);
 QDateTime dateFromNumber(const QVariant& value); ///< Invalid when the value is no date number.
 
+/// The number that the catalog stores for a date; an invalid date stands for now.
+qint64 dateNumberFromDate(const QDateTime& date);
+
 /// The description of the volume that holds the path, as assets store it ("volumename", "volumekind" and so on).
 /// Empty when it is unknown.
 QVariantMap assetVolumeInfoFromVolumePath(const QString& path);

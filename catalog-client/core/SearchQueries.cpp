@@ -1,6 +1,7 @@
 #include "catalog-client/core/SearchQueries.h"
 
 #include "catalog-client/core/ClientError.h"
+#include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXFCPXEvent.h"
 #include "catalog-client/core/DXFCPXLibrary.h"
 #include "catalog-client/core/DXFCPXMulticam.h"
@@ -48,11 +49,6 @@ Predicate joined(const QStringList& texts, SearchOperator operatorType, Make mak
 Predicate compareEach(const QString& key, Operator op, const QStringList& values, SearchOperator operatorType)
 {
     return joined(values, operatorType, [&](const QString& value) { return Predicate::compare(key, op, value); });
-}
-
-qint64 dateNumberOrNow(const QDateTime& date)
-{
-    return date.isValid() ? datenumber::fromDate(date) : datenumber::now();
 }
 
 template <typename Pointer>
@@ -154,7 +150,8 @@ public:
     Part operator()(const search::PossibleDuplicates& kind) const
     {
         return allOf({Predicate::compare("importfrompath", Operator::Contains, replaceSearchString(kind.fileName)),
-                      equal("filesize", kind.fileSize), equal("createdate", dateNumberOrNow(kind.createDate)),
+                      equal("filesize", kind.fileSize),
+                      equal("createdate", DXCorvixUtil::dateNumberFromDate(kind.createDate)),
                       equal("importtype", static_cast<qint64>(ImportType::Reference)), m_kept});
     }
 
@@ -279,8 +276,8 @@ Predicate SearchQueries::createQueryWithDays(qint64 days)
 
 Predicate SearchQueries::createQueryFromDate(const QDateTime& from, const QDateTime& to)
 {
-    return allOf({Predicate::compare("importdate", Operator::GreaterOrEqual, dateNumberOrNow(from)),
-                  Predicate::compare("importdate", Operator::LessOrEqual, dateNumberOrNow(to))});
+    return allOf({Predicate::compare("importdate", Operator::GreaterOrEqual, DXCorvixUtil::dateNumberFromDate(from)),
+                  Predicate::compare("importdate", Operator::LessOrEqual, DXCorvixUtil::dateNumberFromDate(to))});
 }
 
 Predicate SearchQueries::createQueryWithGroup(const QStringList& ids, const QString& metaKey)
