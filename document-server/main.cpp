@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <csignal>
+#include <malloc.h>
 #include <sys/signalfd.h>
 
 using namespace docserver;
@@ -51,10 +52,19 @@ FileDescriptor watchForTermination()
     return FileDescriptor(signalfd(-1, &requests, SFD_CLOEXEC));
 }
 
+/// Each search needs a few megabytes for a moment. Getting them from the system anew takes a third of its time.
+void keepFreedMemory()
+{
+    constexpr int kKeptBytes = 8 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kKeptBytes);
+    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+}
+
 Result<> serve(const QStringList& arguments)
 {
     const auto options = parseOptions(arguments);
     RETURN_IF_FAILED(options);
+    keepFreedMemory();
     std::signal(SIGPIPE, SIG_IGN);
     const FileDescriptor termination = watchForTermination();
 

@@ -15,7 +15,7 @@ bool startsWithLength(Type type)
     return type == Type::Text || type == Type::Document || type == Type::Array || type == Type::Binary;
 }
 
-inline size_t valueSize(Type type, const char* value)
+[[gnu::always_inline]] inline size_t valueSize(Type type, const char* value)
 {
     switch (type) {
     case Type::Text:
@@ -45,6 +45,18 @@ inline size_t valueSize(Type type, const char* value)
     default:
         return kUnknownType;
     }
+}
+
+/// Reads the field at `position` and steps over it. At the end of the document it gives a missing one.
+[[gnu::always_inline]] inline Field takeField(const char*& position)
+{
+    const auto type = Type(*position);
+    if (type == Type::Missing)
+        return {};
+    const std::string_view name(position + 1);
+    const char* value = name.data() + name.size() + 1;
+    position = value + valueSize(type, value);
+    return {name, {type, {value, position}}};
 }
 
 bool isWellFormed(std::string_view document, int depth);
@@ -120,15 +132,7 @@ bool Value::isTrue() const
 
 Document::Iterator& Document::Iterator::operator++()
 {
-    const auto type = Type(*m_next);
-    if (type == Type::Missing) {
-        m_field = {};
-        return *this;
-    }
-    const std::string_view name(m_next + 1);
-    const char* value = name.data() + name.size() + 1;
-    m_field = {name, {type, {value, valueSize(type, value)}}};
-    m_next = value + m_field.value.bytes.size();
+    m_field = takeField(m_next);
     return *this;
 }
 
@@ -138,13 +142,14 @@ std::optional<Document> Document::validated(std::string_view bytes)
     return size ? std::optional(Document(bytes.substr(0, *size))) : std::nullopt;
 }
 
-[[gnu::flatten]] Value Document::operator[](std::string_view name) const
+Value Document::operator[](std::string_view name) const
 {
-    for (const Field& field : *this) {
-        if (field.name == name)
+    // The innermost loop of every scan, hence without the iterator and its calls.
+    for (const char* position = m_bytes.data() + kLengthSize;;) {
+        const Field field = takeField(position);
+        if (!field.value.exists() || field.name == name)
             return field.value;
     }
-    return {};
 }
 
 } // namespace docserver

@@ -9,7 +9,7 @@ namespace docserver {
 
 /// The largest document that can be stored, and how deeply one may nest.
 inline constexpr size_t kMaxDocumentSize = 16 * 1024 * 1024;
-inline constexpr int kMaxNesting = 150;
+inline constexpr int kMaxNesting = 200;
 
 inline constexpr std::string_view kIdField = "_id";
 

@@ -16,6 +16,9 @@ Result<std::shared_ptr<const Rows>> RecentMatches::find(const Collection& collec
         return known->rows;
     }
 
+    m_entries.remove_if([current = collection.revision()](const Entry& entry) {
+        return entry.revision.first == current.first && entry.revision.second < current.second;
+    });
     lock.unlock();
     auto found = findMatches(collection, filter);
     RETURN_IF_FAILED(found);

@@ -6,6 +6,9 @@ namespace {
 /// Reading and testing a document costs about as much as reading this many index entries.
 constexpr size_t kEntriesPerDocument = 16;
 
+/// Where documents have to be read anyway, a term with more matches than this hardly spares any.
+constexpr size_t kMostHelpfulEntries = 25'000;
+
 void normalize(Rows& rows)
 {
     if (!std::ranges::is_sorted(rows))
@@ -86,11 +89,15 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
     // IDs narrow most, and the fewer the candidates, the sooner a wide term is given up.
     std::ranges::stable_partition(terms, [](const Filter* term) { return term->path.text() == kIdField; });
 
+    const bool readsDocuments =
+        !std::ranges::all_of(terms, [&](const Filter* term) { return isIndexed(collection, *term); });
+    const size_t firstBudget = readsDocuments ? kMostHelpfulEntries : kUnlimited;
+
     Plan plan;
     for (const Filter* term : terms) {
         if (isIndexed(collection, *term)) {
             IndexReader reader(collection,
-                               plan.candidates ? plan.candidates->size() * kEntriesPerDocument : kUnlimited);
+                               plan.candidates ? plan.candidates->size() * kEntriesPerDocument : firstBudget);
             auto rows = reader.rowsOf(*term);
             RETURN_IF_FAILED(rows);
             if (!reader.gaveUp()) {

@@ -10,7 +10,7 @@ namespace docserver {
 namespace {
 
 constexpr size_t kMostIdleReaders = 8;
-constexpr int kPageSize = 8192; // The default of 4 KiB would often hold one asset and much air.
+constexpr int kPageSize = 16384; // A scan makes one system call for each page.
 
 /// mongod names its storage engine in this file, and refuses a folder whose engine it does not know.
 const QString kEngineFile = QStringLiteral("/storage.bson");
@@ -74,8 +74,8 @@ Result<Store::Connection> Store::takeReader()
     }
     auto reader = sqlite::Database::open(m_path);
     RETURN_IF_FAILED(reader);
-    // Mapped, documents are tested where they lie in the system's file cache.
-    RETURN_IF_FAILED((*reader)->executeScript("PRAGMA query_only = ON; PRAGMA mmap_size = 2147418112"));
+    // Not mapped: SQLite drops the mapping after every write, and making it anew costs more than reading does.
+    RETURN_IF_FAILED((*reader)->executeScript("PRAGMA query_only = ON"));
     return reader;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Private to this library: values to BSON and back.
+// Values to BSON and back. Only for code that links libbson itself.
 
 #include "platform/Result.h"
 

@@ -24,7 +24,7 @@ struct Update {
 };
 
 /// One collection of a server. Cheap to copy, usable from any thread, and valid even after its client is gone.
-/// Every call blocks; a write that succeeded is on the disk.
+/// Every call blocks until the server has answered.
 class Collection {
 public:
     /// Each item is a `QVariantMap`, so that a page goes into a reply as it is.

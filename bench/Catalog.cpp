@@ -1,0 +1,202 @@
+#include "bench/Catalog.h"
+
+#include "bench/Bench.h"
+#include "document-server/harness/RunningServer.h"
+#include "platform/Files.h"
+#include "platform/mongo/Bson.h"
+#include "platform/sqlite/Database.h"
+#include "tests/support/TestSupport.h"
+
+namespace bench {
+namespace {
+
+/// Raise it when the assets or the server's file format change, so that the kept fixtures are made again.
+const QString kVersion = QStringLiteral("1");
+
+const QStringList kWords = {"beach",  "sunset", "interview", "city",  "aerial", "night", "forest", "crowd",
+                            "studio", "market", "harbour",   "train", "winter", "close", "wide",   "river"};
+
+QString uuid(const QString& kind, int number)
+{
+    return QUuid::createUuidV5(QUuid(), kind + QString::number(number)).toString(QUuid::WithoutBraces).toUpper();
+}
+
+qint64 dateNumber(qint64 minutes)
+{
+    return QDateTime::fromSecsSinceEpoch(1'600'000'000 + minutes * 60, Qt::UTC)
+        .toString("yyyyMMddHHmmsszzz")
+        .toLongLong();
+}
+
+QVariantMap mediaInfo(int seconds)
+{
+    return {{"duration", seconds * 1000},
+            {"video_width", 3840},
+            {"video_height", 2160},
+            {"video_frame_rate", 25.0},
+            {"video_framecount", seconds * 25},
+            {"video_dropframe", false},
+            {"video_startframe", 90'000},
+            {"video_starttime", "01:00:00:00"},
+            {"video_codec", "H.264"},
+            {"video_format", "AVC"},
+            {"audio_channels", 2},
+            {"audio_sample_rate", 48'000},
+            {"audio_bit_depth", 24},
+            {"audio_format", "PCM"}};
+}
+
+/// Makes a fixture beside its place and renames it, so that an interrupted run leaves no half of one.
+Result<QString> cachedFolder(const QString& name, const std::function<Result<>(const QString&)>& fill)
+{
+    const QString folder = cachePath(name + '-' + kVersion);
+    if (files::exists(folder))
+        return folder;
+    const QString draft = scratchFolder(name);
+    RETURN_IF_FAILED(fill(draft));
+    RETURN_IF_FAILED(files::rename(draft, folder, files::IfExists::Fail));
+    return folder;
+}
+
+Result<> fillDatabase(const QString& folder)
+{
+    auto server = docserver::RunningServer::start(folder, support::reservePort());
+    RETURN_IF_FAILED(server);
+    const mongo::Collection assets = server->client.collection("corvix.assets");
+    constexpr int kBatchSize = 2'000;
+    for (int first = 0; first < kAssetCount; first += kBatchSize) {
+        QList<QVariantMap> batch;
+        for (int number = first; number < first + kBatchSize; ++number)
+            batch << asset(number);
+        RETURN_IF_FAILED(assets.insertMany(batch));
+    }
+    for (const char* key : {"importdate", "createdate"})
+        RETURN_IF_FAILED(assets.createIndex({key, mongo::Order::Descending}));
+    for (const char* key : {"name", "fileext", "filesize", "trash", "type", "project", "group"})
+        RETURN_IF_FAILED(assets.createIndex({key}));
+    return expect(server->stop(), "the server to shut down");
+}
+
+Result<> fillPlainTable(const QString& folder)
+{
+    const auto database = sqlite::Database::open(folder + "/plain.sqlite");
+    RETURN_IF_FAILED(database);
+    return (*database)->transaction([&]() -> Result<> {
+        RETURN_IF_FAILED((*database)->executeScript("CREATE TABLE documents (body BLOB)"));
+        for (int number = 0; number < kAssetCount; ++number) {
+            const auto bson = mongo::Bson::from(asset(number));
+            RETURN_IF_FAILED(bson);
+            const QByteArray body(reinterpret_cast<const char*>(bson_get_data(bson->get())), bson->get()->len);
+            RETURN_IF_FAILED((*database)->execute("INSERT INTO documents VALUES (?)", {body}));
+        }
+        return {};
+    });
+}
+
+bool holdsTerm(const bson_iter_t& value, const char* term)
+{
+    if (BSON_ITER_HOLDS_UTF8(&value))
+        return std::strstr(bson_iter_utf8(&value, nullptr), term) != nullptr;
+    bson_iter_t element;
+    if (!BSON_ITER_HOLDS_ARRAY(&value) || !bson_iter_recurse(&value, &element))
+        return false;
+    while (bson_iter_next(&element)) {
+        if (holdsTerm(element, term))
+            return true;
+    }
+    return false;
+}
+
+bool mentions(QByteArrayView body, const char* term)
+{
+    bson_iter_t field;
+    if (!bson_iter_init_from_data(&field, reinterpret_cast<const uint8_t*>(body.data()), body.size()))
+        return false;
+    // Fields are stored in this order, so one pass finds them all.
+    for (const char* key : {"fileext", "name", "tags"}) {
+        if (bson_iter_find(&field, key) && holdsTerm(field, term))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QVariantMap asset(int number)
+{
+    QRandomGenerator random(number);
+    const auto word = [&] { return kWords[random.bounded(int(kWords.size()))]; };
+    const int type = std::array{0, 0, 0, 0, 0, 0, 1, 2, 2, 3}[random.bounded(10)];
+    const QString extension = std::array{"mov", "wav", "jpg", "pdf"}[type];
+    const QString id = QString("65e70000%1").arg(number, 16, 16, QChar('0'));
+    const int project = number / 2'500;
+    const QString name = QString("%1 %2 %3").arg(number % 4'000 == 1 ? kRareTerm : word(), word()).arg(number);
+    const QString fileName = name + '.' + extension;
+    const QStringList tags{word(), word(), number % 4'000 == 2'001 ? kRareTerm : word()};
+    QStringList description;
+    while (description.size() < 100)
+        description << word();
+
+    return {{"_id", id},
+            {"name", name},
+            {"type", type},
+            {"fileext", extension},
+            {"filename", fileName},
+            {"filesize", random.bounded(qint64(8'000'000'000))},
+            {"createdate", dateNumber(random.bounded(1'000'000))},
+            {"modifydate", dateNumber(1'000'000)},
+            {"importdate", dateNumber(1'000'000 + number)},
+            {"updatedate", dateNumber(1'000'000 + number)},
+            {"importstatus", 0},
+            {"importtype", 1},
+            {"importfrompath", QString("/media/shoots/day %1/%2").arg(number / 200).arg(fileName)},
+            {"trash", number % 20 == 0},
+            {"project", uuid("project", project)},
+            {"group", number % 3 == 0 ? "" : uuid("group", number / 250)},
+            {"masterpath", "/Media/Master/" + id + '/' + fileName},
+            {"thumbnailpath", "/Media/Thumbnail/" + id + ".jpg"},
+            {"previewpath", "/Media/Preview/" + id + ".mp4"},
+            {"catalogpath", "/Media/Catalog/" + id},
+            {"rating", random.bounded(6)},
+            {"flagged", random.bounded(50) == 0},
+            {"colorlabel", random.bounded(8)},
+            {"tags", tags},
+            {"wantreview", false},
+            {"hascatalog", false},
+            {"haspreview", false},
+            {"haslocation", false},
+            {"islivefolder", false},
+            {"duplicated", false},
+            {"mediainfo", mediaInfo(5 + random.bounded(600))},
+            {"dc", QVariantMap{{"creator", "Second unit"}, {"description", description.join(' ')}}}};
+}
+
+Result<> installCatalog(const QString& databaseFolder)
+{
+    const auto source = cachedFolder("catalog", fillDatabase);
+    RETURN_IF_FAILED(source);
+    RETURN_IF_FAILED(files::remove(databaseFolder));
+    RETURN_IF_FAILED(files::makeFolder(databaseFolder));
+    for (const QString& name : files::list(*source).valueOr({}))
+        RETURN_IF_FAILED(expect(QFile::copy(*source + '/' + name, databaseFolder + '/' + name), "a copy of " + name));
+    return {};
+}
+
+Result<double> scanFloor()
+{
+    const auto folder = cachedFolder("plain", fillPlainTable);
+    RETURN_IF_FAILED(folder);
+    const auto database = sqlite::Database::open(*folder + "/plain.sqlite");
+    RETURN_IF_FAILED(database);
+    const QByteArray term = kRareTerm.toUtf8();
+    return seconds([&]() -> Result<> {
+        int found = 0;
+        RETURN_IF_FAILED((*database)->forEachRow("SELECT body FROM documents", {}, [&](const sqlite::Row& row) {
+            found += mentions(row.bytes(0), term.constData());
+            return true;
+        }));
+        return expect(found == kRareCount, "the scan to find the rare assets");
+    });
+}
+
+} // namespace bench

@@ -1,0 +1,28 @@
+// The entry of every benchmark program. Its arguments are the rows to measure.
+
+#include "bench/Bench.h"
+#include "platform/Log.h"
+
+#ifdef QT_WIDGETS_LIB
+using Application = QApplication;
+#else
+using Application = QCoreApplication;
+#endif
+
+int main(int argc, char** argv)
+{
+    // A home of its own keeps the user's libraries out of reach. It lies on the build's disk, as /tmp may be memory.
+    const QTemporaryDir home(QFileInfo(argv[0]).absolutePath() + "/../bench-XXXXXX");
+    if (!home.isValid())
+        return EXIT_FAILURE;
+    qputenv("TROVANE_HOME", QFile::encodeName(QDir::cleanPath(home.path())));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    const Application application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+
+    const Result<> outcome = bench::run();
+    if (!outcome)
+        logLine("The benchmark failed: %@", outcome.error().description);
+    return outcome ? EXIT_SUCCESS : EXIT_FAILURE;
+}

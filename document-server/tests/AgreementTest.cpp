@@ -1,0 +1,135 @@
+// Evaluator, scan and indexes must give the same answers.
+
+#include "document-server/tests/ServerFixture.h"
+#include "platform/Json.h"
+#include "platform/predicate/Predicate.h"
+
+namespace {
+
+QList<QVariantMap> documentsIn(const QByteArray& jsonList)
+{
+    QList<QVariantMap> documents;
+    for (const QVariant& item : json::parse(jsonList)->toList()) {
+        documents << item.toMap();
+        documents.back()["_id"] = QString(24, QChar('0' + int(documents.size()) - 1));
+    }
+    return documents;
+}
+
+/// The documents by the digit that their IDs repeat.
+QString digitsOf(const Result<QVariantList>& documents)
+{
+    QString digits = documents ? "" : documents.error().description;
+    for (const QVariant& document : documents.valueOr({}))
+        digits += document.toMap()["_id"].toString().front();
+    return digits;
+}
+
+} // namespace
+
+TEST_F(DocumentServer, PredicatesMeanTheSameInMemoryAndInTheDatabase)
+{
+    const auto documents = documentsIn(R"json([
+        {"name": "Beach (draft)+", "tags": ["sea", "sun"], "n": 20240305140709251, "trash": false, "m": {"r": 29.97}},
+        {"name": "beach\n", "tags": [], "n": 20240305140709252, "trash": true, "m": [{"r": 25}, {"r": 50}]},
+        {"name": "a.c", "tags": "sun", "n": -1.5, "trash": 0, "m": 7},
+        {"name": "abc", "tags": [["sun"]], "n": [1, 10], "trash": null},
+        {"name": "🎬 x\\y", "n": "5"},
+        {"name": "\uff5e"}])json");
+    const std::pair<QString, QString> cases[] = {
+        {"TRUEPREDICATE", "012345"},
+        {"FALSEPREDICATE", ""},
+        {"FALSEPREDICATE OR (TRUEPREDICATE AND name == 'abc')", "3"},
+        {"TRUEPREDICATE OR name == 'abc'", "012345"},
+        {"trash == false", "0"},
+        {"trash != false", "12345"},
+        {"tags == 'sun'", "02"},
+        {"tags != 'sun'", "1345"},
+        {"tags.1 == 'sun'", "0"},
+        {"tags CONTAINS 'e' AND tags ENDSWITH 'n'", "0"},
+        {"n == 20240305140709251", "0"},
+        {"n > 20240305140709251", "1"},
+        {"n <= 20240305140709251", "023"},
+        {"n > 2 AND n < 5", "3"},
+        {"n >= -1.5 AND n < 1.0", "2"},
+        {"n == 10.0 OR n == '5' OR trash == true", "134"},
+        {"(n < 0 AND trash == 0) OR m.r >= 50", "12"},
+        {"m.r < 30", "01"},
+        {"name > '\uff5e'", "4"},
+        {"name CONTAINS 'beach'", "1"},
+        {"name CONTAINS ''", "012345"},
+        {"name CONTAINS '.'", "2"},
+        {R"(name ENDSWITH '\\(draft\\)\\+')", "0"},
+        {R"(name BEGINSWITH '🎬 x\\y')", "4"},
+        {"name ENDSWITH 'beach'", ""},
+        {"name MATCHES 'a.c'", "23"},
+        {"name MATCHES 'a|bc|[bB]each.'", "1"},
+        {"name MATCHES '. x.y' OR name MATCHES 'ab'", "4"},
+        {"_id MATCHES '111111111111111111111111' OR _id == '333333333333333333333333' OR _id == 'x'", "13"},
+        {"_id > '333333333333333333333333' AND name != 'x'", "45"},
+    };
+    const mongo::Collection indexed = client.collection("corvix.indexed");
+    ASSERT_OK(assets.insertMany(documents));
+    ASSERT_OK(indexed.insertMany(documents));
+    for (const char* key : {"name", "tags", "tags.1", "n", "trash", "m.r"})
+        ASSERT_OK(indexed.createIndex({key}));
+
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(qPrintable(text));
+        const auto predicate = Predicate::parse(text);
+        ASSERT_OK(predicate);
+        QVariantList accepted;
+        std::ranges::copy_if(documents, std::back_inserter(accepted),
+                             [&](auto& each) { return predicate->evaluate(each); });
+        EXPECT_EQ(digitsOf(accepted), expected);
+
+        const auto filter = mongo::translate(*predicate);
+        ASSERT_OK(filter);
+        EXPECT_EQ(digitsOf(assets.find(*filter)), expected);
+        EXPECT_EQ(digitsOf(indexed.find(*filter)), expected);
+        EXPECT_EQ(indexed.count(*filter).valueOr(-1), expected.size());
+    }
+}
+
+TEST(Translation, RefusesWhatTheDatabaseWouldMisread)
+{
+    for (const QString text : {"$where == 'sleep(1)'", "a == 1 OR b.$gt == 1", "a..b == 1", "a MATCHES 'x)|(y'",
+                               "a CONTAINS 5", "_id CONTAINS '65'", "_id < 'g'"})
+        EXPECT_EQ(support::errorCode(mongo::translate(*Predicate::parse(text))), Predicate::Untranslatable)
+            << qPrintable(text);
+}
+
+TEST_F(DocumentServer, ThousandsOfIdsAndTheDeepestNestingAreSearchable)
+{
+    const auto ids = assets.insertMany(QList<QVariantMap>(3'000, {{"n", 1}}));
+    ASSERT_OK(ids);
+    const QString anyId = "_id MATCHES '" + ids->mid(1).join("' OR _id MATCHES '") + "'";
+    const auto filter = mongo::translate(*Predicate::parse(anyId));
+    EXPECT_EQ(filter->value("_id").toMap().value("$in").toList().size(), 2'999);
+    EXPECT_EQ(assets.count(*filter).valueOr(-1), 2'999);
+
+    QString nested = "n == 1";
+    for (int depth = 0; depth < Predicate::kMaxDepth / 2; ++depth)
+        nested = "n == 2 OR n > 0 AND (n == 3 OR n > 0 AND (" + nested + "))";
+    const auto deepest = Predicate::parse(nested);
+    ASSERT_OK(deepest);
+    EXPECT_EQ(assets.count(*mongo::translate(*deepest)).valueOr(-1), 3'000);
+}
+
+TEST_F(DocumentServer, PagesInOneStableOrderWithOrWithoutAnIndex)
+{
+    ASSERT_OK(assets.insertMany(documentsIn(
+        R"([{"k": 2}, {"k": "a"}, {}, {"k": 2.0}, {"k": [1, "z"]}, {"k": true}, {"k": 2}, {"k": []}, {"k": -3}])")));
+    const auto inPages = [&](mongo::Order order) {
+        QString digits;
+        for (qint64 skip = 0; skip < 12; skip += 2)
+            digits += digitsOf(assets.find({}, {.skip = skip, .limit = 2, .sort = {{"k", order}}}));
+        return digits;
+    };
+    for (const char* round : {"without an index", "with one"}) {
+        EXPECT_EQ(inPages(mongo::Order::Ascending), "728403615") << round;
+        EXPECT_EQ(inPages(mongo::Order::Descending), "541630827") << round;
+        EXPECT_EQ(digitsOf(assets.find({{"k", 2}}, {.sort = {{"k", mongo::Order::Descending}}})), "630") << round;
+        ASSERT_OK(assets.createIndex({"k"}));
+    }
+}
