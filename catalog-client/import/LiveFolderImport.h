@@ -1,0 +1,28 @@
+#pragma once
+
+#include "catalog-client/core/Models.h"
+#include "platform/Result.h"
+
+class QObject;
+
+namespace client {
+
+/// Catalogs files of a live folder or sub-folder where they lie. A light handle, like `ProjectImport`; several
+/// threads may import at once.
+class LiveFolderImport {
+public:
+    explicit LiveFolderImport(LiveFolderPtr folder) : m_folder(std::move(folder)) {}
+
+    /// `metaData` is laid over the record's own values. Each of `annotations` needs "startframe", "duration",
+    /// "starttimecode", "endtimecode", "durationtimecode" and "comment", and may have "note", "colorlabel" and
+    /// "markertype"; those that can't be stored don't fail the import.
+    Result<AssetPtr> importWithPath(const QString& path, const QVariantMap& metaData = {},
+                                    const QList<QVariantMap>& annotations = {}) const;
+    void importWithPath(const QString& path, const QVariantMap& metaData, const QList<QVariantMap>& annotations,
+                        const QObject* context, Completion<AssetPtr> completion) const;
+
+private:
+    LiveFolderPtr m_folder;
+};
+
+} // namespace client
