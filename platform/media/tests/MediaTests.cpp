@@ -82,3 +82,21 @@ trailer<</Root 1 0 R>>)");
 <svg xmlns="http://www.w3.org/2000/svg" width="80" height="40"><text y="20">Title</text></svg>)");
     EXPECT_EQ(media::readStill(svg).size(), QSize(80, 40));
 }
+
+TEST(Pictures, ARawFileIsDevelopedButACamerasOrdinaryTiffIsNot)
+{
+    const auto makeTiff = [](const QString& name, const QString& pixels, const QStringList& tags) {
+        const QString path = support::scratchPath(name);
+        support::run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=gray:size=640x480", "-frames:v", "1",
+                                "-pix_fmt", pixels, "-compression_algo", "raw", path});
+        support::run("exiftool", QStringList{"-q", "-n", "-overwrite_original", "-Make=Canon", "-Model=EOS"} + tags +
+                                     QStringList{path});
+        return path;
+    };
+    const QString raw = makeTiff("raw.tif", "gray16le",
+                                 {"-IFD0:DNGVersion=1 4 0 0", "-IFD0:PhotometricInterpretation=32803",
+                                  "-IFD0:CFARepeatPatternDim=2 2", "-IFD0:CFAPattern2=0 1 1 2"});
+    EXPECT_EQ(media::probeStill(raw).value().format, "RAW");
+    EXPECT_EQ(media::readStill(raw, Scale::within(100)).size(), QSize(100, 75));
+    EXPECT_EQ(media::probeStill(makeTiff("scan.tif", "rgb48le", {})).value().format, "TIFF");
+}
