@@ -1,0 +1,185 @@
+#include "CorvixWAS/users/DXSessionManager.h"
+#include "platform/Files.h"
+#include "platform/Identifiers.h"
+#include "platform/Machine.h"
+#include "platform/PropertyList.h"
+#include "platform/credentials/CredentialStore.h"
+#include "service-links/request/DXBookmarkUtil.h"
+#include "service-links/request/Vocabulary.h"
+#include "tests/catalog/TestCatalog.h"
+#include "tests/support/TestSupport.h"
+
+using namespace support;
+
+namespace {
+
+const Account kNobody;
+
+TEST(FrontEnd, RoutesAndProtects)
+{
+    TestCatalog catalog;
+    const TestLibrary library = catalog.addLibrary();
+    const Account local = catalog.localAccount();
+    const struct {
+        QString path;
+        Account account;
+        int code;
+        bool hasVersion = false;
+    } cases[] = {
+        {"ping", kNobody, 0},
+        {"version", kNobody, 0},
+        {"ping?a=1&a=2", kNobody, 0},
+        {"", local, 405},
+        {"nothing", local, 19},
+        {"nothing", kNobody, 401},
+        {"system/", kNobody, 401},
+        {"libraries/unknown/assets/x", kNobody, 8, true},
+        {"libraries/show", local, 8, true},
+        {"users", {local.id, MD5String("wrong")}, 401},
+        {"users", {local.id, local.digest.toLower() + "x"}, 401},
+        {"users", {"stranger", local.digest}, 401},
+        {"users", local, 0, true},
+        {"users/" + local.id, local, 0, true},
+        {"users/stranger", local, 404},
+        {"users/reload", local, 0, true},
+        {"login", local, 404},
+        {library.path("nothing"), local, 404},
+        // Words of the open paths must not open others.
+        {"users/show/master", kNobody, 401},
+        {"users?a=/b/master", kNobody, 401},
+        {library.path("projects/master"), kNobody, 401},
+        {library.path() + "%2Fprojects/master", kNobody, 401},
+        {library.path("master/missing.mov"), kNobody, 404},
+    };
+    for (const auto& row : cases) {
+        const QVariantMap reply = catalog.get(row.path, row.account);
+        EXPECT_EQ(codeOf(reply), row.code) << qPrintable(row.path);
+        EXPECT_EQ(reply.value("version").toString(), row.hasVersion ? "1.71" : "") << qPrintable(row.path);
+    }
+
+    EXPECT_EQ(codeOf(catalog.post(library.path("master/a.mov"), {}, kNobody)), 401);
+    EXPECT_EQ(codeOf(catalog.post(library.path(), {})), 19);
+    EXPECT_EQ(codeOf(catalog.post("users", {})), 404);
+    EXPECT_EQ(catalog.get("ping?valueless").keys(), (QStringList{"domain", "message"}));
+}
+
+TEST(FrontEnd, SurvivesMalformedBodies)
+{
+    TestCatalog catalog;
+    const TestLibrary library = catalog.addLibrary();
+    const int service = catalog.control().peerProcessID();
+    const QByteArrayList bodies{"", "{", "[1]", "\xff\xfe", QByteArray(100'000, '['), R"({"items": 5, "library": "x"})",
+                                R"({"items": [null, 7, [], {"_id": {}, "id": [], "path": 1}], "library": [3, {}]})",
+                                R"({"items": [{"name": "a\u0000b", "type": 1e300, "toindex": -1e300}], "query": 4})"};
+    QStringList paths{"login", "libraries", "components/transcoder/job/update"};
+    for (const char* resource : {"projects/create", "projects/update", "projects/move", "livefolders/scan",
+                                 "files/exist", "assets", "assets/update", "assets/delete", "assets/search",
+                                 "assets/upload", "assets/download", "annotations", "duplicate"})
+        paths.append(library.path(resource));
+
+    for (const QString& path : paths) {
+        for (const QByteArray& body : bodies) {
+            http::Request request = catalog.request(path);
+            request.method = "POST";
+            request.body = body;
+            EXPECT_THAT(catalog.send(request).status, testing::AnyOf(200, 404)) << qPrintable(path);
+        }
+    }
+    EXPECT_EQ(catalog.control().peerProcessID(), service);
+}
+
+TEST(Users, LocalAccountGoesToThoseWhoKnowTheSerialNumber)
+{
+    TestCatalog catalog;
+    const QVariantMap reply = catalog.get("system?id=" + machine::serialNumber(), kNobody);
+    EXPECT_EQ(reply["id"], kDXLocalUserID);
+    EXPECT_EQ(reply["password"], catalog.localAccount().digest);
+    for (const char* path : {"system", "system?id=", "system?id=OTHER"})
+        EXPECT_EQ(codeOf(catalog.get(path, kNobody)), 3) << path;
+}
+
+TEST(Users, AreReadFromTheFileAndTheCredentialStore)
+{
+    TestCatalog catalog;
+    const auto update = [&] { return errorCode(catalog.control().call(DXCorvixService::updateUsersWithCompletion)); };
+    const auto write = [](const QVariant& users) {
+        ASSERT_OK(plist::write(DXBookmarkUtil::preferenceFolder() + "/users.plist", QVariantMap{{"users", users}}));
+    };
+    const auto tryLogin = [&](const QString& id, const QString& digest) {
+        return codeOf(catalog.get("libraries", Account{id, digest}));
+    };
+    EXPECT_EQ(update(), 25);
+
+    ASSERT_OK(credentials::store(kDXUserCredentialService, "stored", "AA"));
+    write(QVariantList{QVariantMap{{"id", "twice"}, {"password", "OLD"}}, QVariantMap{{"name", "No ID"}},
+                       QVariantMap{{"id", "twice"}, {"password", "NEW"}}, QVariantMap{{"id", "stored"}},
+                       QVariantMap{{"id", "lost"}}});
+    EXPECT_EQ(update(), 0);
+    EXPECT_EQ(tryLogin("twice", "NEW"), 0);
+    EXPECT_EQ(tryLogin("twice", "OLD"), 401);
+    EXPECT_EQ(tryLogin("stored", "AA"), 0);
+    EXPECT_EQ(tryLogin("lost", ""), 401);
+    const QList<QVariantMap> listed = itemsOf(catalog.get("users"));
+    ASSERT_EQ(listed.size(), 4);
+    EXPECT_EQ(listed.first().keys(), QStringList{"id"});
+
+    write("not a list");
+    EXPECT_EQ(update(), 6);
+    EXPECT_EQ(codeOf(catalog.get("users/reload")), 20);
+}
+
+TEST(Sessions, OneDeviceAtATime)
+{
+    TestCatalog catalog;
+    const TestLibrary library = catalog.addLibrary();
+    const Account first = catalog.addUser("ann", {library});
+    Account second = first;
+    second.deviceUUID = "SECOND";
+    const auto work = [&](const Account& account) { return codeOf(catalog.get("users", account)); };
+    const auto sessions = [&] { return catalog.control().call(DXCorvixService::getUserSessionsCompletion).valueOr({}); };
+
+    EXPECT_EQ(work(catalog.localAccount()), 0);
+    EXPECT_EQ(work({first.id, first.digest}), 40);
+    EXPECT_EQ(work({first.id, first.digest, "", "Tablet"}), 0);
+    EXPECT_TRUE(sessions().isEmpty());
+
+    EXPECT_EQ(work(first), 0);
+    EXPECT_EQ(work(second), 38);
+    EXPECT_EQ(codeOf(catalog.get("login/check", second)), 38);
+    EXPECT_EQ(codeOf(catalog.post("login", {{"forcelogin", false}}, second)), 38);
+    EXPECT_EQ(codeOf(catalog.get(library.path(), second)), 0) << "a library's information needs no session";
+    EXPECT_EQ(codeOf(catalog.get("logout", second)), 0);
+    EXPECT_EQ(work(second), 38) << "a device logs out only itself";
+
+    EXPECT_EQ(catalog.post("login", {{"forcelogin", true}}, second)["id"], "ann");
+    EXPECT_EQ(work(second), 0);
+    EXPECT_EQ(work(first), 38);
+    ASSERT_EQ(sessions().size(), 1);
+    const QVariantMap session = sessions().first().toMap();
+    EXPECT_EQ(session["deviceuuid"], "SECOND");
+    EXPECT_EQ(session["host"], "127.0.0.1");
+    EXPECT_EQ(session["logindate"].toString().size(), 17);
+
+    EXPECT_EQ(codeOf(catalog.get("logout", second)), 0);
+    EXPECT_EQ(work(first), 0);
+}
+
+TEST(Sessions, IdleOnesAreSweptAndBusyOnesStay)
+{
+    auto& manager = server::DXSessionManager::sharedInstance();
+    const auto request = [&](const QString& user) {
+        EXPECT_OK(manager.login({.userID = user, .deviceUUID = "D"}, server::DXSessionManager::Force::No));
+    };
+    manager.startSessionValidation();
+    for (const char* user : {"idle", "also idle", "busy"})
+        request(user);
+
+    Clock::advance(1500s);
+    EXPECT_EQ(manager.userSessions().size(), 3);
+    request("busy");
+    Clock::advance(600s);
+    ASSERT_EQ(manager.userSessions().size(), 1);
+    EXPECT_EQ(manager.userSessions().first().toMap().keys(), (QStringList{"deviceuuid", "logindate", "userid"}));
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+#include "CorvixWAS/libraries/ProjectTree.h"
+#include "platform/Files.h"
+#include "platform/Guarded.h"
+#include "platform/PropertyList.h"
+#include "service-links/request/DXBookmarkUtil.h"
+#include "tests/catalog/TestCatalog.h"
+#include "tests/support/TestSupport.h"
+
+using namespace support;
+
+namespace {
+
+/// "A(G H) B" for the projects A, with the groups G and H, and B.
+QString outline(const QVariantList& nodes)
+{
+    QStringList words;
+    for (const QVariant& item : nodes) {
+        const QVariantMap node = item.toMap();
+        const QString children = outline(node["group"].toList());
+        words.append(node["name"].toString() + (children.isEmpty() ? "" : "(" + children + ")"));
+    }
+    return words.join(' ');
+}
+
+TEST(Libraries, UsersReachOnlyTheirSharedOnes)
+{
+    TestCatalog catalog;
+    const TestLibrary shared = catalog.addLibrary({{"userpassword", "secret"}});
+    const TestLibrary unshared = catalog.addLibrary({{"shared", false}});
+    const TestLibrary unlisted = catalog.addLibrary();
+    const Account user = catalog.addUser("ann", {shared, unshared});
+    const QVariantMap customMeta{{"fields", QVariantList{"Scene"}}};
+    ASSERT_OK(plist::write(DXBookmarkUtil::preferenceFolder() + "/customMeta.plist", customMeta));
+
+    const QVariantMap list = catalog.get("libraries", user);
+    ASSERT_EQ(list["total"], 1);
+    EXPECT_EQ(itemsOf(list)[0]["dbname"], shared.dbName);
+    EXPECT_EQ(itemsOf(list)[0]["userpassword"], "");
+    EXPECT_EQ(list["custommeta"], customMeta);
+    EXPECT_EQ(catalog.get("libraries?type=abc")["total"], 3);
+    EXPECT_EQ(catalog.get("libraries?type=1")["total"], 0);
+    EXPECT_EQ(catalog.get("libraries", catalog.addUser("boss", {}, 2))["total"], 3);
+
+    EXPECT_EQ(codeOf(catalog.get(unlisted.path("projects"), user)), 4);
+    EXPECT_EQ(codeOf(catalog.get(unshared.path(), user)), 27);
+    const QVariantMap refused = catalog.post(unlisted.path("assets/search"), {{"tag", 7}}, user);
+    EXPECT_EQ(codeOf(refused), 4);
+    EXPECT_EQ(refused["tag"], 7);
+
+    catalog.changeLibrary(unshared, {{"shared", true}});
+    EXPECT_EQ(codeOf(catalog.get(unshared.path(), user)), 0);
+}
+
+TEST(Libraries, AreCreatedLaunchedAndTerminatedOverRest)
+{
+    TestCatalog catalog;
+    const auto create = [&](const QStringList& names, const std::optional<Account>& account = {}) {
+        QVariantList entries;
+        for (const QString& name : names)
+            entries.append(QVariantMap{{"dbname", name}});
+        return catalog.post("libraries", {{"library", entries}}, account);
+    };
+    const auto reaches = [&](int status) {
+        return waitUntil([&] {
+            return catalog.control().call(DXCorvixService::getLibraryForDBName, {"new"}).valueOr({})["status"] == status;
+        });
+    };
+    EXPECT_EQ(codeOf(create({"new"}, catalog.addUser("ann", {}))), 4);
+    EXPECT_EQ(codeOf(create({})), 3);
+    for (const char* unsafe : {"", "..", "a/b", "../outside"})
+        EXPECT_EQ(codeOf(create({unsafe})), 3) << unsafe;
+
+    EXPECT_EQ(codeOf(create({"new"})), 0);
+    EXPECT_EQ(codeOf(create({"new"})), 21);
+    const QVariantMap partly = create({"other", "new"});
+    EXPECT_EQ(codeOf(partly), 17);
+    EXPECT_EQ(itemsOf(partly), (QList<QVariantMap>{{{"dbname", "other"}}}));
+    EXPECT_EQ(partly["failures"].toList().size(), 1);
+
+    EXPECT_TRUE(reaches(1));
+    EXPECT_EQ(codeOf(catalog.get("libraries/new/terminate")), 0);
+    EXPECT_TRUE(reaches(0));
+    EXPECT_EQ(codeOf(catalog.get("libraries/new/launch")), 0);
+    EXPECT_TRUE(reaches(1));
+}
+
+TEST(Libraries, ServeMediaFromTheirOwnFoldersOnly)
+{
+    TestCatalog catalog;
+    const TestLibrary library = catalog.addLibrary();
+    ASSERT_OK(files::write(library.file("Media/Master/2024/a b+c.mov"), "0123456789"));
+    ASSERT_OK(files::write(library.file("Media/Thumbnail/2024/a.jpg"), "picture"));
+    ASSERT_OK(files::makeLink(library.file("Media/Master/linked.mov"), makeFile("card/clip.mov", "referenced")));
+    ASSERT_OK(files::makeLink(library.file("Media/Master/folder"), scratchPath("card")));
+    const auto fetch = [&](const QString& path, const QString& range = {}) {
+        http::Request request = catalog.request(library.path(path), Account());
+        if (!range.isEmpty())
+            request.headers.set("Range", range);
+        return catalog.send(request);
+    };
+
+    EXPECT_EQ(fetch("master/2024/a%20b+c.mov").body, "0123456789");
+    EXPECT_EQ(fetch("master/2024/a%20b+c.mov", "bytes=2-4").body, "234");
+    EXPECT_EQ(fetch("thumbnail/2024/a.jpg").body, "picture");
+    EXPECT_EQ(fetch("master/linked.mov").body, "referenced");
+    for (const char* path : {"master", "master/2024", "master/..%2F..%2Flibrary.plist", "master/folder/clip.mov",
+                             "thumbnail/%2E%2E%2FMaster/linked.mov"})
+        EXPECT_EQ(fetch(path).status, 404) << path;
+}
+
+TEST(Libraries, ServeTheirTreeFilesAndSayWhichFilesExist)
+{
+    TestCatalog catalog;
+    const TestLibrary library = catalog.addLibrary();
+    EXPECT_EQ(catalog.send(catalog.request(library.path("projects/project.plist"))).body,
+              contentOf(library.file("Project/project.plist")));
+    EXPECT_EQ(codeOf(catalog.get(library.path("projects/other.plist"))), 19);
+    EXPECT_EQ(codeOf(catalog.get(library.path("livefolders/livefolder.plist"))), 19);
+    EXPECT_EQ(codeOf(catalog.get(library.path("livefolders"))), 25);
+    ASSERT_OK(files::write(library.file("FCPXLibrary/fcpxlibrary.plist"), "<plist><dict>"));
+    EXPECT_EQ(codeOf(catalog.get(library.path("fcpxlibraries"))), 6);
+
+    const QVariantList paths{QVariantMap{{"path", makeFile("here")}}, QVariantMap{{"path", scratchPath("gone")}}};
+    const QVariantMap reply = catalog.postItems(library.path("files/exist"), paths);
+    EXPECT_EQ(codeOf(reply), 17);
+    EXPECT_EQ(itemsOf(reply).value(0)["exist"], true);
+    EXPECT_EQ(itemsOf(reply).value(1)["exist"], false);
+    EXPECT_EQ(codeOf(catalog.postItems(library.path("files/exist"), paths, catalog.addUser("ann", {library}))), 35);
+}
+
+TEST(LiveFolders, ScansAndStatusAreRelayedToTheClient)
+{
+    Guarded<QStringList> scan;
+    ipc::Exports client;
+    client.on(DXCorvixClient::corvixManualScanForLiveFolderWithID,
+              [&](const QString& id, const QString& file, const QString& dbName) { scan.set({id, file, dbName}); });
+    client.on(DXCorvixClient::corvixScanStatusForLiveFolderWithDBName,
+              [](const QString& dbName) { return QVariantMap{{dbName, 2}}; });
+    TestCatalog catalog(client);
+    const TestLibrary library = catalog.addLibrary();
+    const auto requestScan = [&](const QVariantList& folders) {
+        EXPECT_OK(plist::write(library.file("LiveFolder/livefolder.plist"), QVariantMap{{"livefolders", folders}}));
+        return codeOf(catalog.postItems(library.path("livefolders/scan"),
+                                        {QVariantMap{{"livefolderid", "F"}, {"scanfilename", "a.mov"}}}));
+    };
+
+    EXPECT_EQ(requestScan({}), 13);
+    EXPECT_EQ(requestScan({QVariantMap{{"id", "other"}}}), 0);
+    EXPECT_TRUE(waitUntil([&] { return scan.get() == QStringList{"F", "a.mov", library.dbName}; }));
+    EXPECT_EQ(itemsOf(catalog.get(library.path("livefolders/status"))).value(0)[library.dbName], 2);
+}
+
+class Projects : public testing::Test {
+protected:
+    QVariantMap change(const QString& operation, const QVariantMap& item) const
+    {
+        return catalog.postItems(library.path("projects/" + operation), {item});
+    }
+    QVariantMap create(const QString& name, const QString& parentID = {}) const
+    {
+        return change("create", {{"name", name}, {"parentid", parentID}, {"type", parentID.isEmpty() ? 0 : 1}});
+    }
+    QString createdID(const QString& name, const QString& parentID = {}) const
+    {
+        return create(name, parentID)["id"].toString();
+    }
+    QVariantMap file() const { return plist::readMap(library.file("Project/project.plist")).valueOr({}); }
+    QString tree() const { return outline(file()["projects"].toList()); }
+
+    TestCatalog catalog;
+    const TestLibrary library = catalog.addLibrary();
+};
+
+TEST_F(Projects, AreCreatedRenamedAndMoved)
+{
+    const QString a = createdID("A"), b = createdID("a");
+    const QString g = createdID("G", a), h = createdID("H", a), inner = createdID("H", g);
+    const QVariantMap last = create("K", a);
+    EXPECT_EQ(tree(), "A(G(H) H K) a");
+    EXPECT_EQ(last["hash"], file()["hash"]);
+
+    const QVariantMap before = file();
+    const struct {
+        QString operation;
+        QVariantMap item;
+        int code;
+    } refusals[] = {
+        {"create", {{"name", "A"}, {"parentid", ""}}, 45},
+        {"create", {{"name", "G"}, {"parentid", a}, {"type", 1}}, 45},
+        {"create", {{"name", "X"}, {"parentid", "none"}, {"type", 1}}, 43},
+        {"create", {{"name", "X"}}, 43},
+        {"create", {{"name", "X"}, {"parentid", a}, {"type", 7}}, 43},
+        {"update", {{"id", a}, {"name", "A"}}, 45},
+        {"update", {{"id", g}, {"name", "K"}, {"parentid", a}, {"type", 1}}, 45},
+        {"update", {{"id", "none"}, {"name", "X"}}, 44},
+        {"move", {{"id", g}, {"parentid", inner}, {"type", 1}}, 44},
+        {"move", {{"id", a}, {"parentid", b}, {"type", 1}}, 44},
+        {"move", {{"id", h}, {"parentid", g}, {"type", 1}}, 45},
+        {"delete", {{"id", a}}, 19},
+    };
+    for (const auto& row : refusals)
+        EXPECT_EQ(codeOf(change(row.operation, row.item)), row.code) << testing::PrintToString(QVariant(row.item));
+    EXPECT_EQ(file(), before);
+
+    EXPECT_EQ(change("update", {{"id", b}, {"name", "B"}})["id"], b);
+    change("update", {{"id", inner}, {"name", "I"}, {"parentid", g}, {"type", 1}});
+    change("move", {{"id", g}, {"parentid", a}, {"type", 1}, {"toindex", 2}});
+    change("move", {{"id", h}, {"parentid", b}, {"type", 1}});
+    change("move", {{"id", b}, {"toindex", 0}});
+    EXPECT_EQ(tree(), "B(H) A(K G(I))");
+    EXPECT_NE(file()["hash"], before["hash"]);
+}
+
+TEST_F(Projects, ChangesMadeAtOnceAreAllKept)
+{
+    constexpr int kClients = 16;
+    {
+        std::vector<std::jthread> clients;
+        for (int client = 0; client < kClients; ++client)
+            clients.emplace_back([&, client] { EXPECT_EQ(codeOf(create(QString::number(client))), 0); });
+    }
+    EXPECT_EQ(file()["projects"].toList().size(), kClients);
+}
+
+TEST(ProjectTree, AProjectsNewIndexCountsItsOldPlace)
+{
+    const QMap<int, QString> expected{{0, "B A C D"}, {1, "A B C D"}, {2, "A B C D"}, {3, "A C B D"},
+                                      {4, "A C D B"}, {9, "A C D B"}, {-1, "A C D B"}};
+    for (const auto& [index, order] : expected.asKeyValueRange()) {
+        server::ProjectTree tree({});
+        for (const char* name : {"A", "B", "C", "D"})
+            tree.create(server::ProjectTree::NodeType::Project, "", name, name, "db");
+        tree.moveProject("B", index);
+        EXPECT_EQ(outline(tree.projects()), order) << index;
+    }
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#include "CorvixWAS/access/Authority.h"
+#include "CorvixWAS/libraries/DXMongo.h"
+#include "CorvixWAS/libraries/DatabaseProgram.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/Guarded.h"
+#include "platform/Json.h"
+#include "platform/Machine.h"
+#include "platform/http/Server.h"
+#include "service-links/request/DXUtilities.h"
+#include "service-links/request/Vocabulary.h"
+#include "tests/catalog/TestCatalog.h"
+#include "tests/support/TestSupport.h"
+
+#include <csignal>
+
+using namespace support;
+using namespace DXCorvixService;
+using server::DatabaseStatus;
+
+namespace {
+
+class Service : public testing::Test {
+protected:
+    ipc::Exports client()
+    {
+        ipc::Exports exports;
+        exports.on(DXCorvixClient::corvixLibrary,
+                   [this](const QString&, int state) { states.with([&](QList<int>& list) { list.append(state); }); });
+        exports.on(DXCorvixClient::corvixLibraryDeletedWithLibraries,
+                   [this](const QVariantList& entries) { deleted.set(entries); });
+        return exports;
+    }
+    QVariantMap record() const { return catalog.control().call(getLibraryForDBName, {library.dbName}).valueOr({}); }
+    mongo::Collection assets() const { return mongo::Client(record()["dbport"].toInt()).collection("corvix.assets"); }
+    QVariant total(const QString& query) const
+    {
+        return catalog.control().call(searchLibraryWithDBName, {library.dbName, query}).valueOr({})["total"];
+    }
+
+    Guarded<QList<int>> states;
+    Guarded<QVariantList> deleted;
+    TestCatalog catalog{client()};
+    const TestLibrary library = catalog.addLibrary();
+    const QString databaseFolder = server::databaseprogram::databasesFolder() + "/" + library.dbName;
+};
+
+TEST_F(Service, RefusedLaunchesAndLoadsHarmNothing)
+{
+    const QVariantMap before = record();
+    ASSERT_EQ(before["status"], 1);
+    EXPECT_EQ(errorCode(catalog.control().call(launchWebServerWithPort, {reservePort()})), 11);
+    EXPECT_OK(catalog.control().call(launchLibraryForDBName, {library.dbName}));
+    ASSERT_OK(files::write(DXUtilities::localLibraryFilePath(), "not a property list"));
+    EXPECT_EQ(errorCode(catalog.control().call(loadLibraryWithCompletion)), 6);
+    EXPECT_EQ(errorCode(catalog.control().call(updateLibraryWithCompletion)), 6);
+
+    EXPECT_EQ(record(), before);
+    EXPECT_OK(assets().count());
+    EXPECT_EQ(catalog.control().call(getWebServerPortCompletion).valueOr({}), catalog.port());
+}
+
+TEST_F(Service, StopsEverythingAndLaunchesOnlyOnAFreePort)
+{
+    const int database = record()["pid"].toInt();
+    ASSERT_OK(catalog.control().call(stopWebServerCompletion));
+    EXPECT_FALSE(processes::isRunning(database));
+    EXPECT_EQ(record().keys(), (QStringList{"dbport", "port", "shared", "status", "type"}));
+    for (const int offset : {0, 1, 2})
+        EXPECT_TRUE(waitUntil([&] { return machine::isPortFree(catalog.port() + offset); })) << offset;
+
+    auto squatter = http::Server::start({.port = catalog.port(), .handle = [](auto&) { return http::ServerResponse(); }});
+    ASSERT_OK(squatter);
+    EXPECT_EQ(errorCode(catalog.control().call(launchWebServerWithPort, {catalog.port()})), 12);
+    EXPECT_FALSE(catalog.control().call(pingWithReply).valueOr(true));
+    squatter->reset();
+    EXPECT_OK(catalog.control().call(launchWebServerWithPort, {catalog.port()}));
+    EXPECT_EQ(codeOf(catalog.get("ping")), 0);
+}
+
+TEST_F(Service, ComesBackOnItsPortWithItsDataWhenKilled)
+{
+    ASSERT_OK(assets().insert({{"name", "kept"}}));
+    const int database = record()["pid"].toInt();
+    catalog.killAndAwaitRecovery();
+
+    EXPECT_EQ(codeOf(catalog.get(library.path())), 0);
+    EXPECT_EQ(total("name == \"kept\""), "1");
+    EXPECT_FALSE(total("name ==").isValid());
+    EXPECT_FALSE(processes::isRunning(database));
+}
+
+TEST_F(Service, ReportsADatabaseThatDiesAndLaunchesItAgain)
+{
+    ::kill(record()["pid"].toInt(), SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return states.get() == QList{2, 0}; }));
+    EXPECT_EQ(record()["dbport"], 0);
+    EXPECT_OK(catalog.control().call(launchLibraryForDBName, {library.dbName}));
+    EXPECT_EQ(total("TRUEPREDICATE"), "0");
+}
+
+TEST_F(Service, MergesTheRegistryFile)
+{
+    const QVariantMap before = record();
+    catalog.changeLibrary(library, {{"name", "Renamed"}, {"port", 1}});
+    EXPECT_EQ(record()["name"], "Renamed");
+    EXPECT_EQ(record()["port"], before["port"]);
+    EXPECT_EQ(record()["pid"], before["pid"]);
+
+    catalog.changeLibrary(library, {{"dbname", "other"}});
+    EXPECT_FALSE(processes::isRunning(before["pid"].toInt()));
+    EXPECT_EQ(codeOf(catalog.get(library.path())), 8);
+    EXPECT_EQ(errorCode(catalog.control().call(launchLibraryForDBName, {"other"})), 5) << "it has no folder";
+}
+
+TEST_F(Service, AddsAndRemovesLibraries)
+{
+    const auto add = [&](const QVariantMap& entry) { return errorCode(catalog.control().call(addLibraryWith, {entry})); };
+    EXPECT_EQ(add({{"dbname", library.dbName}}), 9);
+    EXPECT_EQ(add({{"dbname", "../up"}}), 3);
+    EXPECT_EQ(add({{"dbname", "remote"}, {"type", 1}}), 10);
+    EXPECT_EQ(errorCode(catalog.control().call(terminateLibraryForDBName, {"remote"})), 10);
+    EXPECT_EQ(errorCode(catalog.control().call(launchLibraryForDBName, {"unknown"})), 8);
+
+    const int database = record()["pid"].toInt();
+    ASSERT_OK(files::write(library.file("Database/" + library.dbName + "/backup"), "data"));
+    ASSERT_OK(catalog.control().call(removeLibraryWithDBName, {library.dbName}));
+    EXPECT_FALSE(processes::isRunning(database));
+    EXPECT_EQ(files::list(library.file("Database")).valueOr({"?"}), QStringList());
+    EXPECT_TRUE(files::isFolder(databaseFolder));
+    EXPECT_TRUE(waitUntil([&] { return deleted.get() == QVariantList{QVariantMap{{"dbname", library.dbName}}}; }));
+}
+
+TEST(ServiceLink, ANewClientReplacesTheOldAndStopsItsDatabases)
+{
+    const auto connect = [](std::atomic_bool& greeted) {
+        ipc::Endpoint endpoint;
+        endpoint.exports.on(DXCorvixClient::corvixServiceLaunched, [&greeted] { greeted = true; });
+        return ipc::Connection::toService(kDXCorvixServiceName, endpoint);
+    };
+    std::atomic_bool firstGreeted = false, secondGreeted = false;
+    const auto first = connect(firstGreeted);
+    ASSERT_OK(first->call(addLibraryWith, {QVariantMap{{"dbname", "db"}}}));
+
+    const auto second = connect(secondGreeted);
+    EXPECT_EQ(second->call(getLibraryForDBName, {"db"}).valueOr({})["status"], 0);
+    EXPECT_OK(second->call(launchLibraryForDBName, {"db"}));
+    EXPECT_TRUE(waitUntil([&] { return firstGreeted && secondGreeted; }));
+    EXPECT_EQ(second->call(getLibraryForDBName, {"db"}).valueOr({})["status"], 1);
+}
+
+TEST(Databases, CleanUpTouchesOnlyThisInstallation)
+{
+    const QString ourFolder = server::databaseprogram::databasesFolder() + "/db";
+    ASSERT_OK(files::makeFolder(ourFolder));
+    server::DXMongo ours(ourFolder, [](DatabaseStatus) {});
+    server::DXMongo theirs(makeFolder("elsewhere/db"), [](DatabaseStatus) {});
+    ASSERT_TRUE(ours.launch() && theirs.launch());
+    EXPECT_NE(ours.dbPort(), theirs.dbPort());
+
+    server::DXMongo::killThemAll();
+    EXPECT_TRUE(waitUntil([&] { return ours.dbState() == DatabaseStatus::Stopped; }));
+    EXPECT_OK(theirs.client().value().ping());
+}
+
+TEST(Databases, AServerThatEndsAtOnceFailsTheLaunch)
+{
+    qputenv("TROVANE_MONGOD", "/bin/false");
+    QList<DatabaseStatus> reports;
+    server::DXMongo database(makeFolder("db"), [&](DatabaseStatus status) { reports.append(status); });
+    EXPECT_FALSE(database.launch());
+    EXPECT_EQ(reports.mid(0, 2), (QList{DatabaseStatus::Launching, DatabaseStatus::Stopped}));
+    EXPECT_EQ(database.dbPort(), 0);
+}
+
+TEST(Authority, MediaOfUnsharedLibrariesStayOnThisComputer)
+{
+    using server::authority::mayFetchMedia;
+    EXPECT_TRUE(mayFetchMedia("192.0.2.7", {.isShared = true}));
+    EXPECT_FALSE(mayFetchMedia("192.0.2.7", {.isShared = false}));
+    EXPECT_TRUE(mayFetchMedia("::1", {.isShared = false}));
+    EXPECT_FALSE(mayFetchMedia("127.0.0.1", {.isShared = true, .type = server::LibraryType::Network}));
+}
+
+TEST(CatalogHost, PrintsCredentialsAndEndsWithItsInput)
+{
+    const int port = reservePort();
+    QProcess host;
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    host.start(folders::program("catalog-host"), {"--port", QString::number(port)});
+    ASSERT_TRUE(waitUntil([&] { return host.canReadLine(); }, 90s));
+    const QVariantMap line = json::parseObject(host.readLine()).valueOr({});
+    EXPECT_EQ(line["port"], port);
+
+    const http::BasicCredentials credentials{line["id"].toString(), line["password"].toString()};
+    EXPECT_EQ(TestCatalog::send({.url = QString("http://127.0.0.1:%1/corvix/libraries").arg(port),
+                                 .headers = {{"Authorization", credentials.toHeader()}}})
+                  .status,
+              200);
+
+    host.closeWriteChannel();
+    ASSERT_TRUE(host.waitForFinished(90'000));
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_EQ(host.readAll(), "");
+    EXPECT_TRUE(machine::isPortFree(port));
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "tests/catalog/TestCatalog.h"
+#include "tests/support/TestSupport.h"
+
+#include <QTcpSocket>
+
+#include <csignal>
+
+using namespace support;
+
+namespace {
+
+class Uploads : public testing::Test {
+protected:
+    QString address(const QString& tail) const { return catalog.url(library.path("assets/" + tail), 1); }
+
+    int upload(const QString& kind, const QString& name, const QByteArray& content = "content",
+               const std::optional<Account>& account = {}) const
+    {
+        return catalog.upload(address(kind + "/a/b/c/d"), makeFile("source", content), name, account);
+    }
+
+    QString folder(const QString& kind) const { return library.packageFolder + "/Media/" + kind + "/a/b/c/d"; }
+    QStringList stored(const QString& kind) const { return files::list(folder(kind)).valueOr({}); }
+
+    TestCatalog catalog;
+    const TestLibrary library = catalog.addLibrary();
+};
+
+TEST_F(Uploads, MastersAreKeptAndOtherFilesReplaced)
+{
+    const QByteArray large = QByteArray("\r\n--almost a boundary\0\xff", 23).repeated(200'000);
+    const QMap<QString, QString> kinds{
+        {"upload", "Master"}, {"thumbnail", "Thumbnail"}, {"preview", "Preview"}, {"catalog", "Catalog"}};
+    for (const auto& [kind, name] : kinds.asKeyValueRange()) {
+        EXPECT_EQ(upload(kind, "café 1.mov", large), 200);
+        EXPECT_EQ(upload(kind, "café 1.mov", "second"), 200);
+        EXPECT_EQ(stored(name), QStringList{"café 1.mov"});
+        EXPECT_TRUE(contentOf(folder(name) + "/café 1.mov") == (kind == "upload" ? large : "second"));
+    }
+    EXPECT_EQ(upload("upload", "empty.txt", ""), 200);
+    EXPECT_EQ(upload("upload", "say \"yes\"; 100%.mov"), 200);
+    EXPECT_EQ(stored("Master"), (QStringList{"café 1.mov", "empty.txt", "say \"yes\"; 100%.mov"}));
+}
+
+TEST_F(Uploads, NothingLandsOutsideTheTargetFolder)
+{
+    const QString source = makeFile("clip.mov");
+    for (const char* tail : {"upload/a/b/c", "upload/a/b/c/d/e", "upload/a/..%2F..%2Fd", "other/a/b/c/d"})
+        EXPECT_EQ(catalog.upload(address(tail), source), 405) << tail;
+    EXPECT_EQ(catalog.upload(catalog.url("libraries/unknown/assets/upload/a/b/c/d", 1), source), 404);
+    EXPECT_EQ(codeOf(catalog.post(address("upload/a/b/c/d"), {})), 400);
+    EXPECT_EQ(upload("upload", ".."), 400);
+
+    EXPECT_EQ(upload("upload", "../../escape.mov"), 200);
+    EXPECT_EQ(stored("Master"), QStringList{"escape.mov"});
+
+    const QString outside = makeFolder("outside");
+    ASSERT_OK(files::makeLink(library.file("Media/Master/link"), outside));
+    EXPECT_EQ(catalog.upload(address("upload/link/b/c/d"), source), 400);
+    EXPECT_EQ(files::list(outside).valueOr({}), QStringList());
+
+    ASSERT_OK(files::write(library.file("Media/Preview/a"), "in the way"));
+    EXPECT_EQ(upload("preview", "clip.mp4"), 500);
+}
+
+TEST_F(Uploads, NeedRightsOnTheLibrary)
+{
+    const Account member = catalog.addUser("ann", {library});
+    EXPECT_EQ(upload("upload", "a", "a", Account()), 401);
+    EXPECT_EQ(upload("upload", "a", "a", Account{member.id, "wrong"}), 401);
+    EXPECT_EQ(upload("upload", "a", "a", catalog.addUser("bob", {})), 403);
+    catalog.changeLibrary(library, {{"shared", false}});
+    EXPECT_EQ(upload("upload", "a", "a", member), 403);
+    catalog.changeLibrary(library, {{"shared", true}, {"uploadable", false}});
+    EXPECT_EQ(upload("upload", "a", "a", member), 403);
+    EXPECT_EQ(upload("thumbnail", "a", "a", member), 200) << "a new thumbnail is an edit";
+    EXPECT_EQ(stored("Master"), QStringList());
+
+    catalog.changeLibrary(library, {{"uploadable", true}});
+    EXPECT_EQ(upload("upload", "a", "a", member), 200);
+}
+
+TEST_F(Uploads, OneThatIsCutOffLeavesNoMaster)
+{
+    const Account account = catalog.localAccount();
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", catalog.port() + 1);
+    socket.write("POST " + QUrl(address("upload/a/b/c/d")).path().toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n" +
+                 "Authorization: " + http::BasicCredentials{account.id, account.digest}.toHeader().toUtf8() + "\r\n" +
+                 "Content-Type: multipart/form-data; boundary=edge\r\nContent-Length: 9000000\r\n\r\n" +
+                 "--edge\r\nContent-Disposition: form-data; name=\"file\"; filename=\"clip.mov\"\r\n\r\n" +
+                 QByteArray(2'000'000, 'x'));
+    ASSERT_TRUE(waitUntil([&] { return !stored("Master").isEmpty(); }));
+    EXPECT_FALSE(stored("Master").contains("clip.mov"));
+
+    socket.abort();
+    EXPECT_TRUE(waitUntil([&] { return stored("Master").isEmpty(); }));
+    EXPECT_EQ(upload("upload", "clip.mov", "whole"), 200);
+    EXPECT_EQ(contentOf(folder("Master") + "/clip.mov"), "whole");
+}
+
+TEST_F(Uploads, TheServerComesBackOnItsPortWhenKilled)
+{
+    const QString parentLine = QString("PPid:\t%1\n").arg(catalog.control().peerProcessID());
+    int killed = 0;
+    for (const processes::Entry& process : processes::named("CorvixIngestService")) {
+        QFile status(QString("/proc/%1/status").arg(process.id));
+        if (status.open(QFile::ReadOnly) && status.readAll().contains(parentLine.toUtf8()))
+            ::kill(killed = process.id, SIGKILL);
+    }
+    ASSERT_NE(killed, 0);
+    ASSERT_TRUE(waitUntil([&] { return !processes::isRunning(killed) && http::send(catalog.request(address(""))); }));
+    EXPECT_EQ(upload("upload", "clip.mov"), 200);
+}
+
+} // namespace
