@@ -68,7 +68,12 @@ TEST(FrontEnd, SurvivesMalformedBodies)
     TestCatalog catalog;
     const TestLibrary library = catalog.addLibrary();
     const int service = catalog.control().peerProcessID();
-    const QByteArrayList bodies{"", "{", "[1]", "\xff\xfe", QByteArray(100'000, '['), R"({"items": 5, "library": "x"})",
+    const QByteArrayList bodies{"",
+                                "{",
+                                "[1]",
+                                "\xff\xfe",
+                                QByteArray(100'000, '['),
+                                R"({"items": 5, "library": "x"})",
                                 R"({"items": [null, 7, [], {"_id": {}, "id": [], "path": 1}], "library": [3, {}]})",
                                 R"({"items": [{"name": "a\u0000b", "type": 1e300, "toindex": -1e300}], "query": 4})"};
     QStringList paths{"login", "libraries", "components/transcoder/job/update"};
@@ -136,7 +141,9 @@ TEST(Sessions, OneDeviceAtATime)
     Account second = first;
     second.deviceUUID = "SECOND";
     const auto work = [&](const Account& account) { return codeOf(catalog.get("users", account)); };
-    const auto sessions = [&] { return catalog.control().call(DXCorvixService::getUserSessionsCompletion).valueOr({}); };
+    const auto sessions = [&] {
+        return catalog.control().call(DXCorvixService::getUserSessionsCompletion).valueOr({});
+    };
 
     EXPECT_EQ(work(catalog.localAccount()), 0);
     EXPECT_EQ(work({first.id, first.digest}), 40);

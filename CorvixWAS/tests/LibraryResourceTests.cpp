@@ -62,7 +62,8 @@ TEST(Libraries, AreCreatedLaunchedAndTerminatedOverRest)
     };
     const auto reaches = [&](int status) {
         return waitUntil([&] {
-            return catalog.control().call(DXCorvixService::getLibraryForDBName, {"new"}).valueOr({})["status"] == status;
+            return catalog.control().call(DXCorvixService::getLibraryForDBName, {"new"}).valueOr({})["status"] ==
+                   status;
         });
     };
     EXPECT_EQ(codeOf(create({"new"}, catalog.addUser("ann", {}))), 4);
@@ -133,9 +134,12 @@ TEST(LiveFolders, ScansAndStatusAreRelayedToTheClient)
     Guarded<QStringList> scan;
     ipc::Exports client;
     client.on(DXCorvixClient::corvixManualScanForLiveFolderWithID,
-              [&](const QString& id, const QString& file, const QString& dbName) { scan.set({id, file, dbName}); });
-    client.on(DXCorvixClient::corvixScanStatusForLiveFolderWithDBName,
-              [](const QString& dbName) { return QVariantMap{{dbName, 2}}; });
+              [&](const QString& id, const QString& file, const QString& dbName) {
+                  scan.set({id, file, dbName});
+              });
+    client.on(DXCorvixClient::corvixScanStatusForLiveFolderWithDBName, [](const QString& dbName) {
+        return QVariantMap{{dbName, 2}};
+    });
     TestCatalog catalog(client);
     const TestLibrary library = catalog.addLibrary();
     const auto requestScan = [&](const QVariantList& folders) {

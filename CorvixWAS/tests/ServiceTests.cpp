@@ -69,7 +69,8 @@ TEST_F(Service, StopsEverythingAndLaunchesOnlyOnAFreePort)
     for (const int offset : {0, 1, 2})
         EXPECT_TRUE(waitUntil([&] { return machine::isPortFree(catalog.port() + offset); })) << offset;
 
-    auto squatter = http::Server::start({.port = catalog.port(), .handle = [](auto&) { return http::ServerResponse(); }});
+    auto squatter =
+        http::Server::start({.port = catalog.port(), .handle = [](auto&) { return http::ServerResponse(); }});
     ASSERT_OK(squatter);
     EXPECT_EQ(errorCode(catalog.control().call(launchWebServerWithPort, {catalog.port()})), 12);
     EXPECT_FALSE(catalog.control().call(pingWithReply).valueOr(true));
@@ -88,6 +89,31 @@ TEST_F(Service, ComesBackOnItsPortWithItsDataWhenKilled)
     EXPECT_EQ(total("name == \"kept\""), "1");
     EXPECT_FALSE(total("name ==").isValid());
     EXPECT_FALSE(processes::isRunning(database));
+}
+
+TEST_F(Service, SixteenClientsWritingAndSearchingLoseNothing)
+{
+    constexpr int kClients = 16;
+    constexpr int kAssetsEach = 10;
+    const auto found = [&](const QString& query) {
+        return catalog.post(library.path("assets/search"), {{"query", query}, {"page", 0}, {"limit", 1}})["total"];
+    };
+    const auto work = [&](const QString& name) {
+        for (int count = 1; count <= kAssetsEach; ++count) {
+            const QVariantMap asset{{"name", name}, {"masterpath", "/Media/Master/clip.mov"}};
+            const QVariantMap created = catalog.postItems(library.path("assets"), {asset});
+            const QVariantMap change{{"_id", itemsOf(created).value(0)["_id"]}, {"rating", 5}};
+            EXPECT_EQ(codeOf(catalog.postItems(library.path("assets/update"), {change})), 0);
+            EXPECT_EQ(found("name == \"" + name + "\""), count);
+        }
+    };
+    {
+        std::vector<std::jthread> clients;
+        for (int client = 0; client < kClients; ++client)
+            clients.emplace_back(work, QString("client %1").arg(client));
+    }
+    catalog.restart();
+    EXPECT_EQ(found("rating == 5"), kClients * kAssetsEach);
 }
 
 TEST_F(Service, ReportsADatabaseThatDiesAndLaunchesItAgain)
@@ -115,7 +141,9 @@ TEST_F(Service, MergesTheRegistryFile)
 
 TEST_F(Service, AddsAndRemovesLibraries)
 {
-    const auto add = [&](const QVariantMap& entry) { return errorCode(catalog.control().call(addLibraryWith, {entry})); };
+    const auto add = [&](const QVariantMap& entry) {
+        return errorCode(catalog.control().call(addLibraryWith, {entry}));
+    };
     EXPECT_EQ(add({{"dbname", library.dbName}}), 9);
     EXPECT_EQ(add({{"dbname", "../up"}}), 3);
     EXPECT_EQ(add({{"dbname", "remote"}, {"type", 1}}), 10);

@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/Files.h"
+#include "platform/http/FormFileName.h"
 
 #include <QElapsedTimer>
 
@@ -186,7 +187,7 @@ private:
                 return Error::posix(files::exists(field.filePath) ? EACCES : ENOENT,
                                     "Could not read " + field.filePath);
             if (!field.fileName.isEmpty())
-                curl_mime_filename(part, qUtf8Printable(field.fileName));
+                curl_mime_filename(part, qUtf8Printable(encodeFormFileName(field.fileName)));
             if (!field.contentType.isEmpty())
                 curl_mime_type(part, qUtf8Printable(field.contentType));
         }

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Machine.h"
 #include "platform/http/ByteRange.h"
+#include "platform/http/FormFileName.h"
 
 #include <QMimeDatabase>
 #include <QUrl>
@@ -126,7 +127,7 @@ private:
         if (offset == 0 &&
             (parser.m_fieldHasBytes || parser.m_field.name != name || parser.m_field.fileName != fileName)) {
             parser.m_field = {name, fileName, contentType};
-            parser.m_receiver->beginField(parser.m_field);
+            parser.m_receiver->beginField({name, decodeFormFileName(fileName), contentType});
         }
         parser.m_fieldHasBytes = offset + size > 0;
         if (size > 0)

@@ -137,6 +137,21 @@ void TestCatalog::killAndAwaitRecovery()
     finishStarting();
 }
 
+int TestCatalog::serviceProcessID(const QString& program) const
+{
+    const QByteArray parentLine = "\nPPid:\t" + QByteArray::number(control().peerProcessID()) + '\n';
+    int found = 0;
+    requireSoon(qPrintable(program), [&] {
+        for (const processes::Entry& process : processes::named(program)) {
+            QFile status(QStringLiteral("/proc/%1/status").arg(process.id));
+            if (status.open(QFile::ReadOnly) && status.readAll().contains(parentLine))
+                found = process.id;
+        }
+        return found != 0;
+    });
+    return found;
+}
+
 Account TestCatalog::localAccount() const
 {
     return {kDXLocalUserID, m_localDigest};

@@ -43,6 +43,9 @@ public:
     /// For the messages of `DXCorvixService`.
     ipc::Connection& control() const { return m_link->connection(); }
 
+    /// The process of a program that this catalog service has started, such as "CorvixIngestService". Waits for it.
+    int serviceProcessID(const QString& program) const;
+
     /// Has rights over everything. Its password changes when the service's process does.
     Account localAccount() const;
 

@@ -33,8 +33,8 @@ TEST_F(Downloads, CopiesComeOnlyFromTheMediaFolders)
     EXPECT_EQ(tail.body, "789");
     EXPECT_EQ(fetch(library, master, "bytes=10-").status, 416);
 
-    for (const char* path : {"copy/library.plist", "copy/Media/Master/..%2F..%2Flibrary.plist", "copy/Media/Master/2024",
-                             "copy", "other/Media/Preview/a.mp4"})
+    for (const char* path : {"copy/library.plist", "copy/Media/Master/..%2F..%2Flibrary.plist",
+                             "copy/Media/Master/2024", "copy", "other/Media/Preview/a.mp4"})
         EXPECT_EQ(fetch(library, path).status, 404) << path;
     EXPECT_EQ(fetch({"unknown"}, master).status, 404);
 }

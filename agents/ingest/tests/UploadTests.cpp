@@ -41,8 +41,8 @@ TEST_F(Uploads, MastersAreKeptAndOtherFilesReplaced)
         EXPECT_TRUE(contentOf(folder(name) + "/café 1.mov") == (kind == "upload" ? large : "second"));
     }
     EXPECT_EQ(upload("upload", "empty.txt", ""), 200);
-    EXPECT_EQ(upload("upload", "say \"yes\"; 100%.mov"), 200);
-    EXPECT_EQ(stored("Master"), (QStringList{"café 1.mov", "empty.txt", "say \"yes\"; 100%.mov"}));
+    EXPECT_EQ(upload("upload", "say \"yes\"; 100% %22.mov"), 200);
+    EXPECT_EQ(stored("Master"), (QStringList{"café 1.mov", "empty.txt", "say \"yes\"; 100% %22.mov"}));
 }
 
 TEST_F(Uploads, NothingLandsOutsideTheTargetFolder)
@@ -104,14 +104,8 @@ TEST_F(Uploads, OneThatIsCutOffLeavesNoMaster)
 
 TEST_F(Uploads, TheServerComesBackOnItsPortWhenKilled)
 {
-    const QString parentLine = QString("PPid:\t%1\n").arg(catalog.control().peerProcessID());
-    int killed = 0;
-    for (const processes::Entry& process : processes::named("CorvixIngestService")) {
-        QFile status(QString("/proc/%1/status").arg(process.id));
-        if (status.open(QFile::ReadOnly) && status.readAll().contains(parentLine.toUtf8()))
-            ::kill(killed = process.id, SIGKILL);
-    }
-    ASSERT_NE(killed, 0);
+    const int killed = catalog.serviceProcessID("CorvixIngestService");
+    ::kill(killed, SIGKILL);
     ASSERT_TRUE(waitUntil([&] { return !processes::isRunning(killed) && http::send(catalog.request(address(""))); }));
     EXPECT_EQ(upload("upload", "clip.mov"), 200);
 }
