@@ -166,7 +166,8 @@ Result<> putInPlace(const QString& from, const QString& to, IfExists ifExists)
 Result<> copy(const QString& from, const QString& to, const CopyOptions& options)
 {
     RETURN_IF_FAILED(checkDestination(from, to, options.ifExists));
-    const QString temporary = temporarySibling(to);
+    const QString temporary = options.stagingPath.isEmpty() ? temporarySibling(to) : options.stagingPath;
+    discard(temporary);
     Result<> outcome = Copier(options, options.progress ? totalSize(from) : 0).copyItem(from, temporary, Links::Follow);
     if (outcome)
         outcome = putInPlace(temporary, to, options.ifExists);

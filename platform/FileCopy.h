@@ -11,6 +11,9 @@ struct CopyOptions {
     /// Called on the copying thread after each stretch, with the bytes done and the bytes in all.
     std::function<void(qint64 done, qint64 total)> progress;
     CancelToken cancel;
+
+    /// The name beside `to` that the copy is built under, whatever lies there. By default a fresh one.
+    QString stagingPath;
 };
 
 /// Copies a file or a folder tree with its dates, permissions and tags. A link given as `from` is followed; links

@@ -14,14 +14,19 @@ bool containsTag(const QStringList& list, const QString& tag)
 
 } // namespace
 
+QStringList mergedTags(QStringList tags, const QStringList& added)
+{
+    for (const QString& tag : added) {
+        if (!containsTag(tags, tag))
+            tags.append(tag);
+    }
+    return tags;
+}
+
 Result<> addTags(const QString& path, const QStringList& added)
 {
     const QStringList before = tags(path);
-    QStringList after = before;
-    for (const QString& tag : added) {
-        if (!containsTag(after, tag))
-            after.append(tag);
-    }
+    const QStringList after = mergedTags(before, added);
     return after == before ? Result<>() : setTags(path, after);
 }
 

@@ -13,7 +13,10 @@ QStringList tags(const QString& path);
 /// Replaces the tags. The attribute separates them by commas, so a comma inside a tag is stored as a look-alike.
 Result<> setTags(const QString& path, const QStringList& tags);
 
-/// Appends the tags that the file lacks. Case matters; canonically equivalent spellings are one tag.
+/// `tags`, followed by those of `added` that it lacks. Case matters; canonically equivalent spellings are one tag.
+QStringList mergedTags(QStringList tags, const QStringList& added);
+
+/// Appends the tags that the file lacks.
 Result<> addTags(const QString& path, const QStringList& added);
 
 /// The tag of a colour label: 1 "red" to 7 "gray", and "none" for any other code.

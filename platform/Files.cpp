@@ -106,6 +106,13 @@ bool isLink(const QString& path)
     return hasKind(path, Kind::Link, Links::DontFollow);
 }
 
+bool isPackage(const QString& path)
+{
+    static const QStringList extensions = {"app",   "band",  "bundle",  "fcpbundle", "fcpxmld", "imovielibrary", "key",
+                                           "logicx", "numbers", "pages", "photoslibrary", "rtfd", "trovane"};
+    return extensions.contains(paths::extension(path), Qt::CaseInsensitive) && isFolder(path);
+}
+
 bool isSameFile(const QString& first, const QString& second)
 {
     const Result<Attributes> one = attributes(first);

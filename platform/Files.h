@@ -31,6 +31,9 @@ bool isFile(const QString& path);
 bool isFolder(const QString& path);
 bool isLink(const QString& path);
 
+/// Whether it is a folder that users treat as one document, such as a library or a presentation.
+bool isPackage(const QString& path);
+
 /// Whether both paths lead to one item, through whatever links.
 bool isSameFile(const QString& first, const QString& second);
 

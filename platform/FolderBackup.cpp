@@ -1,8 +1,12 @@
 #include "platform/FolderBackup.h"
 
 #include "platform/FileCopy.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 namespace files {
 namespace {
@@ -15,17 +19,24 @@ QString previousOf(const QString& backup)
 
 } // namespace
 
-Result<> backUpFolder(const QString& source, const QString& backup)
+Result<> backUpFolder(const QString& source, const QString& backup, const std::function<Result<>()>& confirm)
 {
     const QString previous = previousOf(backup);
     const QString fresh = backup + "_backup";
     RETURN_IF_FAILED(makeFolder(paths::parent(backup)));
+    const Result<FileDescriptor> turn = FileDescriptor::open(paths::parent(backup), O_RDONLY);
+    RETURN_IF_FAILED(turn);
+    ::flock(turn->get(), LOCK_EX); // not every file system has locks
 
     RETURN_IF_FAILED(remove(fresh));
     if (exists(previous))
         RETURN_IF_FAILED(exists(backup) ? remove(previous) : rename(previous, backup, IfExists::Fail));
 
-    RETURN_IF_FAILED(copy(source, fresh));
+    RETURN_IF_FAILED(copy(source, fresh, {.stagingPath = backup + "_partial"}));
+    if (const Result<> confirmed = confirm ? confirm() : Result<>(); !confirmed) {
+        discard(fresh);
+        return confirmed;
+    }
     if (exists(backup))
         RETURN_IF_FAILED(rename(backup, previous, IfExists::Fail));
     RETURN_IF_FAILED(rename(fresh, backup, IfExists::Fail));

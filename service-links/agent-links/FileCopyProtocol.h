@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Identifiers.h"
+#include "platform/Paths.h"
 #include "platform/link/Message.h"
 
 inline const QString kFileCopyServiceName = QStringLiteral("com.ondrix.FileCopyWorker");
@@ -7,6 +9,12 @@ inline const QString kFileCopyServiceName = QStringLiteral("com.ondrix.FileCopyW
 /// The domain and code of the file copy agent's own errors.
 inline const QString kCopyAgentErrorDomain = QStringLiteral("DXCopyAgent");
 inline constexpr int kCopyAgentErrorCode = 2000;
+
+/// Where the agent builds the copy that becomes `destination`. A client whose agent was killed discards it.
+inline QString fileCopyStagingPath(const QString& destination)
+{
+    return paths::join(paths::parent(destination), ".partial-" + MD5String(destination).left(12));
+}
 
 /// What clients ask of the file copy agent.
 namespace DXCopyEngine {

@@ -1,0 +1,41 @@
+#include "agents/copy/DXCopyManager.h"
+
+#include "platform/FileCopy.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Texts.h"
+#include "service-links/agent-links/WorkflowProtocols.h"
+
+namespace agents {
+
+void DXCopyManager::exportStart(ipc::Exports& exports)
+{
+    exports.on(DXCopyServer::startWorkflow, [this] { startWorking(); });
+}
+
+JobOutcome DXCopyManager::perform(const Job& job)
+{
+    if (job.input.isEmpty() || job.output.isEmpty())
+        return JobOutcome::failed("component.parameter.nil", job.output);
+    const std::optional<QString> source = job.resolvedInput();
+    if (!source || !files::exists(*source))
+        return JobOutcome::failed("component.source.file.not.found", job.output);
+    if (paths::extension(*source).toLower() == "r3d")
+        return JobOutcome::failed("component.file.not.supported.format", job.output);
+    if (files::isOccupied(job.output)) {
+        const bool looksTheSame = files::exists(job.output) && files::totalSize(job.output) == files::totalSize(*source);
+        return {looksTheSame, job.output, LocalizedString("component.source.file.already.exist", job.output)};
+    }
+
+    const Result<> copied = files::copy(
+        *source, job.output,
+        {.progress = job.byteProgress(), .cancel = job.cancel, .stagingPath = job.stagingPathFor(job.output)});
+    if (copied)
+        return JobOutcome::succeeded(job.output);
+    if (copied.error().isCancelled())
+        return JobOutcome::failed("component.copy.canceled", job.output);
+    logLine("Copy job %@ failed: %@", job.jobID, copied.error());
+    return {false, job.output, LocalizedString("component.copy.failed") + ' ' + copied.error().description};
+}
+
+} // namespace agents

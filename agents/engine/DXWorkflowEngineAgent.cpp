@@ -1,0 +1,188 @@
+#include "agents/engine/DXWorkflowEngineAgent.h"
+
+#include "platform/Log.h"
+#include "platform/Texts.h"
+#include "platform/media/Probe.h"
+#include "service-links/request/DXBookmarkUtil.h"
+#include "service-links/request/SharedPreferences.h"
+#include "service-links/request/Vocabulary.h"
+#include "workflow/DXJobRulesKit.h"
+#include "workflow/DXSqlite.h"
+
+namespace agents {
+
+namespace {
+
+/// A job that ends its worker this often is failed, or it would hold up every job behind it for ever.
+constexpr int kMostDeathsPerJob = 3;
+
+template <typename T>
+bool logged(const Result<T>& outcome)
+{
+    if (!outcome)
+        logLine("Job queue error:%@", outcome.error());
+    return outcome.ok();
+}
+
+bool isLeftToOutsideTranscoder(JobType type)
+{
+    return (type == JobType::Preview || type == JobType::Transcode) && sharedPreferences::usesOutsideTranscoder();
+}
+
+} // namespace
+
+DXWorkflowEngineAgent::DXWorkflowEngineAgent()
+    : Agent("DXWorkflowEngineAgent XPC"), m_queue(DXSqlite::sharedInstance()),
+      m_copyManagerInterface(workflowServiceFor(JobType::Copy)),
+      m_corvixMetaInterface(workflowServiceFor(JobType::Metadata)),
+      m_uploadInterface(workflowServiceFor(JobType::Transfer)),
+      m_transcodingInterface(workflowServiceFor(JobType::Preview)),
+      m_hiResTranscodingInterface(workflowServiceFor(JobType::Transcode)),
+      m_queueWatcher(m_queue.filePath(), [this] {
+          for (WorkerInterface* worker : workers()) {
+              if (m_hasStarted && worker->connection().isValid())
+                  worker->jobsAvailable();
+          }
+      })
+{}
+
+void DXWorkflowEngineAgent::willTerminate()
+{
+    for (WorkerInterface* worker : workers())
+        worker->connection().invalidate();
+}
+
+std::array<WorkerInterface*, 5> DXWorkflowEngineAgent::workers()
+{
+    return {&m_copyManagerInterface, &m_corvixMetaInterface, &m_uploadInterface, &m_transcodingInterface,
+            &m_hiResTranscodingInterface};
+}
+
+void DXWorkflowEngineAgent::exportOperations(ipc::Exports& exports)
+{
+    namespace engine = DXWorkflowEngine;
+    exports.on(engine::startWorkFlowWithPort, std::bind_front(&DXWorkflowEngineAgent::startWorkFlowWithPort, this));
+    exports.on(engine::stopWorkFlow, [this] { m_catalog.signOut(); });
+    exports.on(engine::startAllBookmarks, [this] { startAllBookmarks(); });
+    exports.on(engine::cancelWorkflowWithAssetID, [this](const QString& assetID) {
+        for (WorkerInterface* worker : workers())
+            worker->cancelWorkflowWithAssetID(assetID);
+    });
+    exports.on(engine::cancelWorkflowWithJobID, [this](const QString& jobID) {
+        for (WorkerInterface* worker : workers())
+            worker->cancelWorkflowWithJobID(jobID);
+    });
+    exports.on(engine::cancelWorkflowWithDBName, [this](const QString& dbName) {
+        // Deleted first, or a worker would go straight on to the library's next job.
+        Result<> deleted = m_queue.deleteJobWithDBName(dbName);
+        for (WorkerInterface* worker : workers())
+            worker->cancelWorkflowWithDBName(dbName);
+        return deleted;
+    });
+    exportQueueOperations(exports);
+}
+
+void DXWorkflowEngineAgent::exportQueueOperations(ipc::Exports& exports)
+{
+    namespace engine = DXWorkflowEngine;
+    DXJobRulesKit* const builder = &DXJobRulesKit::sharedKit();
+    exports.on(engine::addJobWithAssets, std::bind_front(&DXJobRulesKit::addJobWithAssets, builder));
+    exports.on(engine::addJobWithAsset, std::bind_front(&DXJobRulesKit::addJobWithAsset, builder));
+    exports.on(engine::addLowresTranscodingJobWithAsset,
+               [builder](const QVariantMap& asset, const QString& packageFolder, const QString& dbName, bool) {
+                   builder->addLowresTranscodingJobWithAsset(asset, packageFolder, dbName);
+               });
+    exports.on(engine::deleteJobWithAssetID, std::bind_front(&DXSqlite::deleteJobWithAssetID, &m_queue));
+    exports.on(engine::retryJobWithID, std::bind_front(&DXSqlite::retryJobWithID, &m_queue));
+    exports.on(engine::deletePreviewJobWithAssetID, std::bind_front(&DXSqlite::deletePreviewJobWithAssetID, &m_queue));
+    exports.on(engine::searchWorkflowWithAssetID, [this](const QString& assetID, const QString& dbName) {
+        return m_queue.searchWorkflowItemsWithAssetID(assetID, dbName);
+    });
+    exports.on(engine::searchWorkflowWithAssetIDAndWorkflowID, std::bind_front(&DXSqlite::searchWorkflowWithAssetID, &m_queue));
+    exports.on(engine::searchWorkflowWithJobType, std::bind_front(&DXSqlite::searchCurrentWorkflowItemWithType, &m_queue));
+}
+
+void DXWorkflowEngineAgent::startWorkFlowWithPort(int port, const QString& localPassword)
+{
+    m_catalog.signIn(port, localPassword);
+    startAllBookmarks();
+
+    // Workers end with their engine, so only now can a working job be one that nobody works on.
+    std::call_once(m_firstStart, [this] { logged(m_queue.checkWorkflowData()); });
+
+    const QString ffmpegPath = media::ffmpegProgram();
+    m_hasStarted = true;
+    m_copyManagerInterface.startWorkflow();
+    m_corvixMetaInterface.startWorkFlowWithPort(port, localPassword);
+    m_uploadInterface.startWorkflow();
+    m_transcodingInterface.startWorkflowWithFFmpegPath(ffmpegPath);
+    m_hiResTranscodingInterface.startWorkflowWithFFmpegPath(ffmpegPath);
+}
+
+void DXWorkflowEngineAgent::startAllBookmarks()
+{
+    DXBookmarkUtil::startAllBookmarks();
+    for (WorkerInterface* worker : workers())
+        worker->startAllBookmarks();
+}
+
+ipc::Endpoint DXWorkflowEngineAgent::workflowServiceFor(JobType type)
+{
+    namespace service = DXWorkflowService;
+    ipc::Endpoint endpoint{.onInterruption = [this, type] { recoverJobOf(type); }};
+    endpoint.exports.on(service::requestJobWithType, std::bind_front(&DXWorkflowEngineAgent::requestJobWithType, this));
+    endpoint.exports.on(service::reportResultWithJobID, std::bind_front(&DXWorkflowEngineAgent::reportResultWithJobID, this));
+    endpoint.exports.on(service::updateStatusWithJobID, [this](const QString& jobID, double progress) {
+        return logged(m_queue.updateStatusWithJobID(jobID, progress));
+    });
+    return endpoint;
+}
+
+std::optional<QVariantMap> DXWorkflowEngineAgent::requestJobWithType(JobType type)
+{
+    if (isLeftToOutsideTranscoder(type))
+        return std::nullopt;
+    const Result<std::optional<DXJobItem>> job = m_queue.requestJobWithType(type);
+    if (!logged(job) || !*job)
+        return std::nullopt;
+    m_ledger.with([&](Ledger& ledger) { ledger.heldJobs[type] = (*job)->jobID; });
+    return (*job)->jobDictionary();
+}
+
+bool DXWorkflowEngineAgent::reportResultWithJobID(const QString& jobID, JobType type, bool success, const QString& output, const QString& errorMessage)
+{
+    // The asset is marked first, so whoever sees the job done also finds the flag.
+    if (success && type == JobType::Preview)
+        updateAssetWithJobID(jobID, kDXAssetHasPreview);
+    if (success && type == JobType::Cataloging)
+        updateAssetWithJobID(jobID, kDXAssetCatalog);
+    m_ledger.with([&](Ledger& ledger) {
+        ledger.heldJobs.erase(type);
+        ledger.deaths.erase(jobID);
+    });
+    return logged(m_queue.reportResultWithJobID(jobID, type, success, output, errorMessage));
+}
+
+void DXWorkflowEngineAgent::updateAssetWithJobID(const QString& jobID, const QString& flag)
+{
+    const std::optional<DXJobItem> job = m_queue.jobWithID(jobID).valueOr({});
+    if (!job || !m_catalog.isSignedIn())
+        return;
+    if (const Result<> updated = m_catalog.updateAssetWithDBName(job->dbName, job->assetID, {{flag, true}}); !updated)
+        logLine("updateAssetWithJobID error:%@", updated.error());
+}
+
+void DXWorkflowEngineAgent::recoverJobOf(JobType type)
+{
+    const auto [jobID, deaths] = m_ledger.with([&](Ledger& ledger) {
+        const QString held = std::exchange(ledger.heldJobs[type], {});
+        return std::pair(held, held.isEmpty() ? 0 : ++ledger.deaths[held]);
+    });
+    if (deaths >= kMostDeathsPerJob)
+        reportResultWithJobID(jobID, type, false, m_queue.jobWithID(jobID).valueOr({}).value_or(DXJobItem()).output,
+                              LocalizedString("component.worker.keeps.failing"));
+    else if (deaths > 0)
+        logged(m_queue.retryJobWithID(jobID));
+}
+
+} // namespace agents

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "agents/frame/Agent.h"
+#include "agents/frame/LocalCatalog.h"
+#include "service-links/agent-links/WorkerInterfaces.h"
+#include "workflow/JobQueueWatcher.h"
+
+class DXSqlite;
+
+namespace agents {
+
+/// Owns the job queue at run time: clients add and look up jobs through it, and the workers take theirs from it.
+class DXWorkflowEngineAgent : public Agent {
+public:
+    DXWorkflowEngineAgent();
+    void willTerminate() override;
+
+private:
+    void exportOperations(ipc::Exports& exports) override;
+    void exportQueueOperations(ipc::Exports& exports);
+    void startWorkFlowWithPort(int port, const QString& localPassword);
+    void startAllBookmarks();
+    std::array<WorkerInterface*, 5> workers();
+
+    /// The engine as the worker for one type of job sees it.
+    ipc::Endpoint workflowServiceFor(JobType type);
+    std::optional<QVariantMap> requestJobWithType(JobType type);
+    bool reportResultWithJobID(const QString& jobID, JobType type, bool success, const QString& output, const QString& errorMessage);
+    void updateAssetWithJobID(const QString& jobID, const QString& flag);
+    void recoverJobOf(JobType type);
+
+    /// Which job each worker holds, and how often a worker has died over a job.
+    struct Ledger {
+        std::map<JobType, QString> heldJobs;
+        std::map<QString, int> deaths;
+    };
+
+    DXSqlite& m_queue;
+    LocalCatalog m_catalog;
+    Guarded<Ledger> m_ledger;
+    std::once_flag m_firstStart;
+    std::atomic_bool m_hasStarted = false;
+
+    DXCopyManagerInterface m_copyManagerInterface;
+    DXCorvixMetaInterface m_corvixMetaInterface;
+    DXUploadInterface m_uploadInterface;
+    DXTranscodingInterface m_transcodingInterface;
+    DXHiResTranscodingInterface m_hiResTranscodingInterface;
+    JobQueueWatcher m_queueWatcher;
+};
+
+} // namespace agents

@@ -1,0 +1,39 @@
+#include "agents/frame/RepeatingPass.h"
+
+namespace agents {
+
+bool RepeatingPass::start()
+{
+    return m_running.with([this](std::optional<CancelToken>& running) {
+        if (running)
+            return false;
+        run(running.emplace());
+        return true;
+    });
+}
+
+void RepeatingPass::stop()
+{
+    m_running.with([](std::optional<CancelToken>& running) {
+        if (running)
+            std::exchange(running, std::nullopt)->cancel();
+    });
+}
+
+void RepeatingPass::stopAndWait()
+{
+    stop();
+    m_queue.waitUntilIdle();
+}
+
+void RepeatingPass::run(const CancelToken& cancel)
+{
+    m_queue.run(
+        nullptr, [this, cancel] { return cancel.isCancelled() ? 0ms : m_pass(cancel); },
+        [this, cancel](std::chrono::milliseconds pause) {
+            if (!cancel.isCancelled())
+                m_timer.once(pause, [this, cancel] { run(cancel); });
+        });
+}
+
+} // namespace agents

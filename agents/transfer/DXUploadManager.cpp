@@ -1,0 +1,84 @@
+#include "agents/transfer/DXUploadManager.h"
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/transfer/TransferClient.h"
+#include "service-links/agent-links/WorkflowProtocols.h"
+
+namespace agents {
+
+namespace {
+
+/// Files of these kinds count as copy-protected and are never sent.
+const QStringList excludeExtensions = {"vob"};
+
+transfer::Account accountOf(const Job& job)
+{
+    return {.protocol = job.data.value("protocol").toString(),
+            .host = job.data.value("server").toString(),
+            .port = job.data.value("port").toInt(),
+            .userName = job.data.value("username").toString(),
+            .password = job.data.value("password").toString()};
+}
+
+QString remotePathFor(const Job& job, const QString& protocol, const QString& localPath)
+{
+    const QString startPath = job.data.value("startpath").toString();
+    return paths::join("/", startPath.isEmpty() && protocol == "sftp" ? "~" : startPath, paths::fileName(localPath));
+}
+
+JobOutcome startUploadFileAtPath(const QString& localPath, const transfer::Account& account, const Job& job)
+{
+    const transfer::TransferClient client(account, job.cancel);
+    const QString remotePath = remotePathFor(job, account.protocol, localPath);
+
+    // A WebDAV server says that the password is wrong only after it has been sent the whole file.
+    if (account.protocol == "http") {
+        if (const Result<QStringList> root = client.listFolders("/"); !root && !root.error().isCancelled()) {
+            logLine("error:%@", root.error());
+            return JobOutcome::failed(root.error(), remotePath);
+        }
+    }
+
+    bool hasBegun = false;
+    const Result<> sent = client.upload(localPath, remotePath, [&, progress = job.byteProgress()](qint64 done, qint64 total) {
+        hasBegun = true;
+        progress(done, total);
+    });
+    if (sent)
+        return JobOutcome::succeeded(client.displayURL(remotePath));
+    if (!sent.error().isCancelled()) {
+        logLine("upload error : %@", sent.error());
+        return JobOutcome::failed(sent.error(), client.displayURL(remotePath));
+    }
+    // Before the first byte, a remote file of that name is not ours to delete.
+    if (const Result<> removed = hasBegun ? transfer::TransferClient(account).remove(remotePath) : Result<>(); !removed)
+        logLine("upload error : %@", removed.error());
+    return JobOutcome::failed("component.upload.canceled");
+}
+
+} // namespace
+
+void DXUploadManager::exportStart(ipc::Exports& exports)
+{
+    exports.on(DXUploadServer::startWorkflow, [this] { startWorking(); });
+}
+
+JobOutcome DXUploadManager::perform(const Job& job)
+{
+    const transfer::Account account = accountOf(job);
+    if (job.input.isEmpty() || account.host.isEmpty() || account.protocol.isEmpty())
+        return JobOutcome::failed("component.parameter.nil", job.output);
+    const std::optional<QString> source = job.resolvedInput();
+    if (!source || !files::exists(*source))
+        return JobOutcome::failed("component.source.file.not.found", job.output);
+    const QString extension = paths::extension(*source).toLower();
+    if (excludeExtensions.contains(extension))
+        return JobOutcome::failed("component.cannot.upload.copy.protected.file", job.output);
+    if (extension == "r3d")
+        return JobOutcome::failed("component.file.not.supported.format", job.output);
+    return startUploadFileAtPath(*source, account, job);
+}
+
+} // namespace agents

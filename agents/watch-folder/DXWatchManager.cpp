@@ -1,0 +1,116 @@
+#include "agents/watch-folder/DXWatchManager.h"
+
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Identifiers.h"
+#include "platform/Log.h"
+#include "platform/NativePath.h"
+#include "platform/Paths.h"
+
+#include <sys/stat.h>
+
+namespace agents {
+
+namespace {
+
+/// Changes whenever the file, or anything in the package, does.
+QString stateOf(const QString& path, files::Links links = files::Links::Follow)
+{
+    const files::Attributes item = files::attributes(path, links).valueOr({});
+    QString state = formatText("%d %d", item.size, item.modifiedNanoseconds);
+    if (item.kind != files::Kind::Folder)
+        return state;
+    for (const QString& name : files::list(path).valueOr({}))
+        state += name + stateOf(paths::join(path, name), files::Links::DontFollow);
+    return MD5String(state);
+}
+
+/// A process's link to an open file has the owner's write bit when the file was opened for writing.
+bool isOpenForWriting(const QString& descriptorLink)
+{
+    struct stat status {};
+    return ::lstat(NativePath(descriptorLink), &status) == 0 && (status.st_mode & S_IWUSR);
+}
+
+} // namespace
+
+QList<DXWatchItem> DXWatchManager::decideComplete(const QList<DXWatchFolder>& targets)
+{
+    forgetVanishedItems();
+    m_hasBusyItems = false;
+    QList<DXWatchItem> complete;
+    for (const DXWatchFolder& target : targets) {
+        const QStringList candidates = checkTarget(target);
+        const QStringList openFiles = options.useLSOF && !candidates.isEmpty() ? busyItemsAtDirectory(target.path) : QStringList();
+        for (const QString& path : candidates) {
+            const auto isOpen = [&](const QString& file) { return paths::isAtOrBelow(file, files::resolved(path).valueOr(path)); };
+            if (std::ranges::any_of(openFiles, isOpen))
+                m_hasBusyItems = true;
+            else if (!isBusyItem(path))
+                complete.append({path, target});
+        }
+    }
+    return complete;
+}
+
+QStringList DXWatchManager::checkTarget(const DXWatchFolder& target) const
+{
+    const QVariantMap handled = m_handled.storedValues();
+    QStringList found;
+    for (const QString& name : files::list(target.path).valueOr({})) {
+        const QString path = paths::join(target.path, name);
+        const QString extension = paths::extension(name).toLower();
+        const bool isWanted = (target.watchType != DXWatchFolder::WatchType::Sidecar || extension == "plist") &&
+                              (options.acceptExtensions.isEmpty() || options.acceptExtensions.contains(extension));
+        if (name.startsWith('.') || !isWanted || files::isLink(path) || !(files::isFile(path) || files::isPackage(path)))
+            continue;
+        if (!handled.contains(path) || handled.value(path) != stateOf(path))
+            found.append(path);
+    }
+    return found;
+}
+
+bool DXWatchManager::isBusyItem(const QString& path)
+{
+    Observation& last = m_observations[path];
+    const QString state = stateOf(path);
+    const bool hasChanged = state != last.state;
+    if (hasChanged)
+        last = {state, Clock::now()};
+    const bool isBusy = hasChanged || last.lastCheckDate.msecsTo(Clock::now()) < options.decisionLatency.count();
+    m_hasBusyItems |= isBusy;
+    return isBusy;
+}
+
+void DXWatchManager::markHandled(const QString& path)
+{
+    if (const Result<> saved = m_handled.setValue(path, stateOf(path)); !saved)
+        logLine("Error : %@", saved.error());
+}
+
+void DXWatchManager::forgetVanishedItems()
+{
+    m_observations.removeIf([](const auto& entry) { return !files::exists(entry.key()); });
+    for (const QString& path : m_handled.storedValues().keys()) {
+        // An empty folder may be a share that is not mounted just now.
+        if (!files::exists(path) && !files::list(paths::parent(path)).valueOr({}).isEmpty())
+            std::ignore = m_handled.setValue(path, {});
+    }
+}
+
+QStringList DXWatchManager::busyItemsAtDirectory(const QString& folder)
+{
+    const QString realFolder = files::resolved(folder).valueOr({});
+    QStringList busy;
+    for (const QString& process : files::list("/proc").valueOr({})) {
+        const QString descriptors = paths::join("/proc", process, "fd");
+        for (const QString& descriptor : process.front().isDigit() ? files::list(descriptors).valueOr({}) : QStringList()) {
+            const QString link = paths::join(descriptors, descriptor);
+            if (const QString file = files::linkTarget(link).valueOr({}); paths::isBelow(file, realFolder) && isOpenForWriting(link))
+                busy.append(file);
+        }
+    }
+    return busy;
+}
+
+} // namespace agents

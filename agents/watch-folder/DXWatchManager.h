@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Settings.h"
+#include "service-links/agent-links/DXWatchFolder.h"
+
+#include <QDateTime>
+
+#include <chrono>
+
+namespace agents {
+
+/// A file or package that has arrived in a watch folder.
+struct DXWatchItem {
+    QString itemPath;
+    DXWatchFolder folder;
+};
+
+/// Decides when a new file is complete: once its size and date have stayed the same for the decision latency.
+/// For one thread at a time.
+class DXWatchManager {
+public:
+    struct Options {
+        std::chrono::milliseconds decisionLatency = std::chrono::seconds(10);
+        bool useLSOF = false;         ///< Also wait while some process has the file open for writing.
+        QStringList acceptExtensions; ///< In lower case; none means all.
+    };
+
+    /// `memoryPath` is the file in which handled items are remembered.
+    explicit DXWatchManager(const QString& memoryPath) : m_handled(memoryPath) {}
+
+    Options options;
+
+    /// Looks through the folders, and gives the items that are complete now, in the order of folders and names.
+    QList<DXWatchItem> decideComplete(const QList<DXWatchFolder>& targets);
+
+    /// Whether the last look found items that it is still waiting for.
+    bool hasBusyItems() const { return m_hasBusyItems; }
+
+    /// Whether an item has changed within the latency. The first call for an item begins the wait.
+    bool isBusyItem(const QString& path);
+
+    /// Passes over an item that could not be moved away, until it changes, so that it is not imported again and again.
+    void markHandled(const QString& path);
+
+    /// The items in or below the folder that some process has open for writing.
+    static QStringList busyItemsAtDirectory(const QString& folder);
+
+private:
+    struct Observation {
+        QString state;
+        QDateTime lastCheckDate; ///< When the item was first seen in that state.
+    };
+
+    QStringList checkTarget(const DXWatchFolder& target) const;
+    void forgetVanishedItems();
+
+    QHash<QString, Observation> m_observations;
+    Settings m_handled; ///< The state in which each was handled, by path.
+    bool m_hasBusyItems = false;
+};
+
+} // namespace agents

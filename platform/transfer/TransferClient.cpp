@@ -1,0 +1,228 @@
+#include "platform/transfer/TransferClient.h"
+
+#include "platform/Files.h"
+#include "platform/Format.h"
+#include "platform/NativePath.h"
+#include "platform/Paths.h"
+#include "platform/http/Headers.h"
+#include "platform/transfer/KnownHosts.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <pugixml.hpp>
+
+namespace transfer {
+
+namespace {
+
+constexpr long kConnectSeconds = 30;
+constexpr long kStalledSeconds = 120;
+constexpr long kNewFilePermissions = 0777;
+
+bool isWebDAV(const Account& account)
+{
+    return account.protocol.startsWith("http");
+}
+
+QString baseURL(const Account& account)
+{
+    const bool isBareIPv6 = account.host.contains(':') && !account.host.startsWith('[');
+    return formatText("%@://%@:%ld", account.protocol, isBareIPv6 ? '[' + account.host + ']' : account.host, account.port);
+}
+
+QString asFolder(const QString& path)
+{
+    return path.endsWith('/') ? path : path + '/';
+}
+
+/// One operation on the server.
+class Operation {
+public:
+    Operation(const Account& account, const QString& remotePath, CancelToken cancel)
+        : m_account(account), m_cancel(std::move(cancel))
+    {
+        set(CURLOPT_URL, qUtf8Printable(baseURL(account) + http::encodePath(paths::join("/", remotePath))));
+        set(CURLOPT_PROTOCOLS_STR, "ftp,sftp,http,https");
+        set(CURLOPT_USERNAME, qUtf8Printable(account.userName));
+        set(CURLOPT_PASSWORD, qUtf8Printable(account.password));
+        set(CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+        set(CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
+        set(CURLOPT_NOPROXY, "*");
+        set(CURLOPT_FAILONERROR, 1L);
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+        set(CURLOPT_ERRORBUFFER, m_errorText);
+        set(CURLOPT_SSH_HOSTKEYFUNCTION, onHostKey);
+        set(CURLOPT_WRITEFUNCTION, onData);
+        set(CURLOPT_XFERINFOFUNCTION, onProgress);
+        set(CURLOPT_NOPROGRESS, 0L);
+        for (const CURLoption option : {CURLOPT_SSH_HOSTKEYDATA, CURLOPT_WRITEDATA, CURLOPT_XFERINFODATA})
+            set(option, this);
+    }
+
+    template <typename Value>
+    void set(CURLoption option, Value value)
+    {
+        curl_easy_setopt(m_handle.get(), option, value);
+    }
+
+    /// For the options that take a list: a header, or a command for the server.
+    void setLine(CURLoption option, const QString& line)
+    {
+        m_line.reset(curl_slist_append(nullptr, qUtf8Printable(line)));
+        set(option, m_line.get());
+    }
+
+    Result<QByteArray> perform(std::function<void(qint64, qint64)> progress = {})
+    {
+        m_progress = std::move(progress);
+        const CURLcode code = curl_easy_perform(m_handle.get());
+        long status = 0;
+        curl_easy_getinfo(m_handle.get(), CURLINFO_RESPONSE_CODE, &status);
+        const bool isRedirected = isWebDAV(m_account) && status >= 300 && status < 400; // nothing was stored
+        if (m_failure)
+            return *m_failure;
+        if (code == CURLE_OK && !isRedirected)
+            return m_received;
+        if (code == CURLE_LOGIN_DENIED || (isWebDAV(m_account) && status == 401))
+            return Error{kErrorDomain, LoginRefused, formatText("%@ refused the user name or password.", m_account.host)};
+        const QString reason = isRedirected ? http::statusText(static_cast<int>(status))
+                                            : QString(*m_errorText ? m_errorText : curl_easy_strerror(code));
+        return Error{kErrorDomain, TransferFailed, formatText("%@: %@.", m_account.host, reason)};
+    }
+
+private:
+    static int onHostKey(Operation* self, int, const char* key, size_t size)
+    {
+        const HostKey hostKey{self->m_account.host, self->m_account.port, {key, static_cast<qsizetype>(size)}};
+        switch (knownHosts::check(hostKey)) {
+        case knownHosts::Verdict::Known:
+            return CURLKHMATCH_OK;
+        case knownHosts::Verdict::Unknown:
+            self->m_failure = {kErrorDomain, UnknownHostKey,
+                               formatText("The identity of %@ has not been confirmed. Connect to it once from the workflow's transfer action.", hostKey.host),
+                               hostKey.toDetails()};
+            break;
+        case knownHosts::Verdict::Changed:
+            self->m_failure = {kErrorDomain, ChangedHostKey,
+                               formatText("The key of %@ has changed, so it may be another computer. If the change is intended, remove its line from %@.",
+                                          hostKey.host, knownHosts::filePath())};
+        }
+        return CURLKHMATCH_MISMATCH;
+    }
+
+    static size_t onData(char* bytes, size_t, size_t size, Operation* self)
+    {
+        self->m_received.append(bytes, static_cast<qsizetype>(size));
+        return size;
+    }
+
+    static int onProgress(Operation* self, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
+    {
+        if (self->m_progress && sent > 0 && sent != std::exchange(self->m_sent, sent))
+            self->m_progress(sent, total);
+        if (self->m_cancel.isCancelled())
+            self->m_failure = Error::cancelled();
+        return self->m_failure ? 1 : 0;
+    }
+
+    const Account& m_account;
+    const CancelToken m_cancel;
+    char m_errorText[CURL_ERROR_SIZE] = {};
+    std::optional<Error> m_failure;
+    QByteArray m_received;
+    std::function<void(qint64, qint64)> m_progress;
+    curl_off_t m_sent = 0;
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> m_line{nullptr, curl_slist_free_all};
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_handle{curl_easy_init(), curl_easy_cleanup};
+};
+
+/// Servers list in the manner of "ls -l", or of DOS.
+QStringList foldersInListing(const QByteArray& listing)
+{
+    static const QRegularExpression line(
+        R"(^(?:d\S{9}.*?\s[A-Z][a-z]{2}\s+\d{1,2}\s+[\d:]{4,5}\s|\S+\s+\S+\s+<DIR>\s+)([^\r\n]+))",
+        QRegularExpression::MultilineOption);
+    QStringList names;
+    for (const QRegularExpressionMatch& match : line.globalMatch(QString::fromUtf8(listing)))
+        names.append(match.captured(1));
+    return names;
+}
+
+QStringList foldersInMultistatus(const QByteArray& xml, const QString& listedFolder)
+{
+    pugi::xml_document document;
+    document.load_buffer(xml.constData(), xml.size());
+    QStringList names;
+    const char* const query = "//*[local-name()='response'][.//*[local-name()='collection']]/*[local-name()='href']";
+    for (const pugi::xpath_node& href : document.select_nodes(query)) {
+        const QString path = QUrl(href.node().child_value()).path(QUrl::FullyDecoded);
+        if (paths::isBelow(path, listedFolder))
+            names.append(paths::fileName(path));
+    }
+    return names;
+}
+
+} // namespace
+
+QString TransferClient::displayURL(const QString& remotePath) const
+{
+    return baseURL(m_account) + remotePath;
+}
+
+Result<QStringList> TransferClient::listFolders(const QString& remotePath) const
+{
+    const QString folder = asFolder(remotePath);
+    Operation operation(m_account, folder, m_cancel);
+    if (isWebDAV(m_account)) {
+        operation.set(CURLOPT_CUSTOMREQUEST, "PROPFIND");
+        operation.setLine(CURLOPT_HTTPHEADER, "Depth: 1");
+    }
+    const Result<QByteArray> answer = operation.perform();
+    RETURN_IF_FAILED(answer);
+    QStringList names = isWebDAV(m_account) ? foldersInMultistatus(*answer, folder) : foldersInListing(*answer);
+    names.removeIf([](const QString& name) { return name == "." || name == ".."; });
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+Result<> TransferClient::upload(const QString& localPath, const QString& remotePath,
+                                const std::function<void(qint64, qint64)>& progress) const
+{
+    if (files::isFolder(localPath))
+        return Error::posix(EISDIR, "Could not send " + localPath);
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(NativePath(localPath), "rbe"), std::fclose);
+    if (!file)
+        return Error::posix(errno, "Could not read " + localPath);
+    Operation operation(m_account, remotePath, m_cancel);
+    operation.set(CURLOPT_UPLOAD, 1L);
+    operation.set(CURLOPT_READDATA, file.get());
+    operation.set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(files::totalSize(localPath)));
+    operation.set(CURLOPT_NEW_FILE_PERMS, kNewFilePermissions);
+    RETURN_IF_FAILED(operation.perform(progress));
+    return {};
+}
+
+Result<> TransferClient::remove(const QString& remotePath) const
+{
+    // The name goes into a command line of the protocol, which a line break would end.
+    if (remotePath.contains('\r') || remotePath.contains('\n'))
+        return Error::posix(EINVAL, "Could not remove " + remotePath);
+    Operation operation(m_account, isWebDAV(m_account) ? remotePath : asFolder(paths::parent(remotePath)), m_cancel);
+    if (isWebDAV(m_account)) {
+        operation.set(CURLOPT_CUSTOMREQUEST, "DELETE");
+    } else if (m_account.protocol == "sftp") {
+        QString quoted = remotePath.startsWith("/~/") ? remotePath.sliced(3) : remotePath;
+        operation.setLine(CURLOPT_QUOTE, "rm \"" + quoted.replace('\\', "\\\\").replace('"', "\\\"") + '"');
+    } else {
+        operation.setLine(CURLOPT_POSTQUOTE, "DELE " + paths::fileName(remotePath));
+    }
+    RETURN_IF_FAILED(operation.perform());
+    return {};
+}
+
+} // namespace transfer
