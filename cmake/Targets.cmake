@@ -21,7 +21,7 @@ foreach(kind core widgets)
 endforeach()
 target_precompile_headers(precompiled-widgets PRIVATE <QtWidgets/QtWidgets>)
 
-# GCC refuses a precompiled header unless its user defines the same macros, so all targets get the same ones.
+# A precompiled header serves only targets that are compiled as it was.
 add_library(common-settings INTERFACE)
 target_link_libraries(common-settings INTERFACE Qt6::Core)
 target_include_directories(common-settings INTERFACE ${PROJECT_SOURCE_DIR})

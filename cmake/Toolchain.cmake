@@ -17,6 +17,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 raises these falsely inside std::optional, std::string and Qt's containers once it optimises.
     add_compile_options(-Wno-maybe-uninitialized -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
                         -Wno-stringop-overread -Wno-free-nonheap-object)
+else()
+    # Without its date in it, a precompiled header is the same each time, and ccache can reuse what was built on it.
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+    # std::stable_sort in Debian 12's standard library calls a function that the same library marks as deprecated.
+    add_compile_options(-Wno-deprecated-declarations -Wno-missing-designated-field-initializers)
 endif()
 add_link_options(-Wl,--as-needed)
 
@@ -28,7 +33,7 @@ endif()
 find_program(CCACHE ccache)
 if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER
-        env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+        env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_INODECACHE=1
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
 endif()
 
