@@ -18,6 +18,9 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/precompiled.cpp CONTENT "")
 foreach(kind core widgets)
     add_library(precompiled-${kind} OBJECT ${PROJECT_BINARY_DIR}/precompiled.cpp)
     target_precompile_headers(precompiled-${kind} PRIVATE ${core_headers})
+    # Clang writes the build folder's path into it. ccache reads this in its place, so that checkouts share objects.
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CMakeFiles/precompiled-${kind}.dir/cmake_pch.hxx.pch.sum
+         CONTENT "${kind} ${core_headers} ${Qt6_VERSION}")
 endforeach()
 target_precompile_headers(precompiled-widgets PRIVATE <QtWidgets/QtWidgets>)
 
