@@ -20,6 +20,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 else()
     # Without its date in it, a precompiled header is the same each time, and ccache can reuse what was built on it.
     add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+    # CMake would also name the header's source by an absolute path, which keeps checkouts from sharing objects.
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
     # std::stable_sort in Debian 12's standard library calls a function that the same library marks as deprecated.
     add_compile_options(-Wno-deprecated-declarations -Wno-missing-designated-field-initializers)
 endif()
