@@ -11,26 +11,28 @@
 include(GNUInstallDirs)
 include(GoogleTest)
 
-# Two precompiled headers serve everything: one without widgets and one with them.
-set(core_headers <algorithm> <atomic> <chrono> <condition_variable> <functional> <map> <memory> <mutex> <optional>
-                 <thread> <variant> <vector> <QtCore/QtCore>)
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/precompiled.cpp CONTENT "")
-foreach(kind core widgets)
-    add_library(precompiled-${kind} OBJECT ${PROJECT_BINARY_DIR}/precompiled.cpp)
-    target_precompile_headers(precompiled-${kind} PRIVATE ${core_headers})
-    # Clang writes the build folder's path into it. ccache reads this in its place, so that checkouts share objects.
-    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CMakeFiles/precompiled-${kind}.dir/cmake_pch.hxx.pch.sum
-         CONTENT "${kind} ${core_headers} ${Qt6_VERSION}")
-endforeach()
-target_precompile_headers(precompiled-widgets PRIVATE <QtWidgets/QtWidgets>)
-
-# A precompiled header serves only targets that are compiled as it was.
 add_library(common-settings INTERFACE)
 target_link_libraries(common-settings INTERFACE Qt6::Core)
 target_include_directories(common-settings INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(common-settings INTERFACE -pthread)
-target_link_libraries(precompiled-core PRIVATE common-settings)
-target_link_libraries(precompiled-widgets PRIVATE common-settings Qt6::Widgets)
+
+# Four precompiled headers serve everything: with and without widgets, for the product and for its tests.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/precompiled.cpp CONTENT "")
+function(_trovane_precompile kind)
+    cmake_parse_arguments(ARG "" "" "HEADERS;USES" ${ARGN})
+    set(headers <algorithm> <atomic> <chrono> <condition_variable> <functional> <map> <memory> <mutex> <optional>
+                <thread> <variant> <vector> <QtCore/QtCore> ${ARG_HEADERS})
+    add_library(precompiled-${kind} OBJECT ${PROJECT_BINARY_DIR}/precompiled.cpp)
+    target_precompile_headers(precompiled-${kind} PRIVATE ${headers})
+    target_link_libraries(precompiled-${kind} PRIVATE common-settings ${ARG_USES})
+    # Clang writes the build folder's path into it. ccache reads this in its place, so that checkouts share objects.
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CMakeFiles/precompiled-${kind}.dir/cmake_pch.hxx.pch.sum
+         CONTENT "${kind} ${headers} ${Qt6_VERSION}")
+endfunction()
+_trovane_precompile(core)
+_trovane_precompile(widgets HEADERS <QtWidgets/QtWidgets> USES Qt6::Widgets)
+_trovane_precompile(core-tests HEADERS <gmock/gmock.h> USES GTest::gmock)
+_trovane_precompile(widgets-tests HEADERS <QtWidgets/QtWidgets> <gmock/gmock.h> USES Qt6::Widgets GTest::gmock)
 
 # Everything that a user runs, without tests and tools.
 add_custom_target(programs)
@@ -40,9 +42,9 @@ function(_trovane_configure target widgets)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF AUTOGEN_PARALLEL 2)
     if(widgets)
         target_link_libraries(${target} PUBLIC Qt6::Widgets)
-        target_precompile_headers(${target} REUSE_FROM precompiled-widgets)
+        target_precompile_headers(${target} REUSE_FROM precompiled-widgets${ARGN})
     else()
-        target_precompile_headers(${target} REUSE_FROM precompiled-core)
+        target_precompile_headers(${target} REUSE_FROM precompiled-core${ARGN})
     endif()
 endfunction()
 
@@ -90,7 +92,7 @@ function(trovane_tests name)
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp ${ARG_FOLDER}/*.h)
     add_executable(${name} ${sources})
-    _trovane_configure(${name} ${ARG_WIDGETS})
+    _trovane_configure(${name} ${ARG_WIDGETS} -tests)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin)
     if(ARG_WIDGETS)
         target_link_libraries(${name} PRIVATE window-test-main ${ARG_USES})

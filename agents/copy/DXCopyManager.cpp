@@ -23,7 +23,8 @@ JobOutcome DXCopyManager::perform(const Job& job)
     if (paths::extension(*source).toLower() == "r3d")
         return JobOutcome::failed("component.file.not.supported.format", job.output);
     if (files::isOccupied(job.output)) {
-        const bool looksTheSame = files::exists(job.output) && files::totalSize(job.output) == files::totalSize(*source);
+        const bool looksTheSame =
+            files::exists(job.output) && files::totalSize(job.output) == files::totalSize(*source);
         return {looksTheSame, job.output, LocalizedString("component.source.file.already.exist", job.output)};
     }
 

@@ -37,8 +37,7 @@ DXWorkflowEngineAgent::DXWorkflowEngineAgent()
       m_corvixMetaInterface(workflowServiceFor(JobType::Metadata)),
       m_uploadInterface(workflowServiceFor(JobType::Transfer)),
       m_transcodingInterface(workflowServiceFor(JobType::Preview)),
-      m_hiResTranscodingInterface(workflowServiceFor(JobType::Transcode)),
-      m_queueWatcher(m_queue.filePath(), [this] {
+      m_hiResTranscodingInterface(workflowServiceFor(JobType::Transcode)), m_queueWatcher(m_queue.filePath(), [this] {
           for (WorkerInterface* worker : workers()) {
               if (m_hasStarted && worker->connection().isValid())
                   worker->jobsAvailable();
@@ -98,8 +97,10 @@ void DXWorkflowEngineAgent::exportQueueOperations(ipc::Exports& exports)
     exports.on(engine::searchWorkflowWithAssetID, [this](const QString& assetID, const QString& dbName) {
         return m_queue.searchWorkflowItemsWithAssetID(assetID, dbName);
     });
-    exports.on(engine::searchWorkflowWithAssetIDAndWorkflowID, std::bind_front(&DXSqlite::searchWorkflowWithAssetID, &m_queue));
-    exports.on(engine::searchWorkflowWithJobType, std::bind_front(&DXSqlite::searchCurrentWorkflowItemWithType, &m_queue));
+    exports.on(engine::searchWorkflowWithAssetIDAndWorkflowID,
+               std::bind_front(&DXSqlite::searchWorkflowWithAssetID, &m_queue));
+    exports.on(engine::searchWorkflowWithJobType,
+               std::bind_front(&DXSqlite::searchCurrentWorkflowItemWithType, &m_queue));
 }
 
 void DXWorkflowEngineAgent::startWorkFlowWithPort(int port, const QString& localPassword)
@@ -131,7 +132,8 @@ ipc::Endpoint DXWorkflowEngineAgent::workflowServiceFor(JobType type)
     namespace service = DXWorkflowService;
     ipc::Endpoint endpoint{.onInterruption = [this, type] { recoverJobOf(type); }};
     endpoint.exports.on(service::requestJobWithType, std::bind_front(&DXWorkflowEngineAgent::requestJobWithType, this));
-    endpoint.exports.on(service::reportResultWithJobID, std::bind_front(&DXWorkflowEngineAgent::reportResultWithJobID, this));
+    endpoint.exports.on(service::reportResultWithJobID,
+                        std::bind_front(&DXWorkflowEngineAgent::reportResultWithJobID, this));
     endpoint.exports.on(service::updateStatusWithJobID, [this](const QString& jobID, double progress) {
         return logged(m_queue.updateStatusWithJobID(jobID, progress));
     });
@@ -149,7 +151,8 @@ std::optional<QVariantMap> DXWorkflowEngineAgent::requestJobWithType(JobType typ
     return (*job)->jobDictionary();
 }
 
-bool DXWorkflowEngineAgent::reportResultWithJobID(const QString& jobID, JobType type, bool success, const QString& output, const QString& errorMessage)
+bool DXWorkflowEngineAgent::reportResultWithJobID(const QString& jobID, JobType type, bool success,
+                                                  const QString& output, const QString& errorMessage)
 {
     // The asset is marked first, so whoever sees the job done also finds the flag.
     if (success && type == JobType::Preview)

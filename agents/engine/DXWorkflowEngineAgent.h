@@ -25,7 +25,8 @@ private:
     /// The engine as the worker for one type of job sees it.
     ipc::Endpoint workflowServiceFor(JobType type);
     std::optional<QVariantMap> requestJobWithType(JobType type);
-    bool reportResultWithJobID(const QString& jobID, JobType type, bool success, const QString& output, const QString& errorMessage);
+    bool reportResultWithJobID(const QString& jobID, JobType type, bool success, const QString& output,
+                               const QString& errorMessage);
     void updateAssetWithJobID(const QString& jobID, const QString& flag);
     void recoverJobOf(JobType type);
 

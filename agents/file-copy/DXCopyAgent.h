@@ -18,7 +18,8 @@ private:
     void cancel();
 
     /// Fails only when the copy could not be begun. How it went is reported to the client separately.
-    Result<> startCopyAtPath(const QString& from, const QString& to, const QByteArray& bookmarkData, const CancelToken& cancel);
+    Result<> startCopyAtPath(const QString& from, const QString& to, const QByteArray& bookmarkData,
+                             const CancelToken& cancel);
 
     Guarded<CancelToken> m_cancel;
     dispatch::Queue m_copies;

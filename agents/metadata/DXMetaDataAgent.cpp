@@ -39,14 +39,17 @@ void DXMetaDataAgent::exportStart(ipc::Exports& exports)
 
 JobOutcome DXMetaDataAgent::perform(const Job& job)
 {
-    if (job.input.isEmpty() || !QStringList{jobaction::kColor, jobaction::kAddTags, jobaction::kRemoveTags}.contains(job.action))
+    if (job.input.isEmpty() ||
+        !QStringList{jobaction::kColor, jobaction::kAddTags, jobaction::kRemoveTags}.contains(job.action))
         return JobOutcome::failed("component.parameter.nil", job.input);
     const std::optional<QString> path = job.resolvedInput();
     if (!path || !files::exists(*path))
         return JobOutcome::failed("component.source.file.not.found");
 
-    const Result<> changed = job.action == jobaction::kColor ? setColorString(job, *path)
-        : doTagString(job, *path, job.action == jobaction::kAddTags ? TagChange::Add : TagChange::Remove);
+    const Result<> changed =
+        job.action == jobaction::kColor
+            ? setColorString(job, *path)
+            : doTagString(job, *path, job.action == jobaction::kAddTags ? TagChange::Add : TagChange::Remove);
     return changed ? JobOutcome::succeeded(*path) : JobOutcome::failed(changed.error(), *path);
 }
 

@@ -42,10 +42,11 @@ JobOutcome startUploadFileAtPath(const QString& localPath, const transfer::Accou
     }
 
     bool hasBegun = false;
-    const Result<> sent = client.upload(localPath, remotePath, [&, progress = job.byteProgress()](qint64 done, qint64 total) {
-        hasBegun = true;
-        progress(done, total);
-    });
+    const Result<> sent =
+        client.upload(localPath, remotePath, [&, progress = job.byteProgress()](qint64 done, qint64 total) {
+            hasBegun = true;
+            progress(done, total);
+        });
     if (sent)
         return JobOutcome::succeeded(client.displayURL(remotePath));
     if (!sent.error().isCancelled()) {

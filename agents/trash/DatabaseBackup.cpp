@@ -21,7 +21,9 @@ std::optional<RunningServer> serverOn(const QString& databaseFolder)
     const QString configured = paths::fileName(files::resolved(qEnvironmentVariable("TROVANE_MONGOD")).valueOr({}));
     for (const QString& program : {QString("CorvixDocumentServer"), configured.isEmpty() ? "mongod" : configured}) {
         for (const processes::Entry& process : processes::named(program)) {
-            const auto option = [&](const char* name) { return process.arguments.value(process.arguments.indexOf(name) + 1); };
+            const auto option = [&](const char* name) {
+                return process.arguments.value(process.arguments.indexOf(name) + 1);
+            };
             if (files::isSameFile(option("--dbpath"), databaseFolder))
                 return RunningServer{process.id, option("--port").toInt()};
         }

@@ -41,9 +41,12 @@ QList<DXWatchItem> DXWatchManager::decideComplete(const QList<DXWatchFolder>& ta
     QList<DXWatchItem> complete;
     for (const DXWatchFolder& target : targets) {
         const QStringList candidates = checkTarget(target);
-        const QStringList openFiles = options.useLSOF && !candidates.isEmpty() ? busyItemsAtDirectory(target.path) : QStringList();
+        const QStringList openFiles =
+            options.useLSOF && !candidates.isEmpty() ? busyItemsAtDirectory(target.path) : QStringList();
         for (const QString& path : candidates) {
-            const auto isOpen = [&](const QString& file) { return paths::isAtOrBelow(file, files::resolved(path).valueOr(path)); };
+            const auto isOpen = [&](const QString& file) {
+                return paths::isAtOrBelow(file, files::resolved(path).valueOr(path));
+            };
             if (std::ranges::any_of(openFiles, isOpen))
                 m_hasBusyItems = true;
             else if (!isBusyItem(path))
@@ -62,7 +65,8 @@ QStringList DXWatchManager::checkTarget(const DXWatchFolder& target) const
         const QString extension = paths::extension(name).toLower();
         const bool isWanted = (target.watchType != DXWatchFolder::WatchType::Sidecar || extension == "plist") &&
                               (options.acceptExtensions.isEmpty() || options.acceptExtensions.contains(extension));
-        if (name.startsWith('.') || !isWanted || files::isLink(path) || !(files::isFile(path) || files::isPackage(path)))
+        if (name.startsWith('.') || !isWanted || files::isLink(path) ||
+            !(files::isFile(path) || files::isPackage(path)))
             continue;
         if (!handled.contains(path) || handled.value(path) != stateOf(path))
             found.append(path);
@@ -104,9 +108,11 @@ QStringList DXWatchManager::busyItemsAtDirectory(const QString& folder)
     QStringList busy;
     for (const QString& process : files::list("/proc").valueOr({})) {
         const QString descriptors = paths::join("/proc", process, "fd");
-        for (const QString& descriptor : process.front().isDigit() ? files::list(descriptors).valueOr({}) : QStringList()) {
+        for (const QString& descriptor :
+             process.front().isDigit() ? files::list(descriptors).valueOr({}) : QStringList()) {
             const QString link = paths::join(descriptors, descriptor);
-            if (const QString file = files::linkTarget(link).valueOr({}); paths::isBelow(file, realFolder) && isOpenForWriting(link))
+            if (const QString file = files::linkTarget(link).valueOr({});
+                paths::isBelow(file, realFolder) && isOpenForWriting(link))
                 busy.append(file);
         }
     }

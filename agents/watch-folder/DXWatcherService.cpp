@@ -36,7 +36,8 @@ void DXWatcherService::exportOperations(ipc::Exports& exports)
         logLine("Watcher Service Stopping...");
         m_passes.stop();
     });
-    exports.on(protocol::setCheckInterval, [this](double seconds) { m_latency = std::chrono::milliseconds(qRound64(seconds * 1000)); });
+    exports.on(protocol::setCheckInterval,
+               [this](double seconds) { m_latency = std::chrono::milliseconds(qRound64(seconds * 1000)); });
 }
 
 std::chrono::milliseconds DXWatcherService::watch(const CancelToken& cancel)
@@ -54,7 +55,8 @@ std::chrono::milliseconds DXWatcherService::watch(const CancelToken& cancel)
     }
     if (cancel.isCancelled())
         logLine("Watcher Service Stopped");
-    return m_detector.hasBusyItems() ? std::clamp(m_latency.load(), kShortestDecisionInterval, kLongestDecisionInterval) : kIdleInterval;
+    return m_detector.hasBusyItems() ? std::clamp(m_latency.load(), kShortestDecisionInterval, kLongestDecisionInterval)
+                                     : kIdleInterval;
 }
 
 } // namespace agents

@@ -32,13 +32,15 @@ Result<QString> makeFailedFolder(const QString& besideFolder)
 
 void writeLog(const QString& failedFolder, const QString& fileName, const QString& message)
 {
-    if (const auto written = files::write(availableFilePathWithPath(failedFolder, fileName + ".log"), message.toUtf8()); !written)
+    if (const auto written = files::write(availableFilePathWithPath(failedFolder, fileName + ".log"), message.toUtf8());
+        !written)
         logLine("Error : %@", written.error());
 }
 
 } // namespace
 
-WatchItemImport::WatchItemImport(DXWatchItem item, DXWatchManager& detector, ipc::Connection& application, CancelToken cancel)
+WatchItemImport::WatchItemImport(DXWatchItem item, DXWatchManager& detector, ipc::Connection& application,
+                                 CancelToken cancel)
     : m_item(std::move(item)), m_detector(detector), m_application(application), m_cancel(std::move(cancel))
 {}
 
@@ -125,9 +127,11 @@ std::optional<QString> WatchItemImport::moveMedia(const QString& mediaPath, cons
         return std::nullopt;
 
     // An item in a folder that we may only read can still be copied.
-    const bool isCopied = moved.error().code != EEXIST && (files::exists(target) || files::copy(mediaPath, target, {.cancel = m_cancel}));
+    const bool isCopied =
+        moved.error().code != EEXIST && (files::exists(target) || files::copy(mediaPath, target, {.cancel = m_cancel}));
     if (!isCopied)
-        return m_cancel.isCancelled() ? std::nullopt : setAside(formatText("Can't copy file to %@. Error:%@", target, moved.error()));
+        return m_cancel.isCancelled() ? std::nullopt
+                                      : setAside(formatText("Can't copy file to %@. Error:%@", target, moved.error()));
     logLine("Can't remove file : %@", mediaPath);
     m_detector.markHandled(mediaPath);
     return target;
@@ -148,8 +152,9 @@ bool WatchItemImport::importMedia(const Request& request, const QString& movedPa
     if (!outcome) {
         // It may have been catalogued before the link broke, so it must stay where it is.
         if (const Result<QString> failedFolder = makeFailedFolder(folder.path))
-            writeLog(*failedFolder, paths::fileName(request.mediaPath),
-                     formatText("The import may not have finished. The file is now at %@. %@", movedPath, outcome.error()));
+            writeLog(
+                *failedFolder, paths::fileName(request.mediaPath),
+                formatText("The import may not have finished. The file is now at %@. %@", movedPath, outcome.error()));
         return false;
     }
     const auto& [success, failedPath, message] = *outcome;

@@ -30,7 +30,8 @@ QByteArray kindOf(const QByteArray& key)
 
 QString HostKey::fingerprint() const
 {
-    return "SHA256:" + QCryptographicHash::hash(key, QCryptographicHash::Sha256).toBase64(QByteArray::OmitTrailingEquals);
+    return "SHA256:" +
+           QCryptographicHash::hash(key, QCryptographicHash::Sha256).toBase64(QByteArray::OmitTrailingEquals);
 }
 
 std::optional<HostKey> HostKey::fromError(const Error& error)

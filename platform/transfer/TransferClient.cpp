@@ -29,7 +29,8 @@ bool isWebDAV(const Account& account)
 QString baseURL(const Account& account)
 {
     const bool isBareIPv6 = account.host.contains(':') && !account.host.startsWith('[');
-    return formatText("%@://%@:%ld", account.protocol, isBareIPv6 ? '[' + account.host + ']' : account.host, account.port);
+    return formatText("%@://%@:%ld", account.protocol, isBareIPv6 ? '[' + account.host + ']' : account.host,
+                      account.port);
 }
 
 QString asFolder(const QString& path)
@@ -89,7 +90,8 @@ public:
         if (code == CURLE_OK && !isRedirected)
             return m_received;
         if (code == CURLE_LOGIN_DENIED || (isWebDAV(m_account) && status == 401))
-            return Error{kErrorDomain, LoginRefused, formatText("%@ refused the user name or password.", m_account.host)};
+            return Error{kErrorDomain, LoginRefused,
+                         formatText("%@ refused the user name or password.", m_account.host)};
         const QString reason = isRedirected ? http::statusText(static_cast<int>(status))
                                             : QString(*m_errorText ? m_errorText : curl_easy_strerror(code));
         return Error{kErrorDomain, TransferFailed, formatText("%@: %@.", m_account.host, reason)};
@@ -103,14 +105,19 @@ private:
         case knownHosts::Verdict::Known:
             return CURLKHMATCH_OK;
         case knownHosts::Verdict::Unknown:
-            self->m_failure = {kErrorDomain, UnknownHostKey,
-                               formatText("The identity of %@ has not been confirmed. Connect to it once from the workflow's transfer action.", hostKey.host),
-                               hostKey.toDetails()};
+            self->m_failure = {
+                kErrorDomain, UnknownHostKey,
+                formatText(
+                    "The identity of %@ has not been confirmed. Connect to it once from the workflow's transfer action.",
+                    hostKey.host),
+                hostKey.toDetails()};
             break;
         case knownHosts::Verdict::Changed:
-            self->m_failure = {kErrorDomain, ChangedHostKey,
-                               formatText("The key of %@ has changed, so it may be another computer. If the change is intended, remove its line from %@.",
-                                          hostKey.host, knownHosts::filePath())};
+            self->m_failure = {
+                kErrorDomain, ChangedHostKey,
+                formatText(
+                    "The key of %@ has changed, so it may be another computer. If the change is intended, remove its line from %@.",
+                    hostKey.host, knownHosts::filePath())};
         }
         return CURLKHMATCH_MISMATCH;
     }

@@ -21,7 +21,8 @@ DXWatchFolder DXWatchFolder::watchFolderWithDictionary(const QVariantMap& dictio
     for (const auto& [key, field] : kTextFields)
         folder.*field = dictionary.value(key).toString();
     folder.watchType = values::toInteger(dictionary.value(kTypeKey)) == 1 ? WatchType::Sidecar : WatchType::Media;
-    folder.importType = values::toInteger(dictionary.value(kImportTypeKey), 1) == 0 ? ImportType::Reference : ImportType::Copy;
+    folder.importType =
+        values::toInteger(dictionary.value(kImportTypeKey), 1) == 0 ? ImportType::Reference : ImportType::Copy;
     return folder;
 }
 
