@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/browser/search/ContentActions.h"
+#include "catalog-client/core/AssetTypes.h"
+
+/// The edits that cells, menus, players and the inspector make in the open library. Main thread.
+///
+/// Each refuses a read-only library with an alert, sends one request, alerts when that fails, and then updates the
+/// result page, so the caller has nothing left to do. For assets, use `DXSearchResult::thumbnailItemsWithAssets`.
+namespace changes {
+
+/// Whether the library may be edited; if not, shows the alert of that text key.
+bool checkEditable(const QString& denialKey);
+
+/// Flags all the items, or clears the flag when they all have it.
+void toggleFlag(const ThumbnailItemList& items);
+
+void setRating(const ThumbnailItemList& items, int rating);
+void setColorLabel(const ThumbnailItemList& items, client::ColorLabel color);
+
+/// `value` is "role" or "role.subrole". The other kind of role stays. Posts NOTI_ROLES_META_UPDATED.
+void setRole(const ThumbnailItemList& items, content::RoleKind kind, const QString& value);
+
+/// Gives each item the name at its own index. Those that fail keep their old one.
+void rename(const ThumbnailItemList& items, const QStringList& names);
+
+/// Where an asset's document keeps that kind of role.
+QString roleKeyPath(content::RoleKind kind);
+
+} // namespace changes
