@@ -37,9 +37,21 @@ _trovane_precompile(widgets-tests HEADERS <QtWidgets/QtWidgets> <gmock/gmock.h> 
 # Everything that a user runs, without tests and tools.
 add_custom_target(programs)
 
+# moc is costly even with nothing to do. After adding a target's first Q_OBJECT to an old file, run CMake again.
+function(_trovane_run_moc_if_needed target)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source ${sources})
+        file(STRINGS ${source} macros REGEX "^ *Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+        if(macros)
+            set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF AUTOGEN_PARALLEL 2)
+            return()
+        endif()
+    endforeach()
+endfunction()
+
 function(_trovane_configure target widgets)
     target_link_libraries(${target} PUBLIC common-settings)
-    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF AUTOGEN_PARALLEL 2)
+    _trovane_run_moc_if_needed(${target})
     if(widgets)
         target_link_libraries(${target} PUBLIC Qt6::Widgets)
         target_precompile_headers(${target} REUSE_FROM precompiled-widgets${ARGN})

@@ -30,6 +30,10 @@ add_link_options(-Wl,--as-needed)
 find_program(MOLD mold)
 if(MOLD)
     add_link_options(-fuse-ld=mold)
+    # mold needs no symbol index, and making one costs more than the archive itself.
+    set(CMAKE_CXX_ARCHIVE_CREATE "ar qcST <TARGET> <OBJECTS>")
+    set(CMAKE_CXX_ARCHIVE_APPEND "ar qST <TARGET> <OBJECTS>")
+    set(CMAKE_CXX_ARCHIVE_FINISH "")
 endif()
 
 find_program(CCACHE ccache)

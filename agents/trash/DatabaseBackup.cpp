@@ -45,6 +45,8 @@ Result<> backupDatabaseAtPath(const QString& databaseFolder, const QString& back
         return files::backUpFolder(databaseFolder, backup, checkUndisturbed);
 
     const mongo::Client database(server->port);
+    // Nobody else takes this lock, so one that is held was left by an agent that was killed in mid-copy.
+    std::ignore = database.fsyncUnlock();
     RETURN_IF_FAILED(database.fsyncLock());
     const Result<> copied = files::backUpFolder(databaseFolder, backup, checkUndisturbed);
     const Result<> unlocked = database.fsyncUnlock();

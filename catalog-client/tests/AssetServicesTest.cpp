@@ -78,3 +78,24 @@ TEST_F(AssetServices, DuplicatesFinishInTheBackground)
     ASSERT_TRUE(duplicate->setAssetDictionary(status.assetMetaDict));
     EXPECT_TRUE(contentOf(duplicate->originMasterPath()) == contentOf(asset->originMasterPath()));
 }
+
+TEST_F(AssetServices, MakesAndRemakesThePreview)
+{
+    const AssetWorkflows workflows(asset);
+    const auto previewIsDone = [&] {
+        const auto job = workflows.previewWorkflowItem();
+        return job && job->jobStatus == JobStatus::Done && !asset->previewURL().isEmpty();
+    };
+    EXPECT_FALSE(workflows.existPreviewWorkflow());
+    workflows.addLowresTranscodingWorkflowWithCatalog(false);
+    ASSERT_TRUE(waitUntil(previewIsDone, 60s));
+    EXPECT_TRUE(workflows.existPreviewWorkflow());
+
+    ASSERT_OK(workflows.recreatePreview());
+    ASSERT_TRUE(waitUntil(previewIsDone, 60s));
+    EXPECT_EQ(workflows.loadWorkflowItems().size(), 1);
+
+    asset->setPreviewPath(asset->masterPath());
+    EXPECT_FALSE(workflows.recreatePreview());
+    EXPECT_TRUE(files::exists(asset->managedMasterPath()));
+}

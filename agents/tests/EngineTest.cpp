@@ -1,0 +1,226 @@
+#include "platform/FileTags.h"
+#include "platform/Files.h"
+#include "platform/Texts.h"
+#include "service-links/agent-links/DXWorkflowEngineInterface.h"
+#include "service-links/request/SharedPreferences.h"
+#include "tests/catalog/TestCatalog.h"
+#include "tests/media/TestMedia.h"
+#include "tests/support/TestSupport.h"
+#include "tests/transfer/TestTransferServer.h"
+#include "workflow/DXJobRulesKit.h"
+#include "workflow/DXSqlite.h"
+#include "workflow/DXWorkflowObject.h"
+
+#include <QRandomGenerator>
+
+using namespace support;
+
+namespace {
+
+using Action = DXWorkflowAction;
+using Statuses = QList<JobStatus>;
+using enum JobStatus;
+
+Action copyTo(const QString& folder)
+{
+    return {.actionType = Action::Type::Copy, .selectedCopyOutputPath = folder};
+}
+
+Action sendTo(const TestTransferServer& server)
+{
+    const transfer::Account& account = server.account();
+    const TransferServer target{.server = account.host, .protocol = account.protocol, .userName = account.userName, .port = account.port};
+    EXPECT_OK(target.storePassword(account.password));
+    server.trustHostKey();
+    return {.actionType = Action::Type::FileTransfer, .selectedServer = target};
+}
+
+class Engine : public testing::Test {
+protected:
+    Engine() { engine.startWorkFlowWithPort(catalog.port(), catalog.localAccount().digest); }
+
+    /// A record for the file at `master`, which the test makes.
+    void createAsset(QVariantMap fields = {})
+    {
+        fields.insert({{"name", "Clip 1"}, {"fileext", "mov"}, {"type", 0}, {"masterpath", "/Media/Master/a/clip.mov"}});
+        assetID = itemsOf(catalog.postItems(library.path("assets"), {fields})).value(0).value("_id").toString();
+        ASSERT_FALSE(assetID.isEmpty());
+    }
+
+    QVariantMap asset() const { return itemsOf(catalog.get(library.path("assets/" + assetID))).value(0); }
+
+    void runWorkflow(const QList<Action>& actions) const
+    {
+        DXWorkflowObject workflow = DXWorkflowObject::workflowWithName("Test");
+        workflow.actions = actions;
+        DXJobRulesKit::sharedKit().addWorkflowItemWithObject(workflow, {asset()}, library.packageFolder, library.dbName);
+    }
+
+    QVariantMap job(int index) const { return jobs().value(index).toMap(); }
+    QVariantList jobs() const { return *DXSqlite::sharedInstance().searchWorkflowItemsWithAssetID(assetID, library.dbName); }
+
+    testing::AssertionResult jobsReach(const Statuses& expected) const
+    {
+        const auto reached = [&] {
+            Statuses statuses;
+            for (const QVariant& each : jobs())
+                statuses.append(static_cast<JobStatus>(each.toMap()["status"].toInt()));
+            return statuses == expected;
+        };
+        return waitUntil(reached, 60s) ? testing::AssertionSuccess() : testing::AssertionFailure() << qPrintable(formatText("%@", jobs()));
+    }
+
+    /// A master that takes a while to copy but no room, and a wait until its copy has begun.
+    void makeLargeMaster() const { ASSERT_TRUE(QFile::resize(makeFileAtMaster({}), kLargeSize)); }
+    static bool copyBegins(const QString& folder)
+    {
+        return waitUntil([&] { return files::totalSize(folder) > 0; });
+    }
+
+    QString makeFileAtMaster(const QByteArray& bytes) const
+    {
+        EXPECT_OK(files::write(master, bytes));
+        return master;
+    }
+
+    /// One of this engine's workers.
+    int processOf(const QString& program)
+    {
+        const QByteArray parent = "PPid:\t" + QByteArray::number(engine.connection().peerProcessID()) + '\n';
+        for (const processes::Entry& each : processes::named(program)) {
+            if (files::read(formatText("/proc/%d/status", each.id)).valueOr({}).contains(parent))
+                return each.id;
+        }
+        throw std::runtime_error("The worker is not running");
+    }
+
+    /// Holds the copy worker still in mid-copy, so that what follows can't come too late.
+    int freezeCopyWorker(const QString& folder)
+    {
+        EXPECT_TRUE(copyBegins(folder));
+        const int worker = processOf("CopyCoordinator");
+        ::kill(worker, SIGSTOP);
+        return worker;
+    }
+
+    static constexpr qint64 kLargeSize = 1'000'000'000;
+    TestCatalog catalog;
+    const TestLibrary library = catalog.addLibrary();
+    const QString master = library.file("/Media/Master/a/clip.mov");
+    DXWorkflowEngineInterface engine;
+    QString assetID;
+};
+
+} // namespace
+
+TEST_F(Engine, AChainStopsAtAFailedCopyAndARetryCarriesItToEveryServer)
+{
+    QByteArray bytes(3'000'000, '\0');
+    QRandomGenerator(1).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    makeFileAtMaster(bytes);
+    createAsset();
+    const TestTransferServer ftp("ftp"), sftp("sftp"), webDAV("http");
+    const QString folder = scratchPath("deliveries");
+    runWorkflow({copyTo(folder), {.actionType = Action::Type::ColorLabel, .color = 5}, sendTo(ftp), sendTo(sftp), sendTo(webDAV)});
+
+    ASSERT_TRUE(jobsReach({Failed, Waiting, Waiting, Waiting, Waiting}));
+    EXPECT_TRUE(job(0)["error"].toString().startsWith("The file could not be copied."));
+
+    makeFolder("deliveries");
+    engine.retryJobWithID(job(0)["jobid"].toString());
+    ASSERT_TRUE(jobsReach({Done, Done, Done, Done, Done}));
+    EXPECT_EQ(files::tags(folder + "/Clip 1.mov"), QStringList{"blue"});
+    EXPECT_TRUE(files::tags(master).isEmpty());
+    for (const QString& each : {folder, ftp.folder(), sftp.folder(), webDAV.folder()})
+        EXPECT_TRUE(contentOf(each + "/Clip 1.mov") == bytes) << qPrintable(each);
+}
+
+TEST_F(Engine, TagActionsChangeTheCatalogsOwnList)
+{
+    makeFileAtMaster("movie");
+    createAsset({{"tags", QStringList{"only in catalog", "old"}}});
+    ASSERT_OK(files::setTags(master, {"removed by the user", "Red", "old"}));
+    runWorkflow({{.actionType = Action::Type::AddTags, .tags = "a,b"},
+                 {.actionType = Action::Type::RemoveTags, .tags = "old,B"},
+                 {.actionType = Action::Type::ColorLabel, .color = 5}});
+
+    ASSERT_TRUE(jobsReach({Done, Done, Done}));
+    EXPECT_EQ(asset()["tags"].toStringList(), (QStringList{"only in catalog", "a", "b"}));
+    EXPECT_EQ(asset()["colorlabel"], 5);
+    EXPECT_THAT(files::tags(master), testing::AllOf(testing::IsSupersetOf({"a", "b", "blue"}), testing::Not(testing::Contains("Red"))));
+}
+
+TEST_F(Engine, ACopyNeverOverwrites)
+{
+    makeFileAtMaster("movie");
+    createAsset();
+    const QString sameSize = makeFile("same/Clip 1.mov", "other");
+    const QString otherSize = makeFile("other/Clip 1.mov", "precious");
+    runWorkflow({copyTo(scratchPath("same")), copyTo(scratchPath("other"))});
+    ASSERT_TRUE(jobsReach({Done, Failed}));
+    EXPECT_EQ(contentOf(sameSize), "other");
+    EXPECT_EQ(contentOf(otherSize), "precious");
+}
+
+TEST_F(Engine, ACancelledCopyLeavesNothing)
+{
+    makeLargeMaster();
+    createAsset();
+    const QString folder = makeFolder("out");
+    runWorkflow({copyTo(folder)});
+    const int worker = freezeCopyWorker(folder);
+    EXPECT_OK(engine.connection().call(DXJobControl::cancelWorkflowWithAssetID, {assetID}));
+    ::kill(worker, SIGCONT);
+
+    ASSERT_TRUE(jobsReach({Failed}));
+    EXPECT_EQ(job(0)["error"], "Copying was cancelled.");
+    EXPECT_TRUE(files::list(folder)->isEmpty());
+}
+
+TEST_F(Engine, AJobSurvivesARepeatedStartAndTheDeathOfItsWorker)
+{
+    makeLargeMaster();
+    createAsset();
+    const QString folder = makeFolder("out");
+    runWorkflow({copyTo(folder)});
+    const int worker = freezeCopyWorker(folder);
+
+    EXPECT_OK(engine.connection().call(DXWorkflowEngine::startWorkFlowWithPort, {catalog.port(), catalog.localAccount().digest}));
+    EXPECT_EQ(job(0)["status"], static_cast<int>(Working));
+    ::kill(worker, SIGKILL);
+
+    ASSERT_TRUE(jobsReach({Done}));
+    EXPECT_EQ(*files::list(folder), QStringList{"Clip 1.mov"});
+    EXPECT_EQ(files::totalSize(folder), kLargeSize);
+    EXPECT_EQ(files::totalSize(master), kLargeSize);
+}
+
+TEST_F(Engine, AJobSurvivesTheDeathOfTheEngine)
+{
+    makeLargeMaster();
+    createAsset();
+    const QString folder = makeFolder("out");
+    runWorkflow({copyTo(folder)});
+    ASSERT_TRUE(copyBegins(folder));
+    ::kill(engine.connection().peerProcessID(), SIGKILL);
+
+    ASSERT_TRUE(jobsReach({Done}));
+    EXPECT_EQ(*files::list(folder), QStringList{"Clip 1.mov"});
+    EXPECT_EQ(files::totalSize(folder), kLargeSize);
+}
+
+TEST_F(Engine, APreviewWaitsForTheBuiltInTranscoderAndThenMarksItsAsset)
+{
+    makeClip(master);
+    createAsset({{"previewpath", "/Media/Preview/a/clip.mp4"}, {"thumbnailpath", "/Media/Thumbnail/a/clip.jpg"}});
+    ASSERT_OK(sharedPreferences::settings().setValue(sharedPreferences::kTranscoderType, 1));
+    engine.addLowresTranscodingJobWithAsset(asset(), library.packageFolder, library.dbName, false);
+    runWorkflow({copyTo(makeFolder("out"))});
+    ASSERT_TRUE(waitUntil([&] { return jobs().size() == 2 && files::exists(scratchPath("out/Clip 1.mov")); }));
+    EXPECT_EQ(*DXSqlite::sharedInstance().countOfQueueWithJobType(JobType::Preview), 1);
+
+    ASSERT_OK(sharedPreferences::settings().setValue(sharedPreferences::kTranscoderType, 0));
+    ASSERT_TRUE(jobsReach({Done, Done}));
+    EXPECT_TRUE(asset()["haspreview"].toBool());
+    EXPECT_EQ(ffprobeStream(library.file("/Media/Preview/a/clip.mp4"), "video")["codec_name"], "h264");
+}

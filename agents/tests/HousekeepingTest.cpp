@@ -1,0 +1,92 @@
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/mongo/Client.h"
+#include "service-links/agent-links/DXCopyInterface.h"
+#include "service-links/agent-links/GarbageProtocol.h"
+#include "service-links/request/DXBookmarkUtil.h"
+#include "tests/catalog/TestCatalog.h"
+#include "tests/support/TestSupport.h"
+
+using namespace support;
+
+TEST(TrashAgent, DeletesOnlyWhatIsOlderThanTheLimit)
+{
+    const QString cached = makeFile("cache/folder/thumbnail.jpg");
+    const QString linked = makeFile("elsewhere/master.mov");
+    ASSERT_OK(files::makeLink(scratchPath("cache/link"), paths::parent(linked)));
+    std::atomic_int passes = 0;
+    ipc::Endpoint application;
+    application.exports.on(DXGarbageFromProtocol::afterDays, [&] { return ++passes == 1 ? 7 : 0; });
+    const auto agent = ipc::Connection::toService(kGarbageServiceName, application);
+
+    agent->send(DXGarbageServiceProtocol::startWithGarbagePath, scratchPath("cache"));
+    ASSERT_TRUE(waitUntil([&] { return passes == 1; }));
+    EXPECT_OK(agent->call(DXGarbageServiceProtocol::ping));
+    EXPECT_TRUE(files::exists(cached));
+
+    agent->send(DXGarbageServiceProtocol::stop);
+    agent->send(DXGarbageServiceProtocol::startWithGarbagePath, scratchPath("cache"));
+    EXPECT_TRUE(waitUntil([&] { return files::list(scratchPath("cache"))->isEmpty(); }));
+    EXPECT_TRUE(files::exists(linked));
+}
+
+TEST(TrashAgent, ABackupTakenAmidWritesHoldsEveryEarlierWrite)
+{
+    TestCatalog catalog;
+    const TestLibrary library = catalog.addLibrary();
+    std::atomic_int written = 0;
+    std::jthread writer([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            EXPECT_EQ(codeOf(catalog.postItems(library.path("assets"), {QVariantMap{{"name", "clip"}, {"fileext", "mov"}}})), 0);
+            ++written;
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return written >= 20; }));
+
+    ipc::Endpoint application;
+    application.exports.on(DXGarbageFromProtocol::masterDBPath, [] {
+        return DXGarbageFromProtocol::BackupPlan{paths::join(DXBookmarkUtil::rootFolder(), "Database"), 1};
+    });
+    application.exports.on(DXGarbageFromProtocol::availableBackupLibraryItems, [&] {
+        return QVariantList{QVariantMap{{"dbname", library.dbName}, {"packagefolder", scratchPath("unplugged.trovane")}},
+                            QVariantMap{{"dbname", library.dbName}, {"packagefolder", library.packageFolder}}};
+    });
+    const auto agent = ipc::Connection::toService(kGarbageServiceName, application);
+    agent->send(DXGarbageServiceProtocol::startDBBackupWorker);
+    const QString backup = paths::join(library.packageFolder, "Database", library.dbName);
+    ASSERT_TRUE(waitUntil([&] { return !files::list(backup).valueOr({}).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&, before = written.load()] { return written > before + 2; }));
+    writer = {};
+
+    const mongo::Client restored(reservePort());
+    const auto server = *Process::start({folders::program("CorvixDocumentServer"), {"--dbpath", backup, "--port", QString::number(restored.port())}});
+    ASSERT_TRUE(waitUntil([&] { return restored.ping().ok(); }));
+    EXPECT_GE(restored.collection("corvix.assets").count().valueOr(0), 20);
+    EXPECT_FALSE(files::exists(scratchPath("unplugged.trovane")));
+}
+
+TEST(FileCopyAgent, ReportsHowEachCopyEnded)
+{
+    DXCopyInterface agent;
+    std::atomic<double> percent = 0;
+    agent.setProgressHandler([&](double value, qint64) { percent = value; });
+    const auto copy = [&](const QString& from, const QString& to) {
+        return await([&](auto done) {
+            agent.setReportHandler(done);
+            agent.copyFileAtPath(from, to, {}, [done](const Result<>& started) {
+                if (!started)
+                    done(started);
+            });
+        });
+    };
+    const QString source = makeFile("a.mov");
+
+    agent.cancel(); // it must not hit a later copy
+    EXPECT_OK(copy(source, scratchPath("library/a.mov")));
+    EXPECT_EQ(percent, 100);
+    EXPECT_EQ(errorCode(copy(makeFile("b.mov", "other"), scratchPath("library/a.mov"))), kCopyAgentErrorCode);
+    EXPECT_EQ(errorCode(copy(source, scratchPath("missing") + "/a.mov")), kCopyAgentErrorCode);
+    EXPECT_EQ(contentOf(scratchPath("library/a.mov")), "content");
+}

@@ -1,0 +1,43 @@
+#include "platform/Files.h"
+#include "platform/transfer/KnownHosts.h"
+#include "tests/support/TestSupport.h"
+#include "tests/transfer/TestTransferServer.h"
+
+using namespace support;
+using namespace transfer;
+
+TEST(TransferClient, ListsUploadsAndRemovesOnEveryProtocol)
+{
+    const QString clip = makeFile("clip.mov");
+    for (const char* protocol : {"ftp", "sftp", "http"}) {
+        SCOPED_TRACE(protocol);
+        const TestTransferServer server(protocol);
+        server.trustHostKey();
+        ASSERT_OK(files::makeFolder(server.folder() + "/in box/Day 1 ü"));
+        const TransferClient client(server.account());
+
+        ASSERT_OK(client.upload(clip, "/in box/50% \"a\" #1.mov", {}));
+        EXPECT_EQ(contentOf(server.folder() + "/in box/50% \"a\" #1.mov"), "content");
+        EXPECT_EQ(client.listFolders("/in box").valueOr({}), QStringList{"Day 1 ü"});
+        EXPECT_OK(client.remove("/in box/50% \"a\" #1.mov"));
+        EXPECT_EQ(files::list(server.folder() + "/in box")->size(), 1);
+        EXPECT_FALSE(client.upload(clip, "/missing/a.mov", {}));
+
+        Account wrong = server.account();
+        wrong.password = "wrong";
+        EXPECT_EQ(errorCode(TransferClient(wrong).listFolders("/")), LoginRefused);
+    }
+}
+
+TEST(TransferClient, RefusesAHostWhoseKeyIsUnknownOrHasChanged)
+{
+    const TestTransferServer server("sftp");
+    const TransferClient client(server.account());
+    HostKey key = *HostKey::fromError(client.listFolders("/").error());
+    EXPECT_TRUE(run("ssh-keygen", {"-l", "-f", server.folder() + ".key.pub"}).contains(key.fingerprint().toUtf8()));
+
+    key.key += "another";
+    ASSERT_OK(knownHosts::add(key));
+    EXPECT_EQ(errorCode(client.upload(makeFile("a.mov"), "/a.mov", {})), ChangedHostKey);
+    EXPECT_TRUE(files::list(server.folder())->isEmpty());
+}
