@@ -29,7 +29,8 @@ Action copyTo(const QString& folder)
 Action sendTo(const TestTransferServer& server)
 {
     const transfer::Account& account = server.account();
-    const TransferServer target{.server = account.host, .protocol = account.protocol, .userName = account.userName, .port = account.port};
+    const TransferServer target{
+        .server = account.host, .protocol = account.protocol, .userName = account.userName, .port = account.port};
     EXPECT_OK(target.storePassword(account.password));
     server.trustHostKey();
     return {.actionType = Action::Type::FileTransfer, .selectedServer = target};
@@ -42,7 +43,8 @@ protected:
     /// A record for the file at `master`, which the test makes.
     void createAsset(QVariantMap fields = {})
     {
-        fields.insert({{"name", "Clip 1"}, {"fileext", "mov"}, {"type", 0}, {"masterpath", "/Media/Master/a/clip.mov"}});
+        fields.insert(
+            {{"name", "Clip 1"}, {"fileext", "mov"}, {"type", 0}, {"masterpath", "/Media/Master/a/clip.mov"}});
         assetID = itemsOf(catalog.postItems(library.path("assets"), {fields})).value(0).value("_id").toString();
         ASSERT_FALSE(assetID.isEmpty());
     }
@@ -53,11 +55,15 @@ protected:
     {
         DXWorkflowObject workflow = DXWorkflowObject::workflowWithName("Test");
         workflow.actions = actions;
-        DXJobRulesKit::sharedKit().addWorkflowItemWithObject(workflow, {asset()}, library.packageFolder, library.dbName);
+        DXJobRulesKit::sharedKit().addWorkflowItemWithObject(workflow, {asset()}, library.packageFolder,
+                                                             library.dbName);
     }
 
     QVariantMap job(int index) const { return jobs().value(index).toMap(); }
-    QVariantList jobs() const { return *DXSqlite::sharedInstance().searchWorkflowItemsWithAssetID(assetID, library.dbName); }
+    QVariantList jobs() const
+    {
+        return *DXSqlite::sharedInstance().searchWorkflowItemsWithAssetID(assetID, library.dbName);
+    }
 
     testing::AssertionResult jobsReach(const Statuses& expected) const
     {
@@ -67,7 +73,8 @@ protected:
                 statuses.append(static_cast<JobStatus>(each.toMap()["status"].toInt()));
             return statuses == expected;
         };
-        return waitUntil(reached, 60s) ? testing::AssertionSuccess() : testing::AssertionFailure() << qPrintable(formatText("%@", jobs()));
+        return waitUntil(reached, 60s) ? testing::AssertionSuccess()
+                                       : testing::AssertionFailure() << qPrintable(formatText("%@", jobs()));
     }
 
     /// A master that takes a while to copy but no room, and a wait until its copy has begun.
@@ -121,7 +128,11 @@ TEST_F(Engine, AChainStopsAtAFailedCopyAndARetryCarriesItToEveryServer)
     createAsset();
     const TestTransferServer ftp("ftp"), sftp("sftp"), webDAV("http");
     const QString folder = scratchPath("deliveries");
-    runWorkflow({copyTo(folder), {.actionType = Action::Type::ColorLabel, .color = 5}, sendTo(ftp), sendTo(sftp), sendTo(webDAV)});
+    runWorkflow({copyTo(folder),
+                 {.actionType = Action::Type::ColorLabel, .color = 5},
+                 sendTo(ftp),
+                 sendTo(sftp),
+                 sendTo(webDAV)});
 
     ASSERT_TRUE(jobsReach({Failed, Waiting, Waiting, Waiting, Waiting}));
     EXPECT_TRUE(job(0)["error"].toString().startsWith("The file could not be copied."));
@@ -147,7 +158,8 @@ TEST_F(Engine, TagActionsChangeTheCatalogsOwnList)
     ASSERT_TRUE(jobsReach({Done, Done, Done}));
     EXPECT_EQ(asset()["tags"].toStringList(), (QStringList{"only in catalog", "a", "b"}));
     EXPECT_EQ(asset()["colorlabel"], 5);
-    EXPECT_THAT(files::tags(master), testing::AllOf(testing::IsSupersetOf({"a", "b", "blue"}), testing::Not(testing::Contains("Red"))));
+    EXPECT_THAT(files::tags(master),
+                testing::AllOf(testing::IsSupersetOf({"a", "b", "blue"}), testing::Not(testing::Contains("Red"))));
 }
 
 TEST_F(Engine, ACopyNeverOverwrites)
@@ -185,7 +197,8 @@ TEST_F(Engine, AJobSurvivesARepeatedStartAndTheDeathOfItsWorker)
     runWorkflow({copyTo(folder)});
     const int worker = freezeCopyWorker(folder);
 
-    EXPECT_OK(engine.connection().call(DXWorkflowEngine::startWorkFlowWithPort, {catalog.port(), catalog.localAccount().digest}));
+    EXPECT_OK(engine.connection().call(DXWorkflowEngine::startWorkFlowWithPort,
+                                       {catalog.port(), catalog.localAccount().digest}));
     EXPECT_EQ(job(0)["status"], static_cast<int>(Working));
     ::kill(worker, SIGKILL);
 

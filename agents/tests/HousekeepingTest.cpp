@@ -39,7 +39,9 @@ TEST(TrashAgent, ABackupTakenAmidWritesHoldsEveryEarlierWrite)
     std::atomic_int written = 0;
     std::jthread writer([&](const std::stop_token& stop) {
         while (!stop.stop_requested()) {
-            EXPECT_EQ(codeOf(catalog.postItems(library.path("assets"), {QVariantMap{{"name", "clip"}, {"fileext", "mov"}}})), 0);
+            EXPECT_EQ(
+                codeOf(catalog.postItems(library.path("assets"), {QVariantMap{{"name", "clip"}, {"fileext", "mov"}}})),
+                0);
             ++written;
         }
     });
@@ -50,8 +52,9 @@ TEST(TrashAgent, ABackupTakenAmidWritesHoldsEveryEarlierWrite)
         return DXGarbageFromProtocol::BackupPlan{paths::join(DXBookmarkUtil::rootFolder(), "Database"), 1};
     });
     application.exports.on(DXGarbageFromProtocol::availableBackupLibraryItems, [&] {
-        return QVariantList{QVariantMap{{"dbname", library.dbName}, {"packagefolder", scratchPath("unplugged.trovane")}},
-                            QVariantMap{{"dbname", library.dbName}, {"packagefolder", library.packageFolder}}};
+        return QVariantList{
+            QVariantMap{{"dbname", library.dbName}, {"packagefolder", scratchPath("unplugged.trovane")}},
+            QVariantMap{{"dbname", library.dbName}, {"packagefolder", library.packageFolder}}};
     });
     const auto agent = ipc::Connection::toService(kGarbageServiceName, application);
     agent->send(DXGarbageServiceProtocol::startDBBackupWorker);
@@ -61,7 +64,8 @@ TEST(TrashAgent, ABackupTakenAmidWritesHoldsEveryEarlierWrite)
     writer = {};
 
     const mongo::Client restored(reservePort());
-    const auto server = *Process::start({folders::program("CorvixDocumentServer"), {"--dbpath", backup, "--port", QString::number(restored.port())}});
+    const auto server = *Process::start(
+        {folders::program("CorvixDocumentServer"), {"--dbpath", backup, "--port", QString::number(restored.port())}});
     ASSERT_TRUE(waitUntil([&] { return restored.ping().ok(); }));
     EXPECT_GE(restored.collection("corvix.assets").count().valueOr(0), 20);
     EXPECT_FALSE(files::exists(scratchPath("unplugged.trovane")));

@@ -15,7 +15,6 @@ struct Import {
     QString path;
     QString project;
     QVariantMap metadata;
-
 };
 
 /// Plays the application for the real agent. It refuses files whose name begins with "bad".
@@ -25,16 +24,18 @@ protected:
     {
         namespace questions = DXWatcherFromProtocol;
         ipc::Endpoint application;
-        application.exports.on(questions::watchFolders, [folder] { return QVariantList{folder.watchFolderDictionary()}; });
+        application.exports.on(questions::watchFolders,
+                               [folder] { return QVariantList{folder.watchFolderDictionary()}; });
         application.exports.on(questions::pathWithLibraryID, [this](const QString&) { return masters; });
         application.exports.on(questions::isDRMContent, [](const QString& path) { return path.endsWith(".m4p"); });
-        application.exports.on(questions::importWithPath, [this](const QString& path, const QString&, const QString& project,
-                                                                 const QString&, const QVariantMap& metadata, int, const QString&, bool) {
-            if (paths::fileName(path).startsWith("bad"))
-                return questions::ImportOutcome{false, path, "Not a movie"};
-            imports.with([&](QList<Import>& all) { all.append({path, project, metadata}); });
-            return questions::ImportOutcome{true, {}, {}};
-        });
+        application.exports.on(questions::importWithPath,
+                               [this](const QString& path, const QString&, const QString& project, const QString&,
+                                      const QVariantMap& metadata, int, const QString&, bool) {
+                                   if (paths::fileName(path).startsWith("bad"))
+                                       return questions::ImportOutcome{false, path, "Not a movie"};
+                                   imports.with([&](QList<Import>& all) { all.append({path, project, metadata}); });
+                                   return questions::ImportOutcome{true, {}, {}};
+                               });
         agent = ipc::Connection::toService(kWatcherServiceName, application);
         agent->send(DXWatcherServiceProtocol::setCheckInterval, 0.1);
         agent->send(DXWatcherServiceProtocol::start);
@@ -106,7 +107,9 @@ TEST_F(WatchFolderAgent, ASidecarNamesOnlyAFileOfItsOwnFolder)
     ASSERT_OK(files::makeLink(inbox + "/link.mov", secret));
     ASSERT_OK(plist::write(inbox + "/a.plist", QVariantMap{{"filename", "../secret.txt"}}));
     ASSERT_OK(plist::write(inbox + "/b.plist", QVariantMap{{"filename", "link.mov"}}));
-    ASSERT_OK(plist::write(inbox + "/c.plist", QVariantMap{{"filename", "clip.mov"}, {"projectid", "P2"}, {"metadata", QVariantMap{{"rating", 4}}}}));
+    ASSERT_OK(plist::write(
+        inbox + "/c.plist",
+        QVariantMap{{"filename", "clip.mov"}, {"projectid", "P2"}, {"metadata", QVariantMap{{"rating", 4}}}}));
     const QString store = makeFolder("store");
     start({inbox, "db", "P1", {}, DXWatchFolder::WatchType::Sidecar, DXWatchFolder::ImportType::Reference, store});
 

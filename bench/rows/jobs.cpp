@@ -19,14 +19,20 @@ Result<> bench::run()
     for (int index = 0; index < kJobs; ++index) {
         const QString name = formatText("/%d.mov", index);
         RETURN_IF_FAILED(files::write(sources + name, QByteArray(20'000, 'x')));
-const auto job = queue.addJob({.jobType = JobType::Copy, .action = jobaction::kCopy, .assetID = name, .dbName = "bench",
-                                       .input = sources + name, .output = copies + name}, "run");
+        const auto job = queue.addJob({.jobType = JobType::Copy,
+                                       .action = jobaction::kCopy,
+                                       .assetID = name,
+                                       .dbName = "bench",
+                                       .input = sources + name,
+                                       .output = copies + name},
+                                      "run");
         RETURN_IF_FAILED(job);
     }
 
     QElapsedTimer timer;
     timer.start();
-    RETURN_IF_FAILED(Process::run({"sh", {"-c", R"(for f in "$1"/*; do cp "$f" "$2"; done)", "sh", sources, scratchFolder("floor")}}));
+    RETURN_IF_FAILED(Process::run(
+        {"sh", {"-c", R"(for f in "$1"/*; do cp "$f" "$2"; done)", "sh", sources, scratchFolder("floor")}}));
     const double floor = static_cast<double>(timer.restart()) / 1000;
 
     DXWorkflowEngineInterface engine;

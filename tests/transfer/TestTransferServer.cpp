@@ -11,14 +11,18 @@ Command serverCommand(const transfer::Account& account, const QString& folder)
 {
     const QString port = QString::number(account.port);
     if (account.protocol == "ftp") {
-        return {"/usr/bin/python3", {"-m", "pyftpdlib", "-w", "-i", "127.0.0.1", "-p", port, "-d", folder, "-u", account.userName, "-P", account.password}};
+        return {"/usr/bin/python3",
+                {"-m", "pyftpdlib", "-w", "-i", "127.0.0.1", "-p", port, "-d", folder, "-u", account.userName, "-P",
+                 account.password}};
     }
-    Command rclone{"rclone", {"serve", account.protocol == "sftp" ? "sftp" : "webdav", folder, "--addr", "127.0.0.1:" + port,
-                              "--user", account.userName, "--pass", account.password, "--config", "", "--dir-cache-time", "0s"}};
+    Command rclone{"rclone",
+                   {"serve", account.protocol == "sftp" ? "sftp" : "webdav", folder, "--addr", "127.0.0.1:" + port,
+                    "--user", account.userName, "--pass", account.password, "--config", "", "--dir-cache-time", "0s"}};
     if (account.protocol == "sftp") {
         const QString key = folder + ".key";
         run("ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", key});
-        rclone.arguments << "--key" << key << "--authorized-keys" << "";
+        rclone.arguments << "--key" << key << "--authorized-keys"
+                         << "";
     }
     return rclone;
 }
