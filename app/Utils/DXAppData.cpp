@@ -2,6 +2,7 @@
 
 #include "app/Utils/AppProfile.h"
 #include "app/Utils/DXAlertBox.h"
+#include "app/Utils/LibraryExtensions.h"
 #include "app/Utils/Notifications.h"
 #include "app/Utils/Preferences.h"
 #include "catalog-client/core/DXCorvixUtil.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr int kPackageSearchDepth = 4;
 
-bool isMounted(const DXLibrary& library)
-{
-    return isLibraryPackage(library.isLocal() ? library.packageFolder() : library.mountPath(), library.dbName());
-}
-
 /// Loads what the window shows of a library, and says whether its package can be reached.
 Result<bool> load(const LibraryPtr& library)
 {
@@ -44,7 +40,7 @@ Result<bool> load(const LibraryPtr& library)
         logLine("Error - Load FCPX Library : %@", mirror.error());
 
     RETURN_IF_FAILED(DXUserManager::sharedManager().loadUsers());
-    return isMounted(*library);
+    return ::isMountedLibrary(*library);
 }
 
 QString findPackage(const QString& folder, const QString& dbName, int levels)
@@ -169,7 +165,7 @@ void DXAppData::refreshAccess()
         [library] {
             if (library->isNetwork())
                 library->fetchPermissions();
-            return isMounted(*library);
+            return ::isMountedLibrary(*library);
         },
         [this, library](bool mounted) {
             m_refreshing = false;
