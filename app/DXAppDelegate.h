@@ -2,7 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PreferencePanes.h"
-#include "platform/Error.h"
+#include "platform/Dispatch.h"
 
 #include <map>
 
@@ -40,7 +40,8 @@ public:
     void openFiles(const QStringList& paths);
 
     bool isLaunched() const { return m_phase == Phase::Running; }
-    bool isTerminating() const { return m_phase == Phase::Quitting; }
+    bool isTerminating() const { return m_phase >= Phase::Quitting; }
+    bool hasFinished() const { return m_phase == Phase::Finished; }
 
     MainWindow& window() const { return *m_window; }
     PreferencePanes& preferencePanes() { return m_panes; }
@@ -68,7 +69,7 @@ signals:
     void finished(int exitStatus);
 
 private:
-    enum class Phase { Starting, Running, Quitting };
+    enum class Phase { Starting, Running, Quitting, Finished };
 
     struct Service {
         std::function<void()> start;
@@ -81,7 +82,9 @@ private:
     void serverFailed(int port, const Error& error);
     void librariesLoaded();
     void openFirstLibrary();
+    void showWelcome();
     void libraryDamaged();
+    void logOutOfNetworkLibraries(const std::function<void()>& done);
 
     std::unique_ptr<MainWindow> m_window;
     PreferencePanes m_panes;
@@ -89,4 +92,5 @@ private:
     std::multimap<ServicePlace, Service> m_services;
     QStringList m_filesToOpen;
     Phase m_phase = Phase::Starting;
+    dispatch::Queue m_serverControl; ///< One at a time: a stop never overtakes the start.
 };

@@ -32,21 +32,22 @@ signals:
     void closeRequested();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildNoLibraryView();
     void provideActions();
+    void followLibrary();
     void showPage();
 
     MainToolbar* m_toolbar;
     QSplitter* m_splitter;
     QStackedWidget* m_sidebar;
     QStackedWidget* m_pages;
-    QWidget* m_busyView;
+    QWidget* m_startingView;
     EmptyStateView* m_noLibraryView;
     QWidget* m_contentView = nullptr;
     QPointer<QWidget> m_deviceView;
     QUndoStack* m_undoStack;
-    bool m_hasNoLibrary = false;
+    bool m_isStarting = true;
 };

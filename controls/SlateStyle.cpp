@@ -387,6 +387,7 @@ int SlateStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
     case PM_HeaderMargin:
         return 5;
     case PM_TreeViewIndentation:
+    case PM_ListViewIconSize:
         return look::kIconSize;
     case PM_ButtonIconSize:
     case PM_SmallIconSize:

@@ -134,6 +134,13 @@ Result<> DXBookmarkUtil::addBookmarkWithFilePath(const QString& path)
     return add(QDir::cleanPath(path));
 }
 
+Result<> DXBookmarkUtil::revokeBookmarkWithFilePath(const QString& path)
+{
+    const std::scoped_lock lock(m_mutex);
+    m_bookmarks.removeIf([&](const DXBookmark& record) { return record.filePath == path; });
+    return m_bookmarks.isEmpty() ? files::remove(bookmarkPlist()) : saveBookmarks();
+}
+
 Result<> DXBookmarkUtil::addBookmarkWithVolumePath(const QString& path)
 {
     return add(realVolumePathFromFilePath(path));

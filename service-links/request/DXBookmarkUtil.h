@@ -42,6 +42,9 @@ public:
     Result<> addBookmarkWithFilePath(const QString& path);
     Result<> addBookmarkWithVolumePath(const QString& path);
 
+    /// Takes a grant back, and saves.
+    Result<> revokeBookmarkWithFilePath(const QString& path);
+
     QList<DXBookmark> bookmarks() const;
     std::optional<DXBookmark> bookmarkWithFilePath(const QString& path) const;
     bool existBookmarkWithFilePath(const QString& path) const { return bookmarkWithFilePath(path).has_value(); }

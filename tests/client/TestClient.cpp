@@ -47,6 +47,16 @@ TestClient::TestClient() : m_port(reservePort())
     kit.initializeWAS();
     required(kit.startWASServiceWithPort(m_port));
     DXLibraryManager::sharedManager().loadAllLibraries();
+    createContents();
+}
+
+TestClient::TestClient(RunningServer server) : m_port(server.port), m_ownsServer(false)
+{
+    createContents();
+}
+
+void TestClient::createContents()
+{
     required(DXUserManager::sharedManager().loadUsers());
     m_library = createLibrary("Library");
     m_project = required(m_library->projectTree().addProjectWithName("Project"));
@@ -54,7 +64,8 @@ TestClient::TestClient() : m_port(reservePort())
 
 TestClient::~TestClient()
 {
-    CorvixKit::sharedInstance().terminateWAS();
+    if (m_ownsServer)
+        CorvixKit::sharedInstance().terminateWAS();
 }
 
 LibraryPtr TestClient::createLibrary(const QString& name) const

@@ -15,6 +15,13 @@ namespace support {
 class TestClient {
 public:
     TestClient();
+
+    /// Uses a server that the application under test has started, and leaves it to that to stop it.
+    struct RunningServer {
+        int port;
+    };
+    explicit TestClient(RunningServer server);
+
     ~TestClient();
     Q_DISABLE_COPY_MOVE(TestClient)
 
@@ -33,7 +40,10 @@ public:
     client::AssetPtr addAsset(const QVariantMap& fields, const client::ProjectPtr& node = {}) const;
 
 private:
+    void createContents();
+
     const int m_port;
+    const bool m_ownsServer = true;
     client::LibraryPtr m_library;
     client::ProjectPtr m_project;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "catalog-client/core/Models.h"
+#include "platform/Clock.h"
+
+#include <QSet>
+
+class DXBonjourClient;
+
+/// The name under which computers with a catalog server announce themselves.
+inline const QString kCatalogServiceName = QStringLiteral("corvixservice");
+
+/// Keeps the network libraries' `onlineStatus` true to life, and announces its changes. It looks every few seconds, and
+/// at once when a computer appears on the network or leaves it.
+class NetworkLibraryMonitor : public QObject {
+public:
+    using QObject::QObject;
+
+    void start();
+    void stop();
+
+private:
+    void checkAll();
+    void update(const client::LibraryPtr& library, bool online);
+
+    Timer m_timer;
+    DXBonjourClient* m_browser = nullptr; ///< Null while stopped.
+    QSet<QString> m_checking;
+    std::weak_ptr<client::DXLibrary> m_disconnected; ///< The open library, while its server is away.
+};

@@ -1,0 +1,101 @@
+#include "app/PreferencesWindow.h"
+
+#include "app/Utils/AppProfile.h"
+#include "app/Utils/Notifications.h"
+#include "controls/DXSlateColorView.h"
+#include "controls/DXSlateLabel.h"
+#include "controls/Form.h"
+#include "platform/Texts.h"
+
+namespace {
+
+constexpr int kListWidth = 170;
+constexpr int kLabelWidth = 130;
+
+QWidget* makePage(const PreferencePanes::Pane& pane)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, look::kSheetMargin, 24, look::kSheetMargin);
+    column->setSpacing(16);
+    column->addWidget(new DXSlateLabel(pane.title, look::Font::Title));
+    if (pane.make)
+        column->addWidget(pane.make(), 1);
+
+    auto* form = new Form;
+    column->addLayout(form);
+    for (const auto& fill : pane.sections)
+        fill(*form);
+    // The controls start at the same place in every pane.
+    for (int row = 0; row < form->rowCount(); ++row) {
+        const QLayoutItem* item = form->itemAt(row, Form::LabelRole);
+        if (auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr) {
+            label->setMinimumWidth(std::max(kLabelWidth, label->sizeHint().width()));
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+    if (!pane.make)
+        column->addStretch();
+    return page;
+}
+
+} // namespace
+
+PreferencesWindow* PreferencesWindow::open(const PreferencePanes& panes, QWidget* owner)
+{
+    auto* window = owner->findChild<PreferencesWindow*>();
+    if (!window || !window->isVisible())
+        window = new PreferencesWindow(panes, owner);
+    NOTI_PREFERENCE_WINDOW_SHOW.post();
+    bringForward(window);
+    return window;
+}
+
+PreferencesWindow::PreferencesWindow(const PreferencePanes& panes, QWidget* owner)
+    : QDialog(owner), m_list(new QListWidget), m_area(new QScrollArea)
+{
+    setWindowTitle(LocalizedString("preferences.title"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(800, 600);
+
+    for (const auto& [place, pane] : panes.panes()) {
+        auto* item = new QListWidgetItem(look::icon(pane.iconName), pane.title, m_list);
+        item->setData(Qt::UserRole, static_cast<int>(place));
+        item->setSizeHint({0, 30});
+    }
+    m_list->setAccessibleName(windowTitle());
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_area->setFrameShape(QFrame::NoFrame);
+    m_area->setWidgetResizable(true);
+
+    auto* side = new DXSlateColorView(look::colors().panel, Qt::RightEdge);
+    side->setFixedWidth(kListWidth);
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(look::kSpacing, look::kMargin, look::kSpacing, look::kMargin);
+    sideColumn->addWidget(m_list);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins({});
+    row->setSpacing(0);
+    row->addWidget(side);
+    row->addWidget(m_area, 1);
+
+    // A pane is made afresh for each visit, so it always shows the settings as they are.
+    connect(m_list, &QListWidget::currentItemChanged, this, [this, &panes](const QListWidgetItem* item) {
+        if (!item)
+            return;
+        QWidget* page = makePage(panes.panes().at(static_cast<PanePlace>(item->data(Qt::UserRole).toInt())));
+        for (QPushButton* button : page->findChildren<QPushButton*>())
+            button->setAutoDefault(false);
+        m_area->setWidget(page);
+    });
+    m_list->setCurrentRow(0);
+}
+
+void PreferencesWindow::showPane(PanePlace place)
+{
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (m_list->item(row)->data(Qt::UserRole) == static_cast<int>(place))
+            m_list->setCurrentRow(row);
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/PreferencePanes.h"
+
+#include <QDialog>
+
+class QListWidget;
+class QScrollArea;
+
+/// A list of panes beside the chosen one. Every change takes effect at once, so there is nothing to confirm.
+class PreferencesWindow : public QDialog {
+    Q_OBJECT
+public:
+    /// Shows the owner's one preferences window, or brings it forward.
+    static PreferencesWindow* open(const PreferencePanes& panes, QWidget* owner);
+
+    void showPane(PanePlace place);
+
+private:
+    PreferencesWindow(const PreferencePanes& panes, QWidget* owner);
+
+    QListWidget* m_list;
+    QScrollArea* m_area;
+};

@@ -1,0 +1,70 @@
+#include "app/DXAppDelegate.h"
+#include "app/SingleInstance.h"
+#include "app/Utils/DXAlertBox.h"
+#include "controls/Look.h"
+#include "platform/Process.h"
+#include "platform/Texts.h"
+#include "service-links/red-clip/DXR3DClip.h"
+
+#include <clocale>
+
+namespace {
+
+QStringList packagesOnCommandLine()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(LocalizedString("app.description"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument("library", LocalizedString("app.argument.library"), "[library.trovane...]");
+    parser.process(*qApp);
+
+    QStringList paths;
+    for (const QString& argument : parser.positionalArguments())
+        paths << QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+    return paths;
+}
+
+int runAsSecondInstance(const QStringList& packages)
+{
+    if (SingleInstance::handOver(packages) && !packages.isEmpty())
+        return EXIT_SUCCESS;
+    const auto end = [] { QCoreApplication::exit(EXIT_FAILURE); };
+    processes::onTerminationRequest(end);
+    DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("app.already.running"), nullptr, end);
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // The player's library fails where the decimal mark is a comma.
+    QApplication::setApplicationName("TrovaneDesk");
+    QApplication::setApplicationVersion(TROVANE_VERSION);
+    QApplication::setDesktopFileName("trovanedesk");
+    QApplication::setWindowIcon(QIcon(":/trovanedesk.svg"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    look::install();
+
+    const QStringList packages = packagesOnCommandLine();
+    SingleInstance instance;
+    if (!instance.claim())
+        return runAsSecondInstance(packages);
+
+    DXR3DInitialize();
+    DXAppDelegate app;
+    QObject::connect(&instance, &SingleInstance::asked, &app, &DXAppDelegate::openFiles);
+    QObject::connect(&app, &DXAppDelegate::finished, &QCoreApplication::exit);
+    processes::onTerminationRequest([&app] { app.quit(); });
+    app.openFiles(packages);
+    app.launch();
+
+    const int status = QApplication::exec();
+    // Work that hangs on a dead server or volume must neither keep the process nor outlive what it uses.
+    if (!dispatch::waitForBackground(std::chrono::seconds(5)))
+        std::_Exit(status);
+    DXR3DFinalize();
+    return status;
+}

@@ -1,0 +1,143 @@
+#include "app/Utils/Notifications.h"
+#include "app/Utils/Preferences.h"
+#include "app/WelcomeSheet.h"
+#include "catalog-client/LocalLibraries.h"
+#include "catalog-client/core/DXLibrary.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/Machine.h"
+#include "platform/Process.h"
+#include "tests/app/AppTest.h"
+
+#include <QTcpServer>
+
+using support::waitUntil;
+using testing::HasSubstr;
+
+namespace {
+
+using Lifecycle = support::AppTest;
+
+DXAppData& data()
+{
+    return DXAppData::sharedData();
+}
+
+/// The processes that run in this test's home, other than the test itself.
+QStringList processesOfThisHome()
+{
+    const QByteArray mark = "TROVANE_HOME=" + qgetenv("TROVANE_HOME") + '\0';
+    QStringList found;
+    for (const QString& id : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile environment("/proc/" + id + "/environ");
+        if (id.toInt() != QCoreApplication::applicationPid() && environment.open(QIODevice::ReadOnly) &&
+            environment.readAll().contains(mark))
+            found << QFile::symLinkTarget("/proc/" + id + "/exe");
+    }
+    return found;
+}
+
+TEST_F(Lifecycle, TheWelcomeHoldsEveryCommandAndLeadsToALibrary)
+{
+    start();
+    bool askedForLibrary = false;
+    auto* welcome = support::waitForWindow<WelcomeSheet>();
+    ASSERT_TRUE(welcome);
+    EXPECT_FALSE(commands::state(CommandId::Preferences).enabled);
+    support::click(welcome, "Not Now");
+    ASSERT_TRUE(waitUntil([] { return !preferences::isFirstExecution(); }));
+
+    commands::bind(CommandId::NewLibrary, &window(), [&] { askedForLibrary = true; });
+    support::savePicture(&window(), "shell-no-library");
+    runCommand(CommandId::Welcome);
+    welcome = support::waitForWindow<WelcomeSheet>();
+    support::savePicture(welcome, "shell-welcome");
+    support::click(welcome, "New Library…");
+    EXPECT_TRUE(waitUntil([&] { return askedForLibrary; }));
+}
+
+TEST_F(Lifecycle, TheNextStartReopensTheLibrary)
+{
+    startWithLibrary();
+    const QString dbName = catalog().createLibrary("Second")->dbName();
+    openLibrary(data().libraries().last());
+    quit();
+    start();
+    ASSERT_TRUE(waitUntil([] { return data().isConnected(); }));
+    EXPECT_EQ(data().currentLibrary()->dbName(), dbName);
+    EXPECT_TRUE(data().isMountedLibrary());
+    EXPECT_EQ(window().windowTitle(), "Second — TrovaneDesk");
+}
+
+TEST_F(Lifecycle, ServicesStartAndStopInTheirOrderAfterTheLaunchSteps)
+{
+    QStringList log;
+    DXAppDelegate app;
+    for (const auto& [place, name] : {std::pair(ServicePlace::MediaCount, "counts"), std::pair(ServicePlace::DownloadAgent, "downloads")})
+        app.addService(place, [&, name = QString(name)] { log << "+" + name; }, [&, name = QString(name)] { log << "-" + name; });
+    app.addLaunchStep([&](auto proceed) {
+        log << "migrate";
+        proceed();
+    });
+    NOTI_LIBRARIES_LOADED.observe(&app, [&] { log << "loaded"; });
+    app.launch();
+    ASSERT_TRUE(waitUntil([&] { return app.isLaunched(); }, 90s));
+    app.window().close();
+    ASSERT_TRUE(waitUntil([&] { return app.hasFinished(); }, 90s));
+    EXPECT_EQ(log.join(' '), "migrate loaded +downloads +counts -downloads -counts");
+}
+
+TEST_F(Lifecycle, ATakenPortIsExplainedAndEndsTheApplication)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, preferences::servicePort()));
+    DXAppDelegate app;
+    int status = 0;
+    QObject::connect(&app, &DXAppDelegate::finished, [&](int exitStatus) { status = exitStatus; });
+    app.launch();
+    ASSERT_TRUE(waitUntil([&] { return app.hasFinished(); }, 90s));
+    EXPECT_THAT(presenter.takeAlert().toStdString(), HasSubstr(std::to_string(squatter.serverPort()) + " to "));
+    EXPECT_EQ(status, EXIT_FAILURE);
+}
+
+TEST_F(Lifecycle, APackageOpensFromTheMenuAndIsClosedWhenItVanishes)
+{
+    startWithLibrary();
+    const auto other = catalog().createLibrary("Archive");
+    ASSERT_OK(client::deleteLibrary(other, client::Deletion::KeepPackage));
+
+    presenter.willChoose({support::makeFolder("Plain folder")});
+    runCommand(CommandId::OpenLibrary);
+    EXPECT_THAT(presenter.takeAlert().toStdString(), HasSubstr("could not be opened"));
+
+    presenter.willChoose({other->packageFolder()});
+    runCommand(CommandId::OpenLibrary);
+    ASSERT_TRUE(waitUntil([] { return data().isConnected() && data().currentLibrary()->name() == "Archive"; }, 90s));
+
+    NOTI_LIBRARY_DAMAGED.post();
+    NOTI_LIBRARY_DAMAGED.post();
+    EXPECT_THAT(presenter.takeAlert().toStdString(), HasSubstr("“Archive” was closed"));
+    EXPECT_TRUE(presenter.alerts.isEmpty() && !data().currentLibrary());
+}
+
+TEST_F(Lifecycle, TheProgramRunsOnceTakesPackagesAndLeavesNoProcess)
+{
+    startWithLibrary();
+    const auto other = catalog().createLibrary("Handed Over");
+    quit();
+
+    const auto program = [](const QStringList& arguments) {
+        return support::required(Process::start({folders::program("TrovaneDesk"), arguments}));
+    };
+    const auto first = program({});
+    ASSERT_TRUE(waitUntil([] { return !machine::isPortFree(preferences::servicePort()); }, 90s));
+    EXPECT_EQ(program({other->packageFolder()})->wait(60s), 0);
+    EXPECT_TRUE(waitUntil([&] { return preferences::currentLibraryID() == other->dbName(); }, 60s));
+    EXPECT_GT(processesOfThisHome().size(), 1);
+
+    first->sendSignal(SIGTERM);
+    EXPECT_EQ(first->wait(60s), 0);
+    EXPECT_TRUE(waitUntil([] { return processesOfThisHome().isEmpty(); })) << qPrintable(processesOfThisHome().join(' '));
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "app/DXStatisticsPanel.h"
+#include "app/PreferencesWindow.h"
+#include "app/Utils/DXCacheManager.h"
+#include "app/Utils/DXNotificationService.h"
+#include "app/Utils/Notifications.h"
+#include "app/Utils/Preferences.h"
+#include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/core/DXLiveFolder.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "service-links/request/DXBookmarkUtil.h"
+#include "service-links/request/SharedPreferences.h"
+#include "tests/app/AppTest.h"
+
+using support::findControl;
+using support::waitUntil;
+
+namespace {
+
+using Shell = support::AppTest;
+
+TEST_F(Shell, TheMenusReachEveryCommand)
+{
+    startWithLibrary();
+    QObject owner;
+    constexpr int last = static_cast<int>(CommandId::About);
+    for (int number = 0; number <= last; ++number)
+        commands::bind(static_cast<CommandId>(number), &owner, [] {});
+    support::settle();
+    support::savePicture(&window(), "shell-window");
+
+    for (QMenu* menu : window().menuBar()->findChildren<QMenu*>()) {
+        emit menu->aboutToShow();
+        if (menu->title() == "&File")
+            support::savePicture(menu, "shell-menu");
+    }
+    QStringList titles;
+    for (const QAction* item : window().menuBar()->findChildren<QAction*>())
+        titles << item->text().section('\t', 0, 0);
+    for (int number = 0; number <= last; ++number)
+        EXPECT_THAT(titles, testing::Contains(commands::state(static_cast<CommandId>(number)).title));
+}
+
+TEST_F(Shell, StatisticsCountEachKind)
+{
+    startWithLibrary();
+    catalog().addClips(12);
+    catalog().addAssets({{{"fileext", "wav"}}, {{"fileext", "jpg"}}, {{"fileext", "jpg"}}, {{"fileext", "jpg"}, {"trash", true}}});
+    runCommand(CommandId::Statistics);
+    auto* sheet = support::waitForWindow<DXStatisticsPanel>();
+    ASSERT_TRUE(sheet);
+    const auto numbers = [sheet] {
+        QStringList shown;
+        for (const QLabel* label : sheet->findChildren<QLabel*>()) {
+            if (!label->accessibleName().isEmpty())
+                shown << label->text();
+        }
+        return shown.join(' ');
+    };
+    EXPECT_TRUE(waitUntil([&] { return numbers() == "12 1 2 0 0 15 1"; })) << qPrintable(numbers());
+    EXPECT_FALSE(commands::state(CommandId::Statistics).enabled) << "A sheet holds the window";
+    support::savePicture(sheet, "shell-statistics");
+}
+
+TEST_F(Shell, PreferencesReachTheServerAndTheLibraries)
+{
+    startWithLibrary();
+    runCommand(CommandId::Preferences);
+    auto* dialog = support::waitForWindow<PreferencesWindow>();
+    ASSERT_TRUE(dialog);
+    for (const auto& [place, pane] : app().preferencePanes().panes()) {
+        dialog->showPane(place);
+        support::settle();
+        support::savePicture(dialog, "preferences-" + pane.title.toLower().replace(' ', '-'));
+    }
+
+    dialog->showPane(PanePlace::Automation);
+    support::click(dialog, "Files imported by watch folders");
+    support::click(dialog, "Leave it to an outside transcoder");
+    EXPECT_TRUE(sharedPreferences::isOn(sharedPreferences::kRunWorkflowWatchFolder));
+    EXPECT_TRUE(sharedPreferences::usesOutsideTranscoder());
+
+    dialog->showPane(PanePlace::Libraries);
+    QAbstractItemModel* sharing = findControl<QTreeView>(dialog, "Sharing")->model();
+    sharing->setData(sharing->index(0, 3), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_TRUE(waitUntil([&] { return !catalog().library()->isEditable(); }));
+    EXPECT_TRUE(catalog().library()->isCreatable());
+
+    const QString clip = support::makeFile("Raid/clip.mov");
+    auto* folders = findControl<QTreeView>(dialog, "Folders for network users");
+    presenter.willChoose({paths::parent(clip)});
+    support::click(dialog, "Add…");
+    const auto listed = [&] { return folders->model()->match(folders->model()->index(0, 0), Qt::DisplayRole, paths::parent(clip)); };
+    ASSERT_TRUE(waitUntil([&] { return !listed().isEmpty(); }));
+    EXPECT_TRUE(DXBookmarkUtil::isGrantedToNetworkUsers(clip));
+    folders->setCurrentIndex(listed().first());
+    support::click(dialog, "Remove");
+    EXPECT_TRUE(waitUntil([&] { return !DXBookmarkUtil::isGrantedToNetworkUsers(clip); }));
+}
+
+TEST_F(Shell, ThumbnailsLoadOnceAndEveryRequestIsAnswered)
+{
+    startWithLibrary();
+    const client::AssetList assets = catalog().addClips(60);
+    const QString path = assets.first()->thumbnailURL().toLocalFile();
+    ASSERT_OK(files::makeFolder(paths::parent(path)));
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path, "PNG"));
+
+    DXCacheManager& cache = DXCacheManager::sharedManager();
+    QList<QImage> answers;
+    const auto keep = [&](const QImage& image) { answers << image; };
+    EXPECT_FALSE(cache.mediaImageWithAsset(assets[0], nullptr, keep));
+    cache.mediaImageWithAsset(assets[0], nullptr, keep);
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[0].size(), picture.size());
+    EXPECT_EQ(answers[0].cacheKey(), answers[1].cacheKey());
+    EXPECT_TRUE(cache.mediaImageWithAsset(assets[0], nullptr, {}));
+
+    assets[0]->setVersionThumbnail(1);
+    EXPECT_TRUE(cache.cachedMediaImageWithAsset(assets[0]).isNull());
+    EXPECT_FALSE(cache.imageWithAsset(assets[1]).isNull()) << "A stand-in";
+
+    answers.clear();
+    for (const client::AssetPtr& asset : assets)
+        cache.mediaImageWithAsset(asset, nullptr, keep);
+    cache.cancelMediaImageLoads();
+    EXPECT_TRUE(waitUntil([&] { return answers.size() == assets.size(); }));
+    EXPECT_TRUE(paths::isBelow(DXCacheManager::cachePathWithAssetID("../../x"), DXCacheManager::cacheFolder()));
+}
+
+TEST_F(Shell, OnlyNewArrivalsInAChosenLiveFolderAreAnnounced)
+{
+    startWithLibrary();
+    const auto folder = support::required(catalog().library()->liveFolderRegistry().addLiveFolderWithPath(support::makeFolder("Inbox")));
+    const auto arrive = [&](const QString& name, qint64 date) {
+        return catalog().addAsset({{"name", name}, {"islivefolder", true}, {"livefolder", folder->id()}, {"livesubfolder", ""},
+                                   {"project", ""}, {"importfrompath", paths::join(folder->path(), name)}, {"importdate", date}});
+    };
+    const auto poll = [] {
+        support::settle();
+        Clock::advance(std::chrono::seconds(preferences::notificationInterval()));
+        support::settle();
+    };
+    arrive("Old", 20240101000000000);
+    DXNotificationService::sharedService().addNotiLiveFolder(folder, true);
+    poll();
+    const QString newID = arrive("New", 20240101000000001)->id();
+    catalog().addClips(1);
+    poll();
+    poll();
+    ASSERT_EQ(desktopSession.notices.size(), 1);
+    EXPECT_EQ(desktopSession.notices[0].message, "“New” arrived in Inbox.");
+
+    QStringList shown;
+    NOTI_LIVEFOLDER_REMOTE_ITEMS_IMPORTED.observe(&window(), [&](const QString& place, const QString& asset) { shown = {place, asset}; });
+    desktopSession.notices[0].activated();
+    EXPECT_THAT(shown, testing::ElementsAre(folder->id(), newID));
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "controls/DXProgressWindow.h"
+#include "controls/DXSlateOutlineView.h"
+#include "controls/DXSlatePagerView.h"
+#include "controls/DXSlatePopover.h"
+#include "controls/DXSlateRatingView.h"
+#include "controls/DXSlateTokenField.h"
+#include "controls/Figures.h"
+#include "tests/windows/WindowTest.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Controls = support::WindowTest;
+using testing::ElementsAre;
+
+TEST_F(Controls, PopoversStackAndCloseFromTheTop)
+{
+    QWidget window;
+    auto* anchor = new QPushButton("Anchor", &window);
+    anchor->move(300, 20);
+    support::showWindow(&window, {800, 600});
+
+    auto* lowerButton = new QPushButton("More");
+    auto* upperField = new QLineEdit;
+    DXSlatePopover lower(lowerButton);
+    DXSlatePopover upper(upperField);
+    QSignalSpy upperClosed(&upper, &DXSlatePopover::popOverClosed);
+    const auto openBoth = [&] {
+        lower.displayPopoverWithView(anchor);
+        upper.displayPopoverWithView(lowerButton);
+    };
+
+    openBoth();
+    QTest::mouseClick(upperField, Qt::LeftButton);
+    EXPECT_TRUE(lower.isVisible() && upper.isVisible());
+    QTest::keyClick(upperField, Qt::Key_Escape);
+    EXPECT_TRUE(lower.isVisible() && !upper.isVisible());
+
+    openBoth();
+    QTest::mouseClick(&window, Qt::LeftButton, {}, {5, 590});
+    EXPECT_FALSE(lower.isVisible() || upper.isVisible());
+
+    openBoth();
+    lower.closePopover();
+    upper.closePopover();
+    EXPECT_EQ(upperClosed.count(), 3);
+}
+
+TEST_F(Controls, APopoverFindsRoom)
+{
+    QWidget window;
+    auto* anchor = new QPushButton("Anchor", &window);
+    anchor->move(0, 270);
+    support::showWindow(&window, {400, 300});
+    auto* content = new QWidget;
+    content->setFixedSize(200, 100);
+    DXSlatePopover popover(content);
+
+    popover.displayPopoverWithView(anchor);
+    EXPECT_TRUE(window.rect().contains(popover.popoverWindow()->geometry()));
+    EXPECT_LE(popover.popoverWindow()->geometry().bottom(), anchor->y());
+
+    content->setFixedSize(500, 350);
+    EXPECT_TRUE(support::waitUntil([&] { return popover.popoverWindow()->isWindow(); }));
+    EXPECT_TRUE(popover.isVisible() && content->isVisible());
+}
+
+TEST_F(Controls, ASheetOutlivesItsAlertAndProgressOnlyAsksToStop)
+{
+    QWidget window;
+    support::showWindow(&window);
+    const QPointer sheet(new DXProgressWindow("Working"));
+    std::optional<int> code;
+    sheet->begin(&window, [&](int result) { code = result; });
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(sheet->cancelToken().isCancelled());
+    EXPECT_TRUE(Sheet::isAttachedTo(&window));
+
+    std::optional<AlertButton> answer;
+    Presenter().present({.message = "Failed", .okTitle = "OK", .otherTitle = "Retry", .parent = &window},
+                        [&](AlertAnswer given) { answer = given.button; });
+    sheet->done(Sheet::Accepted);
+    ASSERT_TRUE(support::waitUntil([&] { return code == 1; }));
+    support::settle();
+    ASSERT_TRUE(sheet);
+    Sheet* alert = sheet->findChild<Sheet*>();
+    ASSERT_TRUE(alert && alert->isVisible());
+
+    support::click(alert, "Retry");
+    EXPECT_TRUE(support::waitUntil([&] { return answer == AlertButton::Other && !Sheet::isAttachedTo(&window); }));
+}
+
+TEST_F(Controls, TokensEndAtCommasAndAppearOnce)
+{
+    DXSlateTokenField field;
+    support::showWindow(&field);
+    QTest::keyClicks(field.editor(), "sea, sky,sea,,sand");
+    EXPECT_THAT(field.tokens(), ElementsAre("sea", "sky", "sand"));
+    QTest::keyClick(field.editor(), Qt::Key_Return);
+    QTest::keyClick(field.editor(), Qt::Key_Backspace);
+    EXPECT_THAT(field.tokens(), ElementsAre("sea", "sky"));
+}
+
+TEST_F(Controls, RatingAndPagerReportOnlyRealChanges)
+{
+    DXSlateRatingView stars;
+    QSignalSpy rated(&stars, &DXSlateRatingView::ratingViewRatingChanged);
+    support::showWindow(&stars);
+    for (const int x : {40, 40, 8, 8})
+        QTest::mouseClick(&stars, Qt::LeftButton, {}, {x, 8});
+    EXPECT_THAT(QList<QVariantList>(rated), ElementsAre(QVariantList{3}, QVariantList{1}, QVariantList{0}));
+
+    DXSlatePagerView pager;
+    QSignalSpy paged(&pager, &DXSlatePagerView::pageChanged);
+    pager.setTotalPageNumber(12);
+    support::showWindow(&pager);
+    for (const char* typed : {"99", "12", ""}) {
+        support::fill(&pager, "Page", typed);
+        QTest::keyClick(support::findControl(&pager, "Page"), Qt::Key_Return);
+    }
+    support::click(&pager, "Previous Page");
+    EXPECT_THAT(QList<QVariantList>(paged), ElementsAre(QVariantList{12}, QVariantList{11}));
+}
+
+TEST_F(Controls, ARightClickKeepsOrTakesTheSelection)
+{
+    QStringListModel model({"a", "b", "c"});
+    DXSlateTableView table;
+    table.setModel(&model);
+    support::showWindow(&table, {300, 300});
+    const auto selectionAfterRightClick = [&](int row) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, table.visualRect(model.index(row)).center(), {});
+        QCoreApplication::sendEvent(table.viewport(), &click);
+        return table.selectedRowNumbers();
+    };
+    table.selectionModel()->select({model.index(0), model.index(1)}, QItemSelectionModel::Select);
+    EXPECT_THAT(selectionAfterRightClick(1), ElementsAre(0, 1));
+    EXPECT_THAT(selectionAfterRightClick(2), ElementsAre(2));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, {50, 250});
+    EXPECT_THAT(table.selectedRowNumbers(), ElementsAre());
+}
+
+TEST_F(Controls, SizesReadInDecimalUnits)
+{
+    const std::pair<qint64, const char*> cases[] = {{0, "0Bytes"},      {1, "1Byte"},           {999, "999Bytes"},
+                                                    {1000, "1.00KB"},   {9996, "10.0KB"},       {1'500'000, "1.50MB"},
+                                                    {12'340'000'000, "12.3GB"}, {2'000'000'000'000'000, "2,000.0TB"}};
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(fileSizeString(bytes), text);
+}
+
+} // namespace
