@@ -220,7 +220,8 @@ void DXAppDelegate::libraryDamaged()
     if (!library)
         return;
     DXAppData::sharedData().setCurrentLibrary(nullptr);
-    DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("app.library.damaged", library->name(), library->packageFolder()));
+    DXAlertBox::showOKAlertBoxWithMessage(
+        LocalizedString("app.library.damaged", library->name(), library->packageFolder()));
 }
 
 void DXAppDelegate::quit(int exitStatus)
@@ -240,9 +241,11 @@ void DXAppDelegate::quit(int exitStatus)
 
     logOutOfNetworkLibraries([this, exitStatus] {
         m_serverControl.run(
-            this, [] { CorvixKit::sharedInstance().terminateWAS(); }, [this, exitStatus] {
-m_phase = Phase::Finished;
-emit finished(exitStatus); });
+            this, [] { CorvixKit::sharedInstance().terminateWAS(); },
+            [this, exitStatus] {
+                m_phase = Phase::Finished;
+                emit finished(exitStatus);
+            });
     });
 }
 

@@ -72,16 +72,19 @@ DXStatisticsPanel::DXStatisticsPanel(const LibraryPtr& library) : Sheet(Localize
     QLabel* trash = addLine(*body(), look::icon("trash"), LocalizedString("statistics.trash"));
     addDefaultButton(LocalizedString("button.done"));
 
-    dispatch::run(this, [library] { return countAssets(library); }, [=, this](const Result<Counts>& counts) {
-        if (!counts)
-            return showProblem(LocalizedString("statistics.failed", counts.error()));
-        QList<DXSlateDiskUsageView::Segment> segments;
-        for (int kind = 0; kind < kKinds; ++kind) {
-            kinds[kind]->setText(decimalString(counts->byKind[kind]));
-            segments.append({look::assetTypeColor(kind), double(counts->byKind[kind]) / double(std::max<qint64>(counts->total, 1))});
-        }
-        bar->setSegments(segments);
-        total->setText(decimalString(counts->total));
-        trash->setText(decimalString(counts->inTrash));
-    });
+    dispatch::run(
+        this, [library] { return countAssets(library); },
+        [=, this](const Result<Counts>& counts) {
+            if (!counts)
+                return showProblem(LocalizedString("statistics.failed", counts.error()));
+            QList<DXSlateDiskUsageView::Segment> segments;
+            for (int kind = 0; kind < kKinds; ++kind) {
+                kinds[kind]->setText(decimalString(counts->byKind[kind]));
+                segments.append({look::assetTypeColor(kind),
+                                 double(counts->byKind[kind]) / double(std::max<qint64>(counts->total, 1))});
+            }
+            bar->setSegments(segments);
+            total->setText(decimalString(counts->total));
+            trash->setText(decimalString(counts->inTrash));
+        });
 }

@@ -9,7 +9,8 @@ namespace {
 QWidget* focusedText()
 {
     QWidget* focus = commands::focusWidget();
-    const bool isText = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus);
+    const bool isText =
+        qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus);
     return isText ? focus : nullptr;
 }
 
@@ -53,7 +54,7 @@ void bindEditCommands(const QObject* owner, QUndoStack& undoStack)
     commands::bind(
         SelectAll, owner, [] { QMetaObject::invokeMethod(commands::focusWidget(), "selectAll"); },
         [] { return focusedText() || focusedList(); });
-    commands::bind(DeselectAll, owner, [] { focusedList()->clearSelection(); }, [] {
-        return focusedList() && focusedList()->selectionMode() != QAbstractItemView::SingleSelection;
-    });
+    commands::bind(
+        DeselectAll, owner, [] { focusedList()->clearSelection(); },
+        [] { return focusedList() && focusedList()->selectionMode() != QAbstractItemView::SingleSelection; });
 }

@@ -34,9 +34,12 @@ QStandardItem* makeTick(bool on, bool enabled)
 
 } // namespace
 
-LibrariesPane::LibrariesPane() : m_libraryModel(new QStandardItemModel(this)), m_folderModel(new QStandardItemModel(this))
+LibrariesPane::LibrariesPane()
+    : m_libraryModel(new QStandardItemModel(this)), m_folderModel(new QStandardItemModel(this))
 {
-    const auto heading = [](const QString& title) { return new DXSlateLabel(title, look::Font::Section, DXSlateLabel::Tone::Secondary); };
+    const auto heading = [](const QString& title) {
+        return new DXSlateLabel(title, look::Font::Section, DXSlateLabel::Tone::Secondary);
+    };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins({});
     column->addWidget(heading(LocalizedString("preferences.libraries.sharing")));
@@ -88,7 +91,9 @@ QWidget* LibrariesPane::makeFolderList()
                      .prompt = LocalizedString("preferences.libraries.folders.allow"),
                      .parent = this},
                     this, [this](const QStringList& chosen) {
-                        changeFolders([chosen] { return DXBookmarkUtil::sharedInstance().addBookmarkWithFilePath(chosen.first()); });
+                        changeFolders([chosen] {
+                            return DXBookmarkUtil::sharedInstance().addBookmarkWithFilePath(chosen.first());
+                        });
                     });
     });
 
@@ -118,15 +123,18 @@ void LibrariesPane::showLibraries()
     m_libraryModel->setRowCount(0);
     for (const LibraryPtr& library : std::as_const(m_libraries)) {
         const LibraryPermissions may = library->permissions();
-        m_libraryModel->appendRow({new QStandardItem(look::icon("collection-play"), library->name()), makeTick(may.shared, true),
-                                   makeTick(may.creatable, may.shared), makeTick(may.editable, may.shared)});
+        m_libraryModel->appendRow({new QStandardItem(look::icon("collection-play"), library->name()),
+                                   makeTick(may.shared, true), makeTick(may.creatable, may.shared),
+                                   makeTick(may.editable, may.shared)});
     }
 }
 
 void LibrariesPane::permissionChanged(const QStandardItem* item)
 {
     LibraryChanges changes;
-    auto& field = item->column() == Shared ? changes.shared : item->column() == Creatable ? changes.creatable : changes.editable;
+    auto& field = item->column() == Shared      ? changes.shared
+                  : item->column() == Creatable ? changes.creatable
+                                                : changes.editable;
     field = item->checkState() == Qt::Checked;
     const LibraryPtr library = m_libraries[item->row()];
     library->update(changes, nullptr, [library](const Result<>& saved) {

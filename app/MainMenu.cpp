@@ -107,7 +107,8 @@ void buildMainMenu(QMenuBar& bar)
                 ids += add(*menu, item);
         }
         commands::changed.observe(menu, [menu, ids] {
-            menu->menuAction()->setVisible(std::ranges::any_of(ids, [](CommandId id) { return commands::state(id).visible; }));
+            menu->menuAction()->setVisible(
+                std::ranges::any_of(ids, [](CommandId id) { return commands::state(id).visible; }));
         });
     }
 }

@@ -46,8 +46,11 @@ void addNewButton(QHBoxLayout& row)
 void addViewModes(QHBoxLayout& row)
 {
     using enum CommandId;
-    static constexpr std::pair<CommandId, const char*> modes[] = {
-        {ViewThumbnails, "grid"}, {ViewList, "list-ul"}, {ViewHybrid, "view-list"}, {ViewPlay, "play-btn"}, {ViewMap, "geo-alt"}};
+    static constexpr std::pair<CommandId, const char*> modes[] = {{ViewThumbnails, "grid"},
+                                                                  {ViewList, "list-ul"},
+                                                                  {ViewHybrid, "view-list"},
+                                                                  {ViewPlay, "play-btn"},
+                                                                  {ViewMap, "geo-alt"}};
     auto* segments = new SegmentedControl;
     segments->setIndependent(); // The commands' own check marks say which is on.
     for (const auto& [id, iconName] : modes) {

@@ -19,7 +19,8 @@ constexpr int kLeastSidebarWidth = 200;
 constexpr int kGreatestSidebarWidth = 420;
 
 const Preference<QByteArray> windowGeometry{"PREF_WINDOW_GEOMETRY"};
-const Preference<int> sidebarWidth{"PREF_SIDEBAR_WIDTH", 240, preferences::clamped<kLeastSidebarWidth, kGreatestSidebarWidth>};
+const Preference<int> sidebarWidth{"PREF_SIDEBAR_WIDTH", 240,
+                                   preferences::clamped<kLeastSidebarWidth, kGreatestSidebarWidth>};
 
 QStackedWidget* makeArea(const QColor& color)
 {
@@ -46,7 +47,8 @@ QWidget* makeStartingView()
 EmptyStateView* makeNoLibraryView()
 {
     auto* view = new EmptyStateView;
-    view->setState("collection-play", LocalizedString("app.no.library.title"), LocalizedString("app.no.library.message"));
+    view->setState("collection-play", LocalizedString("app.no.library.title"),
+                   LocalizedString("app.no.library.message"));
     for (const CommandId id : {CommandId::NewLibrary, CommandId::OpenLibrary, CommandId::ConnectRemoteLibrary})
         commands::attach(view->addButton(commands::title(id)), id);
     return view;
@@ -55,16 +57,18 @@ EmptyStateView* makeNoLibraryView()
 void bindViewModes(const QObject* owner)
 {
     using enum ContentViewType;
-    for (const auto& [id, type] : {std::pair(CommandId::ViewThumbnails, Thumbnail), std::pair(CommandId::ViewList, List),
-                                   std::pair(CommandId::ViewHybrid, Hybrid), std::pair(CommandId::ViewPlay, Play),
-                                   std::pair(CommandId::ViewMap, Map)}) {
-        commands::bind(id, owner, [type = type] { DXCorvixAction::showContentViewWithTypeAction(type); }, [type = type] {
-            const bool isShown = preferences::contentViewType() == type;
-            // The map is reached through the sidebar's Map entry. The browser may bind its command to say more.
-            return CommandState(DXAppData::sharedData().isConnected() && DXCorvixAction::isDisplayContentView())
-                .check(isShown)
-                .shown(DXCorvixAction::showContentViewWithTypeAction.isProvided() && (type != Map || isShown));
-        });
+    for (const auto& [id, type] : {std::pair(CommandId::ViewThumbnails, Thumbnail),
+                                   std::pair(CommandId::ViewList, List), std::pair(CommandId::ViewHybrid, Hybrid),
+                                   std::pair(CommandId::ViewPlay, Play), std::pair(CommandId::ViewMap, Map)}) {
+        commands::bind(
+            id, owner, [type = type] { DXCorvixAction::showContentViewWithTypeAction(type); },
+            [type = type] {
+                const bool isShown = preferences::contentViewType() == type;
+                // The map is reached through the sidebar's Map entry. The browser may bind its command to say more.
+                return CommandState(DXAppData::sharedData().isConnected() && DXCorvixAction::isDisplayContentView())
+                    .check(isShown)
+                    .shown(DXCorvixAction::showContentViewWithTypeAction.isProvided() && (type != Map || isShown));
+            });
     }
     preferences::contentViewType.changed.observe(owner, commands::revalidate);
 }
@@ -73,8 +77,8 @@ void bindViewModes(const QObject* owner)
 
 MainWindow::MainWindow()
     : m_toolbar(new MainToolbar), m_splitter(new QSplitter), m_sidebar(makeArea(look::colors().panel)),
-      m_pages(makeArea(look::colors().content)), m_startingView(makeStartingView()), m_noLibraryView(makeNoLibraryView()),
-      m_undoStack(new QUndoStack(this))
+      m_pages(makeArea(look::colors().content)), m_startingView(makeStartingView()),
+      m_noLibraryView(makeNoLibraryView()), m_undoStack(new QUndoStack(this))
 {
     m_pages->addWidget(m_startingView);
     m_pages->addWidget(m_noLibraryView);
@@ -111,7 +115,8 @@ void MainWindow::provideActions()
 {
     using namespace DXCorvixAction;
     setSubTitle.provide(this, [this](const QString& text, const QIcon& icon) { m_toolbar->setSubTitle(text, icon); });
-    showDownloadProgress.provide(this, [this](std::optional<double> fraction) { m_toolbar->showDownloadProgress(fraction); });
+    showDownloadProgress.provide(this,
+                                 [this](std::optional<double> fraction) { m_toolbar->showDownloadProgress(fraction); });
     isDisplayContentView.provide(this, [this] { return !m_deviceView; });
     displayContentIOSView.provide(this, [this](QWidget* view) {
         if (m_pages->indexOf(view) < 0)

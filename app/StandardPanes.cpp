@@ -42,7 +42,8 @@ void fillGeneral(Form& form)
     QObject::connect(continuous, &QCheckBox::clicked, [continuous] { NOTI_PLAY_CONTINUOUS_PLAYBACK.post(continuous); });
     addCheckBox(form, LocalizedString("preferences.play.annotation"), playAnnotation);
     addSwitch(form, LocalizedString("preferences.quicklook.preview"), quicklookVideoMode);
-    addCheckBox(form, LocalizedString("preferences.import.quiet"), doNotShowImportCompleted, LocalizedString("preferences.import"));
+    addCheckBox(form, LocalizedString("preferences.import.quiet"), doNotShowImportCompleted,
+                LocalizedString("preferences.import"));
     addDownloadFolder(form);
 
     form.addSection(LocalizedString("preferences.upkeep"));
@@ -104,14 +105,20 @@ QWidget* makeSearchFieldList()
 
 void fillSearch(Form& form)
 {
-    addChoice(form, LocalizedString("preferences.search.page.size"), titlesOf(kPageSizes, decimalString), searchItemsCountForPageMode);
-    const auto daysTitle = [](int days) { return LocalizedString(days == 1 ? "preferences.search.day" : "preferences.search.days", days); };
-    addChoice(form, LocalizedString("preferences.search.last.import"), titlesOf(kLastImportDays, daysTitle), searchLastImportDaysAgoMode);
+    addChoice(form, LocalizedString("preferences.search.page.size"), titlesOf(kPageSizes, decimalString),
+              searchItemsCountForPageMode);
+    const auto daysTitle = [](int days) {
+        return LocalizedString(days == 1 ? "preferences.search.day" : "preferences.search.days", days);
+    };
+    addChoice(form, LocalizedString("preferences.search.last.import"), titlesOf(kLastImportDays, daysTitle),
+              searchLastImportDaysAgoMode);
     QCheckBox* recursive = addCheckBox(form, LocalizedString("preferences.search.recursive"), searchRecursiveMode);
-    QObject::connect(recursive, &QCheckBox::clicked, [recursive] { NOTI_SEARCH_CATEGORY_OPTION_CHANGED.post(recursive); });
+    QObject::connect(recursive, &QCheckBox::clicked,
+                     [recursive] { NOTI_SEARCH_CATEGORY_OPTION_CHANGED.post(recursive); });
 
     form.addSection(LocalizedString("preferences.search.fields"));
-    addCheckBox(form, LocalizedString("preferences.search.source.path"), searchBySourcePath, LocalizedString("preferences.search.also"));
+    addCheckBox(form, LocalizedString("preferences.search.source.path"), searchBySourcePath,
+                LocalizedString("preferences.search.also"));
     form.addControls({}, {makeSearchFieldList()});
     form.addHint(LocalizedString("preferences.search.fields.hint"));
 }
@@ -120,8 +127,9 @@ void fillSidebar(Form& form)
 {
     for (int number = 0; number <= static_cast<int>(EventType::Trash); ++number) {
         const auto type = static_cast<EventType>(number);
-        QCheckBox* box = form.addCheckBox(LocalizedString("preferences.event." + eventKey(type)), showEventInSidebar(type),
-                                          number == 0 ? LocalizedString("preferences.sidebar.show") : QString());
+        QCheckBox* box =
+            form.addCheckBox(LocalizedString("preferences.event." + eventKey(type)), showEventInSidebar(type),
+                             number == 0 ? LocalizedString("preferences.sidebar.show") : QString());
         box->setEnabled(type != EventType::AllMedia && type != EventType::Trash);
         QObject::connect(box, &QCheckBox::clicked, box, [type](bool show) { setShowEventInSidebar(type, show); });
     }
@@ -150,10 +158,12 @@ void fillAutomation(Form& form)
               LocalizedString("preferences.unit.seconds"));
 
     form.addSection(LocalizedString("preferences.workflows"));
-    addCheckBox(form, LocalizedString("preferences.workflows.fcpx"), runWorkflowForFCPX, LocalizedString("preferences.workflows.also"));
+    addCheckBox(form, LocalizedString("preferences.workflows.fcpx"), runWorkflowForFCPX,
+                LocalizedString("preferences.workflows.also"));
     addCheckBox(form, LocalizedString("preferences.workflows.watchfolder"), runWorkflowForWatchFolder);
     addCheckBox(form, LocalizedString("preferences.workflows.remote"), runWorkflowForRemote);
-    addSwitch(form, LocalizedString("preferences.transcoder.outside"), transcoderType, LocalizedString("preferences.transcoder"));
+    addSwitch(form, LocalizedString("preferences.transcoder.outside"), transcoderType,
+              LocalizedString("preferences.transcoder"));
     form.addHint(LocalizedString("preferences.transcoder.outside.hint"));
 }
 

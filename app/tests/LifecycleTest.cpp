@@ -73,8 +73,10 @@ TEST_F(Lifecycle, ServicesStartAndStopInTheirOrderAfterTheLaunchSteps)
 {
     QStringList log;
     DXAppDelegate app;
-    for (const auto& [place, name] : {std::pair(ServicePlace::MediaCount, "counts"), std::pair(ServicePlace::DownloadAgent, "downloads")})
-        app.addService(place, [&, name = QString(name)] { log << "+" + name; }, [&, name = QString(name)] { log << "-" + name; });
+    for (const auto& [place, name] :
+         {std::pair(ServicePlace::MediaCount, "counts"), std::pair(ServicePlace::DownloadAgent, "downloads")})
+        app.addService(
+            place, [&, name = QString(name)] { log << "+" + name; }, [&, name = QString(name)] { log << "-" + name; });
     app.addLaunchStep([&](auto proceed) {
         log << "migrate";
         proceed();
@@ -137,7 +139,8 @@ TEST_F(Lifecycle, TheProgramRunsOnceTakesPackagesAndLeavesNoProcess)
 
     first->sendSignal(SIGTERM);
     EXPECT_EQ(first->wait(60s), 0);
-    EXPECT_TRUE(waitUntil([] { return processesOfThisHome().isEmpty(); })) << qPrintable(processesOfThisHome().join(' '));
+    EXPECT_TRUE(waitUntil([] { return processesOfThisHome().isEmpty(); }))
+        << qPrintable(processesOfThisHome().join(' '));
 }
 
 } // namespace

@@ -46,7 +46,8 @@ TEST_F(Shell, StatisticsCountEachKind)
 {
     startWithLibrary();
     catalog().addClips(12);
-    catalog().addAssets({{{"fileext", "wav"}}, {{"fileext", "jpg"}}, {{"fileext", "jpg"}}, {{"fileext", "jpg"}, {"trash", true}}});
+    catalog().addAssets(
+        {{{"fileext", "wav"}}, {{"fileext", "jpg"}}, {{"fileext", "jpg"}}, {{"fileext", "jpg"}, {"trash", true}}});
     runCommand(CommandId::Statistics);
     auto* sheet = support::waitForWindow<DXStatisticsPanel>();
     ASSERT_TRUE(sheet);
@@ -91,7 +92,9 @@ TEST_F(Shell, PreferencesReachTheServerAndTheLibraries)
     auto* folders = findControl<QTreeView>(dialog, "Folders for network users");
     presenter.willChoose({paths::parent(clip)});
     support::click(dialog, "Add…");
-    const auto listed = [&] { return folders->model()->match(folders->model()->index(0, 0), Qt::DisplayRole, paths::parent(clip)); };
+    const auto listed = [&] {
+        return folders->model()->match(folders->model()->index(0, 0), Qt::DisplayRole, paths::parent(clip));
+    };
     ASSERT_TRUE(waitUntil([&] { return !listed().isEmpty(); }));
     EXPECT_TRUE(DXBookmarkUtil::isGrantedToNetworkUsers(clip));
     folders->setCurrentIndex(listed().first());
@@ -134,10 +137,16 @@ TEST_F(Shell, ThumbnailsLoadOnceAndEveryRequestIsAnswered)
 TEST_F(Shell, OnlyNewArrivalsInAChosenLiveFolderAreAnnounced)
 {
     startWithLibrary();
-    const auto folder = support::required(catalog().library()->liveFolderRegistry().addLiveFolderWithPath(support::makeFolder("Inbox")));
+    const auto folder = support::required(
+        catalog().library()->liveFolderRegistry().addLiveFolderWithPath(support::makeFolder("Inbox")));
     const auto arrive = [&](const QString& name, qint64 date) {
-        return catalog().addAsset({{"name", name}, {"islivefolder", true}, {"livefolder", folder->id()}, {"livesubfolder", ""},
-                                   {"project", ""}, {"importfrompath", paths::join(folder->path(), name)}, {"importdate", date}});
+        return catalog().addAsset({{"name", name},
+                                   {"islivefolder", true},
+                                   {"livefolder", folder->id()},
+                                   {"livesubfolder", ""},
+                                   {"project", ""},
+                                   {"importfrompath", paths::join(folder->path(), name)},
+                                   {"importdate", date}});
     };
     const auto poll = [] {
         support::settle();
@@ -155,7 +164,9 @@ TEST_F(Shell, OnlyNewArrivalsInAChosenLiveFolderAreAnnounced)
     EXPECT_EQ(desktopSession.notices[0].message, "“New” arrived in Inbox.");
 
     QStringList shown;
-    NOTI_LIVEFOLDER_REMOTE_ITEMS_IMPORTED.observe(&window(), [&](const QString& place, const QString& asset) { shown = {place, asset}; });
+    NOTI_LIVEFOLDER_REMOTE_ITEMS_IMPORTED.observe(&window(), [&](const QString& place, const QString& asset) {
+        shown = {place, asset};
+    });
     desktopSession.notices[0].activated();
     EXPECT_THAT(shown, testing::ElementsAre(folder->id(), newID));
 }

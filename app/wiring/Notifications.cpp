@@ -4,5 +4,6 @@
 
 static const Feature feature(Feature::Order::Models, [](DXAppDelegate& app) {
     DXNotificationService* service = &DXNotificationService::sharedService();
-    app.addService(ServicePlace::Notifications, [=] { service->startService(); }, [=] { service->stopService(); });
+    app.addService(
+        ServicePlace::Notifications, [=] { service->startService(); }, [=] { service->stopService(); });
 });

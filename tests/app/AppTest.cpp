@@ -59,7 +59,8 @@ void AppTest::openLibrary(const client::LibraryPtr& library)
 
 void AppTest::runCommand(CommandId id)
 {
-    ASSERT_TRUE(waitUntil([id] { return commands::state(id).enabled; })) << "Disabled: " << qPrintable(commands::title(id));
+    ASSERT_TRUE(waitUntil([id] { return commands::state(id).enabled; }))
+        << "Disabled: " << qPrintable(commands::title(id));
     EXPECT_TRUE(commands::run(id));
 }
 

@@ -59,10 +59,12 @@ TEST(Resources, EveryTextKeyIsWordedOnce)
 
 TEST(Resources, EveryIconExists)
 {
-    const auto used = literalsIn(R"(\b(?:look::icon|iconImage|setIconName|new DXSlateRokButton)\(([^(),;]*))", "([a-z0-9-]+)");
+    const auto used =
+        literalsIn(R"(\b(?:look::icon|iconImage|setIconName|new DXSlateRokButton)\(([^(),;]*))", "([a-z0-9-]+)");
     EXPECT_GT(used.size(), 10);
     for (const QString& name : used.keys())
-        EXPECT_TRUE(QFile::exists(ICON_FOLDER "/" + name + ".svg")) << qPrintable("No icon " + name + ": " + used[name]);
+        EXPECT_TRUE(QFile::exists(ICON_FOLDER "/" + name + ".svg"))
+            << qPrintable("No icon " + name + ": " + used[name]);
 }
 
 } // namespace

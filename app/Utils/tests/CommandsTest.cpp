@@ -42,7 +42,8 @@ TEST_F(Commands, AShortcutAsksAfreshWhateverTheMenuLastShowed)
     bool possible = false;
     bool allowed = true;
     int runs = 0;
-    commands::bind(CommandId::Duplicate, &window, [&] { ++runs; }, [&] { return possible; });
+    commands::bind(
+        CommandId::Duplicate, &window, [&] { ++runs; }, [&] { return possible; });
     commands::setGate(&window, [&](CommandId) { return allowed; });
     EXPECT_FALSE(support::findMenuItem(menu, "Duplicate")->isEnabled());
     support::settle();
@@ -68,7 +69,8 @@ TEST_F(Commands, ShortcutsAreUniqueAndLeaveThePlayersKeysFree)
         SCOPED_TRACE(qPrintable(keys.toString()));
         EXPECT_FALSE(seen.contains(keys));
         seen << keys;
-        const QRegularExpression players(R"(^(Shift\+)?.$|Ctrl.*\+[0-9]$|[;']$|Alt\+X|Left|Right|Home|End|Space|Del|Esc)");
+        const QRegularExpression players(
+            R"(^(Shift\+)?.$|Ctrl.*\+[0-9]$|[;']$|Alt\+X|Left|Right|Home|End|Space|Del|Esc)");
         EXPECT_FALSE(keys.toString().contains(players));
     }
 }
