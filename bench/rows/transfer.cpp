@@ -1,0 +1,101 @@
+// rows: serve-master serve-memory upload-memory
+// uses: test-catalog
+// runs: CorvixCatalogService
+
+#include "bench/Bench.h"
+#include "platform/FileDescriptor.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "service-links/request/Vocabulary.h"
+#include "tests/catalog/TestCatalog.h"
+
+#include <fcntl.h>
+
+namespace {
+
+constexpr qint64 kMasterSize = 2LL << 30;
+constexpr qint64 kBlockSize = 1 << 20;
+constexpr double kAllowedMegabytes = 100;
+constexpr int kRuns = 3;
+
+Result<> writeMaster(const QString& path)
+{
+    const auto file = FileDescriptor::open(path, O_WRONLY | O_CREAT);
+    RETURN_IF_FAILED(file);
+    const QByteArray block(kBlockSize, 'm');
+    for (qint64 written = 0; written < kMasterSize; written += kBlockSize)
+        RETURN_IF_FAILED(bench::expect(file->writeAll(block), "there is room for the master"));
+    return files::flush(path);
+}
+
+/// Fetches with the HTTP client that the application downloads with.
+Result<> fetch(http::Request request, const QString& copy)
+{
+    const auto file = FileDescriptor::open(copy, O_WRONLY | O_CREAT);
+    RETURN_IF_FAILED(file);
+    request.receive = [&](const http::Response&, QByteArrayView bytes) -> Result<> {
+        return file->writeAll(bytes) ? Result<>() : Error::posix(errno, "Could not write " + copy);
+    };
+    RETURN_IF_FAILED(http::send(request));
+    return {};
+}
+
+/// The time that `makeCopy` takes to make a whole copy of the master at `copy`.
+template <typename MakeCopy>
+Result<double> secondsToCopy(const QString& copy, MakeCopy makeCopy)
+{
+    const auto work = [&]() -> Result<> {
+        RETURN_IF_FAILED(makeCopy());
+        return bench::expect(files::totalSize(copy) == kMasterSize, "the copy is whole");
+    };
+    return bench::seconds(
+        work, [&] { return files::remove(copy); }, kRuns);
+}
+
+/// The most memory that a process holds while `work` runs.
+double peakMegabytes(int process, const std::function<void()>& work)
+{
+    double peak = 0;
+    {
+        const std::jthread sampler([&](const std::stop_token& stop) {
+            for (; !stop.stop_requested(); std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+                peak = std::max(peak, bench::ownMegabytes(process));
+        });
+        work();
+    }
+    return peak;
+}
+
+} // namespace
+
+Result<> bench::run()
+{
+    support::TestCatalog catalog;
+    const auto library = catalog.addLibrary({{kDXLibraryPackageFolder, scratchFolder("Large.trovane")}});
+    const QString master = library.file("Media/Master/clip.mov");
+    const QString copy = scratchFolder("fetched") + "/clip.mov";
+    RETURN_IF_FAILED(writeMaster(master));
+
+    if (wants("serve-master") || wants("serve-memory")) {
+        const http::Request request = catalog.request(library.path("master/clip.mov"));
+        const auto floor = secondsToCopy(copy, [&] { return Process::run({"cp", {"--reflink=never", master, copy}}); });
+        RETURN_IF_FAILED(floor);
+        Result<double> value = 0.0;
+        const double memory = peakMegabytes(catalog.control().peerProcessID(),
+                                            [&] { value = secondsToCopy(copy, [&] { return fetch(request, copy); }); });
+        RETURN_IF_FAILED(value);
+        report("serve-master", *value, *floor, 2.0);
+        report("serve-memory", memory, kAllowedMegabytes, 1.0);
+        RETURN_IF_FAILED(files::remove(copy));
+    }
+
+    if (wants("upload-memory")) {
+        const QString address = catalog.url(library.path("assets/upload/a/b/c/d"), kDXUploadPortOffset);
+        const double memory =
+            peakMegabytes(catalog.serviceProcessID("CorvixIngestService"), [&] { catalog.upload(address, master); });
+        RETURN_IF_FAILED(expect(files::totalSize(library.file("Media/Master/a/b/c/d/clip.mov")) == kMasterSize,
+                                "the upload was stored whole"));
+        report("upload-memory", memory, kAllowedMegabytes, 1.0);
+    }
+    return {};
+}
