@@ -157,6 +157,16 @@ DXSlatePopover::~DXSlatePopover()
     delete m_bubble;
 }
 
+DXSlatePopover* DXSlatePopover::showOnce(QWidget* content, QWidget* anchor, Position position, const QRect& part)
+{
+    auto* popover = new DXSlatePopover(content, anchor);
+    connect(popover, &DXSlatePopover::popOverClosed, popover, &QObject::deleteLater);
+    popover->setPosition(position);
+    popover->setClosesWhenApplicationBecomesInactive(true);
+    popover->displayPopoverWithView(anchor, part);
+    return popover;
+}
+
 QWidget* DXSlatePopover::popoverWindow() const
 {
     return m_bubble;

@@ -17,6 +17,9 @@ public:
     explicit DXSlatePopover(QWidget* content, QObject* parent = nullptr);
     ~DXSlatePopover() override;
 
+    /// Shows the content in a popover that closes with the application's focus, and is deleted once it has closed.
+    static DXSlatePopover* showOnce(QWidget* content, QWidget* anchor, Position position = Position::Below, const QRect& part = {});
+
     void setPosition(Position position) { m_position = position; }
 
     /// On by default. Off, only Escape and `closePopover` close it.

@@ -59,14 +59,6 @@ QVariantList dateDisplayValues(const DateCondition& date)
     return shown;
 }
 
-qint64 inWholeUnits(qint64 bytes, int unitExponent)
-{
-    constexpr int kBitsPerStep = 10;
-    constexpr int kLargestExponent = 6;
-    const qint64 unit = qint64(1) << (kBitsPerStep * std::clamp(unitExponent, 0, kLargestExponent));
-    return bytes / unit * unit;
-}
-
 } // namespace
 
 std::optional<SearchCondition> SearchCondition::fromSlice(const QVariantMap& slice)
@@ -115,9 +107,7 @@ std::optional<Predicate> SearchCondition::predicate() const
         return date.datePredicateWithFieldName(field);
     if (type == kDXSearchTypeBoolean)
         return Predicate::compare(field, op, DXWorkflowUtil::boolValueFromObject(value));
-    if (type == kDXSearchTypeFileSize)
-        return Predicate::compare(field, op, inWholeUnits(values::toInteger(value), fileSizeOption));
-    if (type == kDXSearchTypeRatings || type == kDXSearchTypeColor)
+    if (type == kDXSearchTypeFileSize || type == kDXSearchTypeRatings || type == kDXSearchTypeColor)
         return Predicate::compare(field, op, values::toInteger(value));
     if (type == kDXSearchTypeKind) {
         const qint64 assetType = DXSearchSchema::integerValueForKind(value.toString());

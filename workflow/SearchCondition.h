@@ -9,7 +9,7 @@ struct SearchCondition {
 
     /// A text, a kind's word, a boolean, a rating, a colour label, or a size in bytes.
     QVariant value;
-    int fileSizeOption = 0; ///< A size counts in whole units of 1024 to this power.
+    int fileSizeOption = 0; ///< A size is shown in units of 1024 to this power.
     DateCondition date;
 
     /// Reads a stored row; nothing, after a log line, for one that is malformed.

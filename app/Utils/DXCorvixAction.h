@@ -36,10 +36,6 @@ inline Hook<void(const ThumbnailItemList& items)> newProjectActionWithItems;
 inline Hook<void(const ThumbnailItemList& items)> newGroupActionWithItems;
 inline Hook<void(const SmartMediaBoxPtr& box)> modifySmartMediaBoxAction;
 
-// Provided by the sidebar.
-/// The selected project or group; null for any other selection.
-inline Hook<client::ProjectPtr()> selectedProject;
-
 // Provided by the browser.
 
 /// Shows that view and stores its type in the preferences.

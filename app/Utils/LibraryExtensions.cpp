@@ -3,6 +3,7 @@
 #include "app/Utils/DXAppData.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXLiveFolder.h"
+#include "catalog-client/core/DXProject.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
 
@@ -11,6 +12,11 @@ using namespace client;
 QString libraryIconName(const DXLibrary& library)
 {
     return library.isLocal() ? "collection-play" : "hdd-network";
+}
+
+QString projectIconName(const DXProject& node)
+{
+    return node.isGroup() ? "folder2" : "briefcase";
 }
 
 QString descriptionString(const DXLibrary& library)
@@ -29,6 +35,12 @@ QString localPackagePath(const DXLibrary& library)
 bool isMountedLibrary(const DXLibrary& library)
 {
     return isLibraryPackage(localPackagePath(library), library.dbName());
+}
+
+LibraryChanges sharingChanges(SharingFlag flag, bool on)
+{
+    const auto follows = [=](SharingFlag other) { return (on ? other <= flag : other >= flag) ? std::optional(on) : std::nullopt; };
+    return {.shared = follows(SharingFlag::Shared), .creatable = follows(SharingFlag::Creatable), .editable = follows(SharingFlag::Editable)};
 }
 
 bool isOverlapFolder(const QString& first, const QString& second)

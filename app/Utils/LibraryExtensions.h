@@ -4,10 +4,15 @@
 
 #include <QString>
 
+namespace client {
+struct LibraryChanges;
+}
+
 // How a library reads on screen, and where its files are. Any thread.
 
-/// The icon of a local or a network library, for `look::icon`.
+/// The icons of a local or network library, and of a project or group, for `look::icon`.
 QString libraryIconName(const client::DXLibrary& library);
+QString projectIconName(const client::DXProject& node);
 /// The description; without one, a line about where the library lives.
 QString descriptionString(const client::DXLibrary& library);
 
@@ -15,6 +20,10 @@ QString descriptionString(const client::DXLibrary& library);
 QString localPackagePath(const client::DXLibrary& library);
 /// Whether that folder holds this very library. Reads the disk.
 bool isMountedLibrary(const client::DXLibrary& library);
+
+enum class SharingFlag { Shared, Editable, Creatable };
+/// What switching one flag comes to: adding assets needs editing, and editing needs sharing.
+client::LibraryChanges sharingChanges(SharingFlag flag, bool on);
 
 /// Whether two folders are the same, or one holds the other.
 bool isOverlapFolder(const QString& first, const QString& second);

@@ -14,6 +14,7 @@ inline Notification<QString> DXLibraryAuthFailedNotification;
 inline Notification<QString> DXLibraryNotSharedNotification;
 inline Notification<QString> DXLibraryCannotConnectToHostNotification;
 inline Notification<QString> DXNetworkLibraryAlreadyLoginNotification;
+inline Notification<QString> DXNetwokLibraryExceedSessionCountNotification;
 inline Notification<QString> DXClientNeedUpdateNotification;
 
 /// A refresh reached the network library of this database name.

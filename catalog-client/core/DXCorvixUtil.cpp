@@ -44,7 +44,7 @@ Result<QVariantMap> replyTo(const http::Request& request)
 bool endsTheSession(const Error& error)
 {
     return isCorvixError(error, ErrorCodeCannotConnect) || isCorvixError(error, ErrorCodeAlreadyLogin) ||
-           isCorvixError(error, ErrorCodeNotMatchVersion);
+           isCorvixError(error, ErrorCodeExceedSessionCount) || isCorvixError(error, ErrorCodeNotMatchVersion);
 }
 
 Notification<QString>* notificationForCode(int code)
@@ -64,6 +64,8 @@ Notification<QString>* notificationForCode(int code)
         return &DXLibraryCannotConnectToHostNotification;
     case ErrorCodeAlreadyLogin:
         return &DXNetworkLibraryAlreadyLoginNotification;
+    case ErrorCodeExceedSessionCount:
+        return &DXNetwokLibraryExceedSessionCountNotification;
     case ErrorCodeNotMatchVersion:
         return &DXClientNeedUpdateNotification;
     default:

@@ -43,6 +43,7 @@ enum CorvixErrorCode : int {
     ErrorCodeNotCreateUploadLinkFile = 36,
     ErrorCodeNotFoundUploadFile = 37,
     ErrorCodeAlreadyLogin = 38,
+    ErrorCodeExceedSessionCount = 39, ///< Only from servers that limit their sessions, which ours does not.
     ErrorCodeNotMatchVersion = 40,
     ErrorCodeNotCreateProject = 43,
     ErrorCodeNotUpdateProject = 44,

@@ -40,7 +40,7 @@ TEST(Criteria, RowsBecomeComparisonsOnTheRecord)
         {makeCriteriaSlice(kDXSearchFieldRatings, {"ratings", "is greater than", "3"}),
          Predicate::compare("rating", Greater, 3)},
         {makeCriteriaSlice(kDXSearchFieldFileSize, {"filesize", "is less than", "5452595", 2}),
-         Predicate::compare("filesize", Less, 5242880)},
+         Predicate::compare("filesize", Less, 5452595)},
         // Rows that ask nothing, or can't be read, are left out.
         {makeCriteriaSlice(kDXSearchFieldKind, {"kind", "is", "any"}), {}},
         {makeCriteriaSlice(kDXSearchFieldName, {"string", "rhymes with", "x"}), {}},
