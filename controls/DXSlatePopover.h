@@ -18,7 +18,8 @@ public:
     ~DXSlatePopover() override;
 
     /// Shows the content in a popover that closes with the application's focus, and is deleted once it has closed.
-    static DXSlatePopover* showOnce(QWidget* content, QWidget* anchor, Position position = Position::Below, const QRect& part = {});
+    static DXSlatePopover* showOnce(QWidget* content, QWidget* anchor, Position position = Position::Below,
+                                    const QRect& part = {});
 
     void setPosition(Position position) { m_position = position; }
 

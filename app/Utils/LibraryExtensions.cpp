@@ -39,8 +39,12 @@ bool isMountedLibrary(const DXLibrary& library)
 
 LibraryChanges sharingChanges(SharingFlag flag, bool on)
 {
-    const auto follows = [=](SharingFlag other) { return (on ? other <= flag : other >= flag) ? std::optional(on) : std::nullopt; };
-    return {.shared = follows(SharingFlag::Shared), .creatable = follows(SharingFlag::Creatable), .editable = follows(SharingFlag::Editable)};
+    const auto follows = [=](SharingFlag other) {
+        return (on ? other <= flag : other >= flag) ? std::optional(on) : std::nullopt;
+    };
+    return {.shared = follows(SharingFlag::Shared),
+            .creatable = follows(SharingFlag::Creatable),
+            .editable = follows(SharingFlag::Editable)};
 }
 
 bool isOverlapFolder(const QString& first, const QString& second)

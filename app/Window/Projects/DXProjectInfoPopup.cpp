@@ -26,7 +26,8 @@ QString mediaCountText(qint64 count)
 {
     if (count < 1)
         return LocalizedString("project.getinfo.mediacount.noitems");
-    return LocalizedString(count == 1 ? "project.getinfo.mediacount.oneitem" : "project.getinfo.mediacount.multiitem", decimalString(count));
+    return LocalizedString(count == 1 ? "project.getinfo.mediacount.oneitem" : "project.getinfo.mediacount.multiitem",
+                           decimalString(count));
 }
 
 } // namespace
@@ -36,7 +37,8 @@ void DXProjectInfoPopup::popOverWithRelativeView(QWidget* view, const ProjectPtr
     if (!DXAppData::sharedData().currentLibrary())
         return logLine("Current library is nil.");
     close();
-    shownPopover = DXSlatePopover::showOnce(new DXProjectInfoPopup(project), view, DXSlatePopover::Position::Right, part);
+    shownPopover =
+        DXSlatePopover::showOnce(new DXProjectInfoPopup(project), view, DXSlatePopover::Position::Right, part);
 }
 
 bool DXProjectInfoPopup::close()
@@ -51,7 +53,8 @@ DXProjectInfoPopup::DXProjectInfoPopup(ProjectPtr project) : m_project(std::move
 {
     setFixedWidth(380);
     auto* icon = new QLabel;
-    icon->setPixmap(look::icon(projectIconName(*m_project), look::colors().accent).pixmap({22, 22}, devicePixelRatioF()));
+    icon->setPixmap(
+        look::icon(projectIconName(*m_project), look::colors().accent).pixmap({22, 22}, devicePixelRatioF()));
     m_name->setAccessibleName(LocalizedString("project.name"));
     m_name->setFont(look::font(look::Font::Strong));
     m_name->setReadOnly(!DXAppData::sharedData().isLocalLibrary());
@@ -112,6 +115,7 @@ void DXProjectInfoPopup::retrieveAssetCountOfProject()
     DXSearchManager::sharedManager().searchAssetWithLibrary(
         m_project->library(), request, this, [this, thisCount = ++m_latestCount](const Result<DXSearchResponse>& page) {
             if (thisCount == m_latestCount)
-                m_count->setText(page ? mediaCountText(page->totalCount) : LocalizedString("project.getinfo.mediacount.error"));
+                m_count->setText(page ? mediaCountText(page->totalCount)
+                                      : LocalizedString("project.getinfo.mediacount.error"));
         });
 }

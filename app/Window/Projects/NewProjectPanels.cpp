@@ -76,7 +76,8 @@ NewNodePanel::NewNodePanel(const QString& title, const QString& name, AssetList 
     addCancelButton();
     m_okButton = addDefaultButton(LocalizedString("project.new.create"));
 
-    connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) { m_okButton->setEnabled(!isBlank(text)); });
+    connect(m_name, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_okButton->setEnabled(!isBlank(text)); });
     m_name->selectAll();
     m_name->setFocus();
 }

@@ -118,7 +118,8 @@ void DXSearchPredicateEditorRowTemplate::setCondition(const SearchCondition& con
 
 SearchCondition DXSearchPredicateEditorRowTemplate::condition() const
 {
-    SearchCondition condition{m_key->currentData().toString(), static_cast<Operator>(m_operator->currentData().toInt())};
+    SearchCondition condition{m_key->currentData().toString(),
+                              static_cast<Operator>(m_operator->currentData().toInt())};
     m_value->store(condition);
     return condition;
 }

@@ -86,7 +86,10 @@ public:
         setControls({m_choice});
     }
 
-    void load(const SearchCondition& condition) override { selectIfOffered(*m_choice, m_choice->findData(condition.value)); }
+    void load(const SearchCondition& condition) override
+    {
+        selectIfOffered(*m_choice, m_choice->findData(condition.value));
+    }
     void store(SearchCondition& condition) const override { condition.value = m_choice->currentData(); }
 
 private:
@@ -101,7 +104,10 @@ public:
         setControls({m_stars});
     }
 
-    void load(const SearchCondition& condition) override { m_stars->setRating(int(values::toInteger(condition.value))); }
+    void load(const SearchCondition& condition) override
+    {
+        m_stars->setRating(int(values::toInteger(condition.value)));
+    }
     void store(SearchCondition& condition) const override { condition.value = qint64(m_stars->rating()); }
 
 private:
@@ -116,7 +122,10 @@ public:
         setControls({m_colors});
     }
 
-    void load(const SearchCondition& condition) override { m_colors->setSelectedColor(int(values::toInteger(condition.value))); }
+    void load(const SearchCondition& condition) override
+    {
+        m_colors->setSelectedColor(int(values::toInteger(condition.value)));
+    }
     void store(SearchCondition& condition) const override { condition.value = qint64(m_colors->selectedColor()); }
 
 private:
@@ -147,8 +156,9 @@ public:
 
 private:
     QLineEdit* m_size = makeNumberField(LocalizedString("predicate.size"), "[0-9]{0,15}([.,][0-9]{0,15})?");
-    QComboBox* m_unit = makeChoice(LocalizedString("predicate.unit"),
-                                   {"predicate.unit.bytes", "predicate.unit.kb", "predicate.unit.mb", "predicate.unit.gb", "predicate.unit.tb"});
+    QComboBox* m_unit =
+        makeChoice(LocalizedString("predicate.unit"), {"predicate.unit.bytes", "predicate.unit.kb", "predicate.unit.mb",
+                                                       "predicate.unit.gb", "predicate.unit.tb"});
 };
 
 /// The operation, followed by a count and a unit, a day, or nothing.
@@ -207,11 +217,13 @@ private:
     }
 
     QComboBox* m_operation = makeChoice(LocalizedString("predicate.period"),
-        {"predicate.date.recently", "predicate.date.on", "predicate.date.before", "predicate.date.after", "predicate.date.today",
-         "predicate.date.yesterday", "predicate.date.week", "predicate.date.month", "predicate.date.year"});
+                                        {"predicate.date.recently", "predicate.date.on", "predicate.date.before",
+                                         "predicate.date.after", "predicate.date.today", "predicate.date.yesterday",
+                                         "predicate.date.week", "predicate.date.month", "predicate.date.year"});
     QLineEdit* m_count = makeNumberField(LocalizedString("predicate.count"), "[0-9]{0,6}");
     QComboBox* m_unit = makeChoice(LocalizedString("predicate.unit"),
-        {"predicate.unit.hours", "predicate.unit.days", "predicate.unit.weeks", "predicate.unit.months", "predicate.unit.years"});
+                                   {"predicate.unit.hours", "predicate.unit.days", "predicate.unit.weeks",
+                                    "predicate.unit.months", "predicate.unit.years"});
     QDateEdit* m_day = new QDateEdit(Clock::now().toLocalTime().date());
     QDateTime m_moment; ///< As it was loaded.
 };
@@ -227,7 +239,8 @@ void ConditionValueView::setControls(const QList<QWidget*>& controls)
 {
     auto* row = static_cast<QHBoxLayout*>(layout());
     for (QWidget* control : controls)
-        row->addWidget(control, control->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding && control->maximumWidth() > kNumberWidth);
+        row->addWidget(control, control->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding &&
+                                    control->maximumWidth() > kNumberWidth);
     row->addStretch();
     setFocusProxy(controls.first());
 }
@@ -252,7 +265,8 @@ ConditionValueView* ConditionValueView::forType(const QString& type)
 qint64 bytesOfSize(QString typed, int unit)
 {
     constexpr double kLargest = 9e18;
-    return static_cast<qint64>(std::min(std::ldexp(typed.replace(u',', u'.').toDouble(), kBitsPerUnit * unit), kLargest));
+    return static_cast<qint64>(
+        std::min(std::ldexp(typed.replace(u',', u'.').toDouble(), kBitsPerUnit * unit), kLargest));
 }
 
 QString sizeOfBytes(qint64 bytes, int unit)

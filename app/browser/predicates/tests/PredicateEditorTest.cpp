@@ -33,7 +33,8 @@ protected:
 TEST_F(PredicateEditor, EveryKindOfRowIsSavedAsItWasLoaded)
 {
     const QDateTime day(QDate(2020, 5, 10), QTime(0, 0), Qt::UTC);
-    const DXSearchCriteria criteria{DXSearchCriteria::Relation::Any,
+    const DXSearchCriteria criteria{
+        DXSearchCriteria::Relation::Any,
         {{kDXSearchFieldName, BeginsWith, "A001"},
          {kDXSearchFieldTags, Contains, "beach"},
          {kDXSearchFieldKind, Equal, "audio"},
