@@ -25,6 +25,8 @@ trovane_dependency(plist libplist-2.0)
 trovane_dependency(poppler poppler-qt6)
 trovane_dependency(pugixml pugixml)
 trovane_dependency(raw libraw_r)
+# LibRaw brings its own OpenMP runtime; the flag that it asks for would make clang look for another.
+set_property(TARGET PkgConfig::raw PROPERTY INTERFACE_LINK_OPTIONS "")
 trovane_dependency(secret libsecret-1)
 trovane_dependency(sodium libsodium)
 trovane_dependency(sqlite sqlite3)
