@@ -16,6 +16,7 @@ public:
         Libraries,
         Sidebar,
         Browser,
+        Views,
         Players,
         Metadata,
         Import,

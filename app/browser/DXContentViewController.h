@@ -3,8 +3,6 @@
 #include "app/Utils/Preferences.h"
 #include "app/browser/search/DXAssetViewController.h"
 
-#include <QPointer>
-
 #include <map>
 
 class BrowserBars;
@@ -47,10 +45,12 @@ private:
 
     void chooseViewType(ContentViewType type);
     std::optional<NoItemsType> reasonForPlaceholder() const;
+    DXAssetViewController* currentResultView() const;
     void makeCurrent(QWidget* view);
     void moveSelection(int step);
     void setMapMode(bool on);
     void preview();
+    bool showContextMenu(const QPoint& globalPosition);
 
     void libraryClosed();
     void showResult(const SearchResultPtr& result);
@@ -66,6 +66,8 @@ private:
     QWidget* m_placeholder = nullptr;
     std::function<void(NoItemsType)> m_setNoItemsType;
     ContentViewType m_viewType = ContentViewType::Thumbnail;
-    std::optional<ContentViewType> m_backContentViewType; ///< Set while the play view was reached by Preview.
+    ContentViewType m_backContentViewType = ContentViewType::Thumbnail;
+    bool m_isPreviewing = false; ///< The play view was reached by Preview, so Back leads out of it.
+    bool m_isConnected = false;
     bool m_mapMode = false;
 };

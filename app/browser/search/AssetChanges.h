@@ -22,7 +22,10 @@ void setColorLabel(const ThumbnailItemList& items, client::ColorLabel color);
 void setRole(const ThumbnailItemList& items, content::RoleKind kind, const QString& value);
 
 /// Gives each item the name at its own index. Those that fail keep their old one.
-void rename(const ThumbnailItemList& items, const QStringList& names);
+void rename(const ThumbnailItemList& items, const QStringList& names, std::function<void()> succeeded = {});
+
+/// Stores the same values in each; of nested dictionaries only the given leaves change.
+void setMetadata(const ThumbnailItemList& items, const QVariantMap& values, std::function<void()> succeeded = {});
 
 /// Where an asset's document keeps that kind of role.
 QString roleKeyPath(content::RoleKind kind);

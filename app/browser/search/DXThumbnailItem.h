@@ -23,15 +23,11 @@ public:
     /// Loads the thumbnail. `loaded` gets it at once or later, or a null image when a new page cancelled the load.
     void requestImage(const QObject* context, std::function<void(const QImage&)> loaded) const;
 
-    /// Shown while the asset's media are being duplicated, and it has no thumbnail of its own.
-    void setStandInImage(const QImage& image) { m_standIn = image; }
-
-    /// How far that duplication has come; nothing when none was seen running.
+    /// How far the copy of a duplicate's media has come; nothing when none was seen running.
     const std::optional<client::DXDuplicateStatusItem>& duplicateStatus() const { return m_duplicateStatus; }
-    void setDuplicateStatus(const client::DXDuplicateStatusItem& status);
+    void setDuplicateStatus(const client::DXDuplicateStatusItem& status) { m_duplicateStatus = status; }
 
 private:
     const client::AssetPtr m_asset;
-    QImage m_standIn;
     std::optional<client::DXDuplicateStatusItem> m_duplicateStatus;
 };

@@ -1,0 +1,64 @@
+#include "app/browser/search/OnlineCheck.h"
+
+#include "app/browser/search/AssetPresentation.h"
+#include "app/browser/search/DXSearchResult.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+namespace {
+
+/// About a screenful: the first answers show at once, and the rest don't flood the main loop.
+constexpr qsizetype kItemsPerReport = 100;
+
+using Findings = QList<std::pair<ThumbnailItemPtr, bool>>;
+
+void report(const Findings& findings)
+{
+    for (const auto& [item, isOnline] : findings) {
+        presentation::setOnline(item->asset(), isOnline);
+        NOTI_SEARCH_ITEM_ONLINE_CHECKED.post(item);
+    }
+}
+
+void check(const ThumbnailItemList& items, const dispatch::Recipient& recipient, const CancelToken& cancel)
+{
+    const auto onMain = [&](dispatch::Task task) {
+        recipient.post([cancel, task = std::move(task)] {
+            if (!cancel.isCancelled())
+                task();
+        });
+    };
+    for (qsizetype first = 0; first < items.size(); first += kItemsPerReport) {
+        Findings findings;
+        for (const ThumbnailItemPtr& item : items.mid(first, kItemsPerReport)) {
+            if (cancel.isCancelled())
+                return logLine("breaked while checking media online");
+            findings.append({item, files::exists(presentation::mountMasterPath(item->asset()))});
+        }
+        onMain([findings] { report(findings); });
+    }
+    onMain([] { NOTI_SEARCH_ITEMS_ONLINE_CHECK_COMPLETED.post(); });
+}
+
+} // namespace
+
+OnlineCheck::OnlineCheck(QObject* parent) : QObject(parent)
+{
+    NOTI_SEARCH_REQUESTED.observe(this, [this] { m_cancel.cancel(); });
+    NOTI_LIBRARY_CONNECTING.observe(this, [this] { m_cancel.cancel(); });
+}
+
+OnlineCheck::~OnlineCheck()
+{
+    m_cancel.cancel();
+}
+
+void OnlineCheck::checkAssetsOnline(const SearchResultPtr& page)
+{
+    std::exchange(m_cancel, {}).cancel();
+    if (page) {
+        dispatch::background([items = page->items(), recipient = dispatch::Recipient(this), cancel = m_cancel] {
+            check(items, recipient, cancel);
+        });
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/Utils/Notifications.h"
+
+#include <QObject>
+
+/// Finds out, in the background, which masters of a page can be reached. It marks the assets on the main thread, posts
+/// NOTI_SEARCH_ITEM_ONLINE_CHECKED for each, and NOTI_SEARCH_ITEMS_ONLINE_CHECK_COMPLETED at the end.
+class OnlineCheck : public QObject {
+public:
+    explicit OnlineCheck(QObject* parent = nullptr);
+    ~OnlineCheck() override;
+
+    /// Ends the check under way, as any new search does. The page may be null.
+    void checkAssetsOnline(const SearchResultPtr& page);
+
+private:
+    CancelToken m_cancel;
+};
