@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     if (!home.isValid())
         return EXIT_FAILURE;
     qputenv("TROVANE_HOME", QFile::encodeName(QDir::cleanPath(home.path())));
+    qputenv("TROVANE_TEST_ROOT", qgetenv("TROVANE_HOME"));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     const Application application(argc, argv);
