@@ -1,5 +1,6 @@
 #include "service-links/thumbnails/Thumbnails.h"
 
+#include "metadata-kit/file-types/FileTypes.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -127,6 +128,24 @@ QImage videoImageWithURL(const QString& path)
 Result<> saveJPEGWithPath(const QImage& image, const QString& path)
 {
     return media::writeImage(image, path, media::ImageFormat::Jpeg);
+}
+
+bool extractThumbnail(const QString& sourcePath, const QString& imagePath)
+{
+    constexpr float kStillSeconds = 10;
+    QImage image = DXR3DClip::isClipPath(sourcePath) ? redThumbnailWithPath(sourcePath) : QImage();
+    if (image.isNull())
+        image = thumbnailWithPath(sourcePath);
+    if (!image.isNull())
+        return saveJPEGWithPath(image, imagePath).ok();
+    return filetypes::typeOfPath(sourcePath) == MediaType::Video &&
+           (ffMpegWriteThumbImageWithFrom(sourcePath, imagePath, kStillSeconds) ||
+            ffMpegWriteThumbImageWithFrom(sourcePath, imagePath, 0));
+}
+
+bool extractPreviewImage(const QString& sourcePath, const QString& imagePath)
+{
+    return saveJPEGWithPath(previewWithPath(sourcePath), imagePath).ok();
 }
 
 QString ffMpegPath()

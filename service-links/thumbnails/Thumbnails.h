@@ -36,6 +36,10 @@ QImage videoImageWithURL(const QString& path);
 /// Writes a JPEG file atomically, into a folder that exists. Fails for a null image.
 Result<> saveJPEGWithPath(const QImage& image, const QString& path);
 
+/// Write a file's thumbnail or preview as a JPEG, by whichever of these means gives a picture. False when none does.
+bool extractThumbnail(const QString& sourcePath, const QString& imagePath);
+bool extractPreviewImage(const QString& sourcePath, const QString& imagePath);
+
 /// The `ffmpeg` program; empty when there is none.
 QString ffMpegPath();
 

@@ -3,8 +3,10 @@
 #include "catalog-client/CorvixKit.h"
 #include "catalog-client/LocalLibraries.h"
 #include "catalog-client/core/DXLibraryManager.h"
+#include "catalog-client/core/DXSearchManager.h"
 #include "catalog-client/core/DXSearchResponse.h"
 #include "catalog-client/core/DXUserManager.h"
+#include "catalog-client/import/ProjectImport.h"
 #include "metadata-kit/file-types/FileTypes.h"
 #include "platform/DateNumber.h"
 #include "platform/Format.h"
@@ -110,6 +112,28 @@ AssetList TestClient::addClips(int count, const ProjectPtr& node) const
 AssetPtr TestClient::addAsset(const QVariantMap& fields, const ProjectPtr& node) const
 {
     return addAssets({fields}, node).value(0);
+}
+
+AssetList TestClient::importFiles(const QStringList& paths, ImportType type, ProjectPtr node) const
+{
+    if (!node)
+        node = m_project;
+    const LibraryPtr library = node->library();
+    AssetList assets;
+    ImportBatch batch;
+    for (const QString& path : paths)
+        batch.items.append(DXImportAsset::importAssetWithPath(path));
+    batch.progressHandler = [&](const ImportProgress& progress) {
+        if (progress.error)
+            required(Result<>(*progress.error));
+        if (progress.finished)
+            assets.append(
+                required(DXSearchManager::sharedManager().searchAssetWithLibrary(library, progress.asset->id())));
+    };
+    const ProjectImport import(node);
+    required(library->isLocal() ? import.createAssetsWithImportAssets(batch, {type})
+                                : import.uploadAssetsWithImportAssets(batch, {type}));
+    return assets;
 }
 
 } // namespace support

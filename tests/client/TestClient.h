@@ -39,6 +39,11 @@ public:
     client::AssetList addClips(int count, const client::ProjectPtr& node = {}) const;
     client::AssetPtr addAsset(const QVariantMap& fields, const client::ProjectPtr& node = {}) const;
 
+    /// Imports real files (see `tests/media/TestMedia.h`) with their facts and thumbnails, and gives the assets in that
+    /// order. The node may be one of a network library.
+    client::AssetList importFiles(const QStringList& paths, client::ImportType type = client::ImportType::Copy,
+                                  client::ProjectPtr node = {}) const;
+
 private:
     void createContents();
 

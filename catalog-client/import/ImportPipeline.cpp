@@ -1,0 +1,264 @@
+#include "catalog-client/import/ImportPipeline.h"
+
+#include "catalog-client/AssetDeletion.h"
+#include "catalog-client/CorvixKit.h"
+#include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXCorvixUtil.h"
+#include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/import/AgentCopy.h"
+#include "catalog-client/import/ImportRecord.h"
+#include "catalog-client/import/RedClipFiles.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/PathComponent.h"
+#include "platform/Paths.h"
+#include "service-links/agent-links/DXWorkflowEngineInterface.h"
+#include "service-links/red-clip/DXR3DClip.h"
+#include "service-links/request/Vocabulary.h"
+
+namespace client {
+namespace {
+
+constexpr double kDonePercent = 100.0;
+
+} // namespace
+
+/// One file on its way.
+struct ImportPipeline::Job {
+    const DXImportAsset& item;
+    bool doCopy = true; ///< False for a file that already lies where it belongs.
+    CopyProgressHandler progress = [](double, qint64) {};
+    CancelToken cancel;
+
+    AssetPtr asset;
+    bool isClipFolder = false; ///< A RED clip's folder, which is copied whole.
+    QString mediaFile;         ///< What the record describes: the item, or the first part in its clip folder.
+    QString master;            ///< Absolute.
+    QStringList madeFiles;     ///< What `undo` may remove. A source is never among them.
+};
+
+ImportPipeline::ImportPipeline(ImportTarget target, ImportOptions options, ImportFolders folders)
+    : m_target(std::move(target)), m_options(std::move(options)), m_folders(std::move(folders))
+{}
+
+void ImportPipeline::run(const ImportBatch& batch)
+{
+    for (qsizetype index = 0; index < batch.items.size() && !batch.cancel.isCancelled(); ++index) {
+        Job job{.item = batch.items[index], .cancel = batch.cancel};
+        if (job.item.path.isEmpty())
+            return;
+        const auto report = [&](double percent, qint64 bytes, bool finished, const std::optional<Error>& error = {}) {
+            if (batch.progressHandler)
+                batch.progressHandler({job.item, job.asset, index, percent, bytes, finished, error});
+        };
+        job.progress = [&, last = -1.0](double percent, qint64 bytes) mutable {
+            if (std::exchange(last, percent) != percent)
+                report(percent, bytes, false);
+        };
+
+        if (const Result<> imported = importFile(job); !imported) {
+            undo(job);
+            if (!imported.error().isCancelled())
+                report(0, 0, true, imported.error());
+        } else if (job.asset->id().isEmpty()) {
+            report(0, 0, true);
+        } else {
+            report(kDonePercent, job.asset->fileSize(), true);
+        }
+    }
+}
+
+Result<AssetPtr> ImportPipeline::adopt(const DXImportAsset& item)
+{
+    Job job{.item = item, .doCopy = false};
+    if (const Result<> imported = importFile(job); !imported) {
+        undo(job);
+        return imported.error();
+    }
+    return job.asset;
+}
+
+Result<> ImportPipeline::importFile(Job& job)
+{
+    const Result<> made = makeRecord(job);
+    job.progress(0, 0);
+    RETURN_IF_FAILED(made);
+    RETURN_IF_FAILED(choosePackagePaths(job));
+    RETURN_IF_FAILED(copyMedia(job));
+    if (job.cancel.isCancelled())
+        return Error::cancelled();
+    if (m_options.storesToFolder() && job.item.isREDFile && job.item.isSequentialREDFile)
+        return {}; // the clip's first part carries the record
+    return m_target.library->isLocal() ? finishLocally(job) : finishOnServer(job);
+}
+
+Result<> ImportPipeline::makeRecord(Job& job) const
+{
+    const QString& source = job.item.path;
+    if (source.isEmpty())
+        return missingParameterError();
+    if (!source.startsWith(u'/') || !PathComponent::from(paths::fileName(source)))
+        return invalidParameterError();
+    job.isClipFolder = m_options.storesToFolder() && job.item.isREDFile && files::isFolder(source);
+    job.mediaFile = job.isClipFolder ? referenceREDFileFromFolderPath(source) : source;
+    if (!files::exists(job.mediaFile)) {
+        logLine("file not found : %@", source);
+        return clientError(ClientError::FileNotFound, "error.not.found.file");
+    }
+
+    job.asset = importrecord::createAssetWithSrcPath(job.mediaFile);
+    if (job.isClipFolder)
+        job.asset->setFileSize(files::totalSize(source));
+    job.asset->setImporter(m_target.importer);
+    job.asset->setImportType(m_options.importType);
+    job.asset->setImportFromPath(source);
+    m_target.place(*job.asset);
+    return {};
+}
+
+Result<> ImportPipeline::choosePackagePaths(Job& job)
+{
+    if (!m_folders.dated)
+        return DXCorvixUtil::errorWithCode(ClientError::MissingParameter, m_folders.dated.error().description);
+    const DXAssetFolder& dated = *m_folders.dated;
+    for (const QString& folder : {dated.masterFolder, dated.thumbnailFolder, dated.previewFolder}) {
+        if (!paths::isBelow(folder, m_folders.package))
+            return folder.isEmpty() ? missingParameterError() : invalidParameterError();
+    }
+    const Result<QString> master = chooseMaster(job);
+    RETURN_IF_FAILED(master);
+    job.master = *master;
+
+    const auto stored = [&](const QString& path) { return "/" + QDir(m_folders.package).relativeFilePath(path); };
+    const QString name = paths::fileName(job.master);
+    DXAsset& asset = *job.asset;
+    asset.setMasterPath(stored(job.master));
+    asset.setThumbnailPath(stored(m_names.availableFileNameWithPath(dated.thumbnailFolder, name + ".jpg")));
+    if (asset.type() == AssetType::Video)
+        asset.setPreviewPath(stored(m_names.availableFileNameWithPath(dated.previewFolder, name + ".mp4")));
+    else if (asset.type() == AssetType::Image) // a JPEG under the master's own name
+        asset.setPreviewPath(stored(m_names.availableFileNameWithPath(dated.previewFolder, name)));
+    return {};
+}
+
+Result<QString> ImportPipeline::chooseMaster(const Job& job)
+{
+    const QString& source = job.item.path;
+    const QString& folder = m_folders.dated->masterFolder;
+    if (job.doCopy || m_options.importType == ImportType::Reference)
+        return m_names.availableFileNameWithPath(folder, paths::fileName(source));
+
+    // The file is its own master. It may have been put into an earlier dated folder than the one we were given.
+    if (paths::isBelow(source, DXCorvixUtil::assetMasterFolderWithPackageFolder(m_folders.package)))
+        return source;
+    const QString expected = paths::join(folder, paths::fileName(source));
+    return files::isSameFile(expected, source) ? Result<QString>(expected) : invalidParameterError();
+}
+
+Result<> ImportPipeline::copyMedia(Job& job)
+{
+    if (!job.doCopy)
+        return {};
+    if (m_options.importType == ImportType::Reference)
+        return m_options.storesToFolder() ? storeToFolder(job) : Result<>();
+    RETURN_IF_FAILED(copyFileAtPath(job.item.path, job.master, job.progress, job.cancel));
+    job.madeFiles.append(job.master);
+    return {};
+}
+
+/// A whole copy in the user's folder stays, whatever becomes of the item.
+Result<> ImportPipeline::storeToFolder(Job& job)
+{
+    const QString& source = job.item.path;
+    const QString clipFolderCopy = m_availableTargetREDFolders.value(QDir::cleanPath(paths::parent(source)));
+    QString stored;
+    if (isRMDPath(source) && !job.item.isSeparateRMDFile && !clipFolderCopy.isEmpty()) {
+        stored = paths::join(clipFolderCopy, paths::fileName(source)); // it came along with its folder
+    } else if (job.isClipFolder) {
+        const QString copy = m_names.availableREDFolderNameWithPath(m_options.targetDir, paths::fileName(source));
+        RETURN_IF_FAILED(copyFileAtPath(source, copy, job.progress, job.cancel));
+        m_availableTargetREDFolders.insert(QDir::cleanPath(source), copy);
+        stored = paths::join(copy, paths::fileName(job.mediaFile));
+    } else {
+        stored = m_names.availableFileNameWithPath(m_options.targetDir, paths::fileName(job.master));
+        RETURN_IF_FAILED(copyFileAtPath(source, stored, job.progress, job.cancel));
+    }
+    if (!files::exists(stored))
+        return missingTargetError();
+    job.mediaFile = stored;
+    job.asset->setImportFromPath(stored);
+    return {};
+}
+
+/// Storing the record is the last step that can fail, so none is ever taken back: deleting a record would make the
+/// server remove its master, which for an adopted file is the user's only copy.
+Result<> ImportPipeline::finishLocally(Job& job) const
+{
+    DXLibrary& library = *m_target.library;
+    DXAsset& asset = *job.asset;
+    if (m_options.importType == ImportType::Reference) {
+        if (const Result<> marked = m_target.marksReferenceFile ? library.markHasReferenceFile() : Result<>(); !marked)
+            logLine("Can't record that %@ has reference files : %@", library.dbName(), marked.error());
+        RETURN_IF_FAILED(files::makeLink(job.master, asset.importFromPath()));
+        job.madeFiles.append(job.master);
+    }
+
+    importrecord::addMediaFacts(asset, job.mediaFile);
+    describe(job);
+    importrecord::extractPictures(library, asset, job.mediaFile);
+    for (const QString& picture : {asset.thumbnailPath(), asset.previewPath()}) {
+        if (!picture.isEmpty())
+            job.madeFiles.append(paths::join(m_folders.package, picture));
+    }
+    if (job.cancel.isCancelled())
+        return Error::cancelled();
+
+    asset.setImportStatus(ImportStatus::Succeeded);
+    RETURN_IF_FAILED(importrecord::createAsset(library, asset));
+    asset.setTags(job.item.metaData.value(kDXAssetTags).toStringList());
+    CorvixKit::sharedInstance().workflowEngineInterface().addJobWithAssets(
+        {asset.assetDictionary()}, library.packageFolder(), m_target.workflowOwnerID, library.dbName());
+    return {};
+}
+
+Result<> ImportPipeline::finishOnServer(Job& job) const
+{
+    describe(job);
+    if (m_options.importType == ImportType::Copy || m_options.storesToFolder())
+        job.asset->setImportStatus(ImportStatus::Succeeded);
+    RETURN_IF_FAILED(importrecord::createAsset(*m_target.library, *job.asset));
+    RETURN_IF_FAILED(importrecord::uploadAsset(*m_target.library, *job.asset));
+    job.asset->setImportStatus(ImportStatus::Succeeded);
+    return {};
+}
+
+void ImportPipeline::describe(const Job& job) const
+{
+    importrecord::buildDocument(*job.asset, job.item.metaData);
+    if (!m_target.namesClipsByReel || !DXR3DClip::isClipPath(job.mediaFile))
+        return;
+    // A store-to copy may have been numbered, so a single part is asked for its own name.
+    const QString reel = reelNameForREDFileName(paths::fileName(job.isClipFolder ? job.mediaFile : job.item.path));
+    if (!reel.isEmpty())
+        job.asset->setName(reel);
+}
+
+void ImportPipeline::undo(const Job& job) const
+{
+    if (!job.asset)
+        return;
+    job.asset->setImportStatus(ImportStatus::Failed);
+    if (const Result<> deleted = AssetDeletion(m_target.library).deleteAsset(job.asset, false); !deleted) {
+        logLine("The record of a failed import stays, with its files : %@", deleted.error());
+        return;
+    }
+    for (const QString& file : job.madeFiles)
+        files::discard(file);
+}
+
+Error missingTargetError()
+{
+    return clientError(ClientError::FileNotFound, "library.error.target.path.no.exist");
+}
+
+} // namespace client

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "catalog-client/core/DXAssetFolder.h"
+#include "catalog-client/import/ImportBatch.h"
+#include "catalog-client/import/ImportTarget.h"
+#include "catalog-client/import/NameClaims.h"
+
+namespace client {
+
+/// The folders that take an import's files, and the package that holds them, as this computer reaches them.
+struct ImportFolders {
+    QString package;
+    Result<DXAssetFolder> dated; ///< When they could not be made, every item fails with 10000.
+};
+
+/// The one road of a file into a library, whichever node receives it:
+///
+///     record -> free names -> copy -> link -> media facts -> pictures -> stored in the catalog -> workflows
+///
+/// In a network library the server does the link, the facts, the pictures and the workflows once it is told that the
+/// master is there. An item that fails or is cancelled takes back the package files that it made, and nothing else.
+///
+/// One pipeline serves one batch, on one thread, and waits.
+class ImportPipeline {
+public:
+    ImportPipeline(ImportTarget target, ImportOptions options, ImportFolders folders);
+
+    /// Imports the items in order, up to the first without a path.
+    void run(const ImportBatch& batch);
+
+    /// Imports one file that already lies where it belongs, and so is never copied.
+    Result<AssetPtr> adopt(const DXImportAsset& item);
+
+private:
+    struct Job;
+
+    Result<> importFile(Job& job);
+    Result<> makeRecord(Job& job) const;
+    Result<> choosePackagePaths(Job& job);
+    Result<QString> chooseMaster(const Job& job);
+    Result<> copyMedia(Job& job);
+    Result<> storeToFolder(Job& job);
+    Result<> finishLocally(Job& job) const;
+    Result<> finishOnServer(Job& job) const;
+    void describe(const Job& job) const;
+    void undo(const Job& job) const;
+
+    const ImportTarget m_target;
+    const ImportOptions m_options;
+    const ImportFolders m_folders;
+    NameClaims m_names;
+    QHash<QString, QString> m_availableTargetREDFolders; ///< From a clip folder to its copy, for its sidecars.
+};
+
+/// 10009, for a store-to folder or a mounted package that is not there.
+Error missingTargetError();
+
+} // namespace client

@@ -1,0 +1,117 @@
+#include "catalog-client/import/ImportRecord.h"
+
+#include "catalog-client/AssetMedia.h"
+#include "catalog-client/core/AssetOperations.h"
+#include "catalog-client/core/ClientError.h"
+#include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXCorvixUtil.h"
+#include "catalog-client/core/DXLibrary.h"
+#include "metadata-kit/DXMetadataExtractor.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "service-links/request/DXUtilities.h"
+#include "service-links/request/Vocabulary.h"
+#include "service-links/thumbnails/Thumbnails.h"
+
+namespace client::importrecord {
+namespace {
+
+void addXMPDataWithAsset(DXAsset& asset, const QString& path)
+{
+    const QVariantMap xmp = xmpMetaWithPath(path);
+    asset.setXMPData(xmp);
+    const QVariantMap exif = xmp.value("exif").toMap();
+    if (!exif.contains("GPSLatitude") || !exif.contains("GPSLongitude"))
+        return;
+    asset.setHasLocation(true);
+    asset.setLatitude(DXUtilities::convertFromGPSString(exif.value("GPSLatitude").toString()));
+    asset.setLongitude(DXUtilities::convertFromGPSString(exif.value("GPSLongitude").toString()));
+}
+
+void addRedMetaDataWithAsset(DXAsset& asset, const QString& path)
+{
+    const QVariantMap facts = DXMetadataExtractor::redMediaInfoFromFile(path).value_or(QVariantMap());
+    if (facts.isEmpty())
+        return;
+    asset.setRedInfo({{kDXAssetREDMeta, facts.value(kDXAssetREDMeta)}});
+    asset.setMediaInfo(facts.value(kDXAssetMediaInfo).toMap());
+}
+
+} // namespace
+
+AssetPtr createAssetWithSrcPath(const QString& path)
+{
+    const AssetPtr asset = DXAsset::assetWithName(paths::stem(path));
+    asset->setType(filetypes::typeOfPath(path));
+    asset->setFileExtension(paths::extension(path).toLower());
+    const QDateTime now = Clock::now();
+    asset->setImportDate(now);
+    asset->setUpdateDate(now);
+    asset->setImportStatus(ImportStatus::Running);
+    if (const auto attributes = files::attributes(path)) {
+        asset->setCreateDate(attributes->created);
+        asset->setModifyDate(attributes->modified);
+        asset->setFileSize(attributes->kind == files::Kind::Folder ? files::totalSize(path) : attributes->size);
+    }
+    return asset;
+}
+
+void addMediaFacts(DXAsset& asset, const QString& path)
+{
+    if (asset.type() == AssetType::Image)
+        addXMPDataWithAsset(asset, path);
+    asset.setMediaInfo(mediaInfoWithPath(path, asset.type()));
+    addRedMetaDataWithAsset(asset, path);
+}
+
+void buildDocument(DXAsset& asset, QVariantMap extra)
+{
+    // `extra` may come from a sidecar file, and these keys decide which files a later deletion removes.
+    for (const QString& key : {kDXAssetID, kDXAssetImportType, kDXAssetMasterPath, kDXAssetThumbnailPath,
+                               kDXAssetPreviewPath, kDXAssetCatalogPath})
+        extra.remove(key);
+    asset.setImporter(extra.value("importer", asset.importer()).toString());
+
+    QVariantMap document = asset.assetDictionary();
+    document.insert(extra);
+    document.insert(kDXAssetImportFromPath, asset.importFromPath());
+    asset.setMetaDataDictionary(document);
+}
+
+Result<> createAsset(const DXLibrary& library, DXAsset& asset)
+{
+    const auto reply = library.postItems("assets/create", {asset.metaDataDictionary()});
+    RETURN_IF_FAILED(reply);
+    const QString id = extractAssetIDWithResponse(*reply);
+    if (id.isEmpty())
+        return clientError(ClientError::InvalidResponse, "response.error.invalid");
+    asset.setId(id);
+    return {};
+}
+
+Result<> uploadAsset(const DXLibrary& library, const DXAsset& asset)
+{
+    RETURN_IF_FAILED(library.postItems("assets/upload", {QVariantMap{{kDXAssetID, asset.id()}}}));
+    return {};
+}
+
+void extractPictures(const DXLibrary& library, const DXAsset& asset, const QString& mediaFile)
+{
+    // Other users can write a stored record's paths, so a picture goes nowhere but into its own folder.
+    const auto write = [&](bool (*extract)(const QString&, const QString&), const QString& path, const QString& root) {
+        if (const QString file = paths::join(library.packageFolder(), path); paths::isBelow(file, root))
+            extract(mediaFile, file);
+    };
+    write(thumbnails::extractThumbnail, asset.thumbnailPath(),
+          DXCorvixUtil::assetThumbnailFolderWithPackageFolder(library.packageFolder()));
+
+    const QVariant info = asset.metaValue(kDXAssetMediaInfo);
+    if (asset.type() == AssetType::Image && info.isValid() &&
+        thumbnails::needsPreview(info.toMap(), asset.importType() == ImportType::Reference)) {
+        write(thumbnails::extractPreviewImage, asset.previewPath(),
+              DXCorvixUtil::assetPreviewFolderWithPackageFolder(library.packageFolder()));
+    }
+}
+
+} // namespace client::importrecord

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "catalog-client/core/Models.h"
+#include "platform/Result.h"
+
+/// The steps that turn a file into a record of the catalog. All of them wait, for the disk or the server.
+namespace client::importrecord {
+
+/// A new record with what the file's name and attributes tell.
+AssetPtr createAssetWithSrcPath(const QString& path);
+
+/// Adds what is read from inside the file: a still's XMP data and position, media information, RED data.
+void addMediaFacts(DXAsset& asset, const QString& path);
+
+/// Builds `metaDataDictionary`, the body of `createAsset`: the record's fields, overlaid with `extra`.
+void buildDocument(DXAsset& asset, QVariantMap extra);
+
+/// Stores the record, and gives it its ID.
+Result<> createAsset(const DXLibrary& library, DXAsset& asset);
+
+/// Tells the server of a network library that the master has arrived, so that it finishes the record.
+Result<> uploadAsset(const DXLibrary& library, const DXAsset& asset);
+
+/// Writes the thumbnail of `mediaFile` into a local package and, for a still that needs one, the preview.
+/// A file without a picture is no failure.
+void extractPictures(const DXLibrary& library, const DXAsset& asset, const QString& mediaFile);
+
+} // namespace client::importrecord

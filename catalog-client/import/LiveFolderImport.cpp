@@ -1,0 +1,71 @@
+#include "catalog-client/import/LiveFolderImport.h"
+
+#include "catalog-client/core/AssetAnnotations.h"
+#include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/core/DXLiveFolder.h"
+#include "catalog-client/import/ImportPipeline.h"
+#include "platform/Log.h"
+#include "platform/Values.h"
+
+namespace client {
+namespace {
+
+/// Null when the sidecar's entry lacks something.
+AnnotationPtr annotationWithAsset(const DXAsset& asset, const QVariantMap& entry)
+{
+    for (const char* key : {"startframe", "duration", "starttimecode", "endtimecode", "durationtimecode", "comment"}) {
+        if (values::isNull(entry.value(key)))
+            return nullptr;
+    }
+    const auto text = [&](const char* key) { return entry.value(key, QString("")).toString(); };
+    const qint64 duration = values::toInteger(entry.value("duration"));
+    const MarkerType byLength = duration == 1 ? MarkerType::Marker : MarkerType::KeywordRange;
+    return DXAnnotation::annotationWithAssetID(
+        asset.id(), values::toInteger(entry.value("startframe")), duration, text("starttimecode"), text("endtimecode"),
+        text("durationtimecode"), text("comment"),
+        static_cast<ColorLabel>(values::toInteger(entry.value("colorlabel"))),
+        static_cast<MarkerType>(values::toInteger(entry.value("markertype"), static_cast<qint64>(byLength))),
+        text("note"));
+}
+
+void createAnnotations(const AssetPtr& asset, const QList<QVariantMap>& entries)
+{
+    AnnotationList annotations;
+    for (const QVariantMap& entry : entries) {
+        if (const AnnotationPtr annotation = annotationWithAsset(*asset, entry))
+            annotations.append(annotation);
+    }
+    if (annotations.isEmpty())
+        return;
+    if (const Result<> created = AssetAnnotations(asset).createAnnotations(annotations); !created)
+        logLine("live folder create annotations error : %@", created.error());
+}
+
+} // namespace
+
+Result<AssetPtr> LiveFolderImport::importWithPath(const QString& path, const QVariantMap& metaData,
+                                                  const QList<QVariantMap>& annotations) const
+{
+    const ImportTarget target = ImportTarget::of(m_folder);
+    RETURN_IF_FAILED(target.checkLocalPackage());
+    DXImportAsset item{.path = path, .metaData = metaData};
+    if (const QString role = m_folder->audioRoles(); m_folder->useFCPXAudioRoles() && !role.isEmpty())
+        values::setAtPath(item.metaData, u"fcpx.com_apple_role.audiorole", role);
+
+    const ImportFolders folders{target.library->packageFolder(), target.library->createAssetLiveFolder()};
+    const Result<AssetPtr> asset = ImportPipeline(target, {.importType = ImportType::Reference}, folders).adopt(item);
+    if (asset)
+        createAnnotations(*asset, annotations);
+    return asset;
+}
+
+void LiveFolderImport::importWithPath(const QString& path, const QVariantMap& metaData,
+                                      const QList<QVariantMap>& annotations, const QObject* context,
+                                      Completion<AssetPtr> completion) const
+{
+    dispatch::run(
+        context, [=, *this] { return importWithPath(path, metaData, annotations); }, std::move(completion));
+}
+
+} // namespace client

@@ -1,0 +1,228 @@
+#include "catalog-client/LocalLibraries.h"
+#include "catalog-client/import/tests/ImportTest.h"
+#include "platform/PropertyList.h"
+#include "service-links/request/DXUtilities.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kLargeContent(40'000'000, 'x');
+
+/// Keeps the copy agent that this test started from writing more than a megabyte to a file.
+void limitCopyAgent()
+{
+    for (const int process : DXUtilities::processIDsForProcessName("FileCopyWorker")) {
+        const QByteArray status = files::read(QString("/proc/%1/status").arg(process)).valueOr({});
+        if (!status.contains("PPid:\t" + QByteArray::number(::getpid()) + '\n'))
+            continue;
+        const rlimit size{1'000'000, 1'000'000};
+        const rlimit noCoreDump{0, 0};
+        ASSERT_EQ(::prlimit(process, RLIMIT_FSIZE, &size, nullptr), 0);
+        ASSERT_EQ(::prlimit(process, RLIMIT_CORE, &noCoreDump, nullptr), 0);
+        return;
+    }
+    FAIL() << "The copy agent does not run";
+}
+
+TEST_F(ImportTest, CopiesGetFreeNamesFactsAndThumbnails)
+{
+    const QString clip = testmedia::makeClip("card/a.mov");
+    const ProjectPtr group = required(catalog.project()->addGroupWithName("Day 1"));
+    ImportBatch batch = batchOf({clip, scratchPath("card/gone.mov"), clip, testmedia::makeSound("card/s.wav")});
+    QList<qsizetype> announced;
+    batch.progressHandler = [&, collect = batch.progressHandler](const ImportProgress& progress) {
+        EXPECT_TRUE(dispatch::isMainThread());
+        if (progress.percent == 0 && !progress.finished)
+            announced.append(progress.index);
+        collect(progress);
+    };
+    ASSERT_OK(
+        await([&](auto done) { ProjectImport(group).createAssetsWithImportAssets(batch, kCopy, nullptr, done); }));
+
+    ASSERT_EQ(codes(), (QList{0, 10009, 0, 0}));
+    EXPECT_EQ(announced, (QList<qsizetype>{0, 1, 2, 3}));
+    EXPECT_EQ(mediaFiles(package), (QStringList{"a 1.mov", "a 1.mov.jpg", "a.mov", "a.mov.jpg", "s.wav"}));
+    EXPECT_FALSE(library->hasReferenceFile());
+
+    const AssetPtr second = stored(ends[2].asset);
+    EXPECT_EQ(ends[2].percent, 100);
+    EXPECT_EQ(ends[2].bytes, contentOf(clip).size());
+    EXPECT_EQ(second->name(), "a");
+    EXPECT_EQ(second->group(), group);
+    EXPECT_EQ(second->importer(), "Mac");
+    EXPECT_EQ(second->importFromPath(), clip);
+    EXPECT_EQ(second->importStatus(), ImportStatus::Succeeded);
+    EXPECT_EQ(second->metaValue(u"mediainfo.video_frame_rate").toInt(), 25);
+    EXPECT_TRUE(second->previewPath().startsWith("/Media/Preview/") && second->previewPath().endsWith("/a 1.mov.mp4"));
+    EXPECT_EQ(contentOf(second->managedMasterPath()), contentOf(clip));
+    EXPECT_FALSE(picture(second->thumbnailURL()).isNull());
+    EXPECT_EQ(stored(ends[3].asset)->previewPath(), "");
+}
+
+TEST_F(ImportTest, InPlaceLinksAndTakesOutsideMetadataButNoPaths)
+{
+    const QString photo = testmedia::makeGeotaggedJpeg("card/p.jpg");
+    ImportBatch batch = batchOf({photo});
+    batch.items[0].metaData = {{"importer", "Camera"},
+                               {"tags", QStringList{"beach"}},
+                               {"rating", 4},
+                               {"masterpath", "/Media/Master/other.mov"},
+                               {"catalogpath", "/Media/Catalog/2020"}};
+    ASSERT_OK(import(batch, kInPlace));
+    ASSERT_EQ(codes(), QList{0});
+
+    const AssetPtr asset = stored(ends[0].asset);
+    EXPECT_EQ(required(files::linkTarget(asset->managedMasterPath())), photo);
+    EXPECT_EQ(asset->catalogPath(), "");
+    EXPECT_EQ(asset->importer(), "Camera");
+    EXPECT_EQ(asset->rating(), 4);
+    EXPECT_EQ(asset->tags(), QStringList{"beach"});
+    EXPECT_NEAR(asset->latitude(), 37.552, 0.001);
+    EXPECT_EQ(required(plist::readMap(package + "/library.plist")).value("hasreffile"), true);
+}
+
+TEST_F(ImportTest, OnlyLargeOrReferencedStillsGetAPreview)
+{
+    const QString small = testmedia::makeStill("small.png", {1600, 1200});
+    const AssetList copies = catalog.importFiles({small, testmedia::makeStill("large.png", {1602, 1200})});
+    EXPECT_TRUE(copies[0]->previewURL().isEmpty());
+    EXPECT_EQ(picture(copies[1]->previewURL()).width(), 1600);
+    EXPECT_TRUE(copies[1]->previewPath().endsWith("/large.png"));
+    EXPECT_FALSE(picture(catalog.importFiles({small}, ImportType::Reference)[0]->previewURL()).isNull());
+}
+
+TEST_F(ImportTest, AwkwardNamesImportSearchAndLoadAndSurviveAMoveOfTheLibrary)
+{
+    const QByteArray clip = contentOf(testmedia::makeClip("clip.mov"));
+    const QStringList names{"two words", "it's \"cut\"", "100% %20d", "take #2", "why?", "海辺 Пляж"};
+    for (const ImportType type : {ImportType::Copy, ImportType::Reference}) {
+        for (const QString& name : names)
+            catalog.importFiles({makeFile("card/" + name + ".mov", clip)}, type);
+    }
+
+    ASSERT_OK(deleteLibrary(library, Deletion::KeepPackage));
+    const QString moved = scratchPath("Moved.trovane");
+    ASSERT_OK(files::rename(package, moved, files::IfExists::Fail));
+    const LibraryPtr again = required(importLibraryWithPackageFolder(moved, false));
+    ASSERT_OK(again->projectTree().loadProjects());
+
+    for (const QString& name : names) {
+        const SearchRequest byName{.kind = search::MetaKey{"name", name}};
+        const AssetList found = required(DXSearchManager::sharedManager().searchAssetWithLibrary(again, byName)).result;
+        ASSERT_EQ(found.size(), 2) << qPrintable(name);
+        for (const AssetPtr& asset : found) {
+            EXPECT_EQ(contentOf(asset->masterURL().toLocalFile()), clip);
+            EXPECT_FALSE(picture(asset->thumbnailURL()).isNull());
+        }
+    }
+}
+
+TEST_F(ImportTest, StoreToCopiesFilesAndWholeClipFolders)
+{
+    const ImportOptions storeTo{ImportType::Reference, true, makeFolder("store")};
+    makeFile("store/x.mov", "someone else's");
+    makeFolder("store/A001.RDC");
+    makeFile("card/A001.RDC/A001_C002_001.R3D", "first");
+    makeFile("card/A001.RDC/A001_C002_002.R3D", "second");
+    ImportBatch batch = batchOf({makeFile("card/x.mov", "ours"), scratchPath("card/A001.RDC"),
+                                 makeFile("card/A001.RDC/A001_C002.RMD", "look"), makeFolder("card/Empty.RDC")});
+    batch.items[1].isREDFile = batch.items[3].isREDFile = true;
+    ASSERT_OK(import(batch, storeTo));
+    ASSERT_EQ(codes(), (QList{0, 0, 0, 10009}));
+
+    const QStringList expected{"x 1.mov", "A001 1.RDC/A001_C002_001.R3D", "A001 1.RDC/A001_C002.RMD"};
+    for (qsizetype index = 0; index < expected.size(); ++index) {
+        const AssetPtr asset = stored(ends[index].asset);
+        EXPECT_EQ(asset->importFromPath(), paths::join(storeTo.targetDir, expected[index]));
+        EXPECT_EQ(asset->originMasterPath(), asset->importFromPath());
+    }
+    EXPECT_EQ(required(files::list(storeTo.targetDir)), (QStringList{"A001 1.RDC", "A001.RDC", "x 1.mov", "x.mov"}));
+    EXPECT_EQ(contentOf(scratchPath("store/x.mov")), "someone else's");
+    EXPECT_EQ(stored(ends[1].asset)->name(), "A001_C002");
+    EXPECT_EQ(stored(ends[1].asset)->fileSize(), 15);
+}
+
+TEST_F(ImportTest, ACancelLeavesNothingOfTheItemInProgress)
+{
+    const QString first = makeFile("card/first.txt");
+    const QString large = makeFile("card/large.mov", kLargeContent);
+    ImportBatch batch = batchOf({first, large, makeFile("card/last.txt")});
+    batch.progressHandler = [&, collect = batch.progressHandler](const ImportProgress& progress) {
+        if (progress.index == 1 && progress.percent > 0)
+            batch.cancel.cancel();
+        collect(progress);
+    };
+    ASSERT_OK(import(batch, kCopy));
+    EXPECT_EQ(codes(), QList{0});
+    EXPECT_EQ(assetCount(library), 1);
+    EXPECT_EQ(mediaFiles(package), QStringList{"first.txt"});
+    EXPECT_TRUE(contentOf(large) == kLargeContent);
+
+    EXPECT_EQ(catalog.importFiles({large}).size(), 1) << "the cancel must not reach the next copy";
+}
+
+TEST_F(ImportTest, ACopyThatRunsOutOfRoomLeavesNothingAndTheBatchGoesOn)
+{
+    catalog.importFiles({makeFile("card/first.txt")});
+    limitCopyAgent();
+    const QString large = makeFile("card/large.mov", kLargeContent);
+    ASSERT_OK(import(batchOf({large, makeFile("card/last.txt")}), kCopy));
+    ASSERT_EQ(ends.size(), 2);
+    EXPECT_TRUE(ends[0].error);
+    EXPECT_FALSE(ends[1].error);
+    EXPECT_EQ(assetCount(library), 2);
+    EXPECT_EQ(mediaFiles(package), (QStringList{"first.txt", "last.txt"}));
+    EXPECT_TRUE(contentOf(large) == kLargeContent);
+}
+
+TEST_F(ImportTest, BatchesAtTheSameTimeKeepTheirFilesApart)
+{
+    constexpr int kBatches = 4;
+    QList<AssetList> imported(kBatches);
+    {
+        std::vector<std::jthread> threads;
+        for (int number = 0; number < kBatches; ++number) {
+            const QString file = makeFile(QString("card%1/README").arg(number), QByteArray::number(number));
+            const ImportType type = number % 2 ? ImportType::Copy : ImportType::Reference;
+            threads.emplace_back([=, this, &assets = imported[number]] {
+                assets = catalog.importFiles({file, file}, type);
+            });
+        }
+    }
+    EXPECT_EQ(mediaFiles(package).size(), 2 * kBatches);
+    for (int number = 0; number < kBatches; ++number) {
+        for (const AssetPtr& asset : imported[number])
+            EXPECT_EQ(contentOf(asset->managedMasterPath()), QByteArray::number(number));
+    }
+}
+
+TEST_F(ImportTest, AFileMovedIntoThePackageIsAdoptedAndOutlivesAFailure)
+{
+    const DXAssetFolder folders = required(library->createAssetFolder());
+    const QString master = testmedia::makeClip(folders.masterFolder + "/only.mov");
+    const ProjectImport project(catalog.project());
+
+    const QVariantMap refusedByServer{{"name", 7}};
+    EXPECT_FALSE(project.importAssetWithSourcePath(master, folders, refusedByServer, kCopy));
+    EXPECT_EQ(errorCode(project.importAssetWithSourcePath(makeFile("elsewhere/only.mov"), folders, {}, kCopy)), 10001);
+    EXPECT_EQ(mediaFiles(package), QStringList{"only.mov"});
+    EXPECT_EQ(assetCount(library), 0);
+
+    EXPECT_EQ(stored(required(project.importAssetWithSourcePath(master, folders, {}, kCopy)))->managedMasterPath(),
+              master);
+    EXPECT_EQ(mediaFiles(package), (QStringList{"only.mov", "only.mov.jpg"}));
+}
+
+TEST_F(ImportTest, ABatchIsRefusedWithoutItsFolders)
+{
+    const ImportBatch batch = batchOf({makeFile("a.txt")});
+    EXPECT_EQ(errorCode(import(batch, {ImportType::Reference, true, scratchPath("unplugged")})), 10009);
+    ASSERT_OK(files::rename(package, package + ".away", files::IfExists::Fail));
+    EXPECT_EQ(errorCode(import(batch, kCopy)), 10009);
+    EXPECT_TRUE(ends.isEmpty());
+    EXPECT_FALSE(files::exists(package));
+}
+
+} // namespace
