@@ -10,15 +10,18 @@ Presenter* installedPresenter = nullptr;
 /// Qt's own chooser takes files or folders, never both. This one does.
 class FileAndFolderChooser : public QFileDialog {
 public:
-    explicit FileAndFolderChooser(QWidget* parent) : QFileDialog(parent)
+    explicit FileAndFolderChooser(const FileRequest& request) : QFileDialog(request.parent)
     {
         setOption(DontUseNativeDialog);
         setFileMode(ExistingFiles);
-        // Qt disables the button while a folder is selected.
-        if (QPushButton* button = findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open))
-            connect(
-                this, &QFileDialog::currentChanged, button, [button] { button->setEnabled(true); },
-                Qt::QueuedConnection);
+        // While a folder is selected Qt retitles the button, as though it would only go into that folder.
+        const auto keepPrompt = [this, prompt = request.prompt] {
+            if (!prompt.isEmpty())
+                setLabelText(Accept, prompt);
+        };
+        for (const QTreeView* view : findChildren<QTreeView*>())
+            connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, keepPrompt,
+                    Qt::QueuedConnection);
     }
 
     void accept() override
@@ -35,7 +38,7 @@ QFileDialog* makeChooser(const FileRequest& request)
 {
     using Kind = FileRequest::Kind;
     if (request.kind == Kind::FilesAndFolders)
-        return new FileAndFolderChooser(request.parent);
+        return new FileAndFolderChooser(request);
     auto* chooser = new QFileDialog(request.parent);
     if (request.kind == Kind::Save) {
         chooser->setAcceptMode(QFileDialog::AcceptSave);

@@ -12,6 +12,7 @@
 #include "service-links/request/DXBookmarkUtil.h"
 #include "service-links/request/SharedPreferences.h"
 #include "tests/app/AppTest.h"
+#include "tests/client/SecondMachine.h"
 
 using support::findControl;
 using support::waitUntil;
@@ -132,6 +133,32 @@ TEST_F(Shell, ThumbnailsLoadOnceAndEveryRequestIsAnswered)
     cache.cancelMediaImageLoads();
     EXPECT_TRUE(waitUntil([&] { return answers.size() == assets.size(); }));
     EXPECT_TRUE(paths::isBelow(DXCacheManager::cachePathWithAssetID("../../x"), DXCacheManager::cacheFolder()));
+}
+
+TEST_F(Shell, ANetworkLibraryServesThumbnailsUntilItsComputerGoes)
+{
+    startWithLibrary();
+    support::SecondMachine other({.shared = true, .creatable = true});
+    const client::LibraryPtr library = other.connect();
+    openLibrary(library);
+    const DXAppData& data = DXAppData::sharedData();
+    EXPECT_TRUE(data.isCreatableLibrary() && !data.isEditableLibrary() && !data.isLocalLibrary());
+
+    const client::AssetPtr asset = catalog().addClips(1, library->projects().first()).first();
+    const QString path = paths::join(other.packageFolder(), asset->thumbnailPath());
+    ASSERT_OK(files::makeFolder(paths::parent(path)));
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path));
+    EXPECT_EQ(DXCacheManager::sharedManager().imageWithAsset(asset).size(), picture.size());
+
+    bool disconnected = false;
+    QObject listener;
+    NOTI_LIBRARY_DISCONNECTED.observe(&listener, [&] { disconnected = true; });
+    other.stop();
+    NOTI_LIBRARY_ADDED.post({}); // makes the monitor look now
+    EXPECT_TRUE(waitUntil([&] { return disconnected && !library->onlineStatus(); }));
+    EXPECT_EQ(DXCacheManager::sharedManager().imageWithAsset(asset).size(), picture.size()) << "From the disk cache";
 }
 
 TEST_F(Shell, OnlyNewArrivalsInAChosenLiveFolderAreAnnounced)

@@ -92,6 +92,24 @@ TEST_F(Controls, ASheetOutlivesItsAlertAndProgressOnlyAsksToStop)
     EXPECT_TRUE(support::waitUntil([&] { return answer == AlertButton::Other && !Sheet::isAttachedTo(&window); }));
 }
 
+TEST_F(Controls, OneChooserTakesFilesAndFoldersTogether)
+{
+    const QStringList wanted{support::makeFolder("Card/DCIM"), support::makeFile("Card/clip.mov")};
+    QStringList chosen;
+    Presenter().choose(
+        {.kind = FileRequest::Kind::FilesAndFolders, .prompt = "Import", .startPath = support::scratchPath("Card")},
+        [&](const QStringList& paths) { chosen = paths; });
+    auto* chooser = support::waitForWindow<QFileDialog>();
+    ASSERT_TRUE(chooser);
+    chooser->setViewMode(QFileDialog::Detail);
+    auto* list = support::findControl<QTreeView>(chooser);
+    ASSERT_TRUE(support::waitUntil([&] { return list->model()->rowCount(list->rootIndex()) == 2; }));
+    list->selectAll();
+    support::click(chooser, "Import");
+    ASSERT_TRUE(support::waitUntil([&] { return !chosen.isEmpty(); }));
+    EXPECT_THAT(chosen, testing::UnorderedElementsAreArray(wanted));
+}
+
 TEST_F(Controls, TokensEndAtCommasAndAppearOnce)
 {
     DXSlateTokenField field;
