@@ -2,6 +2,7 @@
 
 #include "catalog-client/CorvixKit.h"
 #include "catalog-client/core/AssetOperations.h"
+#include "catalog-client/core/Batch.h"
 #include "catalog-client/core/ClientError.h"
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
@@ -14,14 +15,27 @@ namespace client {
 
 Result<> AssetDeletion::deleteAsset(const AssetPtr& asset, bool wantRemoveOrignalFile) const
 {
-    const QString id = asset->id();
-    if (id.isEmpty())
+    return deleteAssets({asset}, wantRemoveOrignalFile);
+}
+
+Result<> AssetDeletion::deleteAssets(const AssetList& assets, bool wantRemoveOrignalFile) const
+{
+    QStringList ids;
+    for (const AssetPtr& asset : assets) {
+        if (!asset->id().isEmpty())
+            ids << asset->id();
+    }
+    if (ids.isEmpty())
         return {};
-    const Result<> deleted = deleteRecord(id, wantRemoveOrignalFile);
-    if (deleted && asset->isDuplicated()) {
-        logLine("==========> START duplicateID:%@", id);
+
+    const Result<> deleted = deleteRecords(ids, wantRemoveOrignalFile);
+    const QStringList keptIDs = deleted ? QStringList() : failedAssetIDs(deleted.error());
+    for (const AssetPtr& asset : assets) {
+        if (!asset->isDuplicated() || keptIDs.contains(asset->id()))
+            continue;
+        logLine("==========> START duplicateID:%@", asset->id());
         // A finished duplicate has no job left, and the asset is gone either way.
-        (void)AssetOperations(m_library).deleteDuplicateAssetWithID(id);
+        (void)AssetOperations(m_library).deleteDuplicateAssetWithID(asset->id());
     }
     return deleted;
 }
@@ -30,28 +44,35 @@ Result<> AssetDeletion::deleteAssetWithID(const QString& assetID, bool wantRemov
 {
     const auto asset = DXSearchManager::sharedManager().searchAssetWithLibrary(m_library, assetID);
     if (asset && *asset)
-        return deleteRecord((*asset)->id(), wantRemoveOrignalFile);
+        return deleteRecords({(*asset)->id()}, wantRemoveOrignalFile);
     logLine("asset is nil");
     return asset ? corvixError(ErrorCodeNotFoundItems) : asset.error();
 }
 
-Result<> AssetDeletion::deleteRecord(const QString& assetID, bool wantRemoveOrignalFile) const
+Result<> AssetDeletion::deleteRecords(const QStringList& assetIDs, bool wantRemoveOrignalFile) const
 {
     if (!m_library || !m_library->connection().user) {
         logLine("deleteAssetWithError param nil");
-        return missingParameterError();
+        Error error = missingParameterError();
+        error.details.insert(kFailAssetsKey, assetIDs);
+        return error;
     }
     DXWorkflowEngineInterface& engine = CorvixKit::sharedInstance().workflowEngineInterface();
-    engine.cancelWorkflowWithAssetID(assetID);
-    engine.deleteJobWithAssetID(assetID);
+    QVariantList items;
+    for (const QString& id : assetIDs) {
+        engine.cancelWorkflowWithAssetID(id);
+        engine.deleteJobWithAssetID(id);
+        items << QVariantMap{{"_id", id}};
+    }
 
     const QString resource = formatText("assets/delete?deleteoriginal=%@", wantRemoveOrignalFile ? "YES" : "NO");
-    const auto reply = m_library->postItems(resource, {QVariantMap{{"_id", assetID}}});
-    if (!reply)
-        return reply.error();
-    if (extractAssetIDWithResponse(*reply).isEmpty())
-        return clientError(ClientError::BatchFailed, "batch.error.all");
-    return {};
+    const auto reply = batch::Reply::post(m_library, resource, items);
+    QStringList failedIDs;
+    for (qsizetype index = 0; index < assetIDs.size(); ++index) {
+        if (reply.idAt(index).isEmpty())
+            failedIDs << assetIDs[index];
+    }
+    return reply.outcome(kFailAssetsKey, failedIDs);
 }
 
 } // namespace client

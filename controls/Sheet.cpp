@@ -164,6 +164,8 @@ void Sheet::showProblem(const QString& text)
 void Sheet::setResizable(const QSize& initialSize)
 {
     setSizeGripEnabled(true);
+    setMinimumSize(0, 0); // Until now it had a fixed size.
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     resize(initialSize);
 }

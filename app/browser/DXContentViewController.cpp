@@ -118,6 +118,8 @@ void DXContentViewController::setupNotifications()
     });
     NOTI_SEARCH_FAILED.observe(this, [this] { showResult(search().searchResult()); });
 
+    content::displayTotalSearchCount.provide(this, [this] { displayTotalSearchCount(); });
+
     // Later, since the views hear of these after us, and it is their selection that is counted.
     const auto recount = [this] { dispatch::onMain(this, [this] { displayTotalSearchCount(); }); };
     NOTI_SEARCH_ITEM_SELECTION_CHANGED.observe(this, recount);

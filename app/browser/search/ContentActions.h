@@ -28,6 +28,9 @@ inline Hook<void()> selectPreviousItem;
 inline Hook<void(bool on)> setMapMode;
 inline Hook<bool()> mapMode;
 
+/// Shows the result page's total again, after a count has replaced it.
+inline Hook<void()> displayTotalSearchCount;
+
 /// Jobs were queued for these assets, so whatever lists their jobs should look again.
 inline Notification<client::AssetList> jobsQueued;
 

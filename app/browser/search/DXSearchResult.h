@@ -30,6 +30,9 @@ public:
     SearchKind searchType() const { return m_facts.searchType; }
     const std::optional<Error>& error() const { return m_facts.error; }
 
+    /// Takes a fresher count of the same search.
+    void updateTotalSearchCount(qint64 count) { m_facts.totalCount = count; }
+
     // Lookups, by hash. What is not on the page gives -1 or null, or is left out.
     int indexOfAssetID(const QString& assetID) const { return m_indexes.value(assetID, -1); }
     client::AssetPtr assetWithAssetID(const QString& assetID) const;
