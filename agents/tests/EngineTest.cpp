@@ -224,7 +224,7 @@ TEST_F(Engine, AJobSurvivesTheDeathOfTheEngine)
 
 TEST_F(Engine, APreviewWaitsForTheBuiltInTranscoderAndThenMarksItsAsset)
 {
-    makeClip(master);
+    testmedia::makeClip(master);
     createAsset({{"previewpath", "/Media/Preview/a/clip.mp4"}, {"thumbnailpath", "/Media/Thumbnail/a/clip.jpg"}});
     ASSERT_OK(sharedPreferences::settings().setValue(sharedPreferences::kTranscoderType, 1));
     engine.addLowresTranscodingJobWithAsset(asset(), library.packageFolder, library.dbName, false);
@@ -235,5 +235,5 @@ TEST_F(Engine, APreviewWaitsForTheBuiltInTranscoderAndThenMarksItsAsset)
     ASSERT_OK(sharedPreferences::settings().setValue(sharedPreferences::kTranscoderType, 0));
     ASSERT_TRUE(jobsReach({Done, Done}));
     EXPECT_TRUE(asset()["haspreview"].toBool());
-    EXPECT_EQ(ffprobeStream(library.file("/Media/Preview/a/clip.mp4"), "video")["codec_name"], "h264");
+    EXPECT_EQ(testmedia::ffprobeStream(library.file("/Media/Preview/a/clip.mp4"), "video")["codec_name"], "h264");
 }
