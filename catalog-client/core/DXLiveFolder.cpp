@@ -23,7 +23,7 @@ Result<LiveFolderPtr> DXLiveFolder::liveFolderWithPath(const QString& path, cons
         logLine("LiveFolder fileID is nil");
         return attributes.error();
     }
-    const Fields fields{.name = paths::fileName(path), .path = path, .fileID = QString::number(attributes->fileNumber)};
+    const Fields fields{.name = paths::fileName(path), .path = path, .fileID = QString::number(attributes->fileNumber), .birthTime = attributes->birthNanoseconds};
     return std::make_shared<DXLiveFolder>(newUUID(), library->dbName(), fields, library);
 }
 

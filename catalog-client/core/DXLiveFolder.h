@@ -8,6 +8,10 @@
 
 #include <atomic>
 
+namespace files {
+struct Attributes;
+}
+
 namespace client {
 
 /// Sent to other programs: the values are fixed.
@@ -33,6 +37,7 @@ public:
         QString fileID; ///< The folder's file number, which survives renames and moves.
         bool useFCPXAudioRoles = false;
         QString audioRoles; ///< The role that imports give to audio.
+        qint64 birthTime = 0; ///< In nanoseconds; 0 when unknown. File numbers alone are reused at once.
     };
     DXLiveFolder(QString id, QString dbName, Fields fields, const LibraryPtr& library = {});
 
@@ -66,6 +71,11 @@ public:
     LiveFolderPtr subFolderWithID(const QString& id);
     LiveFolderPtr subFolderWithFileID(const QString& fileID);
     LiveFolderPtr subFolderWithPath(const QString& path);
+
+    /// Whether these are the attributes of the very folder that this node stands for, whatever its name now is.
+    bool isFolder(const files::Attributes& attributes) const;
+    /// Makes the node stand for the folder that has taken its folder's place.
+    Result<> takeIdentity(const files::Attributes& attributes);
 
     /// Kept in memory only.
     ScanStatus scanStatus() const { return m_scanStatus; }
