@@ -30,6 +30,3 @@ set_property(TARGET PkgConfig::raw PROPERTY INTERFACE_LINK_OPTIONS "")
 trovane_dependency(secret libsecret-1)
 trovane_dependency(sodium libsodium)
 trovane_dependency(sqlite sqlite3)
-
-# LibRaw asks for -fopenmp, though it brings its own OpenMP library. Clang would then want a second one.
-set_target_properties(PkgConfig::raw PROPERTIES INTERFACE_LINK_OPTIONS "")

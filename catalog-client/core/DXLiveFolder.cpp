@@ -36,7 +36,7 @@ LiveFolderPtr DXLiveFolder::liveFolderWithDictionary(const QVariantMap& dictiona
                         .path = text("path"),
                         .fileID = text("fileID"),
                         .useFCPXAudioRoles = DXCorvixUtil::boolValueFromObject(dictionary.value("useFCPXAudioRoles")),
-                        .audioRoles = text("audioRole")};
+                        .audioRoles = text("audioRole"), .birthTime = dictionary.value("birthtime").toLongLong()};
     return std::make_shared<DXLiveFolder>(text("id"), text("dbname"), fields, library);
 }
 
@@ -52,6 +52,8 @@ QVariantMap DXLiveFolder::liveFolderDictionary() const
     QVariantMap dictionary{
         {"id", m_id},          {"name", fields.name},     {"dbname", m_dbName},
         {"path", fields.path}, {"fileID", fields.fileID}, {"useFCPXAudioRoles", fields.useFCPXAudioRoles}};
+    if (fields.birthTime != 0)
+        dictionary.insert("birthtime", fields.birthTime);
     if (!fields.audioRoles.isEmpty())
         dictionary.insert("audioRole", fields.audioRoles);
     return dictionary;
@@ -98,6 +100,21 @@ void DXLiveFolder::scanStatusWithSubFolder(const QString& folderPath, ScanStatus
         if (paths::isAtOrBelow(folder->path(), folderPath))
             folder->scanStatusWithSubFolder(folderPath, status);
     }
+}
+
+bool DXLiveFolder::isFolder(const files::Attributes& attributes) const
+{
+    const Fields fields = m_fields.get();
+    return fields.fileID == QString::number(attributes.fileNumber) &&
+           (fields.birthTime == 0 || fields.birthTime == attributes.birthNanoseconds);
+}
+
+Result<> DXLiveFolder::takeIdentity(const files::Attributes& attributes)
+{
+    return changeFields(false, [&](Fields& fields) {
+        fields.fileID = QString::number(attributes.fileNumber);
+        fields.birthTime = attributes.birthNanoseconds;
+    });
 }
 
 Result<LiveFolderPtr> DXLiveFolder::addSubFolderWithPath(const QString& path)

@@ -1,0 +1,170 @@
+#include "app/live-folders/FileCheck.h"
+
+#include "app/Utils/DXCacheManager.h"
+#include "app/Utils/DXDRMChecker.h"
+#include "app/live-folders/ImportMetadata.h"
+#include "catalog-client/AssetDeletion.h"
+#include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/import/AssetRelink.h"
+#include "catalog-client/import/LiveFolderImport.h"
+#include "platform/Clock.h"
+#include "platform/DateNumber.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/file-events/FolderEvents.h"
+#include "service-links/request/ErrorCodes.h"
+
+namespace livefolders {
+
+namespace {
+
+std::mutex scanFileLock;
+
+/// Where the system can't say whether a file is open, one that changed this recently is taken to be.
+constexpr qint64 kSettlingSeconds = 5;
+
+bool isBeingWritten(const FileRecord& file)
+{
+    const bool isFresh = std::abs(datenumber::toDate(file.modifiedDate).secsTo(Clock::now())) < kSettlingSeconds;
+    return files::isFolder(file.path) ? isFresh : files::isOpenForWriting(file.path).value_or(isFresh);
+}
+
+/// The server answered, and said so. Any other failure may pass.
+bool isAssetGone(const Result<>& outcome)
+{
+    return !outcome && outcome.error().is(kDXCorvixServiceErrorDomain, ErrorCodeNotFoundItems);
+}
+
+} // namespace
+
+FileCheck::FileCheck(client::LibraryPtr library, const QString& liveFolderPath)
+    : m_library(std::move(library)), m_place{m_library->packageFolder(), liveFolderPath}
+{}
+
+QString FileCheck::scanWithFile(const FileRecord& found, const client::LiveFolderPtr& parentFolder)
+{
+    const std::scoped_lock lock(scanFileLock);
+    std::optional<FileRecord> known;
+    if (const auto records = m_store.loadCacheWithLiveFolderPath(m_place))
+        known = records->searchFileWithPath(found.path);
+    else
+        return {};
+
+    if (known && known->hasSameContent(found)) {
+        FileRecord renewed = found;
+        renewed.assetID = known->assetID;
+        if (renewed != *known && !m_store.storeFiles(m_place, {renewed}))
+            logLine("Can't update file ID : %@", found.path);
+        return known->assetID;
+    }
+    if (!isReady(found))
+        return {};
+    return known ? refreshFile(*known, found, parentFolder) : importFile(found, parentFolder);
+}
+
+bool FileCheck::isReady(const FileRecord& found)
+{
+    // A long scan reaches a file well after listing it. Its record must be of the very state that gets catalogued.
+    const Result<files::Attributes> now = files::attributes(found.path);
+    if (!now)
+        return false;
+    if (FileRecord::of(found.path, *now) != found || isBeingWritten(found)) {
+        m_unsettledFolders.insert(paths::parent(found.path));
+        return false;
+    }
+    return !DXDRMChecker::isDRMContent(found.path);
+}
+
+QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& parentFolder)
+{
+    logLine("LIVEFOLDER:NEW FILE = %@", found.path);
+    if (!m_volumeMetaData)
+        m_volumeMetaData = volumeMetaData(m_place.liveFolderPath);
+    const Result<client::AssetPtr> asset = client::LiveFolderImport(parentFolder).importWithPath(
+        found.path, metaDataWithPath(found.path, *m_volumeMetaData), annotationsWithPath(found.path));
+    if (!asset) {
+        logLine("Can't import livefolder file - %@(%@)", asset.error(), found.path);
+        return {};
+    }
+    found.assetID = (*asset)->id();
+    if (m_store.storeFiles(m_place, {found}))
+        return found.assetID;
+
+    // Without its record the file would be imported once more by every scan.
+    logLine("Can't add file to SQLITE. - %@", found.path);
+    std::ignore = client::AssetDeletion(m_library).deleteAsset(*asset, false);
+    return {};
+}
+
+QString FileCheck::refreshFile(const FileRecord& known, FileRecord found, const client::LiveFolderPtr& parentFolder)
+{
+    if (found.identity.createDate == known.identity.createDate)
+        logLine("LIVEFOLDER:EDIT FILE = %@", found.path);
+    else
+        logLine("LIVEFOLDER:REPLACE FILE %@=%@ = %@", found.identity.createDate, known.identity.createDate, found.path);
+
+    found.assetID = known.assetID;
+    const Result<> relinked = relink(found, parentFolder, true);
+    if (isAssetGone(relinked)) {
+        forget(known);
+        return importFile(found, parentFolder);
+    }
+    if (!relinked)
+        logLine("Can't relink. - %@ - path=%@", relinked.error(), found.path);
+    else if (!m_store.storeFiles(m_place, {found}))
+        logLine("Can't SQLite DB Update for Relink - %@", found.path);
+    return found.assetID;
+}
+
+void FileCheck::followMoves(const QList<FileMove>& moves)
+{
+    const std::scoped_lock lock(scanFileLock);
+    QList<FileRecord> moved;
+    for (const auto& [before, found, parentFolder] : moves) {
+        const bool keepsName = paths::fileName(before.path) == paths::fileName(found.path);
+        logLine(keepsName ? "LIVEFOLDER:MOVE FILE = %@ -> %@" : "LIVEFOLDER:RENAME FILE = %@ -> %@", before.path, found.path);
+
+        // The old size and date stay, so that a file that was edited as well is refreshed next.
+        FileRecord record = before;
+        record.path = found.path;
+        const Result<> relinked = relink(record, parentFolder, false);
+        if (relinked) {
+            moved.append(record);
+        } else if (isAssetGone(relinked)) {
+            logLine("LIVEFOLDER:(Already exist in SQLite -> DELETE SQLITE) = %@", found.path);
+            forget(before);
+        } else {
+            logLine("Can't relink asset. assetID=%@, fileSize=%@ path=%@", before.assetID, found.size, found.path);
+        }
+    }
+    if (const Result<> stored = moved.isEmpty() ? Result<>() : m_store.storeFiles(m_place, moved); !stored)
+        logLine("Can't update renamed file(SQLITE). : %@", stored.error());
+}
+
+void FileCheck::deleteFile(const FileRecord& record)
+{
+    const std::scoped_lock lock(scanFileLock);
+    logLine("LIVEFOLDER:DELETE FILE = %@", record.path);
+    const Result<> deleted = client::AssetDeletion(m_library).deleteAssetWithID(record.assetID, false);
+    if (deleted || isAssetGone(deleted))
+        forget(record);
+    else
+        logLine("Can't delete file. - %@ (%@)", record.assetID, record.path);
+}
+
+Result<> FileCheck::relink(const FileRecord& file, const client::LiveFolderPtr& parentFolder, bool updateMediaInfo) const
+{
+    RETURN_IF_FAILED(client::AssetRelink(m_library).relinkAssetWithID(file.assetID, {parentFolder->id(), file.path, file.size, updateMediaInfo}));
+    if (updateMediaInfo)
+        dispatch::onMain([assetID = file.assetID] { DXCacheManager::sharedCache().initCacheWithAssetID(assetID); });
+    return {};
+}
+
+void FileCheck::forget(const FileRecord& record) const
+{
+    if (!m_store.removeFileWithPath(m_place, record.path))
+        logLine("Can't delete file from SQLITE. - %@ (%@)", record.assetID, record.path);
+}
+
+} // namespace livefolders
