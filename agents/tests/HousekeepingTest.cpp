@@ -40,7 +40,10 @@ TEST(TrashAgent, ABackupTakenAmidWritesHoldsEveryEarlierWrite)
     std::jthread writer([&](const std::stop_token& stop) {
         while (!stop.stop_requested()) {
             EXPECT_EQ(
-                codeOf(catalog.postItems(library.path("assets"), {QVariantMap{{"name", "clip"}, {"fileext", "mov"}, {"type", 0}, {"masterpath", "/Media/Master/clip.mov"}}})),
+                codeOf(catalog.postItems(
+                    library.path("assets"),
+                    {QVariantMap{
+                        {"name", "clip"}, {"fileext", "mov"}, {"type", 0}, {"masterpath", "/Media/Master/clip.mov"}}})),
                 0);
             ++written;
         }

@@ -30,7 +30,8 @@ void DXEventMonitor::lookAgainSoon(const QSet<QString>& folders)
 {
     m_unsettledFolders += folders;
     if (!m_unsettledFolders.isEmpty() && !m_settleTimer.isActive())
-        m_settleTimer.once(kSettleInterval, [this] { m_requestScan({.folders = std::exchange(m_unsettledFolders, {})}); });
+        m_settleTimer.once(kSettleInterval,
+                           [this] { m_requestScan({.folders = std::exchange(m_unsettledFolders, {})}); });
 }
 
 void DXEventMonitor::handle(const QList<FolderEvent>& events)
@@ -43,7 +44,8 @@ void DXEventMonitor::handle(const QList<FolderEvent>& events)
         else
             m_gathered.folders.insert(event.folder);
         if (event.kind != FolderEvent::Kind::Changed)
-            m_willDeleteTimer.once(kWillDeleteDelay, [this] { m_requestScan({.trees = {m_liveFolderPath}, .mayDelete = true}); });
+            m_willDeleteTimer.once(kWillDeleteDelay,
+                                   [this] { m_requestScan({.trees = {m_liveFolderPath}, .mayDelete = true}); });
     }
     if (!m_gathered.isEmpty() && !m_gatherTimer.isActive())
         m_gatherTimer.once(kGatherInterval, [this] { m_requestScan(std::exchange(m_gathered, {})); });

@@ -29,7 +29,10 @@ struct FileRecord {
     QString assetID;
 
     static FileRecord of(const QString& path, const files::Attributes& attributes, const QString& assetID = {});
-    bool hasSameContent(const FileRecord& other) const { return size == other.size && modifiedDate == other.modifiedDate; }
+    bool hasSameContent(const FileRecord& other) const
+    {
+        return size == other.size && modifiedDate == other.modifiedDate;
+    }
     bool operator==(const FileRecord&) const = default;
 };
 

@@ -27,12 +27,16 @@ struct CountKeys {
     const char* one;
     const char* several;
 
-    QString text(qint64 count) const { return LocalizedString(count <= 0 ? none : count == 1 ? one : several, decimalString(count)); }
+    QString text(qint64 count) const
+    {
+        return LocalizedString(count <= 0 ? none : count == 1 ? one : several, decimalString(count));
+    }
 };
 
 constexpr CountKeys kMediaCount{"livefolder.getinfo.mediacount.noitems", "livefolder.getinfo.mediacount.oneitem",
                                 "livefolder.getinfo.mediacount.multiitem"};
-constexpr CountKeys kSubFolderCount{"livefolder.getinfo.subfoldercount.noitems", "livefolder.getinfo.subfoldercount.oneitem",
+constexpr CountKeys kSubFolderCount{"livefolder.getinfo.subfoldercount.noitems",
+                                    "livefolder.getinfo.subfoldercount.oneitem",
                                     "livefolder.getinfo.subfoldercount.multiitem"};
 
 } // namespace
@@ -77,7 +81,8 @@ void DXLiveFolderInfoPopup::addAudioRoles(Form& form)
     form.addSection(LocalizedString("livefolder.info.section.editor"));
     m_useFCPXAudioRolesCheckButton = form.addCheckBox(LocalizedString("livefolder.info.use.roles"));
     m_audioRolePopupButton = form.addChoice(LocalizedString("livefolder.info.role"), {});
-    connect(m_useFCPXAudioRolesCheckButton, &QCheckBox::clicked, this, [this](bool use) { useFCPXAudioRolesAction(use); });
+    connect(m_useFCPXAudioRolesCheckButton, &QCheckBox::clicked, this,
+            [this](bool use) { useFCPXAudioRolesAction(use); });
     connect(m_audioRolePopupButton, &QComboBox::activated, this, [this](int index) { audioroleAction(index); });
     NOTI_ROLES_UPDATED.observe(this, [this] { setupAudioRolePopupMenu(); });
     if (!m_liveFolder->audioRoles().isEmpty())
@@ -111,7 +116,8 @@ void DXLiveFolderInfoPopup::retrieveAssetCountOfLiveFolder()
         m_liveFolder->library(), {.kind = kind, .pageLimit = 1, .useTypeFilter = false}, this,
         [this, count = ++m_latestCount](const Result<DXSearchResponse>& page) {
             if (count == m_latestCount)
-                m_mediaCountField->setText(page ? kMediaCount.text(page->totalCount) : LocalizedString("livefolder.getinfo.mediacount.error"));
+                m_mediaCountField->setText(page ? kMediaCount.text(page->totalCount)
+                                                : LocalizedString("livefolder.getinfo.mediacount.error"));
         });
 }
 
@@ -145,7 +151,8 @@ void DXLiveFolderInfoPopup::audioroleAction(int index)
         setupAudioRolePopupMenu();
         commands::run(CommandId::EditRoles);
     } else if (role != m_liveFolder->audioRoles()) {
-        changeRoles(LocalizedString("sidebar.live.folder.fcpx.audio.role.apply.subfolders", m_audioRolePopupButton->itemText(index).trimmed()),
+        changeRoles(LocalizedString("sidebar.live.folder.fcpx.audio.role.apply.subfolders",
+                                    m_audioRolePopupButton->itemText(index).trimmed()),
                     [folder = m_liveFolder, role](bool subApply) { return folder->changeAudioRole(role, subApply); });
     }
 }
@@ -155,25 +162,30 @@ void DXLiveFolderInfoPopup::useFCPXAudioRolesAction(bool use)
     const QString defaultRole = content::roles(content::RoleKind::Audio).value(0).name;
     changeRoles(LocalizedString(use ? "sidebar.live.folder.fcpx.audio.role.apply.subfolders.set"
                                     : "sidebar.live.folder.fcpx.audio.role.apply.subfolders.unset"),
-                [folder = m_liveFolder, use, defaultRole](bool subApply) { return folder->changeUseFCPXAudioRoles(use, subApply, defaultRole); });
+                [folder = m_liveFolder, use, defaultRole](bool subApply) {
+                    return folder->changeUseFCPXAudioRoles(use, subApply, defaultRole);
+                });
 }
 
 void DXLiveFolderInfoPopup::changeRoles(const QString& question, std::function<Result<>(bool)> change)
 {
     // The question may close the popover, so what follows it can't count on this object.
     const auto apply = [popup = QPointer(this), change = std::move(change)](bool subApply) {
-        dispatch::run(nullptr, [=] { return change(subApply); }, [popup](const Result<>& saved) {
-            if (!saved)
-                DXAlertBox::showError(LocalizedString("livefolder.message.cant.save"), saved.error());
-            if (popup)
-                popup->setupAudioRolePopupMenu();
-            else
-                NOTI_SIDEBAR_GET_INFO_ACTION.post();
-        });
+        dispatch::run(
+            nullptr, [=] { return change(subApply); },
+            [popup](const Result<>& saved) {
+                if (!saved)
+                    DXAlertBox::showError(LocalizedString("livefolder.message.cant.save"), saved.error());
+                if (popup)
+                    popup->setupAudioRolePopupMenu();
+                else
+                    NOTI_SIDEBAR_GET_INFO_ACTION.post();
+            });
     };
     if (m_liveFolder->subFolders().isEmpty())
         return apply(false);
-    DXAlertBox::showOKCancelAlertBox({.message = question}, nullptr, [apply](AlertAnswer answer) { apply(answer.button == AlertButton::OK); });
+    DXAlertBox::showOKCancelAlertBox({.message = question}, nullptr,
+                                     [apply](AlertAnswer answer) { apply(answer.button == AlertButton::OK); });
 }
 
 void DXLiveFolderInfoPopup::notificationAction()
@@ -188,7 +200,8 @@ void DXLiveFolderInfoPopup::notificationAction()
         m_recursiveCheckButton->setChecked(false);
         service.removeNotiLiveFolder(m_liveFolder);
     } else {
-        for (const LiveFolderPtr& subFolder : m_recursiveCheckButton->isChecked() ? m_liveFolder->descendants() : QList<LiveFolderPtr>()) {
+        for (const LiveFolderPtr& subFolder :
+             m_recursiveCheckButton->isChecked() ? m_liveFolder->descendants() : QList<LiveFolderPtr>()) {
             if (service.isNotiLiveFolder(subFolder))
                 service.removeNotiLiveFolder(subFolder);
         }

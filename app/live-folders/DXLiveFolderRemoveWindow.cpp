@@ -20,13 +20,15 @@ namespace {
 constexpr qint64 kPageLimit = 100;
 
 /// Gives the IDs of the assets that no longer belong to the live folder.
-QStringList deleteAssetsWithResult(const LibraryPtr& library, const AssetList& assets, bool wantKeepLinkedAsset, const std::function<void()>& step)
+QStringList deleteAssetsWithResult(const LibraryPtr& library, const AssetList& assets, bool wantKeepLinkedAsset,
+                                   const std::function<void()>& step)
 {
     const QVariantMap detached{{"islivefolder", false}, {"livefolder", ""}, {"livesubfolder", ""}};
     QStringList handled;
     for (const AssetPtr& asset : assets) {
-        const Result<> outcome = wantKeepLinkedAsset && asset->project() ? AssetOperations(library).updateAssets({asset}, detached)
-                                                                         : AssetDeletion(library).deleteAsset(asset, false);
+        const Result<> outcome = wantKeepLinkedAsset && asset->project()
+                                     ? AssetOperations(library).updateAssets({asset}, detached)
+                                     : AssetDeletion(library).deleteAsset(asset, false);
         if (outcome)
             handled.append(asset->id());
         else
@@ -36,7 +38,8 @@ QStringList deleteAssetsWithResult(const LibraryPtr& library, const AssetList& a
     return handled;
 }
 
-Result<> liveFolderRemove(const LiveFolderPtr& folder, bool wantKeepLinkedAsset, const std::function<void(qint64, qint64)>& progress)
+Result<> liveFolderRemove(const LiveFolderPtr& folder, bool wantKeepLinkedAsset,
+                          const std::function<void(qint64, qint64)>& progress)
 {
     const Error failure{"LiveFolder", 1, LocalizedString("livefolder.message.cant.delete")};
     const LibraryPtr library = folder->library();
@@ -52,10 +55,13 @@ Result<> liveFolderRemove(const LiveFolderPtr& folder, bool wantKeepLinkedAsset,
             return {};
         qint64 remaining = page->totalCount;
         total = std::max(total, remaining);
-        const QStringList handled = deleteAssetsWithResult(library, page->result, wantKeepLinkedAsset, [&] { progress(--remaining, total); });
+        const QStringList handled =
+            deleteAssetsWithResult(library, page->result, wantKeepLinkedAsset, [&] { progress(--remaining, total); });
         if (handled.isEmpty())
             return failure;
-        if (const Result<> forgotten = DXLiveFolderSqlite::sharedInstance().removeFileWithAssetIDs(handled, library->packageFolder()); !forgotten)
+        if (const Result<> forgotten =
+                DXLiveFolderSqlite::sharedInstance().removeFileWithAssetIDs(handled, library->packageFolder());
+            !forgotten)
             logLine("Can't delete file info in SQLite. - %@", forgotten.error());
     }
 }
@@ -77,7 +83,10 @@ void DXLiveFolderRemoveWindow::startRemove()
         window.post([=, this] { showRemaining(remaining, total); });
     };
     dispatch::run(
-        this, [folder = m_folder, keep = m_wantKeepLinkedAsset, progress] { return liveFolderRemove(folder, keep, progress); },
+        this,
+        [folder = m_folder, keep = m_wantKeepLinkedAsset, progress] {
+            return liveFolderRemove(folder, keep, progress);
+        },
         [this](const Result<>& outcome) {
             if (!outcome)
                 DXAlertBox::showOKAlertBoxWithMessage(outcome.error().description);

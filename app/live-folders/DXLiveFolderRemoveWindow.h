@@ -5,7 +5,8 @@
 
 namespace livefolders {
 
-/// Takes a live folder's assets out of the catalog, and leaves its files alone. It ends as `Accepted` once none is left.
+/// Takes a live folder's assets out of the catalog, and leaves its files alone. It ends as `Accepted` once none is
+/// left.
 class DXLiveFolderRemoveWindow : public DXProgressWindow {
 public:
     /// With `wantKeepLinkedAsset`, assets that also belong to a project stay there as ordinary ones.

@@ -49,7 +49,8 @@ QString scanOneFile(const LiveFolderPtr& folder, const QString& fileName)
     const auto known = DXLiveFolderSqlite::sharedInstance().loadCacheWithLiveFolderPath(check.place()).valueOr({});
     const auto hasMovedHere = [](const FileRecord& record) { return !files::isOccupied(record.path); };
     const QList<FileRecord> same = known.searchFileWithFileID(file->identity);
-    if (const auto before = std::ranges::find_if(same, hasMovedHere); before != same.end() && !known.searchFileWithPath(path))
+    if (const auto before = std::ranges::find_if(same, hasMovedHere);
+        before != same.end() && !known.searchFileWithPath(path))
         check.followMoves({{*before, *file, folder}});
     return check.scanWithFile(*file, folder);
 }
@@ -58,14 +59,15 @@ QString scanOneFile(const LiveFolderPtr& folder, const QString& fileName)
 
 DXLiveFolderService::DXLiveFolderService(QObject* parent) : QObject(parent)
 {
-    client::DXLiveFolderManualScanNotification.observe(this, [this](const LiveFolderPtr& folder, const QString& fileName) {
-        if (!folder)
-            logLine("Manual Scan Notification - Cannot find livefolder.");
-        else if (fileName.isEmpty())
-            manualScanWithLiveFolder(folder);
-        else
-            manualScanWithLiveFolder(folder, fileName, nullptr, {});
-    });
+    client::DXLiveFolderManualScanNotification.observe(
+        this, [this](const LiveFolderPtr& folder, const QString& fileName) {
+            if (!folder)
+                logLine("Manual Scan Notification - Cannot find livefolder.");
+            else if (fileName.isEmpty())
+                manualScanWithLiveFolder(folder);
+            else
+                manualScanWithLiveFolder(folder, fileName, nullptr, {});
+        });
     NOTI_LIBRARY_CONNECTED.observe(this, [this] { checkPriority(); });
     preferences::autoScanLiveFolderPeriod.changed.observe(this, [this] { autoScanService(); });
 }
@@ -102,7 +104,8 @@ void DXLiveFolderService::scanLiveFolder(const LiveFolderPtr& root)
     if (find(root) || root->parent() || !library || !library->isLocal())
         return;
     logLine("EVENT WATCHFOLDER ADDED : %@", root->path());
-    auto monitor = std::make_shared<DXEventMonitor>(root->path(), [this, root](const ScanScope& scope) { request(root, scope); });
+    auto monitor =
+        std::make_shared<DXEventMonitor>(root->path(), [this, root](const ScanScope& scope) { request(root, scope); });
     m_scanLiveFolders.push_back({root, library, {}, std::move(monitor)});
     setScanStatus(root, ScanStatus::Ready);
     request(root, everythingIn(root));
@@ -155,30 +158,37 @@ void DXLiveFolderService::manualScanWithLiveFolder(const LiveFolderPtr& folder)
     request(root, everythingIn(folder));
 }
 
-void DXLiveFolderService::manualScanWithLiveFolder(const LiveFolderPtr& folder, const QString& fileName, const QObject* context, std::function<void(QString)> completion)
+void DXLiveFolderService::manualScanWithLiveFolder(const LiveFolderPtr& folder, const QString& fileName,
+                                                   const QObject* context, std::function<void(QString)> completion)
 {
-    dispatch::run(context, [=] {
-        QString assetID = scanOneFile(folder, fileName);
-        DXLiveFolderSqlite::sharedInstance().closeDB();
-        return assetID;
-    }, std::move(completion));
+    dispatch::run(
+        context,
+        [=] {
+            QString assetID = scanOneFile(folder, fileName);
+            DXLiveFolderSqlite::sharedInstance().closeDB();
+            return assetID;
+        },
+        std::move(completion));
 }
 
 void DXLiveFolderService::liveFolderStatusChanged(const LiveFolderPtr& root)
 {
     if (root->parent())
-        return logLine("Can't update status for LiveFolder(Parent is not nil). - %@ (%@)", root->path(), root->dbName());
+        return logLine("Can't update status for LiveFolder(Parent is not nil). - %@ (%@)", root->path(),
+                       root->dbName());
     request(root, everythingIn(root));
 }
 
 void DXLiveFolderService::afterRunningScan(const QObject* context, std::function<void()> action)
 {
-    m_scans.run(context, [] {}, std::move(action));
+    m_scans.run(
+        context, [] {}, std::move(action));
 }
 
 bool DXLiveFolderService::isAllScanCompleted() const
 {
-    return !m_running && std::ranges::all_of(m_scanLiveFolders, [](const Root& root) { return root.pending.isEmpty(); });
+    return !m_running &&
+           std::ranges::all_of(m_scanLiveFolders, [](const Root& root) { return root.pending.isEmpty(); });
 }
 
 DXLiveFolderService::Root* DXLiveFolderService::find(const LiveFolderPtr& node)
@@ -225,7 +235,8 @@ void DXLiveFolderService::scan()
     m_scans.run(
         this,
         [running = *m_running, scope, monitor = next->monitor]() mutable {
-            FolderScan scan(running.node, running.library, scope, running.cancel, std::bind_front(&DXEventMonitor::watch, monitor.get()));
+            FolderScan scan(running.node, running.library, scope, running.cancel,
+                            std::bind_front(&DXEventMonitor::watch, monitor.get()));
             const ScanStatus status = scan.run();
             DXLiveFolderSqlite::sharedInstance().closeDB();
             dispatch::onMain([lastOwner = std::move(monitor)] {}); // it may only be destroyed on the main thread
@@ -244,7 +255,9 @@ void DXLiveFolderService::scanEnded(const ScanScope& scope, ScanStatus status, c
             for (const LiveFolderPtr& subFolder : node->descendants())
                 setScanStatus(subFolder, ScanStatus::Ready);
         }
-        setScanStatus(node, status == ScanStatus::Normal && root->pending.trees.contains(node->path()) ? ScanStatus::Ready : status);
+        setScanStatus(node, status == ScanStatus::Normal && root->pending.trees.contains(node->path())
+                                ? ScanStatus::Ready
+                                : status);
         root->monitor->lookAgainSoon(unsettledFolders);
     }
     scan();

@@ -60,13 +60,15 @@ Result<> DXLiveFolderSqlite::storeFiles(const StorePlace& place, const QList<Fil
     QStringList formerPaths;
     RETURN_IF_FAILED(database.transaction([&]() -> Result<> {
         for (const FileRecord& record : records) {
-            const auto former = database.rows("DELETE FROM LiveFolder WHERE asset_id = ? RETURNING path", {record.assetID});
+            const auto former =
+                database.rows("DELETE FROM LiveFolder WHERE asset_id = ? RETURNING path", {record.assetID});
             RETURN_IF_FAILED(former);
             for (const QVariantMap& row : *former)
                 formerPaths.append(row["path"].toString());
-            RETURN_IF_FAILED(database.insert("INSERT INTO LiveFolder VALUES (NULL, ?, ?, ?, ?, ?, ?, 1, ?)",
-                                             {record.identity.fileID, record.path, record.size, record.identity.createDate,
-                                              record.modifiedDate, place.liveFolderPath, record.assetID}));
+            RETURN_IF_FAILED(
+                database.insert("INSERT INTO LiveFolder VALUES (NULL, ?, ?, ?, ?, ?, ?, 1, ?)",
+                                {record.identity.fileID, record.path, record.size, record.identity.createDate,
+                                 record.modifiedDate, place.liveFolderPath, record.assetID}));
         }
         return {};
     }));
@@ -84,7 +86,8 @@ Result<> DXLiveFolderSqlite::removeFileWithPath(const StorePlace& place, const Q
     RETURN_IF_FAILED(cache);
     const auto database = openDB(place.libraryPackageFolder);
     RETURN_IF_FAILED(database);
-    RETURN_IF_FAILED((*database)->execute("DELETE FROM LiveFolder WHERE path = ? AND livefolder_path = ?", {path, place.liveFolderPath}));
+    RETURN_IF_FAILED((*database)->execute("DELETE FROM LiveFolder WHERE path = ? AND livefolder_path = ?",
+                                          {path, place.liveFolderPath}));
     (*cache)->removeCacheWithPath(path);
     return {};
 }
@@ -95,8 +98,9 @@ Result<> DXLiveFolderSqlite::removeSubAllFilesWithPath(const StorePlace& place, 
     const auto database = openDB(place.libraryPackageFolder);
     RETURN_IF_FAILED(database);
     const QString prefix = folderPath.endsWith('/') ? folderPath : folderPath + '/';
-    RETURN_IF_FAILED((*database)->execute("DELETE FROM LiveFolder WHERE livefolder_path = ?1 AND substr(path, 1, length(?2)) = ?2",
-                                          {place.liveFolderPath, prefix}));
+    RETURN_IF_FAILED(
+        (*database)->execute("DELETE FROM LiveFolder WHERE livefolder_path = ?1 AND substr(path, 1, length(?2)) = ?2",
+                             {place.liveFolderPath, prefix}));
     m_scanCache[place.libraryPackageFolder].erase(place.liveFolderPath);
     return {};
 }
@@ -147,7 +151,8 @@ Result<DXLiveFolderCache*> DXLiveFolderSqlite::cacheFor(const StorePlace& place)
     RETURN_IF_FAILED((*database)->forEachRow(
         "SELECT path, file_id, create_date, size, modified_date, asset_id FROM LiveFolder WHERE livefolder_path = ? AND asset_id <> '' ORDER BY id",
         {place.liveFolderPath}, [&](const sqlite::Row& row) {
-            cache.addCacheWithPath({row.text(0), {row.text(1), row.integer(2)}, row.integer(3), row.integer(4), row.text(5)});
+            cache.addCacheWithPath(
+                {row.text(0), {row.text(1), row.integer(2)}, row.integer(3), row.integer(4), row.text(5)});
             return true;
         }));
     return &(caches[place.liveFolderPath] = std::move(cache));

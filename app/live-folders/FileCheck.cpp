@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/file-events/FolderEvents.h"
 #include "service-links/request/ErrorCodes.h"
+#include "service-links/request/Vocabulary.h"
 
 namespace livefolders {
 
@@ -81,8 +82,10 @@ QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& par
     logLine("LIVEFOLDER:NEW FILE = %@", found.path);
     if (!m_volumeMetaData)
         m_volumeMetaData = volumeMetaData(m_place.liveFolderPath);
-    const Result<client::AssetPtr> asset = client::LiveFolderImport(parentFolder).importWithPath(
-        found.path, metaDataWithPath(found.path, *m_volumeMetaData), annotationsWithPath(found.path));
+    const Result<client::AssetPtr> asset =
+        client::LiveFolderImport(parentFolder)
+            .importWithPath(found.path, metaDataWithPath(found.path, *m_volumeMetaData),
+                            annotationsWithPath(found.path));
     if (!asset) {
         logLine("Can't import livefolder file - %@(%@)", asset.error(), found.path);
         return {};
@@ -123,7 +126,8 @@ void FileCheck::followMoves(const QList<FileMove>& moves)
     QList<FileRecord> moved;
     for (const auto& [before, found, parentFolder] : moves) {
         const bool keepsName = paths::fileName(before.path) == paths::fileName(found.path);
-        logLine(keepsName ? "LIVEFOLDER:MOVE FILE = %@ -> %@" : "LIVEFOLDER:RENAME FILE = %@ -> %@", before.path, found.path);
+        logLine(keepsName ? "LIVEFOLDER:MOVE FILE = %@ -> %@" : "LIVEFOLDER:RENAME FILE = %@ -> %@", before.path,
+                found.path);
 
         // The old size and date stay, so that a file that was edited as well is refreshed next.
         FileRecord record = before;
@@ -153,11 +157,13 @@ void FileCheck::deleteFile(const FileRecord& record)
         logLine("Can't delete file. - %@ (%@)", record.assetID, record.path);
 }
 
-Result<> FileCheck::relink(const FileRecord& file, const client::LiveFolderPtr& parentFolder, bool updateMediaInfo) const
+Result<> FileCheck::relink(const FileRecord& file, const client::LiveFolderPtr& parentFolder,
+                           bool updateMediaInfo) const
 {
-    RETURN_IF_FAILED(client::AssetRelink(m_library).relinkAssetWithID(file.assetID, {parentFolder->id(), file.path, file.size, updateMediaInfo}));
+    RETURN_IF_FAILED(client::AssetRelink(m_library).relinkAssetWithID(
+        file.assetID, {parentFolder->id(), file.path, file.size, updateMediaInfo}));
     if (updateMediaInfo)
-        dispatch::onMain([assetID = file.assetID] { DXCacheManager::sharedCache().initCacheWithAssetID(assetID); });
+        dispatch::onMain([assetID = file.assetID] { DXCacheManager::sharedManager().initCacheWithAssetID(assetID); });
     return {};
 }
 

@@ -21,7 +21,8 @@ std::optional<FileRecord> listedFile(const QString& path);
 class FolderListing {
 public:
     /// `willList` is told each folder just before it is read. `descends` says whether to go into a sub-folder.
-    FolderListing(CancelToken cancel, std::function<void(const QString&)> willList, std::function<bool(const QString&)> descends)
+    FolderListing(CancelToken cancel, std::function<void(const QString&)> willList,
+                  std::function<bool(const QString&)> descends)
         : m_cancel(std::move(cancel)), m_willList(std::move(willList)), m_descends(std::move(descends))
     {}
 

@@ -19,7 +19,8 @@ bool isMissing(const QString& path)
     return !item && item.error().isNotFound();
 }
 
-FolderListing everythingIn(const QString& folder, const CancelToken& cancel, const std::function<void(const QString&)>& willList)
+FolderListing everythingIn(const QString& folder, const CancelToken& cancel,
+                           const std::function<void(const QString&)>& willList)
 {
     FolderListing listing(cancel, willList, [](const QString&) { return true; });
     listing.add(folder);
@@ -54,7 +55,8 @@ void setScanStatus(const LiveFolderPtr& node, ScanStatus status)
         NOTI_LIVEFOLDER_UPDATE_STATUS.postLater(node);
 }
 
-FolderScan::FolderScan(LiveFolderPtr root, client::LibraryPtr library, ScanScope scope, CancelToken cancel, std::function<void(const QString&)> willList)
+FolderScan::FolderScan(LiveFolderPtr root, client::LibraryPtr library, ScanScope scope, CancelToken cancel,
+                       std::function<void(const QString&)> willList)
     : m_root(std::move(root)), m_library(std::move(library)), m_scope(std::move(scope)), m_cancel(std::move(cancel)),
       m_willList(std::move(willList)), m_files(m_library, m_root->path())
 {}
@@ -110,7 +112,8 @@ void FolderScan::list()
     m_listing.emplace(m_cancel, m_willList, [this](const QString& path) {
         const auto holds = [&](const QString& tree) { return paths::isAtOrBelow(path, tree); };
         const LiveFolderPtr node = m_nodes.value(path);
-        return std::ranges::any_of(m_scope.trees, holds) || !node || !node->isFolder(files::attributes(path).valueOr({}));
+        return std::ranges::any_of(m_scope.trees, holds) || !node ||
+               !node->isFolder(files::attributes(path).valueOr({}));
     });
     QStringList starts = (m_scope.trees + m_scope.folders).values();
     starts.sort();
@@ -138,7 +141,9 @@ bool FolderScan::seesSignsOfMoves() const
                 return true;
         }
     }
-    const auto isAbsent = [&](const QString& path) { return m_listing->hasFolder(paths::parent(path)) && !m_listing->sawItem(path); };
+    const auto isAbsent = [&](const QString& path) {
+        return m_listing->hasFolder(paths::parent(path)) && !m_listing->sawItem(path);
+    };
     return std::any_of(m_known.records().keyBegin(), m_known.records().keyEnd(), isAbsent) ||
            std::any_of(m_nodes.keyBegin(), m_nodes.keyEnd(), isAbsent);
 }
@@ -180,8 +185,11 @@ void FolderScan::matchFolders()
 
 LiveFolderPtr FolderScan::movedNodeFor(const ListedFolder& folder) const
 {
-    const LiveFolderPtr node = m_nodes.contains(folder.path) ? nullptr : m_root->subFolderWithFileID(QString::number(folder.attributes.fileNumber));
-    const bool hasMoved = node && node != m_root && node->isFolder(folder.attributes) && !node->isFolder(files::attributes(node->path()).valueOr({}));
+    const LiveFolderPtr node = m_nodes.contains(folder.path)
+                                   ? nullptr
+                                   : m_root->subFolderWithFileID(QString::number(folder.attributes.fileNumber));
+    const bool hasMoved = node && node != m_root && node->isFolder(folder.attributes) &&
+                          !node->isFolder(files::attributes(node->path()).valueOr({}));
     return hasMoved ? node : nullptr;
 }
 
@@ -200,10 +208,12 @@ void FolderScan::scanWithDirectory(const ListedFolder& folder, QList<std::functi
     if (const LiveFolderPtr node = movedNodeFor(folder)) {
         const QString oldPath = node->path();
         const LiveFolderPtr oldParent = node->parent();
-        logLine(oldParent == parent ? "LIVEFOLDER:RENAME FOLDER = %@ -> %@" : "LIVEFOLDER:MOVE IN FOLDER = %@ -> %@", oldPath, folder.path);
+        logLine(oldParent == parent ? "LIVEFOLDER:RENAME FOLDER = %@ -> %@" : "LIVEFOLDER:MOVE IN FOLDER = %@ -> %@",
+                oldPath, folder.path);
         client::LiveFolderRegistry& registry = m_library->liveFolderRegistry();
-        if (!(oldParent == parent ? registry.renameLiveSubFolderWithFileID(node->fileID(), paths::fileName(folder.path), m_root)
-                                  : registry.moveLiveSubFolderWithFileID(node->fileID(), folder.path, m_root)))
+        if (!(oldParent == parent
+                  ? registry.renameLiveSubFolderWithFileID(node->fileID(), paths::fileName(folder.path), m_root)
+                  : registry.moveLiveSubFolderWithFileID(node->fileID(), folder.path, m_root)))
             return logLine("Can't move live folder. - %@ -> %@", oldPath, folder.path);
         announcements.append([=] { NOTI_LIVEFOLDER_SUBFOLDER_MODIFIED.postLater(node, oldParent); });
         return indexNodes();
@@ -250,7 +260,8 @@ void FolderScan::followMovedFiles()
         const std::optional<FileRecord> there = m_known.searchFileWithPath(move.found.path);
         return there && !m_movedAssets.contains(there->assetID);
     };
-    for (auto move = moves.begin(); (move = std::ranges::find_if(moves, replacesAnother)) != moves.end(); moves.erase(move))
+    for (auto move = moves.begin(); (move = std::ranges::find_if(moves, replacesAnother)) != moves.end();
+         moves.erase(move))
         m_movedAssets.remove(move->before.assetID);
 
     for (const FileMove& move : std::as_const(moves))
@@ -261,7 +272,8 @@ void FolderScan::followMovedFiles()
 
 void FolderScan::checkFiles()
 {
-    const auto records = DXLiveFolderSqlite::sharedInstance().loadCacheWithLiveFolderPath(m_files.place()).valueOr(m_known);
+    const auto records =
+        DXLiveFolderSqlite::sharedInstance().loadCacheWithLiveFolderPath(m_files.place()).valueOr(m_known);
     const auto needsCheck = [&](const FileRecord& file) {
         const std::optional<FileRecord> known = records.searchFileWithPath(file.path);
         const bool isSameFile = known && known->identity == file.identity;
@@ -322,7 +334,9 @@ void FolderScan::deleteNotScannedFoldersAndFiles()
                 elsewhere.insert(file.identity);
         }
     }
-    const auto mayGo = [&](const QString& path) { return !mustStop() && rootStatus() == ScanStatus::Normal && isGone(path); };
+    const auto mayGo = [&](const QString& path) {
+        return !mustStop() && rootStatus() == ScanStatus::Normal && isGone(path);
+    };
     for (const FileRecord& record : gone) {
         if (!elsewhere.contains(record.identity) && mayGo(record.path))
             m_files.deleteFile(record);

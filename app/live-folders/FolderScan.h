@@ -7,8 +7,8 @@ namespace livefolders {
 
 /// What one scan of a top-level live folder is to cover.
 struct ScanScope {
-    QSet<QString> trees;   ///< These folders with everything in them.
-    QSet<QString> folders; ///< These with any new folders in them: where events came from.
+    QSet<QString> trees;    ///< These folders with everything in them.
+    QSet<QString> folders;  ///< These with any new folders in them: where events came from.
     bool mayDelete = false; ///< Whether what is gone leaves the catalog.
 
     bool isEmpty() const { return trees.isEmpty() && folders.isEmpty(); }

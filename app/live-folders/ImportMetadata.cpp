@@ -44,7 +44,8 @@ void extractMetaDataFromTVPXML(const pugi::xml_node& asset, QVariantMap& metaDat
         metaData["rating"] = values::toInteger(rating);
     if (const QString flag = textOf(asset.child("flag")); !flag.isEmpty())
         metaData["flagged"] = values::toInteger(flag) != 0;
-    if (const qint64 color = values::toInteger(textOf(asset.child("color")), -1); color >= 0 && color <= kLastColorLabel)
+    if (const qint64 color = values::toInteger(textOf(asset.child("color")), -1);
+        color >= 0 && color <= kLastColorLabel)
         metaData["colorlabel"] = color;
     if (const pugi::xml_node label = asset.child("disklabel"))
         metaData["importdisklabel"] = textOf(label);
@@ -56,8 +57,9 @@ QVariantMap volumeMetaData(const QString& liveFolderPath)
 {
     namespace util = client::DXCorvixUtil;
     const Volume volume = volumes::containing(liveFolderPath).value_or(Volume());
-    return {{"importdisklabel", volume.name},
-            {"importvolume", util::assetVolumeDescFromVolumeInfo(util::assetVolumeInfoFromVolumePath(volume.mountPoint))}};
+    return {
+        {"importdisklabel", volume.name},
+        {"importvolume", util::assetVolumeDescFromVolumeInfo(util::assetVolumeInfoFromVolumePath(volume.mountPoint))}};
 }
 
 QVariantMap metaDataWithPath(const QString& path, QVariantMap volumeMetaData)
@@ -78,12 +80,14 @@ QList<QVariantMap> annotationsWithPath(const QString& path)
     static const QStringList numberFields = {"color", "colorlabel", "markertype", "startframe", "duration"};
     const pugi::xml_document sidecar = loadSidecar(path);
     QList<QVariantMap> annotations;
-    for (const pugi::xml_node& element : sidecar.first_element_by_path("tvpxml/asset/annotations").children("annotation")) {
+    for (const pugi::xml_node& element :
+         sidecar.first_element_by_path("tvpxml/asset/annotations").children("annotation")) {
         QVariantMap& annotation = annotations.emplaceBack();
         for (const pugi::xml_node& field : element.children()) {
             const QString name = QString::fromUtf8(field.name());
             if (field.type() == pugi::node_element)
-                annotation[name] = numberFields.contains(name) ? QVariant(values::toInteger(textOf(field))) : textOf(field);
+                annotation[name] =
+                    numberFields.contains(name) ? QVariant(values::toInteger(textOf(field))) : textOf(field);
         }
         if (annotation.contains("color") && !annotation.contains("colorlabel"))
             annotation["colorlabel"] = annotation.value("color");

@@ -33,7 +33,8 @@ Result<LiveFolderPtr> addLiveFolder(DXLibrary& library, const QString& chosenPat
     RETURN_IF_FAILED(path);
     RETURN_IF_FAILED(files::list(*path));
     if (const LiveFolderPtr other = overlappedLiveFolder(library, *path))
-        return Error{"LiveFolder", 2, LocalizedString(overlapTextKey(checkOverlapWithLiveFolder(*other, *path)), other->name())};
+        return Error{"LiveFolder", 2,
+                     LocalizedString(overlapTextKey(checkOverlapWithLiveFolder(*other, *path)), other->name())};
     if (isOverlapFolder(*path, files::resolved(library.packageFolder()).valueOr(library.packageFolder())))
         return Error{"LiveFolder", 3, LocalizedString("livefolder.message.overlap.library")};
     return library.liveFolderRegistry().addLiveFolderWithPath(*path);
@@ -48,12 +49,14 @@ void newLiveFolderAction(const QObject* context)
                               .title = LocalizedString("livefolder.new.openpanel.title"),
                               .prompt = LocalizedString("livefolder.new.openpanel.prompt")};
     chooseFiles(request, context, [context, library](const QStringList& chosen) {
-        dispatch::run(context, [=] { return addLiveFolder(*library, chosen.first()); }, [](const Result<LiveFolderPtr>& folder) {
-            if (folder)
-                NOTI_LIVEFOLDER_ADDED.post(*folder);
-            else
-                DXAlertBox::showError(LocalizedString("livefolder.message.cant.add"), folder.error());
-        });
+        dispatch::run(
+            context, [=] { return addLiveFolder(*library, chosen.first()); },
+            [](const Result<LiveFolderPtr>& folder) {
+                if (folder)
+                    NOTI_LIVEFOLDER_ADDED.post(*folder);
+                else
+                    DXAlertBox::showError(LocalizedString("livefolder.message.cant.add"), folder.error());
+            });
     });
 }
 

@@ -50,9 +50,11 @@ void serveSidebar(DXLiveFolderService* service)
 {
     sidebar::scanLiveFolder.provide(service, std::bind_front(&DXLiveFolderService::scanLiveFolder, service));
     sidebar::unscanLiveFolder.provide(service, std::bind_front(&DXLiveFolderService::unscanLiveFolder, service));
-    sidebar::liveFolderStatusChanged.provide(service, std::bind_front(&DXLiveFolderService::liveFolderStatusChanged, service));
+    sidebar::liveFolderStatusChanged.provide(service,
+                                             std::bind_front(&DXLiveFolderService::liveFolderStatusChanged, service));
     sidebar::showLiveFolderInfo.provide(service, DXLiveFolderInfoPopup::popOverWithRelativeView);
-    sidebar::emptyLiveFolder.provide(service, [service](const LiveFolderPtr& folder, bool wantKeepLinkedAsset, std::function<void(bool)> finished) {
+    sidebar::emptyLiveFolder.provide(service, [service](const LiveFolderPtr& folder, bool wantKeepLinkedAsset,
+                                                        std::function<void(bool)> finished) {
         auto* sheet = new DXLiveFolderRemoveWindow(folder, wantKeepLinkedAsset);
         sheet->begin(appWindow(), [finished = std::move(finished)](int code) { finished(code == Sheet::Accepted); });
         service->afterRunningScan(sheet, [sheet] { sheet->startRemove(); });
@@ -60,17 +62,21 @@ void serveSidebar(DXLiveFolderService* service)
     sidebar::forgetLiveFolderFiles.provide(service, [](const LiveFolderPtr& folder) {
         if (const LibraryPtr library = folder->library()) {
             const StorePlace place{library->packageFolder(), folder->rootLiveFolder()->path()};
-            changeStore([place, path = folder->path()](DXLiveFolderSqlite& store) { return store.removeSubAllFilesWithPath(place, path); });
+            changeStore([place, path = folder->path()](DXLiveFolderSqlite& store) {
+                return store.removeSubAllFilesWithPath(place, path);
+            });
         }
     });
 }
 
 void serveBrowser(DXLiveFolderService* service)
 {
-    content::manualScanWithLiveFolder.provide(service, [service](const LiveFolderPtr& folder) { service->manualScanWithLiveFolder(folder); });
-    content::manualScanFile.provide(service, [service](const LiveFolderPtr& folder, const QString& fileName, std::function<void(QString)> done) {
-        service->manualScanWithLiveFolder(folder, fileName, service, std::move(done));
-    });
+    content::manualScanWithLiveFolder.provide(
+        service, [service](const LiveFolderPtr& folder) { service->manualScanWithLiveFolder(folder); });
+    content::manualScanFile.provide(
+        service, [service](const LiveFolderPtr& folder, const QString& fileName, std::function<void(QString)> done) {
+            service->manualScanWithLiveFolder(folder, fileName, service, std::move(done));
+        });
     content::removeFileWithAssetIDs.provide(service, [](const QStringList& assetIDs, const QString& package) {
         changeStore([=](DXLiveFolderSqlite& store) { return store.removeFileWithAssetIDs(assetIDs, package); });
     });
@@ -83,6 +89,7 @@ static const Feature feature(Feature::Order::Workflows, [](DXAppDelegate& app) {
     followLibraries(app, service);
     serveSidebar(service);
     serveBrowser(service);
-    commands::bind(CommandId::NewLiveFolder, service, [service] { newLiveFolderAction(service); },
-                   [] { return DXAppData::sharedData().isConnected() && DXAppData::sharedData().isLocalLibrary(); });
+    commands::bind(
+        CommandId::NewLiveFolder, service, [service] { newLiveFolderAction(service); },
+        [] { return DXAppData::sharedData().isConnected() && DXAppData::sharedData().isLocalLibrary(); });
 });

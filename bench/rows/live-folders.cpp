@@ -26,7 +26,8 @@ Result<client::LiveFolderPtr> makeLiveFolder(const client::LibraryPtr& library, 
 
 Result<> scan(const client::LiveFolderPtr& root)
 {
-    const client::ScanStatus status = FolderScan(root, root->library(), {.trees = {root->path()}, .mayDelete = true}, {}).run();
+    const client::ScanStatus status =
+        FolderScan(root, root->library(), {.trees = {root->path()}, .mayDelete = true}, {}).run();
     return bench::expect(status == client::ScanStatus::Normal, "the scan ends normally");
 }
 

@@ -23,7 +23,10 @@ Result<LiveFolderPtr> DXLiveFolder::liveFolderWithPath(const QString& path, cons
         logLine("LiveFolder fileID is nil");
         return attributes.error();
     }
-    const Fields fields{.name = paths::fileName(path), .path = path, .fileID = QString::number(attributes->fileNumber), .birthTime = attributes->birthNanoseconds};
+    const Fields fields{.name = paths::fileName(path),
+                        .path = path,
+                        .fileID = QString::number(attributes->fileNumber),
+                        .birthTime = attributes->birthNanoseconds};
     return std::make_shared<DXLiveFolder>(newUUID(), library->dbName(), fields, library);
 }
 
@@ -36,7 +39,8 @@ LiveFolderPtr DXLiveFolder::liveFolderWithDictionary(const QVariantMap& dictiona
                         .path = text("path"),
                         .fileID = text("fileID"),
                         .useFCPXAudioRoles = DXCorvixUtil::boolValueFromObject(dictionary.value("useFCPXAudioRoles")),
-                        .audioRoles = text("audioRole"), .birthTime = dictionary.value("birthtime").toLongLong()};
+                        .audioRoles = text("audioRole"),
+                        .birthTime = dictionary.value("birthtime").toLongLong()};
     return std::make_shared<DXLiveFolder>(text("id"), text("dbname"), fields, library);
 }
 

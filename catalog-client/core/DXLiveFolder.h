@@ -36,7 +36,7 @@ public:
         QString path;
         QString fileID; ///< The folder's file number, which survives renames and moves.
         bool useFCPXAudioRoles = false;
-        QString audioRoles; ///< The role that imports give to audio.
+        QString audioRoles;   ///< The role that imports give to audio.
         qint64 birthTime = 0; ///< In nanoseconds; 0 when unknown. File numbers alone are reused at once.
     };
     DXLiveFolder(QString id, QString dbName, Fields fields, const LibraryPtr& library = {});

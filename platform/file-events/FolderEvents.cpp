@@ -21,14 +21,16 @@ FolderEvents::FolderEvents(std::function<void(const QList<FolderEvent>&)> handle
 {
     m_notifier.setSocket(m_source.get());
     m_notifier.setEnabled(true);
-    QObject::connect(&m_notifier, &QSocketNotifier::activated, [this, handler = std::move(handler)] { handler(takeEvents()); });
+    QObject::connect(&m_notifier, &QSocketNotifier::activated,
+                     [this, handler = std::move(handler)] { handler(takeEvents()); });
 }
 
 Result<> FolderEvents::watch(const QString& folder)
 {
     const int watch = ::inotify_add_watch(m_source.get(), NativePath(folder), kChanges | kLosses | IN_ONLYDIR);
     if (watch < 0 && errno == ENOSPC)
-        return Error{kPosixErrorDomain, ENOSPC, "The system's limit of watched folders (fs.inotify.max_user_watches) is reached."};
+        return Error{kPosixErrorDomain, ENOSPC,
+                     "The system's limit of watched folders (fs.inotify.max_user_watches) is reached."};
     if (watch < 0)
         return Error::posix(errno, "Could not watch " + folder);
     m_folders.with([&](QHash<int, QString>& folders) { folders.insert(watch, folder); });
@@ -50,7 +52,8 @@ QList<FolderEvent> FolderEvents::takeEvents()
             else if (event->mask & IN_IGNORED)
                 folders.remove(event->wd);
             else if (folders.contains(event->wd))
-                events.append({event->mask & kLosses ? FolderEvent::Kind::Vanished : FolderEvent::Kind::Changed, folders.value(event->wd), name});
+                events.append({event->mask & kLosses ? FolderEvent::Kind::Vanished : FolderEvent::Kind::Changed,
+                               folders.value(event->wd), name});
         }
         return events;
     });
@@ -62,7 +65,8 @@ std::optional<bool> files::isOpenForWriting(const QString& path)
     struct statfs volume {};
     if (!file || ::fstatfs(file->get(), &volume) != 0)
         return std::nullopt;
-    for (const auto shared : std::initializer_list<unsigned>{NFS_SUPER_MAGIC, CIFS_SUPER_MAGIC, SMB2_SUPER_MAGIC, FUSE_SUPER_MAGIC}) {
+    for (const auto shared :
+         std::initializer_list<unsigned>{NFS_SUPER_MAGIC, CIFS_SUPER_MAGIC, SMB2_SUPER_MAGIC, FUSE_SUPER_MAGIC}) {
         if (static_cast<unsigned>(volume.f_type) == shared)
             return std::nullopt;
     }

@@ -47,7 +47,8 @@ inline Hook<void(bool deleteOriginalFiles)> showWithEmptyTrash;
 inline Hook<void(const client::LiveFolderPtr& folder)> manualScanWithLiveFolder;
 
 /// Catalogs one file of the folder now. `done` gets its asset's ID, or none when it was not catalogued.
-inline Hook<void(const client::LiveFolderPtr& folder, const QString& fileName, std::function<void(QString)> done)> manualScanFile;
+inline Hook<void(const client::LiveFolderPtr& folder, const QString& fileName, std::function<void(QString)> done)>
+    manualScanFile;
 
 /// Forgets the files of assets that were deleted from the catalog.
 inline Hook<void(const QStringList& assetIDs, const QString& libraryPackageFolder)> removeFileWithAssetIDs;

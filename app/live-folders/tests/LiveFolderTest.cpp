@@ -29,10 +29,12 @@ protected:
         presenter.willChoose({folder});
         runCommand(CommandId::NewLiveFolder);
         LiveFolderPtr node;
-        EXPECT_TRUE(waitUntil([&] {
-            node = library()->liveFolderRegistry().liveFolderWithPath(folder);
-            return node && node->scanStatus() == ScanStatus::Normal && service().isAllScanCompleted();
-        }, 60s));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                node = library()->liveFolderRegistry().liveFolderWithPath(folder);
+                return node && node->scanStatus() == ScanStatus::Normal && service().isAllScanCompleted();
+            },
+            60s));
         return node;
     }
 
@@ -54,7 +56,8 @@ protected:
 
     static AssetList assets()
     {
-        return required(DXSearchManager::sharedManager().searchAssetWithLibrary(library(), Predicate(), 0, 1000)).result;
+        return required(DXSearchManager::sharedManager().searchAssetWithLibrary(library(), Predicate(), 0, 1000))
+            .result;
     }
 
     /// The assets' IDs, by their files' paths below the scratch folder.
@@ -75,7 +78,10 @@ protected:
         return testing::AssertionFailure() << qPrintable(catalogued().keys().join(", "));
     }
 
-    static void move(const QString& from, const QString& to) { EXPECT_OK(files::move(scratchPath(from), scratchPath(to))); }
+    static void move(const QString& from, const QString& to)
+    {
+        EXPECT_OK(files::move(scratchPath(from), scratchPath(to)));
+    }
 };
 
 } // namespace
@@ -138,7 +144,8 @@ TEST_F(LiveFolders, WhatHappenedWhileTheApplicationWasClosedIsFoundAtItsStart)
     ASSERT_OK(files::write(scratchPath("live/saved.txt"), "saved by replacing"));
     start();
 
-    const QStringList expected{"live/also.txt", "live/b.txt", "live/left.txt", "live/linked.txt", "live/new/d.txt", "live/right.txt", "live/saved.txt"};
+    const QStringList expected{"live/also.txt",  "live/b.txt",     "live/left.txt", "live/linked.txt",
+                               "live/new/d.txt", "live/right.txt", "live/saved.txt"};
     ASSERT_TRUE(waitUntil([&] { return DXAppData::sharedData().isConnected() && catalogued().keys() == expected; }));
     const IDsByPath after = catalogued();
     EXPECT_FALSE(before.values().contains(after["live/b.txt"]));
@@ -198,7 +205,8 @@ TEST_F(LiveFolders, RemovingOneLeavesItsNeighboursAndTheFiles)
     EXPECT_TRUE(presenter.takeAlert().contains("It holds the live folder"));
 
     IDsByPath expected = catalogued();
-    const AssetPtr kept = required(DXSearchManager::sharedManager().searchAssetWithLibrary(library(), expected["A/B/kept.txt"]));
+    const AssetPtr kept =
+        required(DXSearchManager::sharedManager().searchAssetWithLibrary(library(), expected["A/B/kept.txt"]));
     ASSERT_OK(AssetOperations(library()).moveAssets({kept}, catalog().project()));
     std::optional<bool> emptied;
     sidebar::unscanLiveFolder(removed);
@@ -212,7 +220,8 @@ TEST_F(LiveFolders, RemovingOneLeavesItsNeighboursAndTheFiles)
 
     expected.remove("A/B/dropped.txt");
     EXPECT_EQ(catalogued(), expected);
-    EXPECT_FALSE(required(DXSearchManager::sharedManager().searchAssetWithLibrary(library(), kept->id()))->isLiveFolder());
+    EXPECT_FALSE(
+        required(DXSearchManager::sharedManager().searchAssetWithLibrary(library(), kept->id()))->isLiveFolder());
     EXPECT_TRUE(files::exists(scratchPath("A/B/dropped.txt")));
 }
 
@@ -221,7 +230,8 @@ TEST_F(LiveFolders, ASidecarBringsTagsAndAnnotations)
     startWithLibrary();
     preferences::importLiveFolderAssetAnnotationFromTVPXML.set(true);
     testmedia::makeClip(scratchPath("live/day 1/clip.final.mov"));
-    makeFile("live/day 1/clip.final.tvpxml", R"(<tvpxml><asset><tag>b-roll,interview</tag><rating>4</rating><color>8</color>
+    makeFile("live/day 1/clip.final.tvpxml",
+             R"(<tvpxml><asset><tag>b-roll,interview</tag><rating>4</rating><color>8</color>
         <annotations><annotation><startframe>5</startframe><duration>1</duration><starttimecode>00:00:00:05</starttimecode>
         <endtimecode>00:00:00:05</endtimecode><durationtimecode>00:00:00:01</durationtimecode><comment>Hello</comment>
         <color>3</color></annotation><annotation><comment>No time</comment></annotation></annotations></asset></tvpxml>)");
@@ -231,7 +241,8 @@ TEST_F(LiveFolders, ASidecarBringsTagsAndAnnotations)
     const AssetPtr clip = assets()[0];
     EXPECT_EQ(clip->tags(), (QStringList{"b-roll", "interview"}));
     EXPECT_EQ(clip->rating(), 4);
-    const AnnotationList annotations = required(DXSearchManager::sharedManager().searchAnnotationInAsset(clip, library())).annotations;
+    const AnnotationList annotations =
+        required(DXSearchManager::sharedManager().searchAnnotationInAsset(clip, library())).annotations;
     ASSERT_EQ(annotations.size(), 1);
     EXPECT_EQ(annotations[0]->comment, "Hello");
 
@@ -251,8 +262,10 @@ TEST_F(LiveFolders, ARemoteRequestScansOnlyAFileOfTheFolderItself)
     makeFile("live/other.txt");
 
     LiveFolderRegistry& registry = library()->liveFolderRegistry();
-    std::ignore = await([&](auto done) { registry.requestManualScanForLiveFolder(root->id(), "../secret.txt", nullptr, done); });
-    EXPECT_OK(await([&](auto done) { registry.requestManualScanForLiveFolder(root->id(), "asked for.txt", nullptr, done); }));
+    std::ignore =
+        await([&](auto done) { registry.requestManualScanForLiveFolder(root->id(), "../secret.txt", nullptr, done); });
+    EXPECT_OK(
+        await([&](auto done) { registry.requestManualScanForLiveFolder(root->id(), "asked for.txt", nullptr, done); }));
     ASSERT_TRUE(waitUntil([] { return !assets().isEmpty(); }));
     settle();
     EXPECT_EQ(catalogued().keys(), QStringList{"live/asked for.txt"});
