@@ -21,6 +21,7 @@
 #include "platform/Machine.h"
 #include "platform/Texts.h"
 #include "service-links/peer-link/DXBonjourServer.h"
+#include "service-links/peer-link/NetService.h"
 
 using namespace client;
 

@@ -1,6 +1,7 @@
 #include "app/LibrariesPane.h"
 
 #include "app/Utils/DXAlertBox.h"
+#include "app/Utils/LibraryExtensions.h"
 #include "app/Utils/Notifications.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXLibraryManager.h"
@@ -131,11 +132,8 @@ void LibrariesPane::showLibraries()
 
 void LibrariesPane::permissionChanged(const QStandardItem* item)
 {
-    LibraryChanges changes;
-    auto& field = item->column() == Shared      ? changes.shared
-                  : item->column() == Creatable ? changes.creatable
-                                                : changes.editable;
-    field = item->checkState() == Qt::Checked;
+    const SharingFlag flag = item->column() == Shared ? SharingFlag::Shared : item->column() == Creatable ? SharingFlag::Creatable : SharingFlag::Editable;
+    const LibraryChanges changes = sharingChanges(flag, item->checkState() == Qt::Checked);
     const LibraryPtr library = m_libraries[item->row()];
     library->update(changes, nullptr, [library](const Result<>& saved) {
         if (!saved)

@@ -7,9 +7,6 @@
 
 class DXBonjourClient;
 
-/// The name under which computers with a catalog server announce themselves.
-inline const QString kCatalogServiceName = QStringLiteral("corvixservice");
-
 /// Keeps the network libraries' `onlineStatus` true to life, and announces its changes. It looks every few seconds, and
 /// at once when a computer appears on the network or leaves it.
 class NetworkLibraryMonitor : public QObject {

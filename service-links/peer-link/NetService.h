@@ -14,6 +14,9 @@ struct NetService {
     QString ipAddress() const { return addresses.value(0); }
 };
 
+/// The name under which each running application announces its catalog server.
+inline const QString kCatalogServiceName = QStringLiteral("corvixservice");
+
 /// The service type of a name: "_corvixservice._tcp.".
 inline QString serviceTypeWithName(const QString& name)
 {

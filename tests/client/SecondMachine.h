@@ -11,7 +11,7 @@ namespace support {
 /// ("Shared") that holds one project ("Remote Project"), and has one user who may use it.
 class SecondMachine {
 public:
-    static inline const QString kUserID = QStringLiteral("editor");
+    static inline const QString kUserID = QStringLiteral("editor@example.com");
     static inline const QString kPassword = QStringLiteral("open sesame");
 
     explicit SecondMachine(client::LibraryPermissions permissions = {true, true, true});

@@ -1,0 +1,189 @@
+#include "app/Toolbar/Librarybar/InlineField.h"
+#include "app/Toolbar/Librarybar/tests/LibrariesTest.h"
+#include "app/Utils/LibraryExtensions.h"
+#include "app/Utils/Preferences.h"
+#include "app/WelcomeSheet.h"
+#include "app/Window/Libraries/DXLibrarybarCellView.h"
+#include "app/Window/Libraries/LibraryInfoView.h"
+#include "app/Window/Libraries/LibraryListView.h"
+#include "app/Window/NewLibrary/DXNewLibraryPanel.h"
+#include "app/Window/NewLibrary/LibraryLocation.h"
+#include "app/garbage/DXGarbageInterface.h"
+#include "catalog-client/core/DXCorvixUtil.h"
+#include "platform/FileCopy.h"
+#include "platform/Paths.h"
+#include "platform/Texts.h"
+
+using namespace client;
+using namespace support;
+using testing::HasSubstr;
+
+namespace {
+
+class LocalLibraries : public LibrariesTest {
+protected:
+    [[nodiscard]] bool barShows(const QString& title)
+    {
+        return waitUntil([&] { return waitFor<InlineField>("Library Name")->text() == title; });
+    }
+
+    DXLibrarybarCellView* rowOf(const QString& name)
+    {
+        if (!findControl<LibraryListView>(&window()))
+            runCommand(CommandId::ShowLibraryList);
+        return waitFor<DXLibrarybarCellView>(name);
+    }
+
+    void remove(const QString& name) { emit rowOf(name)->deleteRequested(); }
+
+    static QString databaseOf(const LibraryPtr& library) { return paths::join(DXCorvixUtil::mongoDBFolder(), library->dbName()); }
+    static QString backupOf(const LibraryPtr& library) { return paths::join(library->packageFolder(), "Database", library->dbName()); }
+};
+
+TEST_F(LocalLibraries, ANewUserMakesALibraryAndFindsItAgain)
+{
+    start();
+    click(waitForWindow<WelcomeSheet>(), "New Library…");
+    auto* panel = waitForWindow<DXNewLibraryPanel>();
+    ASSERT_TRUE(panel);
+    fill(panel, "Name", "Demo");
+    EXPECT_FALSE(findControl<QPushButton>(panel, "Create")->isEnabled());
+
+    const QString folder = makeFolder("Movies");
+    presenter.willChoose({folder});
+    QTest::keyClick(findControl<QComboBox>(panel), Qt::Key_End);
+    ASSERT_TRUE(waitUntil([&] { return findControl<QComboBox>(panel)->currentText() == "Movies"; }));
+    savePicture(panel, "library-new");
+    click(panel, "Create");
+    ASSERT_TRUE(waitUntilOpen("Demo"));
+    EXPECT_TRUE(barShows("Demo"));
+    EXPECT_EQ(data().currentLibrary()->packageFolder(), folder + "/Demo.trovane");
+    quit();
+
+    start();
+    ASSERT_TRUE(waitUntilOpen("Demo"));
+    runCommand(CommandId::NewLibrary);
+    panel = waitForWindow<DXNewLibraryPanel>();
+    for (const auto& [name, key] : {std::pair("Demo", "library.message.exist.library"), std::pair("../Demo", "library.message.cant.create.library")}) {
+        fill(panel, "Name", name);
+        click(panel, "Create");
+        EXPECT_EQ(presenter.takeAlert(), LocalizedString(key));
+    }
+    EXPECT_EQ(data().libraries().size(), 1);
+}
+
+TEST_F(LocalLibraries, TheListSwitchesAndRemovesButKeepsThePackages)
+{
+    startWithLibrary();
+    const LibraryPtr archive = catalog().createLibrary("Archive");
+    const LibraryPtr unplugged = catalog().createLibrary("Unplugged");
+    ASSERT_OK(files::move(unplugged->packageFolder(), scratchPath("elsewhere")));
+    ASSERT_TRUE(barShows("Library"));
+    EXPECT_TRUE(waitUntil([&] { return findControl<QLabel>(rowOf("Unplugged"), "Offline") != nullptr; }));
+    savePicture(&window(), "library-list");
+
+    click(rowOf("Archive"), "Open This Library");
+    ASSERT_TRUE(waitUntilOpen("Archive"));
+
+    presenter.willAnswer(AlertButton::Cancel);
+    remove("Library");
+    settle();
+    EXPECT_EQ(data().libraries().size(), 3);
+
+    remove("Library");
+    ASSERT_TRUE(waitUntil([&] { return !findControl<DXLibrarybarCellView>(&window(), "Library"); }, 90s));
+    EXPECT_EQ(data().currentLibrary(), archive);
+    EXPECT_TRUE(barShows("Archive"));
+
+    remove("Unplugged");
+    remove("Archive");
+    ASSERT_TRUE(waitUntil([&] { return data().libraries().isEmpty() && !findControl<LibraryListView>(&window()); }, 90s));
+    EXPECT_TRUE(barShows("No Library"));
+    EXPECT_FALSE(commands::state(CommandId::ShowLibraryList).enabled);
+    EXPECT_TRUE(files::isFolder(backupOf(archive)));
+}
+
+TEST_F(LocalLibraries, ALibraryThatCannotBeOpenedLeavesNoneOpen)
+{
+    startWithLibrary();
+    const LibraryPtr other = catalog().createLibrary("Other");
+    DXLibrarybarCellView* row = rowOf("Other");
+    settle();
+    ASSERT_OK(files::move(other->packageFolder(), scratchPath("elsewhere")));
+    click(row, "Open This Library");
+    EXPECT_THAT(nextAlert(), HasSubstr("“Other” could not be opened"));
+    EXPECT_TRUE(barShows("No Library"));
+}
+
+TEST_F(LocalLibraries, NameDescriptionAndSharingAreEditedInPlace)
+{
+    startWithLibrary();
+    const LibraryPtr library = catalog().library();
+    ASSERT_TRUE(barShows("Library"));
+    enter(&window(), "Library Name", "  ");
+    EXPECT_TRUE(barShows("Library"));
+    enter(&window(), "Library Name", "Harbour Documentary");
+    ASSERT_TRUE(waitUntil([&] { return library->name() == "Harbour Documentary"; }));
+
+    runCommand(CommandId::ShowLibraryInfo);
+    auto* info = waitFor<LibraryInfoView>();
+    enter(info, "Description", "Spring shoot");
+    EXPECT_TRUE(waitUntil([&] { return waitFor<InlineField>("Library Description")->text() == "Spring shoot"; }));
+
+    const auto after = [&](const QString& box) {
+        click(info, box);
+        settle();
+        return std::tuple(library->isShared(), library->isEditable(), library->isCreatable());
+    };
+    EXPECT_EQ(after("Shared on the network"), std::tuple(false, false, false));
+    EXPECT_EQ(after("Network users may add assets"), std::tuple(true, true, true));
+    EXPECT_EQ(after("Network users may edit assets"), std::tuple(true, false, false));
+    savePicture(&window(), "library-info");
+    click(info, "Show in File Manager");
+    EXPECT_TRUE(waitUntil([&] { return desktopSession.revealed.contains(library->packageFolder()); }));
+
+    ASSERT_OK(files::remove(library->packageFolder() + "/library.plist"));
+    ASSERT_OK(files::makeFolder(library->packageFolder() + "/library.plist/in the way"));
+    enter(info, "Name", "Unsaved");
+    EXPECT_THAT(nextAlert(), HasSubstr("was not saved"));
+}
+
+TEST_F(LocalLibraries, ADatabaseIsBackedUpAndMigratedBackAtTheStart)
+{
+    startWithLibrary();
+    const LibraryPtr library = catalog().library();
+    catalog().addClips(3);
+    quit();
+    EXPECT_EQ(preferences::databaseBackupIntervalHours(), 6);
+
+    ASSERT_OK(files::remove(backupOf(library)));
+    start();
+    EXPECT_TRUE(waitUntil([&] { return files::isFolder(backupOf(library)); }, 90s));
+    quit();
+
+    ASSERT_OK(files::remove(databaseOf(library)));
+    ASSERT_OK(files::write(backupOf(library) + "/mongod.lock", "1"));
+    ASSERT_OK(files::makeFolder(databaseOf(library) + "_restore/left over"));
+    EXPECT_TRUE(DXGarbageFromInterface::availableBackupLibraryItems().isEmpty());
+    start();
+    ASSERT_TRUE(waitUntilOpen("Library"));
+    EXPECT_FALSE(files::exists(databaseOf(library) + "_restore"));
+    EXPECT_EQ(required(data().currentLibrary()->post("assets/search", {{"query", "TRUEPREDICATE"}}))["items"].toList().size(), 3);
+}
+
+TEST(LibraryLocations, FiveAreRememberedNewestFirst)
+{
+    for (const char* folder : {"/1", "/2", "/3", "/4", "/5", "/6", "/3"})
+        rememberLibraryLocation(folder);
+    EXPECT_EQ(preferences::recentLibraryPaths().join(' '), "/3 /6 /5 /4 /2");
+}
+
+TEST(LibraryLocations, FoldersOverlapByWholeNames)
+{
+    EXPECT_TRUE(isOverlapFolder("/a/b", "/a/b"));
+    EXPECT_TRUE(isOverlapFolder("/a/b/c", "/a/b"));
+    EXPECT_TRUE(isOverlapFolder("/", "/a/b"));
+    EXPECT_FALSE(isOverlapFolder("/a/b", "/a/bc"));
+}
+
+} // namespace
