@@ -132,7 +132,9 @@ void LibrariesPane::showLibraries()
 
 void LibrariesPane::permissionChanged(const QStandardItem* item)
 {
-    const SharingFlag flag = item->column() == Shared ? SharingFlag::Shared : item->column() == Creatable ? SharingFlag::Creatable : SharingFlag::Editable;
+    const SharingFlag flag = item->column() == Shared      ? SharingFlag::Shared
+                             : item->column() == Creatable ? SharingFlag::Creatable
+                                                           : SharingFlag::Editable;
     const LibraryChanges changes = sharingChanges(flag, item->checkState() == Qt::Checked);
     const LibraryPtr library = m_libraries[item->row()];
     library->update(changes, nullptr, [library](const Result<>& saved) {

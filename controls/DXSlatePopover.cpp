@@ -231,8 +231,8 @@ void DXSlatePopover::closePopover()
     }
     if (self && m_bubble) {
         // Moving the focus first lets a field that is being edited commit.
-        if (holds(QApplication::focusWidget()) && m_previousFocus)
-            m_previousFocus->setFocus(Qt::OtherFocusReason);
+        if (QWidget* focused = QApplication::focusWidget(); holds(focused))
+            m_previousFocus ? m_previousFocus->setFocus(Qt::OtherFocusReason) : focused->clearFocus();
         m_bubble->hide();
     }
     if (self)

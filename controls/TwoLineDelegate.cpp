@@ -5,7 +5,8 @@
 namespace {
 
 /// The remark takes what it needs, and the text what is left.
-void paintLine(QPainter& painter, QRect line, const QString& text, look::Font font, const QColor& color, const QString& remark, const QColor& remarkColor)
+void paintLine(QPainter& painter, QRect line, const QString& text, look::Font font, const QColor& color,
+               const QString& remark, const QColor& remarkColor)
 {
     painter.setFont(look::font(look::Font::Small));
     painter.setPen(remarkColor);
@@ -37,7 +38,8 @@ void TwoLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QStyleOptionViewItem row = option;
     initStyleOption(&row, index);
     const QStyle* style = row.widget->style();
-    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &row, row.widget).adjusted(6, 0, -look::kSpacing, 0);
+    const QRect area =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &row, row.widget).adjusted(6, 0, -look::kSpacing, 0);
     const QString title = std::exchange(row.text, {});
     style->drawControl(QStyle::CE_ItemViewItem, &row, painter, row.widget);
 
@@ -46,7 +48,9 @@ void TwoLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int lineHeight = row.fontMetrics.height();
     const QRect upper(area.x(), option.rect.center().y() + 1 - lineHeight, area.width(), lineHeight);
     painter->save();
-    paintLine(*painter, upper, title, look::Font::Strong, row.state & QStyle::State_Enabled ? colors.text : dim, index.data(RemarkRole).toString(), dim);
-    paintLine(*painter, upper.translated(0, lineHeight), index.data(DetailRole).toString(), look::Font::Small, dim, index.data(DetailRemarkRole).toString(), dim);
+    paintLine(*painter, upper, title, look::Font::Strong, row.state & QStyle::State_Enabled ? colors.text : dim,
+              index.data(RemarkRole).toString(), dim);
+    paintLine(*painter, upper.translated(0, lineHeight), index.data(DetailRole).toString(), look::Font::Small, dim,
+              index.data(DetailRemarkRole).toString(), dim);
     painter->restore();
 }

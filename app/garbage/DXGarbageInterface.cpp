@@ -20,7 +20,8 @@ ipc::Endpoint answers()
     ipc::Endpoint endpoint;
     endpoint.exports.on(DXGarbageFromProtocol::afterDays, DXGarbageFromInterface::afterDays);
     endpoint.exports.on(DXGarbageFromProtocol::masterDBPath, DXGarbageFromInterface::masterDBPath);
-    endpoint.exports.on(DXGarbageFromProtocol::availableBackupLibraryItems, DXGarbageFromInterface::availableBackupLibraryItems);
+    endpoint.exports.on(DXGarbageFromProtocol::availableBackupLibraryItems,
+                        DXGarbageFromInterface::availableBackupLibraryItems);
     return endpoint;
 }
 
@@ -28,7 +29,8 @@ ipc::Endpoint answers()
 
 DXGarbageInterface::DXGarbageInterface()
     : AgentInterface(kGarbageServiceName,
-                     {"GarbageService connection was interrupted.", "GarbageService connection was invalidated.", "GarbageService setup error:%@"},
+                     {"GarbageService connection was interrupted.", "GarbageService connection was invalidated.",
+                      "GarbageService setup error:%@"},
                      answers())
 {}
 

@@ -22,15 +22,19 @@ void wireSessionMonitor(DXAppDelegate& app, QWidget* fallbackAnchor)
             DXSessionPopup::showSessionPopup(button ? button : fallbackAnchor);
         },
         [] {
-            return CommandState().titled(LocalizedString(DXSessionPopup::isShowSessionPopup() ? "menu.hide.activeSessions" : "menu.show.activeSessions"));
+            return CommandState().titled(LocalizedString(
+                DXSessionPopup::isShowSessionPopup() ? "menu.hide.activeSessions" : "menu.show.activeSessions"));
         });
 }
 
 void wireGarbageAgent(DXAppDelegate& app)
 {
     const auto agent = std::make_shared<DXGarbageInterface>();
-    app.addService(ServicePlace::GarbageAgent, [agent] { agent->start(); }, [agent] { agent->stop(); });
-    app.addService(ServicePlace::DatabaseBackup, [agent] { agent->startDBBackupWorker(); }, [agent] { agent->stopDBBackupWorker(); });
+    app.addService(
+        ServicePlace::GarbageAgent, [agent] { agent->start(); }, [agent] { agent->stop(); });
+    app.addService(
+        ServicePlace::DatabaseBackup, [agent] { agent->startDBBackupWorker(); },
+        [agent] { agent->stopDBBackupWorker(); });
     NOTI_ROOT_PERMISSION_ALLOWED.observe(&app, [link = agent.get()] { link->startAllBookmarks(); });
 }
 
@@ -44,8 +48,10 @@ const Feature feature(Feature::Order::Libraries, [](DXAppDelegate& app) {
     auto* login = new NetworkLogin(&app);
     commands::bind(CommandId::ConnectRemoteLibrary, login, [login] { login->connectRemoteLibraryAction(); });
 
-    app.preferencePanes().addPane(PanePlace::Users, LocalizedString("preferences.users.title"), "people", [] { return new UsersPane; });
-    app.addLaunchStep([&app](std::function<void()> proceed) { DXDBMigrationPanel::runIfNeeded(&app.window(), std::move(proceed)); });
+    app.preferencePanes().addPane(PanePlace::Users, LocalizedString("preferences.users.title"), "people",
+                                  [] { return new UsersPane; });
+    app.addLaunchStep(
+        [&app](std::function<void()> proceed) { DXDBMigrationPanel::runIfNeeded(&app.window(), std::move(proceed)); });
     wireSessionMonitor(app, bar);
     wireGarbageAgent(app);
 });

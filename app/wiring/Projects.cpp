@@ -21,13 +21,22 @@ client::ProjectPtr selectedProject()
 void wireSheets(DXAppDelegate& app)
 {
     using namespace DXCorvixAction;
-    newProjectActionWithItems.provide(&app, [](const ThumbnailItemList& items) { beginNewProject(DXSearchResult::assetsWithItems(items)); });
-    newGroupActionWithItems.provide(&app, [](const ThumbnailItemList& items) { beginNewGroup(selectedProject(), DXSearchResult::assetsWithItems(items)); });
+    newProjectActionWithItems.provide(
+        &app, [](const ThumbnailItemList& items) { beginNewProject(DXSearchResult::assetsWithItems(items)); });
+    newGroupActionWithItems.provide(&app, [](const ThumbnailItemList& items) {
+        beginNewGroup(selectedProject(), DXSearchResult::assetsWithItems(items));
+    });
 
-    commands::bind(CommandId::NewProject, &app, [] { newProjectActionWithItems(content::selectedItems()); },
-                   [] { return DXAppData::sharedData().isConnected(); });
-    commands::bind(CommandId::NewGroup, &app, [] { newGroupActionWithItems(selection::generalItemsFromItems(content::selectedItems())); },
-                   [] { return DXAppData::sharedData().isConnected() && selectedProject() && !selection::isOnlyLiveFolderSelected(content::selectedItems()); });
+    commands::bind(
+        CommandId::NewProject, &app, [] { newProjectActionWithItems(content::selectedItems()); },
+        [] { return DXAppData::sharedData().isConnected(); });
+    commands::bind(
+        CommandId::NewGroup, &app,
+        [] { newGroupActionWithItems(selection::generalItemsFromItems(content::selectedItems())); },
+        [] {
+            return DXAppData::sharedData().isConnected() && selectedProject() &&
+                   !selection::isOnlyLiveFolderSelected(content::selectedItems());
+        });
 }
 
 const Feature feature(Feature::Order::Libraries, [](DXAppDelegate& app) {

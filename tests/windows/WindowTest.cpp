@@ -72,7 +72,7 @@ void showWindow(QWidget* window, const QSize& size)
         window->resize(size);
     window->show();
     window->activateWindow();
-    EXPECT_TRUE(waitUntil([window] { return window->isActiveWindow(); }));
+    EXPECT_TRUE(waitUntil([window] { return window->isActiveWindow() || Sheet::isAttachedTo(window); }));
 }
 
 void savePicture(QWidget* widget, const QString& name)

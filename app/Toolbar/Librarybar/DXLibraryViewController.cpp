@@ -90,8 +90,10 @@ void DXLibraryViewController::followNotifications()
         if (library)
             showBriefly(LocalizedString("librarybar.connected.to", library->name()), kConnectedNotice);
     });
-    NOTI_LIBRARY_SYNC_COMPLETED.observe(this, [this] { showBriefly(LocalizedString("librarybar.sync.completed"), kSyncNotice); });
-    NOTI_LIBRARY_SYNC_FAILED.observe(this, [this] { showBriefly(LocalizedString("librarybar.sync.failed"), kSyncNotice); });
+    NOTI_LIBRARY_SYNC_COMPLETED.observe(
+        this, [this] { showBriefly(LocalizedString("librarybar.sync.completed"), kSyncNotice); });
+    NOTI_LIBRARY_SYNC_FAILED.observe(this,
+                                     [this] { showBriefly(LocalizedString("librarybar.sync.failed"), kSyncNotice); });
     NOTI_LIBRARY_NO_SELECTION.observe(this, [this] { setState(State::NoLibrary, nullptr); });
 
     NOTI_LIBRARY_ADDED.observe(this, [this] { refresh(); });
@@ -106,12 +108,19 @@ void DXLibraryViewController::followNotifications()
 
 void DXLibraryViewController::bindCommands()
 {
-    commands::bind(CommandId::ShowLibraryList, this, [this] { popOverSelectLibraryAction(); }, [this] {
-        return CommandState(hasLibraries()).titled(LocalizedString(isPopoverLibraryList() ? "menu.hide.librarylist" : "menu.show.librarylist"));
-    });
-    commands::bind(CommandId::ShowLibraryInfo, this, [this] { popOverCurrentLibraryInfoAction(); }, [this] {
-        return CommandState(currentLibrary() != nullptr).titled(LocalizedString(isPopoverCurrentLibraryInfo() ? "menu.hide.libraryinfo" : "menu.show.libraryinfo"));
-    });
+    commands::bind(
+        CommandId::ShowLibraryList, this, [this] { popOverSelectLibraryAction(); },
+        [this] {
+            return CommandState(hasLibraries())
+                .titled(LocalizedString(isPopoverLibraryList() ? "menu.hide.librarylist" : "menu.show.librarylist"));
+        });
+    commands::bind(
+        CommandId::ShowLibraryInfo, this, [this] { popOverCurrentLibraryInfoAction(); },
+        [this] {
+            return CommandState(currentLibrary() != nullptr)
+                .titled(
+                    LocalizedString(isPopoverCurrentLibraryInfo() ? "menu.hide.libraryinfo" : "menu.show.libraryinfo"));
+        });
 }
 
 void DXLibraryViewController::setState(State state, const LibraryPtr& library, const QString& status)
@@ -124,9 +133,13 @@ void DXLibraryViewController::setState(State state, const LibraryPtr& library, c
     if (library)
         m_icon->setIconName(libraryIconName(*library), look::colors().accent);
     else
-        m_icon->setIcon(QApplication::windowIcon().isNull() ? look::icon("collection-play") : QApplication::windowIcon());
+        m_icon->setIcon(QApplication::windowIcon().isNull() ? look::icon("collection-play")
+                                                            : QApplication::windowIcon());
     m_icon->setEnabled(state == State::Open);
-    m_title->present(isBusy ? status : library ? library->name() : LocalizedString("librarybar.no.library"), isEditable);
+    m_title->present(isBusy    ? status
+                     : library ? library->name()
+                               : LocalizedString("librarybar.no.library"),
+                     isEditable);
     m_description->present(library ? descriptionString(*library) : QString(), isEditable);
     m_description->setVisible(state == State::Open);
     m_spinner->setAnimating(isBusy);

@@ -10,7 +10,8 @@ namespace {
 
 QAction* addCheckMark(QLineEdit* field)
 {
-    QAction* mark = field->addAction(look::icon("check-circle-fill", look::colors().success), QLineEdit::TrailingPosition);
+    QAction* mark =
+        field->addAction(look::icon("check-circle-fill", look::colors().success), QLineEdit::TrailingPosition);
     mark->setVisible(false);
     return mark;
 }
@@ -18,12 +19,13 @@ QAction* addCheckMark(QLineEdit* field)
 } // namespace
 
 CredentialFields::CredentialFields(Form& form)
-    : QObject(&form),
-      m_userID(form.addField(LocalizedString("credentials.user.id"), {}, LocalizedString("credentials.user.id.placeholder"))),
+    : QObject(&form), m_userID(form.addField(LocalizedString("credentials.user.id"), {},
+                                             LocalizedString("credentials.user.id.placeholder"))),
       m_password(form.addSecureField(LocalizedString("credentials.password"))), m_userIDMark(addCheckMark(m_userID)),
       m_passwordMark(addCheckMark(m_password))
 {
-    m_password->setPlaceholderText(LocalizedString("credentials.password.placeholder", kShortestPassword, kLongestPassword));
+    m_password->setPlaceholderText(
+        LocalizedString("credentials.password.placeholder", kShortestPassword, kLongestPassword));
     connect(m_userID, &QLineEdit::textChanged, this, &CredentialFields::check);
     connect(m_password, &QLineEdit::textChanged, this, &CredentialFields::check);
 }

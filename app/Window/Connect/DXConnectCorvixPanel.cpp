@@ -38,8 +38,8 @@ QString messageForConnectError(const Error& error, const QString& address)
 } // namespace
 
 DXConnectCorvixPanel::DXConnectCorvixPanel(ServerNetwork network)
-    : Sheet(LocalizedString("connect.remote.title")), m_network(std::move(network)), m_browser(new DXBonjourClient(this)),
-      m_address(new QLineEdit), m_serverMenu(new QMenu(this)),
+    : Sheet(LocalizedString("connect.remote.title")), m_network(std::move(network)),
+      m_browser(new DXBonjourClient(this)), m_address(new QLineEdit), m_serverMenu(new QMenu(this)),
       m_status(new DXSlateLabel({}, look::Font::Small, DXSlateLabel::Tone::Secondary))
 {
     setSubtitle(LocalizedString("connect.remote.subtitle"));
@@ -85,7 +85,9 @@ void DXConnectCorvixPanel::loadCorvixServerMenu()
     for (const NamedServer& server : recent)
         addServerItem(server.name, server.address);
     m_serverMenu->addSeparator();
-    m_serverMenu->addAction(LocalizedString("connect.remote.remove.recently"), this, &DXConnectCorvixPanel::removeRecentlyAction)
+    m_serverMenu
+        ->addAction(LocalizedString("connect.remote.remove.recently"), this,
+                    &DXConnectCorvixPanel::removeRecentlyAction)
         ->setEnabled(!recent.isEmpty());
 }
 
@@ -135,7 +137,8 @@ void DXConnectCorvixPanel::accept()
     setBusy(true);
     m_status->setText(LocalizedString("connect.remote.message.connecting", address));
     availableLoginToNetworkLibraryWithHost(connection(), this, [this](const Result<>& available) {
-        logLine("availableLogin:%d, loginError:%@", available.ok(), available ? QString() : available.error().description);
+        logLine("availableLogin:%d, loginError:%@", available.ok(),
+                available ? QString() : available.error().description);
         available ? connectToLibrary() : loginRefused(available.error());
     });
 }
@@ -150,14 +153,15 @@ void DXConnectCorvixPanel::loginRefused(const Error& error)
         return tryAgainAfter(messageForConnectError(error, m_server.serverIP));
 
     DXAlertBox::showOKCancelAlertBox(
-        {.message = LocalizedString("login.connect.already.login.force.login"), .defaultButton = AlertButton::Cancel}, this,
-        [this](AlertAnswer answer) { answer.button == AlertButton::OK ? connectToLibrary() : reject(); });
+        {.message = LocalizedString("login.connect.already.login.force.login"), .defaultButton = AlertButton::Cancel},
+        this, [this](AlertAnswer answer) { answer.button == AlertButton::OK ? connectToLibrary() : reject(); });
 }
 
 void DXConnectCorvixPanel::connectToLibrary()
 {
     connetToNetworkLibraryWithHost(connection(), this, [this](const Result<ServerListing>& listing) {
-        listing ? connectWithResult(*listing) : tryAgainAfter(messageForConnectError(listing.error(), m_server.serverIP));
+        listing ? connectWithResult(*listing)
+                : tryAgainAfter(messageForConnectError(listing.error(), m_server.serverIP));
     });
 }
 

@@ -15,10 +15,12 @@ using namespace client;
 
 DXRemoteLibraryPanel::DXRemoteLibraryPanel(ConnectedServer server)
     : Sheet(LocalizedString("connect.remote.libraries.title")), m_server(std::move(server)),
-      m_model(new QStandardItemModel(this)), m_retrieveMeta(new QCheckBox(LocalizedString("connect.remote.retrieve.meta")))
+      m_model(new QStandardItemModel(this)),
+      m_retrieveMeta(new QCheckBox(LocalizedString("connect.remote.retrieve.meta")))
 {
     setSubtitle(m_server.bonjourName.isEmpty() ? LocalizedString("connect.remote.server.ip", m_server.serverIP)
-                    : LocalizedString("connect.remote.server.ip.with.bonjour", m_server.bonjourName, m_server.serverIP));
+                                               : LocalizedString("connect.remote.server.ip.with.bonjour",
+                                                                 m_server.bonjourName, m_server.serverIP));
     body()->addWidget(makeTable());
     body()->addWidget(m_retrieveMeta);
     if (ClientProfile::current().isGuest())
@@ -34,7 +36,8 @@ QWidget* DXRemoteLibraryPanel::makeTable()
         const bool isListed = DXLibraryManager::sharedManager().findLibrary(library);
         auto* row = new QStandardItem(look::icon(libraryIconName(*library)), library->name());
         row->setData(isBlank(library->desc()) ? library->dbName() : library->desc(), TwoLineDelegate::DetailRole);
-        row->setData(isListed ? LocalizedString("connect.remote.libraries.listed") : QString(), TwoLineDelegate::RemarkRole);
+        row->setData(isListed ? LocalizedString("connect.remote.libraries.listed") : QString(),
+                     TwoLineDelegate::RemarkRole);
         row->setCheckable(true);
         row->setCheckState(isListed || libraries.size() == 1 ? Qt::Checked : Qt::Unchecked);
         row->setEnabled(!isListed);
@@ -61,7 +64,9 @@ void DXRemoteLibraryPanel::accept()
     setBusy(true);
     dispatch::run(
         this,
-        [ticked = tickedLibraries(), customMeta = m_retrieveMeta->isChecked() ? m_server.listing.customMeta : QVariant()]() -> Result<QList<LibraryPtr>> {
+        [ticked = tickedLibraries(), customMeta = m_retrieveMeta->isChecked()
+                                                      ? m_server.listing.customMeta
+                                                      : QVariant()]() -> Result<QList<LibraryPtr>> {
             RETURN_IF_FAILED(mergeCustomMeta(customMeta));
             return addRemoteLibraries(ticked);
         },

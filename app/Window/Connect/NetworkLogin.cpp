@@ -80,11 +80,14 @@ void NetworkLogin::openAdded(const QList<LibraryPtr>& added)
 
 void NetworkLogin::alreadyLoggedIn(const QString& dbName)
 {
-    const LibraryPtr library = DXLibraryManager::sharedManager().libraryForDBName(dbName.isEmpty() ? preferences::currentLibraryID() : dbName);
+    const LibraryPtr library =
+        DXLibraryManager::sharedManager().libraryForDBName(dbName.isEmpty() ? preferences::currentLibraryID() : dbName);
     if (m_refusal || m_isLoggingIn || !library || library->isLocal())
         return;
     m_refusal = new DXForceLoginPanel(library->name());
-    m_refusal->begin(appWindow(), [this, library](int code) { code == Sheet::Accepted ? forceLogin(library) : closeIfOpen(library); });
+    m_refusal->begin(appWindow(), [this, library](int code) {
+        code == Sheet::Accepted ? forceLogin(library) : closeIfOpen(library);
+    });
 }
 
 void NetworkLogin::forceLogin(const LibraryPtr& library)

@@ -32,7 +32,8 @@ void add(const QString& address, const QString& announcedName)
     const QVariantMap added{{kNameKey, name}, {kAddressKey, address}};
 
     QVariantList entries = preferences::recentCorvixServerList();
-    const auto known = std::ranges::find(entries, address, [](const QVariant& entry) { return serverOf(entry).address; });
+    const auto known =
+        std::ranges::find(entries, address, [](const QVariant& entry) { return serverOf(entry).address; });
     if (known == entries.end()) {
         entries.removeIf([&](const QVariant& entry) { return serverOf(entry).name == name; });
         entries.prepend(added);

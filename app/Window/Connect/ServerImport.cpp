@@ -24,8 +24,9 @@ Result<std::shared_ptr<DXMetaNameSpace>> customNameSpace(const QString& path)
     const auto file = plist::readMapOrSetAside(path);
     RETURN_IF_FAILED(file);
     const QVariantMap stored = file->value(kCustomTag).toMap();
-    return DXMetaNameSpace::nameSpaceWithTag(kCustomTag, stored.value("Name", LocalizedString("connect.remote.custom.fields")).toString(),
-                                             stored.value("Meta").toMap(), stored.value("MetaSortedKeys").toStringList());
+    return DXMetaNameSpace::nameSpaceWithTag(
+        kCustomTag, stored.value("Name", LocalizedString("connect.remote.custom.fields")).toString(),
+        stored.value("Meta").toMap(), stored.value("MetaSortedKeys").toStringList());
 }
 
 } // namespace
@@ -70,5 +71,6 @@ Result<> mergeCustomMeta(const QVariant& customMeta)
         property.localizedName = field["LocalizedName"].toString();
         (*ours)->addMetaProperty(property);
     }
+    RETURN_IF_FAILED(DXCorvixUtil::createFolder(paths::parent(path)));
     return (*ours)->writeToFile(path);
 }

@@ -48,11 +48,15 @@ void DXLibrarybarCellView::refresh()
     const bool isOnline = m_library->onlineStatus();
 
     setAccessibleName(m_library->name());
-    m_check->setPixmap(isOpen ? look::icon("check-lg", colors.accent).pixmap({14, 14}, devicePixelRatioF()) : QPixmap());
+    m_check->setPixmap(isOpen ? look::icon("check-lg", colors.accent).pixmap({14, 14}, devicePixelRatioF())
+                              : QPixmap());
     m_name->setText(m_library->name());
     m_info->setText(isOnline ? descriptionString(*m_library) : LocalizedString("librarybar.offline"));
     m_info->setTextColor(isOnline ? colors.secondaryText : colors.danger);
-    m_connectButton->setIconName(!isOnline ? "slash-circle" : isOpen ? "plug-fill" : "plug", isOnline && isOpen ? colors.success : QColor());
+    m_connectButton->setIconName(!isOnline ? "slash-circle"
+                                 : isOpen  ? "plug-fill"
+                                           : "plug",
+                                 isOnline && isOpen ? colors.success : QColor());
     m_connectButton->setEnabled(isOnline);
 }
 
@@ -74,7 +78,8 @@ bool DXLibrarybarCellView::event(QEvent* event)
     case QEvent::MouseButtonPress:
         return true;
     case QEvent::MouseButtonRelease:
-        if (const auto* click = static_cast<QMouseEvent*>(event); click->button() == Qt::LeftButton && rect().contains(click->pos()))
+        if (const auto* click = static_cast<QMouseEvent*>(event);
+            click->button() == Qt::LeftButton && rect().contains(click->pos()))
             m_connectButton->click();
         return true;
     default:

@@ -48,7 +48,8 @@ void whenEdited(QLineEdit* field, std::function<void(const QString&)> store)
 
 } // namespace
 
-LibraryInfoView::LibraryInfoView(LibraryPtr library) : m_library(std::move(library)), m_isGuest(ClientProfile::current().isGuest())
+LibraryInfoView::LibraryInfoView(LibraryPtr library)
+    : m_library(std::move(library)), m_isGuest(ClientProfile::current().isGuest())
 {
     setFixedWidth(kWidth);
     auto* form = new Form;
@@ -82,7 +83,8 @@ LibraryInfoView::LibraryInfoView(LibraryPtr library) : m_library(std::move(libra
 QLayout* LibraryInfoView::makeHeading()
 {
     auto* icon = new QLabel;
-    icon->setPixmap(look::icon(libraryIconName(*m_library), look::colors().accent).pixmap({26, 26}, devicePixelRatioF()));
+    icon->setPixmap(
+        look::icon(libraryIconName(*m_library), look::colors().accent).pixmap({26, 26}, devicePixelRatioF()));
     m_title = new DXSlateLabel({}, look::Font::Strong);
     m_online = new DXSlateLabel({}, look::Font::Small);
 
@@ -91,7 +93,8 @@ QLayout* LibraryInfoView::makeHeading()
     grid->setVerticalSpacing(0);
     grid->addWidget(icon, 0, 0, 2, 1);
     grid->addWidget(m_title, 0, 1);
-    grid->addWidget(new DXSlateLabel(m_library->libraryTypeString(), look::Font::Small, DXSlateLabel::Tone::Secondary), 1, 1);
+    grid->addWidget(new DXSlateLabel(m_library->libraryTypeString(), look::Font::Small, DXSlateLabel::Tone::Secondary),
+                    1, 1);
     grid->addWidget(m_online, 0, 2, 2, 1);
     grid->setColumnStretch(1, 1);
     return grid;
@@ -101,9 +104,11 @@ void LibraryInfoView::addNameRows(Form& form)
 {
     const bool isLocal = m_library->isLocal();
     const bool isOurs = isLocal && !m_isGuest;
-    m_name = form.addField(LocalizedString(isLocal ? "librarybar.info.label.name.local" : "librarybar.info.label.name.remote"));
-    m_description = form.addField(LocalizedString(isLocal ? "librarybar.info.label.desc.local" : "librarybar.info.label.desc.remote"), {},
-                                  isOurs ? LocalizedString("librarybar.desc.field.placeholder") : QString());
+    m_name = form.addField(
+        LocalizedString(isLocal ? "librarybar.info.label.name.local" : "librarybar.info.label.name.remote"));
+    m_description = form.addField(
+        LocalizedString(isLocal ? "librarybar.info.label.desc.local" : "librarybar.info.label.desc.remote"), {},
+        isOurs ? LocalizedString("librarybar.desc.field.placeholder") : QString());
     m_name->setReadOnly(!isOurs);
     m_description->setReadOnly(!isOurs);
 
@@ -118,7 +123,8 @@ void LibraryInfoView::addMountRow(Form& form)
 {
     m_mountPath = new QLineEdit;
     m_mountPath->setPlaceholderText(LocalizedString("librarybar.mount.field.placeholder"));
-    m_mountCheck = m_mountPath->addAction(look::icon("check-circle-fill", look::colors().success), QLineEdit::TrailingPosition);
+    m_mountCheck =
+        m_mountPath->addAction(look::icon("check-circle-fill", look::colors().success), QLineEdit::TrailingPosition);
     m_mountCheck->setToolTip(LocalizedString("librarybar.mount.found"));
     m_mountCheck->setVisible(false);
     m_findButton = new DXSlateRokButton("search", LocalizedString("librarybar.mount.find"));
@@ -134,12 +140,14 @@ void LibraryInfoView::addMountRow(Form& form)
 
 void LibraryInfoView::addSharingRows(Form& form)
 {
-    m_sharing[SharingFlag::Shared] = form.addCheckBox(LocalizedString("librarybar.info.shared"), false, LocalizedString("librarybar.info.label.sharing"));
+    m_sharing[SharingFlag::Shared] = form.addCheckBox(LocalizedString("librarybar.info.shared"), false,
+                                                      LocalizedString("librarybar.info.label.sharing"));
     m_sharing[SharingFlag::Editable] = form.addCheckBox(LocalizedString("librarybar.info.editable"));
     m_sharing[SharingFlag::Creatable] = form.addCheckBox(LocalizedString("librarybar.info.creatable"));
     for (const auto& [flag, box] : m_sharing) {
         box->setEnabled(m_library->isLocal() && !m_isGuest);
-        connect(box, &QCheckBox::clicked, this, [this, flag](bool on) { editLibrary(m_library, sharingChanges(flag, on)); });
+        connect(box, &QCheckBox::clicked, this,
+                [this, flag](bool on) { editLibrary(m_library, sharingChanges(flag, on)); });
     }
 }
 

@@ -61,7 +61,8 @@ DXLibrarybarCellView* LibraryListView::makeRow(const LibraryPtr& library)
             emit connectRequested(library);
     });
     connect(row, &DXLibrarybarCellView::deleteRequested, this, [this, library] { emit deleteRequested(library); });
-    connect(row, &DXLibrarybarCellView::infoRequested, this, [this, library](QWidget* button) { emit infoRequested(library, button); });
+    connect(row, &DXLibrarybarCellView::infoRequested, this,
+            [this, library](QWidget* button) { emit infoRequested(library, button); });
     return row;
 }
 

@@ -25,5 +25,6 @@ void DXDBMigrationPanel::startDBMigration()
     const auto report = [this, recipient = dispatch::Recipient(this)](double fraction) {
         recipient.post([this, fraction] { setProgress(fraction); });
     };
-    dispatch::run(this, [report] { migration::run(report); }, [this] { done(Accepted); });
+    dispatch::run(
+        this, [report] { migration::run(report); }, [this] { done(Accepted); });
 }

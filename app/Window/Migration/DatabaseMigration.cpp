@@ -32,7 +32,8 @@ QString destination(const DXLibrary& library)
 
 bool isOnlyInPackage(const LibraryPtr& library)
 {
-    return PathComponent::from(library->dbName()) && !files::exists(destination(*library)) && files::exists(source(*library));
+    return PathComponent::from(library->dbName()) && !files::exists(destination(*library)) &&
+           files::exists(source(*library));
 }
 
 void removeLeftovers(const QString& folder)

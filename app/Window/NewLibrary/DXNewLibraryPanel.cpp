@@ -24,7 +24,8 @@ DXNewLibraryPanel::DXNewLibraryPanel()
     auto* form = new Form;
     body()->addLayout(form);
     m_name = form->addField(LocalizedString("library.new.name"));
-    m_description = form->addField(LocalizedString("library.new.description"), {}, LocalizedString("library.new.optional"));
+    m_description =
+        form->addField(LocalizedString("library.new.description"), {}, LocalizedString("library.new.optional"));
     m_location = form->addChoice(LocalizedString("library.new.location"), {});
     m_location->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     addCancelButton();
@@ -79,7 +80,8 @@ void DXNewLibraryPanel::useFolder(const QString& folder)
         this, [folder] { return QFileInfo(folder).isWritable(); },
         [this, folder](bool isWritable) {
             if (!isWritable)
-                return DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("library.message.selectedlibrary.not.writable"));
+                return DXAlertBox::showOKAlertBoxWithMessage(
+                    LocalizedString("library.message.selectedlibrary.not.writable"));
             if (!preferences::recentLibraryPaths().contains(folder))
                 rememberLibraryLocation(folder);
             m_folder = folder;

@@ -33,7 +33,8 @@ bool DXSessionPopup::isShowSessionPopup()
 }
 
 DXSessionPopup::DXSessionPopup()
-    : m_model(new QStandardItemModel(this)), m_count(new DXSlateLabel({}, look::Font::Small, DXSlateLabel::Tone::Secondary))
+    : m_model(new QStandardItemModel(this)),
+      m_count(new DXSlateLabel({}, look::Font::Small, DXSlateLabel::Tone::Secondary))
 {
     const QString title = LocalizedString("login.monitor.title");
     DXSlateOutlineView* list = TwoLineDelegate::makeList(m_model, title);
@@ -69,7 +70,8 @@ void DXSessionPopup::showSessions(const QList<DXSession>& sessions)
         auto* row = new QStandardItem(look::icon("person-circle"), session.userID);
         row->setData(session.userName, TwoLineDelegate::DetailRole);
         row->setData(session.host, TwoLineDelegate::RemarkRole);
-        row->setData(LocalizedString("login.monitor.last.access.time", mediumStringFromDate(session.loginDate)), TwoLineDelegate::DetailRemarkRole);
+        row->setData(LocalizedString("login.monitor.last.access.time", mediumStringFromDate(session.loginDate)),
+                     TwoLineDelegate::DetailRemarkRole);
         row->setToolTip(LocalizedString("login.monitor.last.access.time.tooltip"));
         m_model->setItem(index++, row);
     }

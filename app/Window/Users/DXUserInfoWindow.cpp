@@ -43,10 +43,13 @@ DXUserInfoWindow::DXUserInfoWindow(UserPtr user)
         QLineEdit& password = m_credentials->passwordField();
         password.setText(kUnchangedPassword);
         // Typing into the stand-in would make it part of the new password.
-        connect(qApp, &QApplication::focusChanged, &password, [&password] {
-            if (password.hasFocus() && password.text() == kUnchangedPassword)
-                password.selectAll();
-        }, Qt::QueuedConnection);
+        connect(
+            qApp, &QApplication::focusChanged, &password,
+            [&password] {
+                if (password.hasFocus() && password.text() == kUnchangedPassword)
+                    password.selectAll();
+            },
+            Qt::QueuedConnection);
     }
     connect(m_name, &QLineEdit::textChanged, this, &DXUserInfoWindow::checkEnableOKButton);
     connect(m_credentials, &CredentialFields::changed, this, &DXUserInfoWindow::checkEnableOKButton);
@@ -69,12 +72,13 @@ void DXUserInfoWindow::accept()
             m_user, m_name->text(), password == kUnchangedPassword ? std::nullopt : std::optional(password), this,
             [this](const Result<>& saved) { saved ? Sheet::accept() : failed(saved.error().description); });
     }
-    DXUserManager::sharedManager().createUser({m_credentials->userID(), m_name->text(), password}, this, [this](const Result<UserPtr>& user) {
-        if (!user)
-            return failed(user.error().description);
-        m_user = *user;
-        Sheet::accept();
-    });
+    DXUserManager::sharedManager().createUser({m_credentials->userID(), m_name->text(), password}, this,
+                                              [this](const Result<UserPtr>& user) {
+                                                  if (!user)
+                                                      return failed(user.error().description);
+                                                  m_user = *user;
+                                                  Sheet::accept();
+                                              });
 }
 
 void DXUserInfoWindow::reject()

@@ -33,7 +33,9 @@ UsersPane::UsersPane()
       m_libraryList(TwoLineDelegate::makeList(m_libraryModel, LocalizedString("preferences.users.libraries")))
 {
     m_userList->setPlaceholderText(LocalizedString("preferences.users.none"));
-    const auto headingOf = [](const QWidget* list) { return new DXSlateLabel(list->accessibleName(), look::Font::Section, DXSlateLabel::Tone::Secondary); };
+    const auto headingOf = [](const QWidget* list) {
+        return new DXSlateLabel(list->accessibleName(), look::Font::Section, DXSlateLabel::Tone::Secondary);
+    };
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins({});
@@ -104,7 +106,8 @@ void UsersPane::showLibraries()
     const UserPtr user = selectedUser();
     m_modifyButton->setEnabled(user != nullptr);
     m_removeButton->setEnabled(user != nullptr);
-    m_libraryList->setPlaceholderText(LocalizedString(user ? "preferences.users.no.libraries" : "preferences.users.select"));
+    m_libraryList->setPlaceholderText(
+        LocalizedString(user ? "preferences.users.no.libraries" : "preferences.users.select"));
 
     m_libraries = user ? DXLibraryManager::sharedManager().localLibraries() : QList<LibraryPtr>();
     m_libraryModel->setRowCount(0);
@@ -130,7 +133,8 @@ void UsersPane::editUser(const UserPtr& user)
 void UsersPane::removeUser()
 {
     const UserPtr user = selectedUser();
-    DXAlertBox::confirm(LocalizedString("preferences.users.remove.question", DXAssetUtil::reviewerNameIDString(user)), this,
+    DXAlertBox::confirm(
+        LocalizedString("preferences.users.remove.question", DXAssetUtil::reviewerNameIDString(user)), this,
         [this, user] { save([user] { return DXUserManager::sharedManager().deleteUsers({user}); }); },
         AlertButton::Cancel, LocalizedString("preferences.users.remove"));
 }

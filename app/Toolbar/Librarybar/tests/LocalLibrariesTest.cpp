@@ -36,8 +36,14 @@ protected:
 
     void remove(const QString& name) { emit rowOf(name)->deleteRequested(); }
 
-    static QString databaseOf(const LibraryPtr& library) { return paths::join(DXCorvixUtil::mongoDBFolder(), library->dbName()); }
-    static QString backupOf(const LibraryPtr& library) { return paths::join(library->packageFolder(), "Database", library->dbName()); }
+    static QString databaseOf(const LibraryPtr& library)
+    {
+        return paths::join(DXCorvixUtil::mongoDBFolder(), library->dbName());
+    }
+    static QString backupOf(const LibraryPtr& library)
+    {
+        return paths::join(library->packageFolder(), "Database", library->dbName());
+    }
 };
 
 TEST_F(LocalLibraries, ANewUserMakesALibraryAndFindsItAgain)
@@ -64,7 +70,8 @@ TEST_F(LocalLibraries, ANewUserMakesALibraryAndFindsItAgain)
     ASSERT_TRUE(waitUntilOpen("Demo"));
     runCommand(CommandId::NewLibrary);
     panel = waitForWindow<DXNewLibraryPanel>();
-    for (const auto& [name, key] : {std::pair("Demo", "library.message.exist.library"), std::pair("../Demo", "library.message.cant.create.library")}) {
+    for (const auto& [name, key] : {std::pair("Demo", "library.message.exist.library"),
+                                    std::pair("../Demo", "library.message.cant.create.library")}) {
         fill(panel, "Name", name);
         click(panel, "Create");
         EXPECT_EQ(presenter.takeAlert(), LocalizedString(key));
@@ -97,7 +104,8 @@ TEST_F(LocalLibraries, TheListSwitchesAndRemovesButKeepsThePackages)
 
     remove("Unplugged");
     remove("Archive");
-    ASSERT_TRUE(waitUntil([&] { return data().libraries().isEmpty() && !findControl<LibraryListView>(&window()); }, 90s));
+    ASSERT_TRUE(
+        waitUntil([&] { return data().libraries().isEmpty() && !findControl<LibraryListView>(&window()); }, 90s));
     EXPECT_TRUE(barShows("No Library"));
     EXPECT_FALSE(commands::state(CommandId::ShowLibraryList).enabled);
     EXPECT_TRUE(files::isFolder(backupOf(archive)));
@@ -168,7 +176,9 @@ TEST_F(LocalLibraries, ADatabaseIsBackedUpAndMigratedBackAtTheStart)
     start();
     ASSERT_TRUE(waitUntilOpen("Library"));
     EXPECT_FALSE(files::exists(databaseOf(library) + "_restore"));
-    EXPECT_EQ(required(data().currentLibrary()->post("assets/search", {{"query", "TRUEPREDICATE"}}))["items"].toList().size(), 3);
+    EXPECT_EQ(
+        required(data().currentLibrary()->post("assets/search", {{"query", "TRUEPREDICATE"}}))["items"].toList().size(),
+        3);
 }
 
 TEST(LibraryLocations, FiveAreRememberedNewestFirst)

@@ -169,13 +169,16 @@ TEST_F(NetworkLibraries, AUserFromThePreferencesLogsInAndIsListed)
     savePicture(preferences, "preferences-users");
 
     const auto send = [&, device = newUUID()](const QString& path, const QVariantMap& body) {
-        http::Request request = DXGetURLRequest(library->connection().url(path), "maria@example.com", MD5String("long enough"), device, "Mac");
+        http::Request request = DXGetURLRequest(library->connection().url(path), "maria@example.com",
+                                                MD5String("long enough"), device, "Mac");
         setJSONBody(request, body);
         return errorCode(DXSendSynchronousRequest(request));
     };
     EXPECT_EQ(send("/corvix/login", {{"forcelogin", false}}), 0);
     EXPECT_EQ(send(library->resourcePath("assets/search"), {{"query", "TRUEPREDICATE"}}), 0);
-    EXPECT_EQ(send(library->resourcePath("assets/update"), {{"items", QVariantList{QVariantMap{{"_id", clip->id()}, {"rating", 5}}}}}), ErrorCodeNotEditableLibrary);
+    EXPECT_EQ(send(library->resourcePath("assets/update"),
+                   {{"items", QVariantList{QVariantMap{{"_id", clip->id()}, {"rating", 5}}}}}),
+              ErrorCodeNotEditableLibrary);
 
     runCommand(CommandId::ShowActiveSessions);
     const QAbstractItemModel* sessions = findControl<QTreeView>(waitFor<DXSessionPopup>())->model();
@@ -210,6 +213,7 @@ TEST(ServerImport, CustomFieldsAreAddedButNeverReplaced)
     const auto field = [](const char* title) { return QVariantMap{{"LocalizedName", title}, {"Type", "String"}}; };
     const auto set = [](const QVariantMap& fields) { return QVariantMap{{"custom", QVariantMap{{"Meta", fields}}}}; };
     const QString path = DXCorvixUtil::preferenceFolder() + "/customMeta.plist";
+    ASSERT_OK(DXCorvixUtil::createFolder(DXCorvixUtil::preferenceFolder()));
     ASSERT_OK(plist::write(path, set({{"client", field("Ours")}})));
 
     ASSERT_OK(mergeCustomMeta(set({{"client", field("Theirs")}, {"scene", field("Scene")}, {"broken", "x"}})));
@@ -227,7 +231,8 @@ TEST(RecentServers, KeepTheirPlacesAndOneEntryForEachName)
     EXPECT_EQ(recentServers::list()[1], (NamedServer{"Studio", "10.0.0.10"}));
 
     recentServers::add("10.0.0.99", "Studio");
-    EXPECT_EQ(recentServers::list().mid(0, 3), (QList<NamedServer>{{"Studio", "10.0.0.99"}, {"10.0.0.11", "10.0.0.11"}, {"10.0.0.9", "10.0.0.9"}}));
+    EXPECT_EQ(recentServers::list().mid(0, 3),
+              (QList<NamedServer>{{"Studio", "10.0.0.99"}, {"10.0.0.11", "10.0.0.11"}, {"10.0.0.9", "10.0.0.9"}}));
 }
 
 } // namespace

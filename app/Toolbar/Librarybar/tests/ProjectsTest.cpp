@@ -42,7 +42,8 @@ TEST_F(Projects, ANewOneGetsAFreeNameAndTheSelectedAssets)
 TEST_F(Projects, AFailedMoveIsReportedAndTheGroupStays)
 {
     startWithLibrary();
-    const AssetList foreign = catalog().addClips(1, required(catalog().createLibrary("Other")->projectTree().addProjectWithName("Far")));
+    const AssetList foreign =
+        catalog().addClips(1, required(catalog().createLibrary("Other")->projectTree().addProjectWithName("Far")));
     beginNewGroup(catalog().project(), foreign);
     click(waitForWindow<NewNodePanel>(), "Create");
     EXPECT_THAT(nextAlert(), HasSubstr("not all assets could be moved"));
@@ -74,7 +75,8 @@ TEST_F(Projects, ThePickerGivesTheChoiceOrElseThePreselection)
     const ProjectPtr group = required(catalog().project()->addGroupWithName("Day 1"));
     const auto pick = [&](const ProjectPtr& preselected, const QString& button) {
         std::optional<ProjectPtr> chosen;
-        DXSelectProjectPopup::popOverWithRelativeView(waitFor<QAbstractButton>("Switch Library"), preselected, [&](const ProjectPtr& node) { chosen = node; });
+        DXSelectProjectPopup::popOverWithRelativeView(waitFor<QAbstractButton>("Switch Library"), preselected,
+                                                      [&](const ProjectPtr& node) { chosen = node; });
         auto* picker = waitFor<DXSelectProjectPopup>();
         auto* tree = findControl<QTreeView>(picker);
         tree->setCurrentIndex(tree->model()->index(0, 0, tree->model()->index(0, 0)));
