@@ -109,8 +109,8 @@ void LibraryInfoView::addNameRows(Form& form)
     m_description = form.addField(
         LocalizedString(isLocal ? "librarybar.info.label.desc.local" : "librarybar.info.label.desc.remote"), {},
         isOurs ? LocalizedString("librarybar.desc.field.placeholder") : QString());
-    m_name->setReadOnly(!isOurs);
-    m_description->setReadOnly(!isOurs);
+    m_name->setEnabled(isOurs);
+    m_description->setEnabled(isOurs);
 
     whenEdited(m_name, [this](const QString& name) {
         if (!renameLibrary(m_library, name))

@@ -11,7 +11,6 @@
 #include "catalog-client/core/DXLibrary.h"
 #include "controls/Form.h"
 #include "controls/Look.h"
-#include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
 
@@ -69,7 +68,7 @@ void DXNewLibraryPanel::selectFolder()
     chooseFiles({.kind = FileRequest::Kind::Folder,
                  .title = LocalizedString("library.openpanel.select.folder"),
                  .prompt = LocalizedString("library.button.select"),
-                 .startPath = m_folder.isEmpty() ? folders::movies() : m_folder,
+                 .startPath = m_folder.isEmpty() ? QDir::homePath() : m_folder,
                  .parent = this},
                 this, [this](const QStringList& chosen) { useFolder(chosen.first()); });
 }

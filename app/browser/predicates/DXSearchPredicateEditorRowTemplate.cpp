@@ -13,7 +13,6 @@ using Operator = Predicate::Operator;
 using enum Predicate::Operator;
 
 constexpr int kValueColumn = 2;
-constexpr int kOperatorWidth = 132;
 
 /// In the order of the menu. None for a type that has no row.
 QList<Operator> operatorsOfType(const QString& type)
@@ -42,7 +41,7 @@ DXSearchPredicateEditorRowTemplate::DXSearchPredicateEditorRowTemplate(const QSt
     m_key->setAccessibleName(LocalizedString("predicate.field"));
     m_key->setMaxVisibleItems(int(keys.size()) + 1);
     m_operator->setAccessibleName(LocalizedString("predicate.operator"));
-    m_operator->setMinimumWidth(kOperatorWidth);
+    m_operator->setMinimumWidth(ConditionValueView::kOperatorWidth);
     for (const QString& key : keys)
         addKey(key);
 

@@ -167,6 +167,7 @@ public:
     DXSearchRowTemplateDateView()
     {
         m_unit->setCurrentIndex(static_cast<int>(RecentUnit::Days));
+        m_operation->setMinimumWidth(kOperatorWidth);
         m_day->setAccessibleName(LocalizedString("predicate.day"));
         m_day->setCalendarPopup(true);
         m_day->setDisplayFormat("d MMM yyyy");

@@ -9,6 +9,9 @@ class ConditionValueView : public QWidget {
     Q_OBJECT
 
 public:
+    /// Lines up the operator menus of all rows, of which a date brings its own.
+    static constexpr int kOperatorWidth = 132;
+
     /// The view for a value type such as `kDXSearchTypeDate`.
     static ConditionValueView* forType(const QString& type);
 
