@@ -12,7 +12,6 @@
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "service-links/agent-links/DXWorkflowEngineInterface.h"
-#include "service-links/request/DXBookmarkUtil.h"
 #include "service-links/request/ErrorCodes.h"
 
 #include <QDir>
@@ -67,19 +66,13 @@ SyncHandler onMainThread(const QObject* context, SyncHandler handler)
     };
 }
 
-Result<> grantFolder(const QString& folder)
+/// No bookmark is stored for it: our own programs need none, and a stored one opens the folder to network users.
+Result<> checkReachable(const QString& folder)
 {
-    DXBookmarkUtil& bookmarks = DXBookmarkUtil::sharedInstance();
-    if (!bookmarks.addBookmarkWithFilePath(folder)) {
-        logLine("Can't create bookmark url: %@", folder);
-        return clientError(ClientError::CannotCreateBookmark, "bookmark.error.cannot.create.url");
-    }
-    if (!bookmarks.saveBookmarks()) {
-        logLine("Can't save bookmarks");
-        return clientError(ClientError::CannotSaveBookmarks, "bookmark.error.cannot.save");
-    }
-    CorvixKit::sharedInstance().startAllBookmarks();
-    return {};
+    if (files::isFolder(folder))
+        return {};
+    logLine("Can't create bookmark url: %@", folder);
+    return clientError(ClientError::CannotCreateBookmark, "bookmark.error.cannot.create.url");
 }
 
 Result<> writeDescription(const DXLibrary& library)
@@ -225,7 +218,7 @@ Result<> createLibrary(const LibraryPtr& library)
     // The database counts too: undoing a failed creation must never remove that of another library.
     if (files::isOccupied(package) || files::isOccupied(folders->working))
         return clientError(ClientError::AlreadyExists, "library.message.exist");
-    RETURN_IF_FAILED(grantFolder(paths::parent(package)));
+    RETURN_IF_FAILED(checkReachable(paths::parent(package)));
     if (!createFolder(package))
         return clientError(ClientError::CannotCreateLibrary, "library.error.create");
 
@@ -261,7 +254,6 @@ Result<LibraryPtr> importLibraryWithPackageFolder(const QString& packageFolder, 
     }
     // Before the restore: a copy left by a refused import would later pass for the current database.
     RETURN_IF_FAILED(claim(*library, forceSyncingDB));
-    RETURN_IF_FAILED(grantFolder(library->packageFolder()));
 
     if (syncHandler && (forceSyncingDB || !files::exists(folders->working)))
         syncHandler(library);

@@ -46,6 +46,14 @@ Result<FileDescriptor> FileDescriptor::tryLock(const QString& path)
     return openLocked(path, LOCK_EX | LOCK_NB);
 }
 
+Result<FileDescriptor> FileDescriptor::lockFolder(const QString& path)
+{
+    Result<FileDescriptor> folder = open(path, O_RDONLY | O_DIRECTORY);
+    if (folder)
+        TEMP_FAILURE_RETRY(::flock(folder->get(), LOCK_EX));
+    return folder;
+}
+
 void FileDescriptor::close()
 {
     if (m_descriptor >= 0)

@@ -24,6 +24,10 @@ public:
     /// Like `lock`, but fails at once with `EWOULDBLOCK` when someone holds it.
     static Result<FileDescriptor> tryLock(const QString& path);
 
+    /// Waits for this process's turn at a folder whose files several change. Some network file systems have no locks:
+    /// there the turn comes at once.
+    static Result<FileDescriptor> lockFolder(const QString& path);
+
     int get() const { return m_descriptor; }
     explicit operator bool() const { return m_descriptor >= 0; }
     int release() { return std::exchange(m_descriptor, -1); }

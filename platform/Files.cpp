@@ -108,7 +108,7 @@ bool isLink(const QString& path)
 
 bool isPackage(const QString& path)
 {
-    static const QStringList extensions = {"app",           "band", "bundle", "fcpbundle", "fcpxmld",
+    static const QStringList extensions = {"app",           "band", "bundle", "fcarch", "fcpbundle", "fcpxmld",
                                            "imovielibrary", "key",  "logicx", "numbers",   "pages",
                                            "photoslibrary", "rtfd", "trovane"};
     return extensions.contains(paths::extension(path), Qt::CaseInsensitive) && isFolder(path);

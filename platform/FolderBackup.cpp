@@ -5,8 +5,6 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 
 namespace files {
 namespace {
@@ -24,9 +22,8 @@ Result<> backUpFolder(const QString& source, const QString& backup, const std::f
     const QString previous = previousOf(backup);
     const QString fresh = backup + "_backup";
     RETURN_IF_FAILED(makeFolder(paths::parent(backup)));
-    const Result<FileDescriptor> turn = FileDescriptor::open(paths::parent(backup), O_RDONLY);
+    const Result<FileDescriptor> turn = FileDescriptor::lockFolder(paths::parent(backup));
     RETURN_IF_FAILED(turn);
-    ::flock(turn->get(), LOCK_EX); // not every file system has locks
 
     RETURN_IF_FAILED(remove(fresh));
     if (exists(previous))

@@ -11,8 +11,6 @@
 #include "platform/Values.h"
 #include "service-links/request/Vocabulary.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 
 namespace server {
 
@@ -84,12 +82,8 @@ Outcome moveProject(ProjectTree& tree, const Change& change)
 /// Other requests and the application take the same lock around their changes. Closing releases it.
 FileDescriptor lockFolderOf(const QString& file)
 {
-    auto folder = FileDescriptor::open(paths::parent(file), O_RDONLY | O_DIRECTORY);
-    if (!folder)
-        return {};
-    while (::flock(folder->get(), LOCK_EX) != 0 && errno == EINTR) {
-    }
-    return std::move(*folder);
+    auto folder = FileDescriptor::lockFolder(paths::parent(file));
+    return folder ? std::move(*folder) : FileDescriptor();
 }
 
 } // namespace

@@ -122,11 +122,7 @@ QList<ScannedItem> fileDirectoryItemsWithURLs(const QStringList& paths, const An
 
 bool isPackage(const QString& path)
 {
-    // Nothing but its name marks a folder as a document here.
-    static const QSet<QString> extensions{"app",     "band",          "bundle", "fcarch", "fcpbundle",
-                                          "fcpxmld", "imovielibrary", "key",    "logicx", "numbers",
-                                          "pages",   "photoslibrary", "rtfd",   "trovane"};
-    return extensions.contains(paths::extension(path).toLower()) && files::isFolder(path);
+    return files::isPackage(path);
 }
 
 bool isInvisible(const QString& path)

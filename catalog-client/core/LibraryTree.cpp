@@ -12,8 +12,6 @@
 
 #include <QScopedValueRollback>
 
-#include <fcntl.h>
-#include <sys/file.h>
 
 namespace client {
 namespace {
@@ -29,10 +27,7 @@ Result<FileDescriptor> lockFolder(const QString& folder)
 {
     RETURN_IF_FAILED(files::attributes(paths::parent(folder))); // never remake a package that is gone
     RETURN_IF_FAILED(files::makeFolder(folder));
-    auto opened = FileDescriptor::open(folder, O_RDONLY | O_DIRECTORY);
-    if (opened)
-        ::flock(opened->get(), LOCK_EX); // some network file systems can't; the library is usable all the same
-    return opened;
+    return FileDescriptor::lockFolder(folder);
 }
 
 } // namespace

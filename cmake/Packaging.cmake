@@ -1,0 +1,17 @@
+# `cpack --config build/CPackConfig.cmake -B build` makes a Debian package of what `cmake --install` installs.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME trovanedesk)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Media asset manager for video editors")
+set(CPACK_PACKAGE_DESCRIPTION "Catalogs footage, so that it can be found, tagged, previewed and handed to an editing application.")
+set(CPACK_PACKAGE_CONTACT "The TrovaneDesk developers")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+
+# The libraries are found by looking at the programs. These are what is run or loaded later.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "ffmpeg, fonts-inter, fonts-jetbrains-mono, libglib2.0-bin, qt6-image-formats-plugins, qt6-qpa-plugins, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "avahi-daemon")
+include(CPack)
