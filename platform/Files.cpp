@@ -108,9 +108,9 @@ bool isLink(const QString& path)
 
 bool isPackage(const QString& path)
 {
-    static const QStringList extensions = {"app",           "band", "bundle", "fcarch", "fcpbundle", "fcpxmld",
-                                           "imovielibrary", "key",  "logicx", "numbers",   "pages",
-                                           "photoslibrary", "rtfd", "trovane"};
+    static const QStringList extensions = {"app",     "band",          "bundle", "fcarch", "fcpbundle",
+                                           "fcpxmld", "imovielibrary", "key",    "logicx", "numbers",
+                                           "pages",   "photoslibrary", "rtfd",   "trovane"};
     return extensions.contains(paths::extension(path), Qt::CaseInsensitive) && isFolder(path);
 }
 

@@ -5,7 +5,6 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
-
 namespace files {
 namespace {
 

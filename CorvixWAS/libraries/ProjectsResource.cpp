@@ -11,7 +11,6 @@
 #include "platform/Values.h"
 #include "service-links/request/Vocabulary.h"
 
-
 namespace server {
 
 namespace {

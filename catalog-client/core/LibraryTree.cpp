@@ -12,7 +12,6 @@
 
 #include <QScopedValueRollback>
 
-
 namespace client {
 namespace {
 
