@@ -2,14 +2,35 @@
 
 #include "controls/Look.h"
 
-DXDragDropView::DXDragDropView(QWidget* parent) : QWidget(parent)
+namespace {
+
+/// A widget of its own, so that it lies above whatever fills the view.
+class Outline : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        constexpr int kInset = 4;
+        QPainter painter(this);
+        look::paintRounded(painter, rect().adjusted(kInset, kInset, -kInset, -kInset), look::colors().hover,
+                           look::colors().accent);
+    }
+};
+
+} // namespace
+
+DXDragDropView::DXDragDropView(QWidget* parent) : QWidget(parent), m_outline(new Outline(this))
 {
     setAcceptDrops(true);
+    m_outline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_outline->hide();
 }
 
 bool DXDragDropView::answer(QDropEvent& event) const
 {
-    const bool accepted = m_accepts && m_accepts(*event.mimeData());
+    const bool accepted = !event.source() && m_accepts && m_accepts(*event.mimeData());
     event.setDropAction(accepted ? Qt::CopyAction : Qt::IgnoreAction);
     event.setAccepted(accepted);
     return accepted;
@@ -18,7 +39,9 @@ bool DXDragDropView::answer(QDropEvent& event) const
 void DXDragDropView::setDragging(bool dragging)
 {
     m_dragging = dragging;
-    update();
+    m_outline->setGeometry(rect());
+    m_outline->raise();
+    m_outline->setVisible(dragging);
 }
 
 void DXDragDropView::dragEnterEvent(QDragEnterEvent* event)
@@ -36,14 +59,4 @@ void DXDragDropView::dropEvent(QDropEvent* event)
     setDragging(false);
     if (answer(*event))
         emit dragDroped(event->mimeData());
-}
-
-void DXDragDropView::paintEvent(QPaintEvent*)
-{
-    if (!m_dragging)
-        return;
-    constexpr int kInset = 4;
-    QPainter painter(this);
-    look::paintRounded(painter, rect().adjusted(kInset, kInset, -kInset, -kInset), look::colors().hover,
-                       look::colors().accent);
 }

@@ -4,7 +4,7 @@
 
 class QMimeData;
 
-/// A drop target that outlines itself while a drag that it would take is over it.
+/// A target for drags from other programs, which outlines itself while one that it would take is over it.
 class DXDragDropView : public QWidget {
     Q_OBJECT
 public:
@@ -22,12 +22,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent*) override;
     void dropEvent(QDropEvent* event) override;
-    void paintEvent(QPaintEvent*) override;
 
 private:
     bool answer(QDropEvent& event) const;
     void setDragging(bool dragging);
 
     std::function<bool(const QMimeData&)> m_accepts;
+    QWidget* m_outline;
     bool m_dragging = false;
 };

@@ -1,0 +1,145 @@
+#include "app/browser/views/AssetItemModel.h"
+
+#include "app/Utils/TextUtilities.h"
+#include "app/browser/search/AssetChanges.h"
+#include "app/browser/search/DXThumbnailItem.h"
+#include "catalog-client/core/DXAsset.h"
+
+namespace {
+
+/// No queue builds up behind these, so rows that were only scrolled past never delay those on screen.
+constexpr int kMostLoads = 48;
+
+} // namespace
+
+void AssetItemModel::setItems(const ThumbnailItemList& items, bool withLoadMoreMarker)
+{
+    m_awaitedFlags.clear();
+    if (items == m_items && withLoadMoreMarker == m_hasMarker)
+        return refreshRows(0, rowCount() - 1);
+
+    beginResetModel();
+    m_items = items;
+    m_hasMarker = withLoadMoreMarker;
+    m_turnedAway.clear();
+    m_rows.clear();
+    m_rows.reserve(items.size());
+    for (int row = 0; row < items.size(); ++row)
+        m_rows.insert(items[row]->asset()->id(), row);
+    endResetModel();
+}
+
+int AssetItemModel::rowOf(const ThumbnailItemPtr& item) const
+{
+    return item ? m_rows.value(item->asset()->id(), -1) : -1;
+}
+
+QList<int> AssetItemModel::rowsOf(const ThumbnailItemList& items) const
+{
+    QList<int> rows;
+    rows.reserve(items.size());
+    for (const ThumbnailItemPtr& item : items) {
+        if (const int row = rowOf(item); row >= 0)
+            rows << row;
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void AssetItemModel::refresh(const ThumbnailItemList& items)
+{
+    for (const int row : rowsOf(items))
+        refreshRows(row, row);
+}
+
+void AssetItemModel::refreshRows(int first, int last)
+{
+    if (first <= last && columnCount() > 0)
+        emit dataChanged(index(first, 0), index(last, columnCount() - 1), {Qt::DecorationRole});
+}
+
+QImage AssetItemModel::thumbnail(int row)
+{
+    const ThumbnailItemPtr item = itemAt(row);
+    QImage image = item->image();
+    if (!image.isNull() || m_loading.contains(item.get()))
+        return image;
+    if (m_loading.size() >= kMostLoads) {
+        m_turnedAway << row;
+    } else {
+        m_loading << item.get();
+        item->requestImage(this, [this, item](const QImage&) { thumbnailArrived(item); });
+    }
+    return {};
+}
+
+void AssetItemModel::thumbnailArrived(const ThumbnailItemPtr& item)
+{
+    m_loading.remove(item.get());
+    refresh({item});
+    if (m_loading.size() > kMostLoads / 2)
+        return;
+    // Those still on screen are painted, and so ask again.
+    for (const int row : std::exchange(m_turnedAway, {}))
+        refreshRows(row, row);
+}
+
+bool AssetItemModel::isFlagged(int row) const
+{
+    return m_awaitedFlags.value(row, m_items[row]->asset()->flagged());
+}
+
+void AssetItemModel::toggleFlag(int row)
+{
+    if (!changes::checkEditable("meta.flag.permission.deny"))
+        return;
+    const ThumbnailItemPtr item = itemAt(row);
+    m_awaitedFlags.insert(row, !item->asset()->flagged());
+    refreshRows(row, row);
+    changes::toggleFlag({item});
+}
+
+void AssetItemModel::setRating(int row, int rating)
+{
+    if (const ThumbnailItemPtr item = itemAt(row); item->asset()->rating() != rating)
+        changes::setRating({item}, rating);
+}
+
+bool AssetItemModel::setData(const QModelIndex& index, const QVariant& name, int role)
+{
+    const ThumbnailItemPtr item = itemAt(index.row());
+    const QString text = name.toString();
+    if (role != Qt::EditRole || !item || isBlank(text) || text == item->asset()->name())
+        return false;
+    if (!changes::checkEditable("meta.title.permission.deny"))
+        return false;
+    changes::rename({item}, {text});
+    return true;
+}
+
+int AssetItemModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size()) + (m_hasMarker ? 1 : 0);
+}
+
+QVariant AssetItemModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    const ThumbnailItemPtr item = itemAt(index.row());
+    return item ? item->imageTitle() : LocalizedString("views.load.more");
+}
+
+Qt::ItemFlags AssetItemModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    if (index.row() >= m_items.size())
+        return flags;
+    flags |= Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    // The name of a live folder's or an editor library's asset is that of a file which is not ours.
+    const client::DXAsset& asset = *m_items[index.row()]->asset();
+    return flags.setFlag(Qt::ItemIsEditable,
+                         index.column() == nameColumn() && !asset.isLiveFolder() && !asset.isFCPXLibrary());
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/Utils/Notifications.h"
+
+#include <QAbstractTableModel>
+#include <QImage>
+#include <QSet>
+
+/// The items of a result view, one to a row, in the order shown. A last row without an item is the load-more marker.
+class AssetItemModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    /// The same items in the same order are only repainted, which leaves the selection and an open editor alone.
+    void setItems(const ThumbnailItemList& items, bool withLoadMoreMarker = false);
+    const ThumbnailItemList& items() const { return m_items; }
+
+    /// Null for the marker, and outside the rows.
+    ThumbnailItemPtr itemAt(int row) const { return m_items.value(row); }
+    bool isLoadMoreMarker(int row) const { return m_hasMarker && row == m_items.size(); }
+
+    /// Found by the asset's ID; -1 when it is not listed.
+    int rowOf(const ThumbnailItemPtr& item) const;
+    /// Ascending, without those that are not listed.
+    QList<int> rowsOf(const ThumbnailItemList& items) const;
+
+    /// Repaints these items.
+    void refresh(const ThumbnailItemList& items);
+
+    /// For painting: the thumbnail, or a null image while it loads. Its row is repainted when it has come.
+    QImage thumbnail(int row);
+
+    /// The flag as it is shown, which flips before the catalog has answered.
+    bool isFlagged(int row) const;
+
+    // The edits made in a cell.
+    void toggleFlag(int row);
+    void setRating(int row, int rating);
+    bool setData(const QModelIndex& index, const QVariant& name, int role) override;
+
+    /// The column in which assets are renamed; -1 when there is none.
+    virtual int nameColumn() const { return 0; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void refreshRows(int first, int last);
+    void thumbnailArrived(const ThumbnailItemPtr& item);
+
+    ThumbnailItemList m_items;
+    QHash<QString, int> m_rows;
+    QHash<int, bool> m_awaitedFlags;
+    QSet<const DXThumbnailItem*> m_loading;
+    QSet<int> m_turnedAway; ///< Rows that wanted their thumbnail while the most loads were under way.
+    bool m_hasMarker = false;
+};

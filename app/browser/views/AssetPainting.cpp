@@ -1,0 +1,197 @@
+#include "app/browser/views/AssetPainting.h"
+
+#include "app/browser/search/AssetPresentation.h"
+#include "app/browser/search/DXThumbnailItem.h"
+#include "app/browser/views/ViewOptions.h"
+#include "catalog-client/core/DXAsset.h"
+#include "platform/Texts.h"
+
+using presentation::Online;
+
+namespace views {
+namespace {
+
+constexpr int kTileCacheBytes = 64 << 20;
+constexpr int kShadeHeight = 34;
+constexpr int kLabelSide = 9;
+constexpr int kDotSide = 7;
+
+QRect centred(const QSize& size, const QRect& rect)
+{
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, rect);
+}
+
+QImage renderTile(const QSize& size, qreal pixelRatio, const QImage& image, bool shaded)
+{
+    const QRect area({}, size);
+    QImage tile(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    tile.setDevicePixelRatio(pixelRatio);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    look::paintRounded(painter, area, look::colors().raised, {}, kTileRadius);
+    if (image.isNull())
+        return tile;
+
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop); // keeps the corners round
+    QSize fitted = image.size().scaled(size.boundedTo(image.size()), Qt::KeepAspectRatio).expandedTo({1, 1});
+    if ((size - fitted).width() + (size - fitted).height() <= 2)
+        fitted = size; // a sliver of the well would look like a flaw
+    painter.drawImage(centred(fitted, area),
+                      image.scaled(fitted * pixelRatio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (shaded) {
+        QLinearGradient shade(0, size.height() - kShadeHeight, 0, size.height());
+        shade.setStops({{0, QColor(0, 0, 0, 0)}, {1, QColor(0, 0, 0, 170)}});
+        painter.fillRect(0, size.height() - kShadeHeight, size.width(), kShadeHeight, shade);
+    }
+    look::paintRounded(painter, area, {}, look::colors().hover, kTileRadius);
+    return tile;
+}
+
+bool showsPreviewLight(const client::AssetPtr& asset, const ViewOptions& options)
+{
+    return asset->type() == MediaType::Video && options.isPreviewReady(asset);
+}
+
+} // namespace
+
+Duplication duplicationOf(const DXThumbnailItem& item)
+{
+    if (!item.asset()->isDuplicated())
+        return Duplication::None;
+    switch (item.asset()->importStatus()) {
+    case client::ImportStatus::Running:
+        return Duplication::Working;
+    case client::ImportStatus::Failed:
+        return Duplication::Failed;
+    default:
+        return Duplication::None;
+    }
+}
+
+double duplicationProgress(const DXThumbnailItem& item)
+{
+    return item.duplicateStatus() ? std::clamp(item.duplicateStatus()->progress / 100, 0.0, 1.0) : 0;
+}
+
+bool isOffline(const DXThumbnailItem& item)
+{
+    return presentation::online(item.asset()) == Online::No && duplicationOf(item) == Duplication::None;
+}
+
+void paintTile(QPainter& painter, const QRect& rect, const QImage& image, bool shaded)
+{
+    static QCache<QString, QImage> tiles(kTileCacheBytes);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QString key =
+        QString::asprintf("%llx %d %d %g %d", image.cacheKey(), rect.width(), rect.height(), ratio, shaded);
+    if (const QImage* tile = tiles.object(key))
+        return painter.drawImage(rect.topLeft(), *tile);
+    const QImage tile = renderTile(rect.size(), ratio, image, shaded);
+    tiles.insert(key, new QImage(tile), tile.sizeInBytes());
+    painter.drawImage(rect.topLeft(), tile);
+}
+
+void dimTile(QPainter& painter, const QRect& rect, double strength)
+{
+    QColor veil = look::colors().content;
+    veil.setAlphaF(float(0.7 * strength));
+    look::paintRounded(painter, rect, veil, {}, kTileRadius);
+}
+
+void paintOffline(QPainter& painter, const QRect& tile)
+{
+    const QString text = LocalizedString("views.offline");
+    const QSize badge = look::badgeSize(text) + QSize(4, 2);
+    if (tile.width() >= badge.width() * 2)
+        look::paintBadge(painter, centred(badge, tile), text, look::colors().danger.darker(130));
+    else
+        look::paintIcon(painter, centred({16, 16}, tile), "slash-circle", look::colors().danger);
+}
+
+void paintFailure(QPainter& painter, const QRect& tile)
+{
+    look::paintIcon(painter, centred({20, 20}, tile), "exclamation-triangle-fill", look::colors().warning);
+}
+
+void paintStatusLights(QPainter& painter, const QRect& tile, const client::AssetPtr& asset, const ViewOptions& options)
+{
+    if (!options.isPreviewReady)
+        return;
+    QList<QColor> lights;
+    if (const Online online = presentation::online(asset); online != Online::Unknown)
+        lights << (online == Online::Yes ? look::colors().accent : look::colors().danger);
+    if (showsPreviewLight(asset, options))
+        lights << look::colors().success;
+
+    constexpr int kPitch = 11;
+    const QPoint corner = tile.topLeft() + QPoint(3, 3);
+    look::paintRounded(painter, QRect(corner, QSize(kPitch, kPitch * int(lights.size()))), QColor(0, 0, 0, 180));
+    for (int light = 0; light < lights.size(); ++light)
+        paintDot(painter, {corner.x(), corner.y() + light * kPitch, kPitch, kPitch}, lights[light]);
+}
+
+QStringList statusLightTexts(const client::AssetPtr& asset, const ViewOptions& options)
+{
+    if (!options.isPreviewReady)
+        return {};
+    QStringList texts;
+    if (const Online online = presentation::online(asset); online != Online::Unknown)
+        texts << LocalizedString(online == Online::Yes ? "meta.check.online" : "meta.check.offline");
+    if (asset->type() == MediaType::Video) {
+        const bool isReady = showsPreviewLight(asset, options);
+        texts << LocalizedString(isReady ? "item.preview.file.ready" : "item.preview.file.not.ready");
+    }
+    return texts;
+}
+
+void paintText(QPainter& painter, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
+               Qt::Alignment alignment, Qt::TextElideMode elide)
+{
+    if (text.isEmpty())
+        return;
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(rect, int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(text, elide, rect.width()));
+}
+
+void paintMark(QPainter& painter, const QRect& rect, const QString& icon, const QColor& color)
+{
+    look::paintIcon(painter, centred({kMarkSide, kMarkSide}, rect), icon, color);
+}
+
+void paintFlag(QPainter& painter, const QRect& rect, bool flagged, const QColor& unflaggedColor)
+{
+    paintMark(painter, rect, flagged ? "flag-fill" : "flag", flagged ? look::colors().danger : unflaggedColor);
+}
+
+void paintColorLabel(QPainter& painter, const QRect& rect, const client::AssetPtr& asset)
+{
+    if (const QColor color = look::colorFromColorType(int(asset->colorType())); color.isValid())
+        look::paintRounded(painter, centred({kLabelSide, kLabelSide}, rect), color, {}, kLabelSide / 2.0);
+}
+
+void paintDot(QPainter& painter, const QRect& rect, const QColor& color)
+{
+    look::paintRounded(painter, centred({kDotSide, kDotSide}, rect), color, {}, kDotSide / 2.0);
+}
+
+int paintExtension(QPainter& painter, const QRect& rect, const client::AssetPtr& asset, Qt::Alignment side)
+{
+    const QString text = asset->fileExtension().toUpper();
+    if (text.isEmpty())
+        return 0;
+    const QSize size = look::badgeSize(text).boundedTo(rect.size());
+    look::paintBadge(painter, QStyle::alignedRect(Qt::LeftToRight, side | Qt::AlignVCenter, size, rect), text);
+    return size.width();
+}
+
+void paintLoadMore(QPainter& painter, const QRect& rect, bool highlighted)
+{
+    const look::Colors& colors = look::colors();
+    look::paintRounded(painter, rect, highlighted ? colors.control : colors.window, colors.line, kTileRadius);
+    paintText(painter, rect, LocalizedString("views.load.more"), look::font(look::Font::Strong),
+              highlighted ? colors.brightText : colors.secondaryText, Qt::AlignHCenter);
+}
+
+} // namespace views

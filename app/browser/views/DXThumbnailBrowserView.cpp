@@ -1,0 +1,146 @@
+#include "app/browser/views/DXThumbnailBrowserView.h"
+
+#include "app/browser/views/DXThumbnailCell.h"
+
+namespace {
+
+constexpr int kNarrowestCell = 100;
+constexpr int kWidestCell = 314; ///< Holds a thumbnail at its own size.
+constexpr int kEdge = 6;
+constexpr int kGap = 5; ///< The border of a cell that counts as empty space.
+
+} // namespace
+
+DXThumbnailBrowserView::DXThumbnailBrowserView(QWidget* parent) : QListView(parent)
+{
+    setFrameShape(NoFrame);
+    setFlow(LeftToRight);
+    setResizeMode(Adjust);
+    setUniformItemSizes(true);
+    setSelectionMode(ExtendedSelection);
+    setSelectionRectVisible(true);
+    setEditTriggers(NoEditTriggers);
+    setVerticalScrollMode(ScrollPerPixel);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setStrip(false);
+}
+
+void DXThumbnailBrowserView::setZoomValue(double zoom)
+{
+    m_zoom = std::clamp(zoom, 0.0, 1.0);
+    fitCells();
+}
+
+void DXThumbnailBrowserView::setStrip(bool strip)
+{
+    setWrapping(!strip);
+    setViewportMargins(kEdge, strip ? 0 : kEdge, 0, 0);
+    setVerticalScrollBarPolicy(strip ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(strip ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    fitCells();
+}
+
+QSize DXThumbnailBrowserView::fittingCellSize() const
+{
+    // Room for the scroll bar is always left, so that the cells stay as they are when it appears.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (!isWrapping())
+        return DXThumbnailCell::sizeForHeight(maximumViewportSize().height() - bar);
+    const int room = std::max(kNarrowestCell, maximumViewportSize().width() - bar - 2);
+    const double wanted = std::lerp(kNarrowestCell, kWidestCell, m_zoom);
+    const int columns = std::clamp(qRound(room / wanted), (room - 1) / kWidestCell + 1, room / kNarrowestCell);
+    return DXThumbnailCell::sizeForWidth(room / columns);
+}
+
+void DXThumbnailBrowserView::fitCells()
+{
+    const QSize size = fittingCellSize();
+    if (size == gridSize())
+        return;
+    // What the user was looking at stays in sight: the current item if that is on screen, else the first that is.
+    const bool seesCurrent = currentIndex().isValid() && viewport()->rect().intersects(visualRect(currentIndex()));
+    const QModelIndex anchor = seesCurrent ? currentIndex() : QListView::indexAt({kGap, kGap});
+    const int anchorTop = visualRect(anchor).top();
+    setGridSize(size);
+    if (!anchor.isValid())
+        return;
+    doItemsLayout();
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + visualRect(anchor).top() - anchorTop);
+    if (!isWrapping())
+        scrollTo(anchor);
+}
+
+QModelIndex DXThumbnailBrowserView::indexAt(const QPoint& point) const
+{
+    const QModelIndex index = QListView::indexAt(point);
+    return visualRect(index).adjusted(kGap, kGap, -kGap, -kGap).contains(point) ? index : QModelIndex();
+}
+
+void DXThumbnailBrowserView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QModelIndex from = QListView::indexAt(rect.topLeft());
+    const QModelIndex to = QListView::indexAt(rect.bottomRight());
+    if (state() == DragSelectingState || !from.isValid() || !to.isValid())
+        return QListView::setSelection(rect, command);
+    // With Shift, everything between the two items in reading order: one range, however many they are.
+    selectionModel()->select(QItemSelection(std::min(from, to), std::max(from, to)), command);
+}
+
+QModelIndex DXThumbnailBrowserView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return QListView::moveCursor(action, modifiers);
+    const int last = model()->rowCount() - 1;
+    const int columns = isWrapping() ? std::max(1, (viewport()->width() - 1) / gridSize().width()) : 1;
+    const auto moved = [&](int step) { return model()->index(std::clamp(current.row() + step, 0, last), 0); };
+    switch (action) {
+    case MoveLeft: // on past the end of a line, as in text
+        return moved(-1);
+    case MoveRight:
+        return moved(1);
+    case MoveUp:
+        return current.row() >= columns ? moved(-columns) : current;
+    case MoveDown: // also into a last line that is not full
+        return current.row() / columns < last / columns ? moved(columns) : current;
+    default:
+        return QListView::moveCursor(action, modifiers);
+    }
+}
+
+void DXThumbnailBrowserView::updateGeometries()
+{
+    QListView::updateGeometries();
+    // A notch of the wheel is three steps: one line of thumbnails.
+    verticalScrollBar()->setSingleStep(gridSize().height() / 3);
+    horizontalScrollBar()->setSingleStep(gridSize().width() / 3);
+}
+
+void DXThumbnailBrowserView::resizeEvent(QResizeEvent* event)
+{
+    fitCells();
+    QListView::resizeEvent(event);
+}
+
+void DXThumbnailBrowserView::wheelEvent(QWheelEvent* event)
+{
+    if (isWrapping())
+        QListView::wheelEvent(event);
+    else
+        QCoreApplication::sendEvent(horizontalScrollBar(), event);
+}
+
+void DXThumbnailBrowserView::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    viewport()->update(); // the colour of the selection follows the focus
+}
+
+void DXThumbnailBrowserView::focusOutEvent(QFocusEvent* event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}

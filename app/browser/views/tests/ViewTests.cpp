@@ -1,0 +1,191 @@
+#include "app/Utils/Commands.h"
+#include "app/browser/search/ContentActions.h"
+#include "app/browser/views/DXHybridViewController.h"
+#include "app/browser/views/DXThumbnailViewController.h"
+#include "app/browser/views/ViewHooks.h"
+#include "app/browser/views/tests/Pointer.h"
+#include "app/browser/views/tests/SamplePages.h"
+#include "catalog-client/core/DXAsset.h"
+#include "tests/windows/WindowTest.h"
+
+using namespace pointer;
+using samples::names;
+
+namespace {
+
+/// The three views in a stack, as in the content area.
+class Views : public support::WindowTest {
+protected:
+    Views()
+    {
+        for (ItemViewController* view : all)
+            stack.addWidget(view);
+        support::showWindow(&stack, {1180, 720});
+        NOTI_SEARCH_ITEM_SELECTION_CHANGED.observe(&stack, [this](const ItemSelection& each) { announced << each; });
+    }
+
+    void show(const SearchResultPtr& page)
+    {
+        for (ItemViewController* view : all)
+            view->setSearchResult(page);
+    }
+
+    void bringUp(ItemViewController* view)
+    {
+        stack.setCurrentWidget(view);
+        view->setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    void expectSelectedEverywhere(const QStringList& expected)
+    {
+        for (ItemViewController* view : all) {
+            QStringList selected = names(view->selectedItems());
+            selected.sort();
+            EXPECT_EQ(selected, expected) << view->metaObject()->className();
+        }
+    }
+
+    QStackedWidget stack;
+    DXThumbnailViewController* grid = new DXThumbnailViewController;
+    DXListViewController* list = new DXListViewController;
+    DXHybridViewController* hybrid = new DXHybridViewController;
+    const QList<ItemViewController*> all{grid, list, hybrid};
+    QList<ItemSelection> announced;
+};
+
+TEST_F(Views, ShowAShoot)
+{
+    show(samples::page(samples::shoot()));
+    clickRow(*grid, 1);
+    clickRow(*grid, 2, Qt::ControlModifier);
+    for (const auto& [view, name] : {std::pair{all[0], "grid"}, {all[1], "list"}, {all[2], "hybrid"}}) {
+        bringUp(view);
+        support::savePicture(&stack, QString("views-") + name);
+    }
+    bringUp(grid);
+    preferences::thumbnailZoomValue.set(0);
+    stack.resize(700, 420);
+    support::savePicture(&stack, "views-grid-small");
+    grid->setStrip(true);
+    stack.resize(900, 130);
+    support::savePicture(&stack, "views-strip");
+}
+
+TEST_F(Views, ASortedListAnnouncesPositionsInThePage)
+{
+    show(samples::page(samples::clips(4)));
+    bringUp(list);
+    clickHeader(*list, "name");
+    clickHeader(*list, "name");
+    clickRow(*list, 0);
+    ASSERT_EQ(announced.size(), 1) << "the other views follow without a word";
+    EXPECT_EQ(announced.last().indexes, QList<int>{3});
+    expectSelectedEverywhere({"Clip 4"});
+
+    show(samples::page(samples::clips(2, 7)));
+    EXPECT_EQ(names(list->model().items()), (QStringList{"Clip 8", "Clip 7"}));
+    EXPECT_TRUE(support::waitUntil([&] { return announced.last().items.isEmpty(); }));
+}
+
+TEST_F(Views, TheSelectionStaysWithAnAssetThatAnUpdateMoves)
+{
+    const ThumbnailItemList items = samples::clips(3);
+    show(samples::page(items));
+    bringUp(list);
+    clickHeader(*list, "rating");
+    clickRow(*list, 0);
+    items[0]->asset()->setRating(5);
+    NOTI_SEARCH_ITEMS_UPDATED.post({items[0]});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->selectedRows(), QList<int>{2});
+    expectSelectedEverywhere({"Clip 1"});
+    EXPECT_EQ(announced.size(), 1);
+}
+
+TEST_F(Views, TheGridSelectsInReadingOrderAndKeepsItsPlace)
+{
+    show(samples::page(samples::clips(500)));
+    const auto top = [&](int row) { return grid->itemView().visualRect(cell(*grid, row)).top(); };
+    int columns = 1;
+    while (top(columns) == top(0))
+        ++columns;
+    clickRow(*grid, columns - 1);
+    QTest::keyClick(&grid->itemView(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(grid->selectedRows(), (QList<int>{columns - 1, columns}));
+    clickRow(*grid, columns + 1);
+    clickRow(*grid, 2, Qt::ShiftModifier);
+    EXPECT_EQ(grid->selectedRows().size(), columns);
+    QTest::keyClick(&grid->itemView(), Qt::Key_Down);
+    EXPECT_EQ(grid->selectedRows(), QList<int>{2 + columns});
+
+    grid->selectRow(300);
+    const int before = top(300);
+    preferences::thumbnailZoomValue.set(0.9);
+    EXPECT_EQ(top(300), before);
+    show(samples::page(samples::clips(500))); // a refresh
+    EXPECT_EQ(top(300), before);
+    bringUp(hybrid);
+    EXPECT_TRUE(hybrid->itemView().viewport()->rect().contains(middleOf(*hybrid, 300)));
+}
+
+TEST_F(Views, ForwardKeysAndClicks)
+{
+    QStringList heard;
+    views::showQuickLook.provide(&stack, [&](bool preview) { heard << (preview ? "look at preview" : "look"); });
+    content::showContextMenu.provide(&stack, [&](const QPoint&) { return heard << "menu", true; });
+    commands::bind(CommandId::Preview, &stack, [&] { heard << "play"; });
+    commands::bind(CommandId::MoveToTrash, &stack, [&] { heard << "trash"; });
+    show(samples::page(samples::clips(3)));
+    for (ItemViewController* view : all) {
+        bringUp(view);
+        QWidget* viewport = view->itemView().viewport();
+        clickRow(*view, 0);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, middleOf(*view, 0));
+        QTest::keyClick(&view->itemView(), Qt::Key_Space);
+        QTest::keyClick(&view->itemView(), Qt::Key_Space, Qt::AltModifier);
+        QTest::keyClick(&view->itemView(), Qt::Key_Delete);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, middleOf(*view, 2),
+                                     viewport->mapToGlobal(middleOf(*view, 2)));
+        QCoreApplication::sendEvent(viewport, &rightClick);
+        EXPECT_EQ(std::exchange(heard, {}), (QStringList{"play", "look", "look at preview", "trash", "menu"}));
+        expectSelectedEverywhere({"Clip 3"});
+    }
+}
+
+TEST_F(Views, AnEmptyPageSaysWhy)
+{
+    DXSearchResult::Facts facts;
+    facts.error = Error{"test", 1, "The server did not answer.", {}};
+    show(std::make_shared<DXSearchResult>(ThumbnailItemList(), facts));
+    EXPECT_TRUE(support::findControl<QLabel>(grid, "The server did not answer."));
+    show(samples::page(samples::clips(1)));
+    EXPECT_FALSE(support::findControl<QLabel>(grid));
+}
+
+TEST_F(Views, PagesAccumulateBehindALoadMoreMarker)
+{
+    ViewOptions options;
+    options.accumulatesPages = true;
+    options.marksAreClickable = false;
+    options.isPreviewReady = [](const client::AssetPtr& asset) { return asset->rating() > 0; };
+    options.shortInfo = [](const client::AssetPtr&) { return "3840 × 2160, 25 fps"; };
+    const ThumbnailItemList items = samples::shoot();
+    stack.resize(560, 420);
+    for (ItemViewController* view :
+         QList<ItemViewController*>{new DXThumbnailViewController(options), new DXHybridViewController(options)}) {
+        stack.addWidget(view);
+        bringUp(view);
+        QObject::connect(view, &ItemViewController::loadMore, view,
+                         [&] { view->setSearchResult(samples::page(items.mid(4, 5), 2, 2)); });
+        view->setSearchResult(samples::page(items.first(5), 1, 2));
+        support::savePicture(&stack, QString("views-more-%1").arg(stack.count() == 4 ? "grid" : "hybrid"));
+        view->itemView().selectAll();
+        EXPECT_EQ(view->selectedItems().size(), 5);
+        clickRow(*view, 5);
+        EXPECT_EQ(view->model().items(), items.first(9)) << "an asset on both pages shows once";
+        EXPECT_EQ(view->model().rowCount(), 9);
+    }
+}
+
+} // namespace
