@@ -23,10 +23,10 @@ DXAppData& data()
     return DXAppData::sharedData();
 }
 
-/// The processes that run in this test's home, other than the test itself.
-QStringList processesOfThisHome()
+/// The processes that this test has started since it set PROGRAM_UNDER_TEST, and their children.
+QStringList processesOfTheProgram()
 {
-    const QByteArray mark = "TROVANE_HOME=" + qgetenv("TROVANE_HOME") + '\0';
+    const QByteArray mark = "PROGRAM_UNDER_TEST=" + qgetenv("PROGRAM_UNDER_TEST") + '\0';
     QStringList found;
     for (const QString& id : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
         QFile environment("/proc/" + id + "/environ");
@@ -128,6 +128,8 @@ TEST_F(Lifecycle, TheProgramRunsOnceTakesPackagesAndLeavesNoProcess)
     const auto other = catalog().createLibrary("Handed Over");
     quit();
 
+    // The agents of the run above live as long as this process, and are not the program's.
+    qputenv("PROGRAM_UNDER_TEST", qgetenv("TROVANE_HOME"));
     const auto program = [](const QStringList& arguments) {
         return support::required(Process::start({folders::program("TrovaneDesk"), arguments}));
     };
@@ -135,12 +137,12 @@ TEST_F(Lifecycle, TheProgramRunsOnceTakesPackagesAndLeavesNoProcess)
     ASSERT_TRUE(waitUntil([] { return !machine::isPortFree(preferences::servicePort()); }, 90s));
     EXPECT_EQ(program({other->packageFolder()})->wait(60s), 0);
     EXPECT_TRUE(waitUntil([&] { return preferences::currentLibraryID() == other->dbName(); }, 60s));
-    EXPECT_GT(processesOfThisHome().size(), 1);
+    EXPECT_GT(processesOfTheProgram().size(), 1);
 
     first->sendSignal(SIGTERM);
     EXPECT_EQ(first->wait(60s), 0);
-    EXPECT_TRUE(waitUntil([] { return processesOfThisHome().isEmpty(); }))
-        << qPrintable(processesOfThisHome().join(' '));
+    EXPECT_TRUE(waitUntil([] { return processesOfTheProgram().isEmpty(); }))
+        << qPrintable(processesOfTheProgram().join(' '));
 }
 
 } // namespace

@@ -87,7 +87,8 @@ TEST_F(Shell, PreferencesReachTheServerAndTheLibraries)
     QAbstractItemModel* sharing = findControl<QTreeView>(dialog, "Sharing")->model();
     sharing->setData(sharing->index(0, 3), Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_TRUE(waitUntil([&] { return !catalog().library()->isEditable(); }));
-    EXPECT_TRUE(catalog().library()->isCreatable());
+    EXPECT_TRUE(catalog().library()->isShared());
+    EXPECT_FALSE(catalog().library()->isCreatable());
 
     const QString clip = support::makeFile("Raid/clip.mov");
     auto* folders = findControl<QTreeView>(dialog, "Folders for network users");
