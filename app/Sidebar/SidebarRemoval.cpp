@@ -241,9 +241,13 @@ void SidebarRemoval::remove(const SidebarNode& node)
 
 void SidebarRemoval::finish(const SidebarNode& node, const Result<>& outcome)
 {
-    if (!outcome)
+    const auto folder = node.as<DXLiveFolder>();
+    if (!outcome) {
+        if (folder)
+            sidebar::scanLiveFolder(folder); // It stays, so it must be watched again.
         return DXAlertBox::showError(LocalizedString(failureKeyFor(node), node.name()), outcome.error());
-    if (const auto folder = node.as<DXLiveFolder>()) {
+    }
+    if (folder) {
         sidebar::forgetLiveFolderFiles(folder);
         sidebar::unscanLiveFolder(folder);
     }

@@ -43,6 +43,7 @@ void SidebarSearchFields::addField(const QString& placeholder, const QString& ic
     menu->setSeparatorsCollapsible(false); // It begins with a heading.
     connect(field, &DXSlateSearchField::searchFieldSearchIconClicked, this, [this, field, menu] {
         fillSearchMenu(*menu);
+        menu->setMinimumWidth(field->width());
         field->setSearchMenu(menu->isEmpty() ? nullptr : menu);
     });
     connect(field, &DXSlateSearchField::searchRequested, this, &SidebarSearchFields::searchAction);

@@ -31,7 +31,7 @@ public:
 
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        editor->setGeometry(DXSidebarCellView::titleRect(option.rect).adjusted(look::kSpacing - kInset, 1, 0, -1));
+        editor->setGeometry(DXSidebarCellView::titleRect(option.rect).adjusted(look::kSpacing / 2, 1, 0, -1));
     }
 };
 
@@ -237,10 +237,14 @@ void DXSidebarOutlineView::paintEvent(QPaintEvent* event)
 
 bool DXSidebarOutlineView::viewportEvent(QEvent* event)
 {
+    const std::optional<QPoint> before = m_pointer;
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove)
         m_pointer = static_cast<QHoverEvent*>(event)->position().toPoint();
     else if (event->type() == QEvent::HoverLeave)
         m_pointer.reset();
+    // The base class loses track of the row under the pointer when rows come or go.
+    if (before && before != m_pointer)
+        viewport()->update(highlightRect(indexAt(*before)));
     return DXSlateOutlineView::viewportEvent(event);
 }
 

@@ -137,8 +137,17 @@ TEST_F(Sidebar, MakesRenamesAndDragsProjectsAndGroups)
 {
     startWithLibrary();
     const ProjectPtr project = catalog().project();
-    addGroup(project, "Outer");
-    NOTI_PROJECT_ADDED.post(addProject("Second"));
+    const auto make = [&](const SidebarNode& at, CommandId command, const QString& name) {
+        chooseFromMenu(at, commands::title(command));
+        Sheet* sheet = waitForWindow();
+        ASSERT_TRUE(sheet);
+        fill(sheet, {}, name);
+        sheet->accept();
+    };
+    make(project, CommandId::NewGroup, "Outer");
+    ASSERT_TRUE(waitUntil([&] { return outline().hasRow(project->findGroupWithName("Outer")); }));
+    make(project, CommandId::NewProject, "Second");
+    ASSERT_TRUE(waitUntil([] { return selected().name() == "Second"; }));
 
     const SidebarNode second = selected();
     QTest::keyClick(&outline(), Qt::Key_Return);
