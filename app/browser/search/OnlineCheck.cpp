@@ -1,9 +1,10 @@
 #include "app/browser/search/OnlineCheck.h"
 
 #include "app/browser/search/AssetPresentation.h"
-#include "app/browser/search/DXSearchResult.h"
+#include "app/browser/search/DXSearchCache.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/VolumeWatcher.h"
 
 namespace {
 
@@ -46,6 +47,11 @@ OnlineCheck::OnlineCheck(QObject* parent) : QObject(parent)
 {
     NOTI_SEARCH_REQUESTED.observe(this, [this] { m_cancel.cancel(); });
     NOTI_LIBRARY_CONNECTING.observe(this, [this] { m_cancel.cancel(); });
+
+    const auto checkAgain = [this] { checkAssetsOnline(DXSearchCache::sharedCache().searchResult()); };
+    auto* volumes = new VolumeWatcher(this);
+    volumes->mounted.observe(this, checkAgain);
+    volumes->unmounted.observe(this, checkAgain);
 }
 
 OnlineCheck::~OnlineCheck()

@@ -5,7 +5,8 @@
 #include <QObject>
 
 /// Finds out, in the background, which masters of a page can be reached. It marks the assets on the main thread, posts
-/// NOTI_SEARCH_ITEM_ONLINE_CHECKED for each, and NOTI_SEARCH_ITEMS_ONLINE_CHECK_COMPLETED at the end.
+/// NOTI_SEARCH_ITEM_ONLINE_CHECKED for each, and NOTI_SEARCH_ITEMS_ONLINE_CHECK_COMPLETED at the end. It checks
+/// the current page again by itself when a volume comes or goes.
 class OnlineCheck : public QObject {
 public:
     explicit OnlineCheck(QObject* parent = nullptr);

@@ -1,0 +1,262 @@
+#include "app/browser/search/AssetPresentation.h"
+#include "app/browser/sheets/DXRenamePanel.h"
+#include "app/browser/sheets/DXTrashAlertBox.h"
+#include "app/browser/tests/BrowserTest.h"
+#include "catalog-client/AssetWorkflows.h"
+#include "controls/DXColorLabelMenuItemView.h"
+#include "metadata-kit/SidecarMetaKit.h"
+#include "platform/desktop/Editors.h"
+#include "tests/media/TestMedia.h"
+#include "workflow/DXSearchCriteria.h"
+#include "workflow/DXWorkflowCriteria.h"
+#include "workflow/DXWorkflowUtil.h"
+
+using namespace client;
+using namespace support;
+
+namespace {
+
+using Commands = BrowserTest;
+
+TEST_F(Commands, FlagRatingAndColourPersist)
+{
+    const AssetList clips = catalog().addAssets({{{"name", "a"}, {"flagged", true}}, {{"name", "b"}}});
+    showProject();
+    select({0, 1});
+    choose("Flagged");
+    choose("★★★★");
+
+    QMenu* menu = openContextMenu();
+    savePicture(menu, "browser-context-menu");
+    EXPECT_TRUE(findMenuItem(menu, "★★★★")->isChecked());
+    emit findMenuItem(menu, commands::title(CommandId::ColorLabel))->menu()->aboutToShow();
+    emit menu->findChildren<DXColorLabelMenuItemView*>().last()->selected(static_cast<int>(ColorLabel::Green));
+    menu->close();
+    settle();
+
+    for (const AssetPtr& clip : clips) {
+        EXPECT_TRUE(stored(clip)->flagged());
+        EXPECT_EQ(stored(clip)->rating(), 4);
+        EXPECT_EQ(stored(clip)->colorType(), ColorLabel::Green);
+    }
+    choose("Flagged");
+    EXPECT_FALSE(stored(clips[0])->flagged());
+}
+
+TEST_F(Commands, AVideoRoleLeavesTheAudioRole)
+{
+    content::roles.provide(&context, [](content::RoleKind kind) {
+        return QList<content::Role>{kind == content::RoleKind::Video
+                                        ? content::Role{"titles", "Titles", {"Lower Thirds"}}
+                                        : content::Role{"music", "Music"}};
+    });
+    const AssetPtr clip = catalog().addAsset(
+        {{"fcpx", QVariantMap{{"reel", "A1"}, {"com_apple_role", QVariantMap{{"audiorole", "music"}}}}}});
+    showProject();
+    select({0});
+
+    QMenu menu;
+    commands::addToMenu(menu, CommandId::AssignRole);
+    EXPECT_TRUE(findMenuItem(&menu, "Music")->isChecked());
+    findMenuItem(&menu, "    Lower Thirds")->trigger();
+    settle();
+    const QVariantMap roles{{"audiorole", "music"}, {"videorole", "titles.Lower Thirds"}};
+    EXPECT_EQ(stored(clip)->metaValue(u"fcpx").toMap(), (QVariantMap{{"reel", "A1"}, {"com_apple_role", roles}}));
+}
+
+TEST_F(Commands, BatchRenameNumbersTheSelection)
+{
+    catalog().addClips(3);
+    showProject();
+    select({0});
+    EXPECT_FALSE(commands::state(CommandId::Rename).enabled);
+    select({0, 1, 2});
+    choose("Rename 3 Items…");
+
+    auto* panel = waitForWindow<DXRenamePanel>();
+    EXPECT_FALSE(findControl<QPushButton>(panel, "Rename")->isEnabled());
+    savePicture(panel, "browser-rename-replace");
+    findControl<QComboBox>(panel, "Method")->setCurrentText("Format");
+    fill(panel, "Keep each name", "Shot");
+    EXPECT_TRUE(findControl<QLabel>(panel, "Shot1"));
+    savePicture(panel, "browser-rename-format");
+    click(panel, "Rename");
+    settle();
+    showProject();
+    EXPECT_EQ(names(), "Shot1, Shot2, Shot3");
+}
+
+TEST_F(Commands, ADuplicateFollowsItsOriginAndGetsItsMedia)
+{
+    const AssetList clips = catalog().addClips(2);
+    store(clips[0]->masterPath(), contentOf(testmedia::makeClip("clip.mov")));
+    showProject();
+    select({0, 1});
+    choose("Duplicate");
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("item.duplicate.check.offline.one"));
+
+    ASSERT_EQ(page().items().size(), 3);
+    const AssetPtr duplicate = page().items()[1]->asset();
+    EXPECT_EQ(duplicate->originID(), clips[0]->id());
+    ASSERT_TRUE(waitUntil([&] { return duplicate->importStatus() == ImportStatus::Succeeded; }));
+    EXPECT_EQ(contentOf(presentation::mountMasterPath(duplicate)), contentOf(scratchPath("clip.mov")));
+}
+
+TEST_F(Commands, TrashRestoreAndTheTwoQuestionsBeforeOriginalsGo)
+{
+    QList<bool> emptied;
+    content::showWithEmptyTrash.provide(&context, [&](bool deleteOriginals) { emptied.append(deleteOriginals); });
+    const AssetList clips = catalog().addAssets({{{"name", "copied"}}, {{"name", "referenced"}, {"importtype", 0}}});
+    runCommand(CommandId::EmptyTrash);
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("empty.trash.trashcan.empty"));
+
+    showProject();
+    select({0, 1});
+    choose("Move to Trash");
+    search.searchTrash();
+    select({0});
+    EXPECT_FALSE(commands::state(CommandId::MoveToTrash).enabled);
+    choose(commands::title(CommandId::Restore));
+    EXPECT_EQ(names(), "referenced");
+    EXPECT_FALSE(stored(clips[0])->isDeleted());
+
+    for (const QString& answer : {QString("Cancel"), QString("Delete Originals")}) {
+        runCommand(CommandId::EmptyTrash);
+        auto* question = waitForWindow<DXTrashAlertBox>();
+        savePicture(question, "browser-empty-trash");
+        click(question, "Delete Originals Too…");
+        auto* confirmation = waitForWindow<DXTrashAlertBox2>();
+        savePicture(confirmation, "browser-delete-originals");
+        EXPECT_TRUE(emptied.isEmpty());
+        click(confirmation, answer);
+        settle();
+    }
+    EXPECT_EQ(emptied, QList{true});
+}
+
+TEST_F(Commands, AnAssetOfALostLiveFolderIsDeletedAndItsFileKept)
+{
+    const QString file = makeFile("gone/a.mov");
+    catalog().addAsset({{"islivefolder", true}, {"livefolder", "lost"}, {"importtype", 0}, {"importfrompath", file}});
+    showProject();
+    select({0});
+    EXPECT_FALSE(commands::state(CommandId::Duplicate).enabled);
+    choose("Remove from Library");
+    search.searchWithProject(nullptr);
+    EXPECT_EQ(names(), "");
+    EXPECT_TRUE(files::exists(file));
+}
+
+TEST_F(Commands, OpenAndRevealLookForTheFileFirst)
+{
+    const AssetList clips = catalog().addClips(2);
+    const QString master = store(clips[0]->masterPath());
+    showProject();
+    select({0});
+    choose("Show “Clip 1” in File Manager");
+    choose("Open");
+    EXPECT_EQ(desktopSession.revealed, QStringList{master});
+    EXPECT_EQ(desktopSession.launched.size(), 1);
+
+    select({1});
+    choose("Open");
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("meta.file.not.exist", "Clip 2"));
+    EXPECT_EQ(desktopSession.launched.size(), 1);
+}
+
+TEST_F(Commands, AnXMPFileSetsOnlyKnownNamespaces)
+{
+    const AssetPtr clip = catalog().addAsset({{"name", "clip"}});
+    const QString sidecar = scratchPath("in.xmp");
+    ASSERT_OK(SidecarMetaKit::saveXMPMeta(
+        {{"name", "renamed"}, {"tiff", QVariantMap{{"Make", "Trovane"}}}, {"strange", QVariantMap{{"key", "value"}}}},
+        sidecar, "TrovaneDesk"));
+    showProject();
+    select({0});
+    presenter.willChoose({sidecar});
+    runCommand(CommandId::ImportMetadata);
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("import.xmp.apply.ok", "clip"));
+    EXPECT_EQ(stored(clip)->metaValue(u"tiff.Make"), "Trovane");
+    EXPECT_FALSE(stored(clip)->metaValue(u"strange").isValid());
+
+    presenter.willChoose({scratchPath("out.xmp")});
+    choose(commands::title(CommandId::ExportMetadata));
+    EXPECT_TRUE(contentOf(scratchPath("out.xmp")).contains("Trovane"));
+    presenter.willChoose({sidecar + "/below-a-file.xmp"});
+    runCommand(CommandId::ExportMetadata);
+    EXPECT_TRUE(presenter.takeAlert().contains("could not be saved"));
+}
+
+TEST_F(Commands, PreviewsAreQueuedAndCopiedWithoutOverwriting)
+{
+    const AssetList clips =
+        catalog().addAssets({{{"name", "a"}, {"haspreview", true}, {"previewpath", "/Media/Preview/a.mp4"}},
+                             {{"name", "b"}, {"previewpath", "/Media/Preview/b.mp4"}}});
+    store(clips[0]->previewPath(), "preview");
+    store(clips[1]->masterPath(), contentOf(testmedia::makeClip("clip.mov")));
+    const QString taken = makeFile("out/a.mov", "mine");
+    showProject();
+    select({0, 1});
+    presenter.willChoose({paths::parent(taken)});
+    choose(commands::title(CommandId::CopyPreview));
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("item.preview.copy.include.nopreviewfile.any"));
+    ASSERT_TRUE(
+        waitUntil([&] { return files::exists(scratchPath("out/a_1.mov")) && !Sheet::isAttachedTo(&window()); }));
+    EXPECT_EQ(contentOf(taken), "mine");
+
+    choose("Create Preview");
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("item.preview.recreate.preview.mixed"));
+    EXPECT_TRUE(waitUntil([&] { return AssetWorkflows(clips[1]).existPreviewWorkflow(); }));
+    EXPECT_FALSE(AssetWorkflows(clips[0]).existPreviewWorkflow());
+}
+
+TEST_F(Commands, AWorkflowRunsOnTheSelectionAndAsksBeforeRunningAgain)
+{
+    DXWorkflowObject workflow = DXWorkflowObject::workflowWithName("Mark Red");
+    workflow.conditions = DXSearchCriteria().criteriaDictionary();
+    workflow.actions.append({.actionType = DXWorkflowAction::Type::ColorLabel, .color = 1});
+    ASSERT_OK(required(DXWorkflowCriteria::criteriaWithWorkflowFilePath(DXWorkflowUtil::workflowPlist()))
+                  .addWorkflowObject(workflow));
+    const AssetPtr clip = catalog().addAsset({});
+    store(clip->masterPath());
+    showProject();
+    select({0});
+    choose("Mark Red");
+    EXPECT_TRUE(waitUntil([&] { return stored(clip)->colorType() == ColorLabel::Red; }));
+    presenter.willAnswer(AlertButton::Cancel);
+    choose("Mark Red");
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("workflow.add.exist", "Mark Red"));
+}
+
+TEST_F(Commands, OnlyWhatAnEditorCanTakeIsHandedOver)
+{
+    const AssetList clips = catalog().addClips(7);
+    for (const AssetPtr& clip : clips.first(6))
+        store(clip->masterPath());
+    catalog().addAsset({{"name", "Notes"}, {"fileext", "pdf"}});
+    QString handed;
+    content::handOff.provide(&context, [&](content::HandOff, const AssetList& assets, bool withProgress) {
+        handed = formatText(withProgress ? "%d with progress" : "%d", assets.size());
+    });
+    showProject();
+    const auto outcome = [&](CommandId id, const QList<int>& indexes) {
+        select(indexes);
+        handed.clear();
+        runCommand(id);
+        settle();
+        return presenter.alerts.isEmpty() ? handed : handed + presenter.takeAlert();
+    };
+
+    using enum CommandId;
+    EXPECT_EQ(outcome(SendToFCPX, {0}), LocalizedString("item.sendfcpx.not.installed.fcpx"));
+    ASSERT_OK(desktop::setEditor(desktop::kFinalCutProX, {"true"}));
+    EXPECT_EQ(outcome(SendToFCPX, {7}), LocalizedString("item.sendfcpx.no.mediaitems"));
+    EXPECT_EQ(outcome(SendToFCPX, {0, 1, 2, 3, 4, 7}), "5");
+    EXPECT_EQ(outcome(ExportFCPXML, {0, 1, 2, 3, 4, 5}), "6 with progress");
+    EXPECT_EQ(outcome(ExportPremiereXML, {0, 6}), LocalizedString("item.export.premiere.partial.file.not.exist"));
+    EXPECT_EQ(outcome(ExportFCP7XML, {6}), LocalizedString("item.export.fcp7.file.not.exist"));
+    EXPECT_EQ(outcome(ExportFCPXMLTogetherPreviewFiles, {0}), LocalizedString("item.sendfcpx.no.previewitems"));
+    EXPECT_EQ(outcome(ExportCSV, {6, 7}), "1");
+}
+
+} // namespace
