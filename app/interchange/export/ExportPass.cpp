@@ -1,0 +1,120 @@
+#include "app/interchange/export/ExportPass.h"
+
+#include "app/browser/search/AssetPresentation.h"
+#include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXSearchManager.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+#include <future>
+
+using namespace client;
+
+namespace interchange {
+namespace {
+
+constexpr int kReaderCount = 4;
+
+/// What could be found out about one asset.
+struct Reading {
+    Medium medium;
+    bool isOnline = false;
+    bool isUsable = false;
+    std::optional<Error> annotationError;
+};
+
+void readFile(const ExportPass& pass, const AssetPtr& asset, Reading& reading)
+{
+    const bool isPreview = goesAsPreview(*asset, pass.choice);
+    Medium& medium = reading.medium;
+    medium.path = pass.source.path(asset, isPreview);
+    reading.isOnline = files::exists(medium.path);
+    if (pass.choice == MediaChoice::MastersWithProxies) {
+        medium.proxyPath = pass.source.path(asset, true);
+        reading.isOnline &= files::exists(medium.proxyPath);
+    }
+    if (const auto info = reading.isOnline ? pass.source.mediaInfo(medium.path) : std::nullopt) {
+        medium.mediaInfo = *info;
+        reading.isUsable = true;
+    }
+    if (pass.source.adjust)
+        pass.source.adjust(medium, isPreview);
+}
+
+Reading read(const ExportPass& pass, const AssetPtr& asset)
+{
+    const bool isList = pass.choice == MediaChoice::NoFiles;
+    Reading reading{.medium = Medium::ofAsset(*asset), .isUsable = isList};
+    if (!isList)
+        readFile(pass, asset, reading);
+    if (!reading.isUsable || (!isList && asset->type() != AssetType::Video && asset->type() != AssetType::Audio))
+        return reading;
+
+    if (const auto found = DXSearchManager::sharedManager().searchAnnotationInAsset(asset, pass.library)) {
+        reading.medium.annotations = found->annotations;
+    } else {
+        logLine("Failed to get annotations : %@", found.error());
+        reading.annotationError = found.error();
+        reading.isUsable = !isList; // A clip is of use without them; rows of the list would mislead.
+    }
+    return reading;
+}
+
+} // namespace
+
+bool goesAsPreview(const DXAsset& asset, MediaChoice choice)
+{
+    return choice == MediaChoice::Previews && asset.type() == AssetType::Video;
+}
+
+QString MediaSource::path(const AssetPtr& asset, bool asPreview) const
+{
+    if (asPreview)
+        return previewPath ? previewPath(asset) : presentation::mountPreviewPath(asset);
+    return masterPath ? masterPath(asset) : presentation::mountMasterPath(asset);
+}
+
+QString PassOutcome::refusalKey(MediaChoice choice, bool isMountedLibrary) const
+{
+    if (!offlined)
+        return "item.sendfcpx.cant.generate.xml";
+    if (choice != MediaChoice::Previews || !isAllVideo)
+        return "item.sendfcpx.no.onlineitems";
+    return isMountedLibrary ? "item.sendfcpx.no.previewitems" : "fcpxlibrary.drag.previewfiles.message.must.mount";
+}
+
+PassOutcome ExportPass::run(InterchangeDocument& document, const Progress& progress) const
+{
+    std::vector<std::promise<Reading>> promises(assets.size());
+    std::vector<std::future<Reading>> readings;
+    dispatch::Queue readers(kReaderCount); // It goes first, dropping the readings that a cancel made needless.
+    for (qsizetype index = 0; index < assets.size(); ++index) {
+        readings.push_back(promises[index].get_future());
+        readers.post([&, index] { promises[index].set_value(read(*this, assets[index])); });
+    }
+
+    PassOutcome outcome;
+    for (qsizetype index = 0; index < assets.size() && !cancel.isCancelled(); ++index) {
+        const Reading reading = readings[index].get();
+        const Medium& medium = reading.medium;
+        if (progress)
+            progress(medium.path.isEmpty() ? medium.name : paths::fileName(medium.path), index + 1);
+        outcome.offlined &= !reading.isOnline;
+        outcome.isAllVideo &= goesAsPreview(*assets[index], choice);
+        if (reading.annotationError)
+            outcome.annotationError = reading.annotationError;
+        if (!reading.isUsable)
+            continue;
+        if (document.addMediaWithURL(medium)) {
+            ++outcome.addedCount;
+            outcome.exportedCount += reading.annotationError ? 0 : 1;
+        } else {
+            logLine("Failed to export %@ : %@", formatName, medium.path);
+        }
+    }
+    outcome.cancelled = cancel.isCancelled();
+    return outcome;
+}
+
+} // namespace interchange
