@@ -138,6 +138,7 @@ std::optional<QVariantMap> DXMediaInfo::mediaInfoForFCPXWithPath(const QString& 
     if (const std::optional<media::StillFacts> still = media::probeStill(path)) {
         QVariantMap image = imageEntries(*still);
         image.insert("format", still->format);
+        image.insert("pages", still->pageCount);
         return QVariantMap{{"general", QVariantMap{{"format", still->format}}}, {"image", image}};
     }
 

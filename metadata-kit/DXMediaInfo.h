@@ -18,6 +18,6 @@ public:
     static std::optional<QVariantMap> infoWithMediaPath(const QString& path, MediaType type);
 
     /// The form that the interchange writers take: "general" (with "durationms"), "video" and "audio" (a list of
-    /// tracks) where the file has them, or "image" (with "format") for a still picture or a PDF.
+    /// tracks) where the file has them, or "image" (with "format" and "pages") for a still picture or a PDF.
     static std::optional<QVariantMap> mediaInfoForFCPXWithPath(const QString& path);
 };

@@ -41,6 +41,14 @@ int DXFCPXLibrary::indexOfFCPXEvent(const FCPXEventPtr& event) const
     return nodes::indexOf(events(), event);
 }
 
+Result<> DXFCPXLibrary::setPath(const QString& path)
+{
+    return changeMirror([&] {
+        m_path.set(path);
+        return Result<>();
+    });
+}
+
 Result<FCPXEventPtr> DXFCPXLibrary::addFCPXEventWithName(const QString& name, const QString& id)
 {
     if (name.isEmpty() || id.isEmpty())

@@ -18,6 +18,7 @@ public:
     QVariantMap fcpxLibraryDictionary() const; ///< The stored form, with its events.
 
     QString path() const { return m_path.get(); } ///< Where its bundle lay when it was imported.
+    Result<> setPath(const QString& path);
     QList<FCPXEventPtr> events() const { return m_events.get(); }
     QStringList eventIDs() const;
     FCPXEventPtr fcpxEventWithID(const QString& id) const;

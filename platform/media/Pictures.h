@@ -34,6 +34,7 @@ private:
 struct StillFacts {
     QString format; ///< "JPEG", "PNG", "HEIF", "RAW", "PDF"...
     QSize size;     ///< Pixels as stored; points for the first page of a PDF.
+    int pageCount = 1;
 };
 
 /// Nothing for a file that is neither a still picture nor a PDF.

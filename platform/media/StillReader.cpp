@@ -168,7 +168,7 @@ QImage read(const QString& path, Scale scale)
 namespace pdf {
 
 /// Calls `use` with the first page, if there is one. Poppler's fonts and colour profiles are shared, hence the lock.
-void withFirstPage(const QString& path, const std::function<void(Poppler::Page&)>& use)
+void withFirstPage(const QString& path, const std::function<void(Poppler::Page&, int pageCount)>& use)
 {
     static std::mutex mutex;
     const std::scoped_lock lock(mutex);
@@ -178,13 +178,13 @@ void withFirstPage(const QString& path, const std::function<void(Poppler::Page&)
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     if (const std::unique_ptr<Poppler::Page> page = document->page(0); page && !page->pageSize().isEmpty())
-        use(*page);
+        use(*page, document->numPages());
 }
 
 std::optional<StillFacts> probe(const QString& path)
 {
     std::optional<StillFacts> facts;
-    withFirstPage(path, [&](Poppler::Page& page) { facts = StillFacts{"PDF", page.pageSize()}; });
+    withFirstPage(path, [&](Poppler::Page& page, int count) { facts = StillFacts{"PDF", page.pageSize(), count}; });
     return facts;
 }
 
@@ -193,7 +193,7 @@ QImage read(const QString& path, Scale scale)
     constexpr double kPointsPerInch = 72;
     constexpr int kFullSide = 3000; // A page has no size in pixels of its own.
     QImage image;
-    withFirstPage(path, [&](Poppler::Page& page) {
+    withFirstPage(path, [&](Poppler::Page& page, int) {
         const QSize size = scale.appliedTo(page.pageSize().scaled(kFullSide, kFullSide, Qt::KeepAspectRatio));
         const double resolution = kPointsPerInch * size.width() / page.pageSizeF().width();
         image = page.renderToImage(resolution, resolution, 0, 0, size.width(), size.height());

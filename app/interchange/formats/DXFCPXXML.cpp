@@ -205,7 +205,8 @@ void DXFCPXXML::addAnnotations(const client::AnnotationList& annotations, DXFCPX
                                const OptionalTime& startTime, const DXFCPXTime& frameDuration)
 {
     const qint64 scale = frameDuration.timeScale;
-    const qint64 offset = startTime && startTime->timeScale > 0 ? startTime->timeValue * scale / startTime->timeScale : 0;
+    const qint64 offset =
+        startTime && startTime->timeScale > 0 ? startTime->timeValue * scale / startTime->timeScale : 0;
     for (const client::AnnotationPtr& annotation : annotations) {
         if (annotation->comment.isEmpty())
             continue;

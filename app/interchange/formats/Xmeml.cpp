@@ -81,9 +81,9 @@ void setColorElement(pugi::xml_node element, ColorLabel color)
     struct Rgb {
         int red = 255, green = 0, blue = 0;
     };
-    static const QMap<ColorLabel, Rgb> kColors{
-        {ColorLabel::Orange, {255, 127, 0}}, {ColorLabel::Yellow, {255, 255, 0}}, {ColorLabel::Green, {48, 191, 72}},
-        {ColorLabel::Blue, {0, 128, 255}},   {ColorLabel::Purple, {127, 0, 255}}, {ColorLabel::Gray, {255, 0, 127}}};
+    static const QMap<ColorLabel, Rgb> kColors{{ColorLabel::Orange, {255, 127, 0}}, {ColorLabel::Yellow, {255, 255, 0}},
+                                               {ColorLabel::Green, {48, 191, 72}},  {ColorLabel::Blue, {0, 128, 255}},
+                                               {ColorLabel::Purple, {127, 0, 255}}, {ColorLabel::Gray, {255, 0, 127}}};
     const Rgb rgb = kColors.value(color);
     appendNumber(element, "red", rgb.red);
     appendNumber(element, "green", rgb.green);
