@@ -1,0 +1,18 @@
+#pragma once
+
+#include "controls/DXSlateColorView.h"
+
+#include <functional>
+
+class DXSlateRokButton;
+
+/// A framed list with a bar of small buttons below it, for the sheets that edit lists.
+class ListPane : public DXSlateColorView {
+public:
+    explicit ListPane(QWidget* list);
+
+    DXSlateRokButton* addButton(const QString& iconName, const QString& description, std::function<void()> action);
+
+private:
+    ControlBar* m_bar;
+};
