@@ -19,6 +19,7 @@ public:
         Views,
         Players,
         Metadata,
+        Annotations,
         Import,
         Interchange,
         Workflows,

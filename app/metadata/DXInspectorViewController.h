@@ -10,7 +10,7 @@ class SegmentedControl;
 enum class InspectorType { Basic = 0, Metadata = 1, Annotations = 2 };
 
 /// The pane at the right of the browser: three tabs, each with a page that follows the selection by itself.
-/// A feature hands its page over in its wiring file, after `Feature::Order::Metadata`:
+/// A feature hands its page over in its wiring file, at `Feature::Order::Annotations`:
 ///
 ///     app.find<DXInspectorViewController>()->setPane(InspectorType::Annotations, new DXAnnotationViewController);
 class DXInspectorViewController : public QWidget {

@@ -103,7 +103,8 @@ QWidget* DXRoleEditorPanel::makeRolePane()
     auto* pane = new ListPane(m_roleView);
     DXSlateRokButton* add = pane->addButton("plus-lg", LocalizedString("meta.roleeditor.add"), [] {});
     connect(add, &QAbstractButton::clicked, this, [add, newMenu] { add->popUpMenu(newMenu); });
-    m_deleteRoleButton = pane->addButton("dash-lg", LocalizedString("meta.roleeditor.delete"), [this] { deleteRole(); });
+    m_deleteRoleButton =
+        pane->addButton("dash-lg", LocalizedString("meta.roleeditor.delete"), [this] { deleteRole(); });
     return pane;
 }
 

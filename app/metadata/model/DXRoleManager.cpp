@@ -25,8 +25,9 @@ constexpr double kFileVersion = 1.0;
 
 const BuiltInRole* builtIn(const DXRoleItem& role)
 {
-    const auto found = std::ranges::find_if(
-        kBuiltInRoles, [&](const BuiltInRole& each) { return each.type == role.roleItemType && role.name == each.name; });
+    const auto found = std::ranges::find_if(kBuiltInRoles, [&](const BuiltInRole& each) {
+        return each.type == role.roleItemType && role.name == each.name;
+    });
     return found == kBuiltInRoles.end() ? nullptr : &*found;
 }
 
