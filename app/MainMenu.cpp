@@ -62,6 +62,11 @@ std::vector<Menu> menus()
             {RunWorkflow, CreatePreview, CopyPreview, CreateCatalog, ShowCatalog},
             {DownloadMedia, RevealDownloadedMedia},
             {MoveToTrash, Restore}}},
+        {"menu.playback", {
+            {PlaybackPause, PlaybackReverse, PlaybackStop, PlaybackForward},
+            {GotoBeginning, GotoEnd, PreviousFrame, NextFrame},
+            {PreviousAnnotation, NextAnnotation, PreviousMarker, NextMarker, PreviousKeyword, NextKeyword,
+             PreviousFavorite, NextFavorite}}},
         {"menu.annotation", {
             {AddMarker, AddKeyword, AddFavorite},
             {MarkIn, MarkOut, MarkWholeClip, ClearMarks},

@@ -34,6 +34,18 @@ public:
     }
 };
 
+/// A menu of formats to save in. The chooser keeps the name's extension in step with it.
+void offerFormats(QFileDialog& chooser, const QStringList& extensions)
+{
+    QStringList filters;
+    for (const QString& extension : extensions)
+        filters << QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension);
+    chooser.setNameFilters(filters);
+    QObject::connect(&chooser, &QFileDialog::filterSelected, [=, &chooser](const QString& filter) {
+        chooser.setDefaultSuffix(extensions.value(filters.indexOf(filter)));
+    });
+}
+
 QFileDialog* makeChooser(const FileRequest& request)
 {
     using Kind = FileRequest::Kind;
@@ -91,7 +103,9 @@ void Presenter::choose(const FileRequest& request, std::function<void(QStringLis
     chooser->resize(780, 500);
     if (!request.prompt.isEmpty())
         chooser->setLabelText(QFileDialog::Accept, request.prompt);
-    if (!request.extensions.isEmpty())
+    if (request.kind == FileRequest::Kind::Save && request.extensions.size() > 1)
+        offerFormats(*chooser, request.extensions);
+    else if (!request.extensions.isEmpty())
         chooser->setNameFilter("*." + request.extensions.join(" *."));
     if (request.kind == FileRequest::Kind::Save)
         chooser->selectFile(request.startPath);

@@ -106,6 +106,24 @@ enum class CommandId {
     MoveToTrash,
     Restore,
 
+    // Playback
+    PlaybackPause,
+    PlaybackReverse,
+    PlaybackStop,
+    PlaybackForward,
+    GotoBeginning,
+    GotoEnd,
+    PreviousFrame,
+    NextFrame,
+    PreviousMarker,
+    NextMarker,
+    PreviousKeyword,
+    NextKeyword,
+    PreviousFavorite,
+    NextFavorite,
+    PreviousAnnotation,
+    NextAnnotation,
+
     // Annotation
     AddMarker,
     AddKeyword,

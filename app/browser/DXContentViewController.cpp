@@ -69,6 +69,12 @@ void DXContentViewController::provideActions()
     content::showContextMenu.provide(this, [this](const QPoint& position) { return showContextMenu(position); });
     content::selectNextItem.provide(this, [this] { moveSelection(+1); });
     content::selectPreviousItem.provide(this, [this] { moveSelection(-1); });
+    content::goBack.provide(this, [this] {
+        const bool canGoBack = m_isPreviewing;
+        if (canGoBack)
+            chooseViewType(m_backContentViewType);
+        return canGoBack;
+    });
     content::setMapMode.provide(this, [this](bool on) { setMapMode(on); });
     content::mapMode.provide(this, [this] { return m_mapMode; });
 }

@@ -22,9 +22,6 @@ void Demuxer::Closer::operator()(AVFormatContext* context) const
 
 Result<Demuxer> Demuxer::open(const QString& path)
 {
-    static std::once_flag silenced;
-    std::call_once(silenced, [] { av_log_set_level(AV_LOG_QUIET); });
-
     // Opening a named pipe would block for ever.
     if (!files::isFile(path))
         return Error::posix(ENOENT, QStringLiteral("Could not read %1").arg(path));
@@ -33,8 +30,26 @@ Result<Demuxer> Demuxer::open(const QString& path)
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "pattern_type", "none", 0);
+    return open("file:" + QFile::encodeName(path), options, path);
+}
+
+Result<Demuxer> Demuxer::openURL(const QUrl& url)
+{
+    if (url.isLocalFile())
+        return open(url.toLocalFile());
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "http,tcp", 0);
+    av_dict_set(&options, "http_proxy", "none", 0);     // Catalog servers are on the local network.
+    av_dict_set(&options, "rw_timeout", "20000000", 0); // microseconds
+    return open(url.toEncoded(), options, url.fileName());
+}
+
+Result<Demuxer> Demuxer::open(const QByteArray& address, AVDictionary* options, const QString& name)
+{
+    static std::once_flag silenced;
+    std::call_once(silenced, [] { av_log_set_level(AV_LOG_QUIET); });
+
     AVFormatContext* context = nullptr;
-    const QByteArray address = "file:" + QFile::encodeName(path);
     const int status = avformat_open_input(&context, address.constData(), nullptr, &options);
     av_dict_free(&options);
     if (status >= 0)
@@ -42,7 +57,7 @@ Result<Demuxer> Demuxer::open(const QString& path)
 
     char reason[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(status, reason, sizeof reason);
-    return Error{kErrorDomain, status, QStringLiteral("Could not read %1: %2").arg(path, QString::fromUtf8(reason))};
+    return Error{kErrorDomain, status, QStringLiteral("Could not read %1: %2").arg(name, QString::fromUtf8(reason))};
 }
 
 bool Demuxer::analyse()

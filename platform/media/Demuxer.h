@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QUrl;
+struct AVDictionary;
 struct AVFormatContext;
 struct AVStream;
 
@@ -14,6 +16,9 @@ class Demuxer {
 public:
     /// Reads the header of a regular file.
     static Result<Demuxer> open(const QString& path);
+
+    /// The same for a file's URL, or for an HTTP address whose server answers ranges.
+    static Result<Demuxer> openURL(const QUrl& url);
 
     /// Reads and decodes a little, for the facts that the header leaves out. False when that fails.
     bool analyse();
@@ -34,6 +39,7 @@ private:
     struct Closer {
         void operator()(AVFormatContext* context) const;
     };
+    static Result<Demuxer> open(const QByteArray& address, AVDictionary* options, const QString& name);
     explicit Demuxer(AVFormatContext* context) : m_context(context) {}
 
     std::unique_ptr<AVFormatContext, Closer> m_context;

@@ -8,6 +8,8 @@
 /// with square pixels; a null image means that there is none.
 namespace media {
 
+class Demuxer;
+
 /// How large a picture is wanted. Decoders use it to do less work.
 class Scale {
 public:
@@ -45,6 +47,7 @@ QImage readStill(const QString& path, Scale scale = Scale::full());
 
 /// The frame of a movie that is on screen `seconds` after its first one. None past the end.
 QImage readFrame(const QString& path, double seconds, Scale scale = Scale::full());
+QImage readFrame(Demuxer& file, double seconds, Scale scale = Scale::full());
 
 /// The first cover picture stored in a song or a movie.
 QImage readArtwork(const QString& path, Scale scale = Scale::full());

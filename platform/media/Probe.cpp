@@ -151,21 +151,26 @@ Result<Facts> probe(const QString& path)
 {
     Result<Demuxer> file = Demuxer::open(path);
     RETURN_IF_FAILED(file);
-    const Error noMedia{kErrorDomain, AVERROR_STREAM_NOT_FOUND, QStringLiteral("%1 holds no video or sound").arg(path)};
-    if (file->isStill() || !file->analyse())
+    return probe(*file);
+}
+
+Result<Facts> probe(Demuxer& file)
+{
+    const Error noMedia{kErrorDomain, AVERROR_STREAM_NOT_FOUND, QStringLiteral("The file holds no video or sound")};
+    if (file.isStill() || !file.analyse())
         return noMedia;
 
-    AVFormatContext& context = *file->context();
+    AVFormatContext& context = *file.context();
     Facts facts;
     facts.container = QString::fromUtf8(context.iformat->long_name);
     facts.duration = containerDuration(context);
     facts.bitRate = context.bit_rate;
-    if (AVStream* stream = file->videoStream(); stream && stream->codecpar->width > 0 && stream->codecpar->height > 0) {
+    if (AVStream* stream = file.videoStream(); stream && stream->codecpar->width > 0 && stream->codecpar->height > 0) {
         facts.video = videoTrack(context, *stream);
         facts.duration = facts.video->duration;
-        facts.timecode = startTimecode(*file, *facts.video);
+        facts.timecode = startTimecode(file, *facts.video);
     }
-    for (const AVStream* stream : file->streams()) {
+    for (const AVStream* stream : file.streams()) {
         const AVCodecParameters& codec = *stream->codecpar;
         if (codec.codec_type == AVMEDIA_TYPE_AUDIO && codec.sample_rate > 0 && codec.ch_layout.nb_channels > 0)
             facts.audio.append(audioTrack(codec));

@@ -9,6 +9,8 @@
 /// and needs no windowing application.
 namespace media {
 
+class Demuxer;
+
 inline const QString kErrorDomain = QStringLiteral("Media");
 
 /// The first video track of a movie.
@@ -60,6 +62,7 @@ struct Facts {
 
 /// Fails for a file with neither video nor sound, and so for every still picture.
 Result<Facts> probe(const QString& path);
+Result<Facts> probe(Demuxer& file);
 
 /// Whether the file's content is encrypted. False for one that can't be read at all.
 bool isProtected(const QString& path);

@@ -64,13 +64,11 @@ QImage pictureOf(const QString& path, Scale forStills, Scale forMovies)
     return still.isNull() ? coverOrOpeningFrame(path, forMovies) : still;
 }
 
-QStringList stillArguments(const QString& sourcePath, const QString& imagePath, float seconds)
+QStringList stillArguments(const QString& sourcePath, const QString& imagePath, double seconds, const QString& filter)
 {
     QStringList arguments;
     if (seconds != 0)
-        arguments += {"-ss", formatText("%f", double(seconds))};
-    const QString filter =
-        formatText("scale='if(gt(a,4/3),%ld,-2)':'if(gt(a,4/3),-2,%ld)'", kThumbnailSide, kThumbnailSide);
+        arguments += {"-ss", formatText("%f", seconds)};
 
     // Absolute paths can't be taken for options or addresses, and "-update" keeps a "%" in the name from counting.
     return arguments + QStringList{"-i",       QFileInfo(sourcePath).absoluteFilePath(),
@@ -79,6 +77,32 @@ QStringList stillArguments(const QString& sourcePath, const QString& imagePath, 
                                    "-vframes", "1",
                                    "-update",  "1",
                                    "-y",       QFileInfo(imagePath).absoluteFilePath()};
+}
+
+bool writeStill(const QString& sourcePath, const QString& imagePath, double seconds, const QString& filter)
+{
+    if (sourcePath.isEmpty() || imagePath.isEmpty()) {
+        logLine("DXFFMpegWriteStillImage path not invalid. sourcePath=%@ imagePath=%@", sourcePath, imagePath);
+        return false;
+    }
+    if (!files::isFile(sourcePath)) {
+        logLine("DXFFMpegWriteStillImage file not exist. sourcePath=%@", sourcePath);
+        return false;
+    }
+    const QString program = ffMpegPath();
+    if (program.isEmpty()) {
+        logLine("DXFFMpegWriteStillImage ffmpeg not exist. path=%@", "ffmpeg");
+        return false;
+    }
+
+    const QString draft = files::temporarySibling(imagePath);
+    const auto outcome = Process::run({program, stillArguments(sourcePath, draft, seconds, filter)}, {.timeout = 2min});
+    if (!outcome)
+        logLine("DXFFMpegWriteStillImage ffmpeg exception : %@", outcome.error());
+    const bool written = outcome && outcome->exitStatus == 0 && files::totalSize(draft) > 0 &&
+                         files::rename(draft, imagePath, files::IfExists::Replace);
+    files::discard(draft);
+    return written;
 }
 
 } // namespace
@@ -155,28 +179,14 @@ QString ffMpegPath()
 
 bool ffMpegWriteThumbImageWithFrom(const QString& sourcePath, const QString& imagePath, float seconds)
 {
-    if (sourcePath.isEmpty() || imagePath.isEmpty()) {
-        logLine("DXFFMpegWriteStillImage path not invalid. sourcePath=%@ imagePath=%@", sourcePath, imagePath);
-        return false;
-    }
-    if (!files::isFile(sourcePath)) {
-        logLine("DXFFMpegWriteStillImage file not exist. sourcePath=%@", sourcePath);
-        return false;
-    }
-    const QString program = ffMpegPath();
-    if (program.isEmpty()) {
-        logLine("DXFFMpegWriteStillImage ffmpeg not exist. path=%@", "ffmpeg");
-        return false;
-    }
+    const QString filter =
+        formatText("scale='if(gt(a,4/3),%ld,-2)':'if(gt(a,4/3),-2,%ld)'", kThumbnailSide, kThumbnailSide);
+    return writeStill(sourcePath, imagePath, seconds, filter);
+}
 
-    const QString draft = files::temporarySibling(imagePath);
-    const auto outcome = Process::run({program, stillArguments(sourcePath, draft, seconds)}, {.timeout = 2min});
-    if (!outcome)
-        logLine("DXFFMpegWriteStillImage ffmpeg exception : %@", outcome.error());
-    const bool written = outcome && outcome->exitStatus == 0 && files::totalSize(draft) > 0 &&
-                         files::rename(draft, imagePath, files::IfExists::Replace);
-    files::discard(draft);
-    return written;
+bool ffMpegWriteStillImage(const QString& sourcePath, const QString& imagePath, double seconds)
+{
+    return writeStill(sourcePath, imagePath, seconds, "null");
 }
 
 } // namespace thumbnails

@@ -47,4 +47,7 @@ QString ffMpegPath();
 /// True only when this run made the picture; a failed run leaves an older file as it was.
 bool ffMpegWriteThumbImageWithFrom(const QString& sourcePath, const QString& imagePath, float seconds);
 
+/// The same at full size, in the format of the image's extension.
+bool ffMpegWriteStillImage(const QString& sourcePath, const QString& imagePath, double seconds);
+
 } // namespace thumbnails

@@ -5,6 +5,8 @@
 #include "platform/Paths.h"
 #include "tests/support/TestSupport.h"
 
+#include <QImage>
+
 namespace testmedia {
 namespace {
 
@@ -70,6 +72,32 @@ QString makeClip(const QString& path, const Clip& clip)
     if (clip.rotation != 0)
         markRotation(file, clip.rotation);
     return file;
+}
+
+QString makeNumberedClip(const QString& path, Clip clip)
+{
+    // The bars fill the top eighth, lowest bit first.
+    const QString bars = "format=yuv420p,split[pattern][small];[small]scale=16:2,format=gray,"
+                         "geq=lum='255*mod(floor(N/pow(2,X)),2)',scale=%2:%3:flags=neighbor[bars];"
+                         "[pattern][bars]overlay";
+    const QString filter =
+        ("trim=end_frame=%1," + bars).arg(clip.frames).arg(clip.size.width()).arg(clip.size.height() / 8);
+    QStringList arguments{"-vf", filter};
+    if (clip.codec == Codec::H264)
+        arguments += {"-g", "250", "-bf", "2"};
+    clip.extraArguments = arguments + clip.extraArguments;
+    return makeClip(path, clip);
+}
+
+int frameNumberIn(const QImage& frame)
+{
+    constexpr int kBits = 16;
+    if (frame.isNull())
+        return -1;
+    int number = 0;
+    for (int bit = 0; bit < kBits; ++bit)
+        number |= (qGray(frame.pixel(frame.width() * (2 * bit + 1) / (2 * kBits), frame.height() / 16)) > 127) << bit;
+    return number;
 }
 
 QString makeStill(const QString& path, QSize size)

@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QVariantMap>
 
+class QImage;
+
 /// Real media for tests, made on demand by ffmpeg in a fraction of a second. A relative path lies in the test's
 /// scratch folder. The folders above a file are made, and each function gives the file's absolute path.
 namespace testmedia {
@@ -23,6 +25,12 @@ struct Clip {
 
 /// A moving test pattern with a tone. The extension picks the container.
 QString makeClip(const QString& path, const Clip& clip = {});
+
+/// The same, but each frame shows its own number as sixteen black and white bars. H.264 has groups of 250 frames.
+QString makeNumberedClip(const QString& path, Clip clip = {});
+
+/// The number that such a frame shows, at any size; -1 for a null image.
+int frameNumberIn(const QImage& frame);
 
 /// A test pattern in the format of the extension: "jpg", "png", "tif", "dpx"...
 QString makeStill(const QString& path, QSize size = {320, 240});

@@ -24,6 +24,9 @@ inline Hook<bool(const QPoint& globalPosition)> showContextMenu;
 inline Hook<void()> selectNextItem;
 inline Hook<void()> selectPreviousItem;
 
+/// Presses the back button. False when there is none, because the play view was not reached by Preview.
+inline Hook<bool()> goBack;
+
 /// Whether the sidebar's Map entry is chosen. Turning it on shows the map.
 inline Hook<void(bool on)> setMapMode;
 inline Hook<bool()> mapMode;

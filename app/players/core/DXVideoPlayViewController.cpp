@@ -1,0 +1,100 @@
+#include "app/players/core/DXVideoPlayViewController.h"
+
+#include "app/Utils/Notifications.h"
+#include "app/browser/search/AssetPresentation.h"
+#include "app/players/core/DXAVPlayerDragOutView.h"
+#include "app/players/core/MediaSources.h"
+#include "platform/Log.h"
+#include "platform/Texts.h"
+
+DXVideoPlayViewController::DXVideoPlayViewController(QWidget* parent)
+    : AssetPlayerView(DXMoviePlayer::Content::Video, parent)
+{}
+
+void DXVideoPlayViewController::loadAsset()
+{
+    m_resumeAt.reset();
+    m_hasAnnouncedReady = false;
+    if (!asset()) {
+        unload();
+        return NOTI_PLAY_VIDEO_CLOSED.post();
+    }
+    beginLoading();
+    const auto choose = [asset = asset()] {
+        const QUrl preview = sources::videoPreview(asset);
+        return preview.isEmpty() ? std::pair(sources::videoMaster(asset), PlayStatus::Original)
+                                 : std::pair(preview, PlayStatus::Preview);
+    };
+    dispatch::run(beginRequest(), choose,
+                  [this](const std::pair<QUrl, PlayStatus>& choice) { play(choice.first, choice.second); });
+}
+
+void DXVideoPlayViewController::switchTo(PlayStatus wanted)
+{
+    if (!asset())
+        return;
+    m_resumeAt = isReady() ? Place{position(), player().rate()} : m_resumeAt.value_or(Place());
+    beginLoading();
+    const auto find = wanted == PlayStatus::Original ? sources::videoMaster : sources::videoPreview;
+    dispatch::run(
+        beginRequest(), [find, asset = asset()] { return find(asset); },
+        [this, wanted](const QUrl& source) { play(source, wanted); });
+}
+
+void DXVideoPlayViewController::play(const QUrl& source, PlayStatus status)
+{
+    setPlayStatus(status);
+    if (source.isEmpty())
+        showFailure(LocalizedString("play.video.no.preview"));
+    else
+        open(source);
+}
+
+void DXVideoPlayViewController::onReadyToPlay()
+{
+    if (const qint64 stored = presentation::videoStartFrame(asset()); player().startFrame() == 0 && stored > 0)
+        player().updateStartFrame(stored);
+    const Place place = std::exchange(m_resumeAt, std::nullopt).value_or(Place());
+    player().seek(place.frame);
+    printTime();
+    autoPlay(place.rate);
+    if (!std::exchange(m_hasAnnouncedReady, true))
+        NOTI_PLAY_VIDEO_READY.post(client::AssetPtr(asset()));
+}
+
+void DXVideoPlayViewController::onError(const Error& error)
+{
+    logLine("Can't load video. : %@", error);
+    showFailure(LocalizedString("play.cant.load.video"));
+}
+
+void DXVideoPlayViewController::showFailure(const QString& message)
+{
+    unload();
+    m_hasAnnouncedReady = false;
+    const bool originalWasAskedFor = m_resumeAt && m_playStatus == PlayStatus::Original;
+    setPlayStatus(originalWasAskedFor ? PlayStatus::OriginalUnavailable : PlayStatus::NothingPlayable);
+    playerView().setMessage(originalWasAskedFor ? LocalizedString("play.cant.open.original") : message);
+    if (!originalWasAskedFor && explainMissingPreview) {
+        dispatch::run(
+            beginRequest(), [explain = explainMissingPreview, asset = asset()] { return explain(asset); },
+            [this](const QString& reason) {
+                if (!reason.isEmpty())
+                    playerView().setMessage(reason, "film");
+            });
+    }
+    NOTI_PLAY_VIDEO_ERROR.post(client::AssetPtr(asset()));
+}
+
+void DXVideoPlayViewController::setPlayStatus(PlayStatus status)
+{
+    m_playStatus = status;
+    emit playStatusChanged();
+}
+
+std::pair<QString, QString> DXVideoPlayViewController::playingStatus() const
+{
+    if (!m_namesPlayingFile)
+        return AssetPlayerView::playingStatus();
+    return {"Playing", m_playStatus == PlayStatus::Preview ? " Preview File" : " Original File"};
+}

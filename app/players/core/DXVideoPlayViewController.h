@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/players/core/AssetPlayerView.h"
+
+/// Plays a video asset: its preview movie when there is one, else its master.
+/// Posts NOTI_PLAY_VIDEO_READY, NOTI_PLAY_VIDEO_ERROR and NOTI_PLAY_VIDEO_CLOSED.
+class DXVideoPlayViewController : public AssetPlayerView {
+    Q_OBJECT
+public:
+    enum class PlayStatus { Preview, Original, NothingPlayable, OriginalUnavailable };
+
+    explicit DXVideoPlayViewController(QWidget* parent = nullptr);
+
+    PlayStatus playStatus() const { return m_playStatus; }
+
+    /// Both change the file, and keep the frame and the rate.
+    void loadVideoOriginal() { switchTo(PlayStatus::Original); }
+    void loadVideoPreview() { switchTo(PlayStatus::Preview); }
+
+    /// Says on the picture which of the two files is playing. Off at first.
+    void setNamesPlayingFile(bool names) { m_namesPlayingFile = names; }
+
+    /// Finds, in the background, better words for an asset that has nothing to play. Empty keeps the general ones.
+    std::function<QString(const client::AssetPtr&)> explainMissingPreview;
+
+signals:
+    void playStatusChanged();
+
+protected:
+    void loadAsset() override;
+    void onReadyToPlay() override;
+    void onError(const Error& error) override;
+    std::pair<QString, QString> playingStatus() const override;
+
+private:
+    struct Place {
+        qint64 frame = 0;
+        int rate = 1;
+    };
+
+    void switchTo(PlayStatus wanted);
+    void play(const QUrl& source, PlayStatus status);
+    void showFailure(const QString& message);
+    void setPlayStatus(PlayStatus status);
+
+    PlayStatus m_playStatus = PlayStatus::Preview;
+    std::optional<Place> m_resumeAt; ///< Set from a change of file until one is ready.
+    bool m_hasAnnouncedReady = false;
+    bool m_namesPlayingFile = false;
+};

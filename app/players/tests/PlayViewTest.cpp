@@ -1,0 +1,479 @@
+#include "app/browser/search/ContentActions.h"
+#include "app/browser/search/DXSearchCache.h"
+#include "app/browser/views/ViewHooks.h"
+#include "app/players/AnnotationPane.h"
+#include "app/players/DXPlayViewController.h"
+#include "app/players/DXTimeCodeWindow.h"
+#include "app/players/QuickLookPanel.h"
+#include "app/players/SlideShow.h"
+#include "app/players/core/AudioTrackList.h"
+#include "app/players/core/DXAudioPlayViewController.h"
+#include "app/players/core/DXImagePlayViewController.h"
+#include "app/players/core/DXInfoPlayViewController.h"
+#include "app/players/core/DXThinSlider.h"
+#include "app/players/core/DXVideoPlayViewController.h"
+#include "app/players/core/DXWaveFormView.h"
+#include "app/players/core/PlayerArea.h"
+#include "catalog-client/core/AssetAnnotations.h"
+#include "catalog-client/core/AssetOperations.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Texts.h"
+#include "platform/media/Pictures.h"
+#include "tests/app/AppTest.h"
+#include "tests/client/SecondMachine.h"
+#include "tests/media/TestMedia.h"
+
+#include <QTest>
+
+using namespace client;
+using namespace support;
+using namespace testmedia;
+using PlayStatus = DXVideoPlayViewController::PlayStatus;
+
+namespace {
+
+/// Long enough that a slow machine never plays it to its end by accident.
+const Clip kLongClip{.size = {160, 96}, .frames = 9000, .audioTracks = 0};
+
+struct RecordingPane : AnnotationPane {
+    AssetPtr playableAsset() const override { return asset; }
+    void selectAnnotation(const AnnotationPtr& mark) override { calls << "select " + mark->comment; }
+    void editAnnotation(const AnnotationPtr& mark) override { calls << "edit " + mark->comment; }
+    void addMarkerAction() override { calls << "marker button"; }
+    void addKeywordAction() override { calls << "keyword"; }
+    void addFavoriteAction() override { calls << "favorite button"; }
+    void addMarkerWithEdit(bool edit) override { calls << (edit ? "edit marker" : "marker"); }
+    void addFavoriteWithEdit(bool edit) override { calls << (edit ? "edit favorite" : "favorite"); }
+    void addKeywordWithString(const QString& keyword) override { calls << "keyword " + keyword; }
+    void removeAllKeywords() override { calls << "remove keywords"; }
+    void removeAnnotationsAction() override { calls << "remove"; }
+    void markInAction() override { calls << "in"; }
+    void markOutAction() override { calls << "out"; }
+    void wholeMarkAction() override { calls << "whole"; }
+    void clearMarkAction() override { calls << "clear"; }
+
+    AssetPtr asset;
+    QStringList calls;
+};
+
+class PlayView : public AppTest {
+protected:
+    PlayView()
+    {
+        startWithLibrary();
+        window().resize(1400, 820);
+    }
+
+    DXPlayViewController& view() const { return *app().find<DXPlayViewController>(); }
+    DXVideoPlayViewController& video() const { return view().videoPlayViewController(); }
+    DXAudioPlayViewController& audio() const { return view().audioPlayViewController(); }
+
+    /// Lists the open library's assets in the play view, by name.
+    void browse(int count)
+    {
+        preferences::sortFieldName.set("name");
+        preferences::sortAscending.set(true);
+        DXSearchCache& search = DXSearchCache::sharedCache();
+        settle();
+        search.searchWithProject(nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            return !search.isSearching() && search.searchResult() && search.searchResult()->items().size() == count;
+        }));
+        runCommand(CommandId::ViewPlay);
+    }
+
+    /// Selects an item, waits for it to start playing, and pauses it at the start.
+    void cue(int row)
+    {
+        view().selectRow(row);
+        ASSERT_TRUE(waitUntil([&] { return view().playable(); }));
+        view().selectedPlayer()->seekPlayerWithFrameNumber(0);
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = {}, quint32 scanCode = 0, int pause = 1000)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, scanCode, 0, 0);
+        event.setTimestamp(m_time += pause);
+        QCoreApplication::sendEvent(&view().selectedPlayer()->playerView(), &event);
+    }
+
+    int shownFrame() const { return frameNumberIn(video().playerView().picture()); }
+    bool shows(int frame) const
+    {
+        return waitUntil([&] { return video().isReady() && shownFrame() == frame; }) && video().position() == frame;
+    }
+    QString label(const QString& name) const { return findControl<QLabel>(view().selectedPlayer(), name)->text(); }
+
+    static void addPreview(const LibraryPtr& library, const AssetPtr& asset, const QString& package, const Clip& clip)
+    {
+        makeNumberedClip(paths::join(package, "Media/Preview/preview.mp4"), clip);
+        required(AssetOperations(library).updateAssets(
+            {asset}, QVariantMap{{"haspreview", true}, {"previewpath", "/Media/Preview/preview.mp4"}}));
+    }
+
+private:
+    quint64 m_time = 0;
+};
+
+TEST_F(PlayView, ShowsTheTimeInEveryMode)
+{
+    catalog().importFiles(
+        {makeNumberedClip("a.mov", {.frames = 250, .codec = Codec::ProRes, .timecode = "01:00:00:00"})});
+    browse(1);
+    cue(0);
+    ASSERT_TRUE(shows(0));
+    const char* expected[][2] = {{"00:00:00.00", "-00:00:09.96"}, {"01:00:00:00", "00:00:09:24"}, {"0F", "249F"}};
+    for (int mode = 0; mode < 3; ++mode) {
+        preferences::videoPlayerTimeDisplayMode.set(mode);
+        EXPECT_EQ(label("Position"), expected[mode][0]);
+        EXPECT_EQ(label("Remaining time"), expected[mode][1]);
+    }
+
+    runCommand(CommandId::ShowTimecodeViewer);
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view().timeCodeWindow().timeCodeString(), "01:00:00:10");
+    savePicture(&view().timeCodeWindow(), "timecode-window");
+    runCommand(CommandId::ViewThumbnails);
+    EXPECT_FALSE(view().timeCodeWindow().isVisible());
+    runCommand(CommandId::ViewPlay);
+    EXPECT_TRUE(view().timeCodeWindow().isVisible());
+}
+
+TEST_F(PlayView, ShuttlesAndStepsByKeyPosition)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    catalog().importFiles({makeNumberedClip("a.mp4", kLongClip)});
+    browse(1);
+    cue(0);
+    const auto ratesAfter = [&](int key, quint32 scanCode, int presses) {
+        QList<int> rates;
+        while (rates.size() < presses) {
+            press(key, {}, scanCode);
+            rates << video().player().rate();
+        }
+        return rates;
+    };
+    EXPECT_EQ(ratesAfter(Qt::Key_L, 0, 6), QList({1, 2, 4, 8, 16, 16}));
+    EXPECT_EQ(video().playerView().status(), "16x");
+    video().player().seek(4000);
+    // The key at J's place, on a layout where it types another letter.
+    EXPECT_EQ(ratesAfter(Qt::Key_H, 44, 6), QList({8, 4, 2, 1, 0, -1}));
+    ASSERT_TRUE(waitUntil([&] { return shownFrame() > 1000 && shownFrame() < 3995; }));
+
+    const int stopped = int(video().position());
+    press(Qt::Key_Left); // only pauses
+    EXPECT_TRUE(shows(stopped));
+    for (int step = 0; step < 10; ++step)
+        press(Qt::Key_Left);
+    EXPECT_TRUE(shows(stopped - 10));
+
+    preferences::videoPlayerTimeDisplayMode.set(2);
+    press(Qt::Key_End);
+    EXPECT_TRUE(shows(8999));
+    EXPECT_EQ(label("Position"), "8.999F");
+    press(Qt::Key_Space);
+    EXPECT_EQ(video().position(), 0);
+    EXPECT_EQ(video().playerView().status(), "Playing Original File");
+    runCommand(CommandId::ViewThumbnails);
+    EXPECT_FALSE(video().isPlaying());
+}
+
+TEST_F(PlayView, SwitchesFilesAndKeepsFrameAndRate)
+{
+    const AssetPtr asset = catalog().importFiles({makeNumberedClip("a.mp4", kLongClip)}).first();
+    addPreview(catalog().library(), asset, catalog().library()->packageFolder(), kLongClip);
+    browse(1);
+    cue(0);
+    EXPECT_EQ(video().playStatus(), PlayStatus::Preview);
+    video().seekPlayerWithFrameNumber(1234);
+    click(&view(), "Preview");
+    ASSERT_TRUE(shows(1234));
+    EXPECT_EQ(video().player().source().toLocalFile(), asset->originMasterPath());
+    EXPECT_FALSE(video().isPlaying());
+
+    video().controlRate(2);
+    click(&view(), "Original");
+    ASSERT_TRUE(waitUntil([&] { return video().isReady(); }));
+    EXPECT_EQ(video().player().rate(), 2);
+    EXPECT_GE(video().position(), 1234);
+
+    video().seekPlayerWithFrameNumber(77);
+    required(files::remove(asset->originMasterPath()));
+    video().loadVideoOriginal();
+    ASSERT_TRUE(waitUntil([&] { return video().playStatus() == PlayStatus::OriginalUnavailable; }));
+    EXPECT_EQ(video().playerView().message(), LocalizedString("play.cant.open.original"));
+    savePicture(&window(), "player-message");
+    video().loadVideoPreview();
+    EXPECT_TRUE(shows(77));
+}
+
+TEST_F(PlayView, PlaysANetworkLibrarysPreviewOverHTTP)
+{
+    SecondMachine other;
+    const LibraryPtr library = other.connect();
+    const AssetPtr asset = catalog().addAsset({{"name", "remote"}}, library->projects().first());
+    addPreview(library, asset, other.packageFolder(), {.frames = 500});
+    required(library->update({.mountPath = scratchPath("not mounted")}));
+    openLibrary(library);
+    browse(1);
+    cue(0);
+    EXPECT_EQ(video().player().source().scheme(), "http");
+    for (const int frame : {460, 31}) {
+        video().seekPlayerWithFrameNumber(frame);
+        EXPECT_TRUE(shows(frame));
+    }
+    video().controlRate(1);
+    EXPECT_TRUE(waitUntil([&] { return shownFrame() > 35; }));
+}
+
+TEST_F(PlayView, ExplainsABadFileAndPlaysTheNext)
+{
+    const AssetList assets = catalog().importFiles({makeClip("1 missing.mov"), makeClip("2 damaged.mov"),
+                                                    makeClip("3 short.mov", {.frames = 3}), makeStill("4 still.png")});
+    required(files::remove(assets[0]->originMasterPath()));
+    required(files::write(assets[1]->originMasterPath(), "not a movie"));
+    browse(4);
+    for (const int row : {0, 1}) {
+        view().selectRow(row);
+        EXPECT_TRUE(waitUntil([&] { return !video().playerView().message().isEmpty(); }));
+        EXPECT_EQ(video().playStatus(), PlayStatus::NothingPlayable);
+        EXPECT_FALSE(commands::state(CommandId::PlaybackPause).enabled);
+    }
+
+    preferences::continuousPlayback.set(true);
+    view().selectRow(2);
+    const DXImagePlayViewController& viewer = view().players().imagePlayViewController();
+    EXPECT_TRUE(waitUntil([&] { return viewer.picture().size() == QSize(320, 240); }));
+    EXPECT_EQ(view().selectedRows(), QList{3});
+    savePicture(&window(), "player-image");
+
+    findControl<QAbstractItemView>(&view())->selectAll();
+    EXPECT_EQ(view().players().infoPlayViewController().assets().size(), 4);
+    savePicture(&window(), "player-multiple");
+}
+
+TEST_F(PlayView, SavesTheFrameAndSetsThePoster)
+{
+    const Clip clip{.size = {640, 360}, .rate = "30000/1001", .frames = 100};
+    const AssetPtr asset = catalog().importFiles({makeNumberedClip("a.mp4", clip)}).first();
+    addPreview(catalog().library(), asset, catalog().library()->packageFolder(), {.rate = clip.rate, .frames = 100});
+    browse(1);
+    cue(0);
+    video().seekPlayerWithFrameNumber(57);
+
+    const QString path = scratchPath("frame %d.png");
+    presenter.willChoose({path});
+    runCommand(CommandId::SaveStillImage);
+    ASSERT_TRUE(waitUntil([&] { return files::exists(path); }));
+    EXPECT_EQ(QImage(path, "png").size(), clip.size);
+    EXPECT_EQ(frameNumberIn(QImage(path, "png")), 57);
+    presenter.willChoose({"/proc/frame.png"});
+    runCommand(CommandId::SaveStillImage);
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("item.savestillimage.save.default.cant.create.still"));
+
+    runCommand(CommandId::SetPosterFrame);
+    EXPECT_TRUE(waitUntil([&] { return frameNumberIn(view().selectedItems().first()->image()) == 57; }));
+    EXPECT_EQ(frameNumberIn(media::readStill(asset->thumbnailURL().toLocalFile())), 57);
+}
+
+TEST_F(PlayView, ShowsAWaveformAndMarksARangeOnIt)
+{
+    const QString path = scratchPath("a.wav");
+    run("ffmpeg",
+        {"-v", "error", "-f", "lavfi", "-i", "aevalsrc='sin(t)*sin(3000*t)|mod(t,3)/3*sin(2000*t)':d=20", path});
+    catalog().importFiles({path, makeSound("b.mp3", {.artwork = {300, 300}})});
+    browse(2);
+    DXWaveFormView& waveform = audio().waveformView();
+    // Left before the decoding can report.
+    NOTI_PLAY_AUDIO_READY.observe(&waveform, [&] {
+        EXPECT_TRUE(waveform.isDecoding());
+        commands::run(CommandId::ViewThumbnails);
+        NOTI_PLAY_AUDIO_READY.ignore(&waveform);
+    });
+    view().selectRow(0);
+    ASSERT_TRUE(waitUntil([&] { return audio().isReady(); }));
+    settle();
+    EXPECT_EQ(waveform.channels(), 0);
+    EXPECT_FALSE(audio().isPlaying());
+
+    runCommand(CommandId::ViewPlay);
+    ASSERT_TRUE(waitUntil([&] { return waveform.channels() == 2; }));
+    audio().seekPlayerWithFrameNumber(0);
+    press(Qt::Key_Right);
+    EXPECT_EQ(audio().position(), 441);
+
+    QTest::mousePress(&waveform, Qt::LeftButton, {}, {waveform.width() / 2, 20});
+    QTest::mouseMove(&waveform, {waveform.width() / 4, 20});
+    QTest::mouseRelease(&waveform, Qt::LeftButton);
+    EXPECT_NEAR(audio().timeSlider().markIn(), 5 * 44100, 8000);
+    EXPECT_NEAR(audio().timeSlider().markOut(), 10 * 44100, 8000);
+    EXPECT_EQ(audio().position(), audio().timeSlider().markIn());
+    savePicture(&window(), "player-waveform");
+
+    cue(1);
+    EXPECT_FALSE(waveform.isVisible());
+    EXPECT_EQ(audio().timeSlider().markIn(), DXThinSlider::kNoMark);
+    EXPECT_TRUE(waitUntil([&] { return !audio().playerView().picture().isNull(); }));
+}
+
+TEST_F(PlayView, ShowsStoredAnnotationsAndStepsBetweenThem)
+{
+    const AssetPtr asset =
+        catalog().importFiles({makeNumberedClip("Harbour at dawn.mp4", {.frames = 250, .audioTracks = 4})}).first();
+    const auto mark = [&](MarkerType kind, qint64 start, qint64 duration, const QString& comment) {
+        return DXAnnotation::annotationWithAssetID(asset->id(), start, duration, "00:00:00:00", "00:00:00:00",
+                                                   "00:00:00:00", comment, ColorLabel::None, kind, {});
+    };
+    required(AssetAnnotations(asset).createAnnotations(
+        {mark(MarkerType::Marker, 100, 1, "Boat enters"), mark(MarkerType::KeywordRange, 80, 60, "sea,boat"),
+         mark(MarkerType::Favorite, 30, 20, "Best light"), mark(MarkerType::Marker, 200, 1, "Cut")}));
+    browse(1);
+    cue(0);
+    DXThinSlider& timeline = video().timeSlider();
+    ASSERT_TRUE(waitUntil([&] { return timeline.marks(MarkerType::Marker).size() == 2; }));
+
+    press(Qt::Key_Adiaeresis, {}, 48); // where a German keyboard has Ä
+    EXPECT_TRUE(shows(30));
+    press(Qt::Key_Apostrophe, Qt::ControlModifier);
+    EXPECT_TRUE(shows(100));
+    EXPECT_EQ(video().playerView().overlay(), QStringList({"Boat enters", "sea, boat"}));
+    timeline.setMarkRange(150, 190);
+    QTest::mouseMove(&timeline, {timeline.width() / 2, 15});
+    savePicture(&window(), "player-video");
+    preferences::showAnnotationOverlay.set(false);
+    EXPECT_TRUE(video().playerView().overlay().isEmpty());
+
+    click(&video(), "Audio Tracks");
+    AudioTrackList* tracks = findControl<AudioTrackList>(&window());
+    ASSERT_TRUE(tracks);
+    tracks->checkAudioTrack(1, true);
+    EXPECT_EQ(video().player().audioTracks(), QList({false, true, false, false}));
+    savePicture(&window(), "player-tracks");
+    tracks->checkAudioTrack(1, true);
+    tracks->checkAudioTrack(0, false);
+    EXPECT_EQ(video().player().audioTracks(), QList({false, true, true, true}));
+    press(Qt::Key_Right);
+    EXPECT_TRUE(shows(101));
+}
+
+TEST_F(PlayView, HandsEditingKeysToThePaneExceptInFullScreen)
+{
+    RecordingPane pane;
+    pane.asset = catalog().importFiles({makeClip("a.mov")}).first();
+    view().setAnnotationPane(&pane);
+    preferences::keywordStrings.set({{"5", "sunset"}});
+    browse(1);
+    cue(0);
+    click(&view(), LocalizedString("play.add.marker"));
+    for (const auto& [key, pause] : {std::pair(Qt::Key_M, 1000),
+                                     {Qt::Key_M, 200},
+                                     {Qt::Key_M, 100},
+                                     {Qt::Key_K, 0},
+                                     {Qt::Key_K, 300},
+                                     {Qt::Key_K, 200},
+                                     {Qt::Key_Delete, 0},
+                                     {Qt::Key_I, 0}})
+        press(key, {}, 0, pause);
+    press(Qt::Key_X, Qt::ControlModifier);
+    press(Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+    press(Qt::Key_5, Qt::ControlModifier);
+    EXPECT_EQ(std::exchange(pane.calls, {}), QStringList({"marker button", "marker", "edit marker", "marker", "keyword",
+                                                          "remove", "in", "clear", "keyword sunset"}));
+
+    runCommand(CommandId::PlayerFullScreen);
+    EXPECT_TRUE(video().playerView().window()->isFullScreen());
+    press(Qt::Key_M);
+    press(Qt::Key_Right);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(video().playerView().window(), &window());
+    EXPECT_TRUE(waitUntil([&] { return video().playerView().isVisible(); }));
+    EXPECT_EQ(video().position(), 1);
+    EXPECT_TRUE(pane.calls.isEmpty());
+    view().setAnnotationPane(nullptr);
+
+    runCommand(CommandId::ViewThumbnails);
+    runCommand(CommandId::Preview);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(content::currentViewType(), ContentViewType::Thumbnail);
+}
+
+TEST_F(PlayView, QuickLookFollowsTheSelectionAndTheSlideshowAdvances)
+{
+    catalog().importFiles({makeStill("1.png", {640, 480}), makeStill("2.jpg", {800, 600}),
+                           makeFile("3.txt", "Call sheet\nDay 1"), makeNumberedClip("4.mov", {.frames = 250})});
+    browse(4);
+    view().selectRow(0);
+    runCommand(CommandId::ViewThumbnails);
+    runCommand(CommandId::QuickLook);
+    auto* panel = waitForWindow<QuickLookPanel>();
+    ASSERT_TRUE(panel);
+    const auto showsWidth = [](const QWidget* root, int width) {
+        return waitUntil([&] {
+            const auto* surface = qobject_cast<const DXAVPlayerDragOutView*>(root);
+            surface = surface ? surface : findControl<DXAVPlayerDragOutView>(root);
+            return surface && surface->picture().width() == width;
+        });
+    };
+    EXPECT_TRUE(showsWidth(panel, 640));
+    QTest::keyClick(panel->focusWidget(), Qt::Key_Right);
+    EXPECT_TRUE(showsWidth(panel, 800));
+    content::selectNextItem();
+    ASSERT_TRUE(waitUntil([&] { return findControl<QPlainTextEdit>(panel); }));
+    EXPECT_EQ(findControl<QPlainTextEdit>(panel)->toPlainText(), "Call sheet\nDay 1");
+    content::selectNextItem();
+    auto* player = panel->findChild<MediaPlayerView*>();
+    EXPECT_TRUE(waitUntil([&] { return frameNumberIn(player->playerView().picture()) > 0; }));
+    savePicture(panel, "quick-look");
+    views::showQuickLook(false);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(player->isReady());
+
+    EXPECT_FALSE(commands::state(CommandId::SlideShow).enabled);
+    runCommand(CommandId::ViewPlay);
+    findControl<QAbstractItemView>(&view())->selectAll();
+    runCommand(CommandId::SlideShow);
+    auto* slides = waitForWindow<SlideShow>();
+    ASSERT_TRUE(slides);
+    EXPECT_TRUE(showsWidth(slides, 640));
+    Clock::advance(SlideShow::kInterval);
+    EXPECT_TRUE(showsWidth(slides, 800));
+    slides->close();
+}
+
+TEST(Timeline, DragsEdgesAndPicksTheMarkOnTop)
+{
+    DXThinSlider timeline;
+    timeline.setShowMarkInOut(true);
+    timeline.setMaxValue(1000);
+    showWindow(&timeline, {409, 30});
+    const auto drag = [&](int from, int to) {
+        QTest::mousePress(&timeline, Qt::LeftButton, {}, {from, 15});
+        QTest::mouseMove(&timeline, {to, 15});
+        QTest::mouseRelease(&timeline, Qt::LeftButton, {}, {to, 15});
+    };
+    drag(204, 504);
+    EXPECT_EQ(timeline.value(), 1000);
+    timeline.setMarkRange(100, 200);
+    drag(44, 105); // the in edge, past the out edge
+    EXPECT_EQ(timeline.markIn(), 200);
+    EXPECT_EQ(timeline.markOut(), 251);
+
+    const auto keyword =
+        std::make_shared<DXAnnotation>(DXAnnotation{.startFrame = 500, .markerType = MarkerType::KeywordRange});
+    const auto favorite =
+        std::make_shared<DXAnnotation>(DXAnnotation{.startFrame = 502, .markerType = MarkerType::Favorite});
+    timeline.setAnnotations({favorite, keyword});
+    for (const MarkerType kind : kMarkKinds)
+        timeline.setShowMarks(kind, true);
+    AnnotationList edited;
+    QObject::connect(&timeline, &DXThinSlider::markDoubleClicked, [&](const AnnotationPtr& mark) { edited << mark; });
+    QTest::mouseDClick(timeline.windowHandle(), Qt::LeftButton, {}, {205, 24});
+    EXPECT_EQ(edited, AnnotationList{favorite});
+    EXPECT_EQ(timeline.value(), 502);
+    EXPECT_EQ(timeline.selectedMark(MarkerType::Favorite), favorite);
+    timeline.setValue(503);
+    EXPECT_FALSE(timeline.selectedMark(MarkerType::Favorite));
+}
+
+} // namespace

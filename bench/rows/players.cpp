@@ -1,0 +1,112 @@
+// rows: player-seek waveform
+// uses: platform-playback test-media PkgConfig::ffmpeg
+
+#include "bench/Bench.h"
+#include "platform/Files.h"
+#include "platform/media/Demuxer.h"
+#include "platform/media/FrameReader.h"
+#include "platform/playback/DXMoviePlayer.h"
+#include "platform/playback/WaveSampleProvider.h"
+#include "tests/media/TestMedia.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+/// Scattered over two groups of 250 frames.
+constexpr int kTargets[] = {437, 120, 301, 249, 60, 380, 190, 499};
+
+/// Makes a fixture unless an earlier run has, in a way that leaves no half of one behind.
+Result<QString> cached(const QString& name, const std::function<void(const QString&)>& make)
+{
+    const QString path = bench::cachePath(name);
+    if (!files::isFile(path)) {
+        const QString draft = files::temporarySibling(path);
+        make(draft);
+        RETURN_IF_FAILED(files::rename(draft, path, files::IfExists::Replace));
+    }
+    return path;
+}
+
+Result<> seekWithBareDecoder(media::Demuxer& file)
+{
+    AVStream& stream = *file.videoStream();
+    for (const int target : kTargets) {
+        const qint64 time = av_rescale_q(target, av_inv_q(stream.r_frame_rate), stream.time_base);
+        av_seek_frame(file.context(), stream.index, time, AVSEEK_FLAG_BACKWARD);
+        media::FrameReader reader(*file.context(), stream, 0);
+        auto frame = reader.next();
+        while (frame && frame->best_effort_timestamp < time)
+            frame = reader.next();
+        RETURN_IF_FAILED(bench::expect(frame != nullptr, "the decoder reaches the frame"));
+    }
+    return {};
+}
+
+Result<> seekWithPlayer(DXMoviePlayer& player)
+{
+    for (const int target : kTargets) {
+        QEventLoop loop;
+        QObject::connect(&player, &DXMoviePlayer::pictureChanged, &loop, [&](const QImage& picture) {
+            if (testmedia::frameNumberIn(picture) == target)
+                loop.quit();
+        });
+        QTimer::singleShot(60s, &loop, [&] { loop.exit(1); });
+        player.seek(target);
+        RETURN_IF_FAILED(bench::expect(loop.exec() == 0, "the player shows the frame"));
+    }
+    return {};
+}
+
+Result<> measureSeek()
+{
+    const auto clip = cached("long-gop-1080p.mp4", [](const QString& path) {
+        testmedia::makeNumberedClip(
+            path, {.size = {1920, 1080}, .frames = 500, .extraArguments = {"-preset", "veryfast", "-b:v", "20M"}});
+    });
+    RETURN_IF_FAILED(clip);
+    Result<media::Demuxer> file = media::Demuxer::open(*clip);
+    RETURN_IF_FAILED(file);
+    file->analyse();
+    DXMoviePlayer player;
+    player.setViewport({1280, 720});
+    player.load(QUrl::fromLocalFile(*clip), DXMoviePlayer::Content::Video);
+    RETURN_IF_FAILED(bench::expect(support::waitUntil([&] { return player.isReady(); }), "the clip loads"));
+
+    const auto floor = bench::seconds([&] { return seekWithBareDecoder(*file); }, {}, 3);
+    const auto value = bench::seconds([&] { return seekWithPlayer(player); }, {}, 3);
+    RETURN_IF_FAILED(floor);
+    RETURN_IF_FAILED(value);
+    bench::report("player-seek", *value / std::size(kTargets), *floor / std::size(kTargets), 1.3);
+    return {};
+}
+
+Result<> measureWaveform()
+{
+    constexpr double kHour = 3600;
+    const auto sound = cached("hour.wav", [](const QString& path) { testmedia::makeSound(path, {.seconds = kHour}); });
+    RETURN_IF_FAILED(sound);
+    const auto decodeToNothing = [&]() -> Result<> {
+        support::run("ffmpeg", {"-nostdin", "-v", "error", "-i", *sound, "-f", "null", "-"});
+        return {};
+    };
+    const auto makeWaveform = [&]() -> Result<> {
+        const auto samples = WaveSampleProvider::createSampleData(*sound, {2, 48000, kHour});
+        RETURN_IF_FAILED(samples);
+        return bench::expect(samples->dataForResolution(2000, 1).size() == 1920, "the whole hour is in the waveform");
+    };
+    const auto floor = bench::seconds(decodeToNothing, {}, 3);
+    const auto value = bench::seconds(makeWaveform, {}, 3);
+    RETURN_IF_FAILED(floor);
+    RETURN_IF_FAILED(value);
+    bench::report("waveform", *value, *floor, 1.5);
+    return {};
+}
+
+} // namespace
+
+Result<> bench::run()
+{
+    if (wants("player-seek"))
+        RETURN_IF_FAILED(measureSeek());
+    return wants("waveform") ? measureWaveform() : Result<>();
+}

@@ -1,0 +1,338 @@
+#include "platform/playback/DXMoviePlayer.h"
+
+#include "platform/media/Demuxer.h"
+#include "platform/playback/Mpv.h"
+
+#include <clocale>
+#include <cmath>
+
+using playback::Mpv;
+
+namespace {
+
+/// libmpv keeps up to this rate. Anything faster, and all reverse play, is a run of seeks by our own clock.
+constexpr int kFastestNativeRate = 8;
+constexpr int kShuttleMilliseconds = 15;
+
+/// libmpv shows the first frame that is at most this much earlier than the time asked for.
+constexpr double kSeekTolerance = 0.005;
+
+Result<media::Facts> readFacts(const QUrl& source, DXMoviePlayer::Content content)
+{
+    using enum DXMoviePlayer::Content;
+    Result<media::Demuxer> file = media::Demuxer::openURL(source);
+    RETURN_IF_FAILED(file);
+    Result<media::Facts> facts = media::probe(*file);
+    RETURN_IF_FAILED(facts);
+    if (content == Sound)
+        facts->video.reset();
+    if (positionsPerSecond(*facts) <= 0 || (content == Video && !facts->video))
+        return Error{media::kErrorDomain, 0, content == Video ? "The file has no video" : "The file has no sound"};
+    if (source.isLocalFile() && media::isProtected(source.toLocalFile()))
+        return Error{media::kErrorDomain, 0, "The file is protected"};
+    return facts;
+}
+
+/// The filter graph that mixes the tracks that are on, each at its full level. Empty when there are none.
+QString mixOf(const QList<media::AudioTrack>& tracks, const QList<bool>& enabled)
+{
+    QString sources;
+    QString inputs;
+    int count = 0;
+    for (int track = 0; track < tracks.size(); ++track) {
+        if (!enabled[track] || tracks[track].codec == u"none")
+            continue;
+        sources += QStringLiteral("[aid%1]aformat=channel_layouts=stereo[t%1];").arg(track + 1);
+        inputs += QStringLiteral("[t%1]").arg(track + 1);
+        ++count;
+    }
+    return count ? sources + inputs + QStringLiteral("amix=inputs=%1:normalize=0[ao]").arg(count) : QString();
+}
+
+playback::Options optionsFor(const media::Facts& facts, const QString& capturePath)
+{
+    playback::Options options;
+    if (!facts.video)
+        options.insert("vid", "no");
+    else if (facts.audio.size() > 1)
+        options.insert("lavfi-complex", mixOf(facts.audio, QList<bool>(facts.audio.size(), true)));
+    // These have no index, and a seek lands on any packet: decoding must begin before the frame's group does.
+    if (facts.container.contains(u"MPEG-TS") || facts.container.contains(u"MPEG-PS"))
+        options.insert("hr-seek-demuxer-offset", "3");
+    if (!capturePath.isEmpty())
+        options.insert({{"ao", "pcm"}, {"ao-pcm-file", capturePath}, {"audio-format", "s16"}});
+    return options;
+}
+
+/// Ending a core waits for its threads, and perhaps for the network.
+void release(std::shared_ptr<Mpv> mpv)
+{
+    if (!mpv)
+        return;
+    mpv->set("pause", "yes");
+    dispatch::background([held = std::make_shared<std::shared_ptr<Mpv>>(std::move(mpv))] { held->reset(); });
+}
+
+} // namespace
+
+DXMoviePlayer::DXMoviePlayer(QObject* parent) : QObject(parent)
+{
+    std::setlocale(LC_NUMERIC, "C"); // libmpv refuses to start under any other
+    m_shuttleTimer.setInterval(kShuttleMilliseconds);
+    connect(&m_shuttleTimer, &QTimer::timeout, this, &DXMoviePlayer::shuttle);
+}
+
+DXMoviePlayer::~DXMoviePlayer() = default;
+
+void DXMoviePlayer::load(const QUrl& source, Content content)
+{
+    close();
+    m_source = source;
+    m_load = std::make_unique<QObject>();
+    dispatch::run(
+        m_load.get(), [=] { return readFacts(source, content); },
+        [this](const Result<media::Facts>& facts) { facts ? start(*facts) : fail(facts.error()); });
+}
+
+void DXMoviePlayer::start(const media::Facts& facts)
+{
+    const Mpv::Listener listener{
+        .context = m_load.get(),
+        .restarted =
+            [this](double time, bool atEnd) {
+                m_decoderAtEnd = atEnd;
+                restarted(time);
+            },
+        .timeChanged = [this](double time) { timeChanged(time); },
+        .endChanged =
+            [this](bool atEnd) {
+                m_decoderAtEnd = atEnd;
+                checkEnd();
+            },
+        .pictureReady = [this](const QImage& picture) { emit pictureChanged(picture); },
+        .failed = [this](const Error& error) { fail(error); },
+    };
+    const auto create = [listener, options = optionsFor(facts, m_capturePath), video = facts.video] {
+        return Mpv::create(options, video ? video->rotation : 0, listener);
+    };
+    dispatch::run(m_load.get(), create, [this, facts](const Result<std::shared_ptr<Mpv>>& mpv) {
+        if (!mpv)
+            return fail(mpv.error());
+        m_mpv = *mpv;
+        m_facts = facts;
+        m_startFrame = DXGetStartTimeFrameNumber(facts);
+        m_audioTracks.fill(true, facts.audio.size());
+        setViewport(m_viewport);
+        applySound();
+        m_mpv->command(
+            {"loadfile", m_source.isLocalFile() ? QFile::encodeName(m_source.toLocalFile()) : m_source.toEncoded()});
+    });
+}
+
+void DXMoviePlayer::close()
+{
+    m_load.reset();
+    release(std::move(m_mpv));
+    m_shuttleTimer.stop();
+    m_source.clear();
+    m_facts = {};
+    m_audioTracks.clear();
+    m_isReady = m_decoderAtEnd = false;
+    m_position = m_startFrame = 0;
+    m_restingAt = m_nextTarget = std::nullopt;
+    m_move.reset();
+    if (std::exchange(m_rate, 0) != 0)
+        emit rateChanged();
+}
+
+void DXMoviePlayer::fail(const Error& error)
+{
+    close();
+    emit failed(error);
+}
+
+void DXMoviePlayer::restarted(double time)
+{
+    if (!m_isReady) {
+        m_firstTime = m_facts.video ? time : 0;
+        m_restingAt = 0;
+        m_isReady = true;
+        emit ready();
+    } else if (m_move && !m_move->isStep) {
+        moveArrived();
+    }
+}
+
+void DXMoviePlayer::timeChanged(double time)
+{
+    const qint64 reached = positionOfSeconds(m_facts, time - m_firstTime);
+    if (m_move && m_move->isStep && reached >= m_move->target) {
+        // A movie of uneven frame rate may step further than one frame's time.
+        if (reached != m_move->target && !m_nextTarget)
+            m_nextTarget = m_move->target;
+        m_move->target = reached;
+        moveArrived();
+    } else if (playsByItself() && !isSeeking()) {
+        setPosition(std::clamp(reached, m_position, lastPosition(m_facts)));
+    }
+}
+
+void DXMoviePlayer::seek(qint64 position)
+{
+    if (!m_isReady)
+        return;
+    m_nextTarget = m_shuttleOrigin = std::clamp<qint64>(position, 0, lastPosition(m_facts));
+    m_shuttleClock.start();
+    startNextMove();
+    setPosition(m_shuttleOrigin);
+}
+
+void DXMoviePlayer::startNextMove()
+{
+    if (m_move || !m_nextTarget)
+        return;
+    const qint64 target = *std::exchange(m_nextTarget, std::nullopt);
+    if (m_restingAt == target)
+        return;
+
+    // The next frame needs no seek, which would decode its whole group again.
+    const bool isStep = m_facts.video && m_rate == 0 && m_restingAt == target - 1 && !m_decoderAtEnd;
+    m_move = Move{target, isStep};
+    m_restingAt.reset();
+    if (isStep)
+        return m_mpv->command({"frame-step"});
+    const double lead = m_facts.video ? std::max(0.0, kSeekTolerance - secondsOfPosition(m_facts, 1) / 2) : 0;
+    const double time = m_firstTime + secondsOfPosition(m_facts, target) + lead;
+    m_mpv->command({"seek", QByteArray::number(time, 'f', 6), "absolute+exact"});
+}
+
+void DXMoviePlayer::moveArrived()
+{
+    const Move move = *std::exchange(m_move, std::nullopt);
+    if (!playsByItself())
+        m_restingAt = move.target;
+    else if (move.isStep)
+        applyRate();
+    const bool isShuttling = m_shuttleTimer.isActive() && !m_nextTarget;
+    startNextMove();
+    if (isShuttling)
+        setPosition(move.target);
+    checkEnd();
+}
+
+bool DXMoviePlayer::playsByItself() const
+{
+    return m_rate > 0 && m_rate <= kFastestNativeRate;
+}
+
+void DXMoviePlayer::setRate(int rate)
+{
+    rate = std::clamp(rate, -kFastestRate, kFastestRate);
+    if (!m_isReady || rate == m_rate)
+        return;
+    const bool wasShuttling = m_shuttleTimer.isActive();
+    m_rate = rate;
+    applyRate();
+    if (playsByItself())
+        m_restingAt.reset();
+    // The decoder runs a little ahead. What the user saw at this instant is where it stops, or goes on from.
+    if (!playsByItself() || (wasShuttling && isSeeking()))
+        seek(m_position);
+    if (rate != 0 && !playsByItself())
+        m_shuttleTimer.start();
+    else
+        m_shuttleTimer.stop();
+    emit rateChanged();
+    dispatch::onMain(m_load.get(), [this] { checkEnd(); });
+}
+
+void DXMoviePlayer::applyRate()
+{
+    if (m_move && m_move->isStep)
+        return; // A step ends by pausing: this is done again when it has.
+    m_mpv->set("speed", QByteArray::number(playsByItself() ? m_rate : 1));
+    m_mpv->set("pause", playsByItself() ? "no" : "yes");
+}
+
+void DXMoviePlayer::shuttle()
+{
+    if (isSeeking())
+        return;
+    const qint64 target =
+        m_shuttleOrigin + positionOfSeconds(m_facts, m_rate * double(m_shuttleClock.elapsed()) / 1000);
+    if (m_rate < 0 ? target <= 0 : target >= lastPosition(m_facts))
+        return stopAt(m_rate < 0 ? 0 : lastPosition(m_facts));
+    m_nextTarget = target;
+    startNextMove();
+}
+
+void DXMoviePlayer::checkEnd()
+{
+    if (m_decoderAtEnd && m_move && m_move->isStep) {
+        // It found no further frame.
+        m_nextTarget = m_nextTarget.value_or(m_move->target);
+        m_move.reset();
+        applyRate();
+        startNextMove();
+    } else if (playsByItself() && !isSeeking() && (m_decoderAtEnd || m_position >= lastPosition(m_facts))) {
+        stopAt(lastPosition(m_facts));
+    }
+}
+
+void DXMoviePlayer::stopAt(qint64 position)
+{
+    const bool wasForward = m_rate > 0;
+    m_position = position;
+    setRate(0);
+    emit positionChanged();
+    if (wasForward)
+        emit playedToEnd();
+}
+
+void DXMoviePlayer::setPosition(qint64 position)
+{
+    if (std::exchange(m_position, position) != position)
+        emit positionChanged();
+}
+
+void DXMoviePlayer::setVolume(double volume)
+{
+    m_volume = std::clamp(volume, 0.0, 1.0);
+    applySound();
+}
+
+void DXMoviePlayer::setMuted(bool muted)
+{
+    m_muted = muted;
+    applySound();
+}
+
+void DXMoviePlayer::setAudioTracks(const QList<bool>& enabled)
+{
+    if (!m_isReady || enabled.size() != m_audioTracks.size() || enabled == m_audioTracks)
+        return;
+    m_audioTracks = enabled;
+    applySound();
+    if (const QString mix = mixOf(m_facts.audio, enabled); enabled.size() > 1 && !mix.isEmpty()) {
+        m_mpv->set("lavfi-complex", mix.toUtf8());
+        m_restingAt.reset();
+        seek(m_position); // brings the new tracks into step, and drops what was buffered of the old ones
+    }
+}
+
+void DXMoviePlayer::applySound()
+{
+    if (!m_mpv)
+        return;
+    m_mpv->set("volume", QByteArray::number(100 * std::cbrt(m_volume))); // its scale is cubic
+    m_mpv->set("mute", m_muted || !m_audioTracks.contains(true) ? "yes" : "no");
+}
+
+void DXMoviePlayer::setViewport(QSize size)
+{
+    m_viewport = size;
+    if (!m_mpv || !m_facts.video)
+        return;
+    const QSize own = m_facts.video->displaySize;
+    m_mpv->setPictureSize(size.isEmpty() ? own : own.scaled(size, Qt::KeepAspectRatio).expandedTo({2, 2}));
+}

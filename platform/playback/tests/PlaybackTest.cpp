@@ -1,0 +1,186 @@
+#include "platform/playback/DXMoviePlayer.h"
+#include "platform/playback/WaveSampleProvider.h"
+#include "tests/media/TestMedia.h"
+#include "tests/support/TestSupport.h"
+
+#include <complex>
+
+using namespace testmedia;
+using support::waitUntil;
+
+namespace {
+
+struct Playback : testing::Test {
+    Playback()
+    {
+        QObject::connect(&player, &DXMoviePlayer::pictureChanged, [this](const QImage& shown) { picture = shown; });
+        QObject::connect(&player, &DXMoviePlayer::failed, [this] { ++failures; });
+        QObject::connect(&player, &DXMoviePlayer::playedToEnd, [this] { ++ends; });
+    }
+
+    bool load(const QString& path, DXMoviePlayer::Content content = DXMoviePlayer::Content::Video)
+    {
+        const int before = failures;
+        picture = {};
+        player.load(QUrl::fromLocalFile(path), content);
+        return waitUntil([&] { return player.isReady() || failures > before; }) && player.isReady();
+    }
+
+    testing::AssertionResult restsOn(int frame)
+    {
+        if (waitUntil([&] { return !player.isSeeking() && frameNumberIn(picture) == frame; }) &&
+            player.position() == frame)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "wanted " << frame << ", at " << player.position() << ", showing "
+                                           << frameNumberIn(picture) << ", seeking " << player.isSeeking();
+    }
+
+    DXMoviePlayer player;
+    QImage picture;
+    int failures = 0;
+    int ends = 0;
+};
+
+struct Format {
+    const char* file;
+    Clip clip;
+};
+
+struct EveryFormat : Playback, testing::WithParamInterface<Format> {};
+
+TEST_P(EveryFormat, PictureAndPositionAgree)
+{
+    Clip clip = GetParam().clip;
+    clip.frames = 300;
+    ASSERT_TRUE(load(makeNumberedClip(GetParam().file, clip)));
+    EXPECT_EQ(player.frameCount(), 300);
+    ASSERT_TRUE(restsOn(0));
+    for (const int frame : {137, 138, 139, 138, 298, 299, 250, 249, 1, 0, 1, 200}) {
+        player.seek(frame);
+        ASSERT_TRUE(restsOn(frame));
+    }
+    for (const int step : {-1, 1}) {
+        for (int press = 0; press < 10; ++press)
+            player.seek(player.position() + step);
+        ASSERT_TRUE(restsOn(step < 0 ? 190 : 200));
+    }
+
+    for (const int rate : {1, -1}) {
+        const qint64 from = player.position();
+        player.setRate(rate);
+        ASSERT_TRUE(waitUntil([&] { return (frameNumberIn(picture) - from) * rate > 3; }));
+        player.setRate(0);
+        ASSERT_TRUE(restsOn(int(player.position())));
+    }
+    for (const auto& [rate, end] : {std::pair(-16, 0), {16, 299}, {-16, 0}, {8, 299}, {1, 299}}) {
+        player.setRate(rate);
+        ASSERT_TRUE(waitUntil([&] { return player.rate() == 0; })) << rate;
+        ASSERT_TRUE(restsOn(end));
+    }
+    EXPECT_GE(ends, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Playback, EveryFormat,
+                         testing::Values(Format{"long groups.mp4", {}},
+                                         Format{"prores.mov", {.rate = "30000/1001", .codec = Codec::ProRes}},
+                                         Format{"fast.mov", {.rate = "240"}},
+                                         Format{"late start.ts", {.extraArguments = {"-g", "25"}}}));
+
+TEST_F(Playback, TurnsPicturesUprightAndFitsThem)
+{
+    player.setViewport({400, 160});
+    ASSERT_TRUE(load(makeNumberedClip("phone.mov", {.rotation = 90})));
+    player.seek(5);
+    EXPECT_TRUE(waitUntil([&] { return frameNumberIn(picture.transformed(QTransform().rotate(-90))) == 5; }));
+    EXPECT_EQ(picture.size(), QSize(90, 160));
+}
+
+TEST_F(Playback, RefusesWhatItCannotShowAndPlaysTheNext)
+{
+    EXPECT_FALSE(load(support::scratchPath("missing.mov")));
+    EXPECT_FALSE(load(support::makeFile("damaged.mov")));
+    EXPECT_FALSE(load(makeSound("only sound.mov")));
+    player.load(QUrl::fromLocalFile(makeClip("overtaken.mov")), DXMoviePlayer::Content::Video);
+    ASSERT_TRUE(load(makeNumberedClip("good.mov", {.frames = 10})));
+    EXPECT_EQ(player.frameCount(), 10);
+}
+
+TEST_F(Playback, CountsASoundInSamples)
+{
+    ASSERT_TRUE(load(makeSound("tone.wav", {.sampleRate = 44100}), DXMoviePlayer::Content::Sound));
+    EXPECT_EQ(lastPosition(player.facts()), 44100);
+    player.seek(30000);
+    for (const auto& [rate, end] : {std::pair(1, 44100), {-4, 0}, {2, 44100}}) {
+        player.setRate(rate);
+        ASSERT_TRUE(waitUntil([&] { return player.rate() == 0 && !player.isSeeking(); })) << rate;
+        EXPECT_EQ(player.position(), end);
+    }
+}
+
+TEST_F(Playback, MixesExactlyTheChosenTracks)
+{
+    const QString clip = makeClip("tones.mov", {.codec = Codec::ProRes, .audioTracks = 4});
+    int run = 0;
+    for (const QList<bool>& tracks :
+         {QList{true, true, true, true}, QList{false, false, true, false}, QList{true, false, false, true}}) {
+        const QString capture = support::scratchPath(QString("heard-%1.wav").arg(++run));
+        player.captureSound(capture);
+        ASSERT_TRUE(load(clip));
+        player.setAudioTracks(tracks);
+        ASSERT_TRUE(waitUntil([&] { return !player.isSeeking(); }));
+        player.setRate(1);
+        ASSERT_TRUE(waitUntil([&] { return ends == run; }));
+        player.close();
+        support::settle();
+
+        // The last half second, of the left channel.
+        constexpr int kSamples = 24000;
+        const QByteArray bytes = support::contentOf(capture).right(kSamples * 4);
+        ASSERT_EQ(bytes.size(), kSamples * 4);
+        const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
+        for (int track = 0; track < 4; ++track) {
+            std::complex<double> sum;
+            for (int at = 0; at < kSamples; ++at)
+                sum += double(samples[2 * at]) * std::polar(1.0, 2 * M_PI * 440 * (track + 1) * at / 48000);
+            EXPECT_EQ(std::abs(sum) / kSamples > 100, tracks[track]) << "run " << run << ", track " << track;
+        }
+    }
+}
+
+TEST(MediaTime, LabelsFramesAsTheTrackCounts)
+{
+    media::Facts movie{.video = media::VideoTrack{.rateNumerator = 30000, .rateDenominator = 1001}};
+    EXPECT_EQ(timecodeForFrameNumber(movie, 1799).timeCodeString(), "00:00:59;29");
+    EXPECT_EQ(positionOfSeconds(movie, secondsOfPosition(movie, 107892)), 107892);
+    movie.timecode = media::StartTimecode{.dropFrame = true, .framesPerSecond = 30};
+    EXPECT_EQ(timecodeForFrameNumber(movie, 1800).timeCodeString(), "00:01:00;02");
+    EXPECT_EQ(timecodeForFrameNumber(movie, 17982).timeCodeString(), "00:10:00;00");
+    movie.timecode->dropFrame = false;
+    EXPECT_EQ(timecodeForFrameNumber(movie, 1800).timeCodeString(), "00:01:00:00");
+    EXPECT_EQ(timeStringWithSeconds(3725.5), "01:02:05.50");
+    EXPECT_EQ(timeStringWithSeconds(59.999), "00:00:59.99");
+}
+
+TEST(Waveform, ScalesEachChannelByItself)
+{
+    // The left is silent for its first half; the right is quiet throughout.
+    const QString path = support::scratchPath("stereo.wav");
+    support::run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i",
+                            "aevalsrc='gte(t,0.5)*sin(6000*t)|0.01*sin(6000*t)':s=10000:d=1", path});
+    const auto samples = WaveSampleProvider::createSampleData(path, {.duration = 1});
+    ASSERT_OK(samples);
+    ASSERT_EQ(samples->channelCount(), 2);
+    EXPECT_EQ(samples->dataForResolution(2000, 0).size(), 1667);
+    const std::vector<float> left = samples->dataForResolution(10, 0);
+    EXPECT_EQ(left.front(), 0);
+    EXPECT_GT(left.back(), 0.95);
+    EXPECT_GT(samples->dataForResolution(10, 1).front(), 0.95);
+
+    EXPECT_EQ(WaveSampleProvider::createSampleData(path, {1, 44100, 1})->channelCount(), 1);
+    EXPECT_EQ(WaveSampleProvider::createSampleData(path + "x", {}).error().description, "Cannot open audio file");
+    const CancelToken cancel;
+    cancel.cancel();
+    EXPECT_TRUE(WaveSampleProvider::createSampleData(path, {}, cancel).error().isCancelled());
+}
+
+} // namespace
