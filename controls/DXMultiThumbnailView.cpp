@@ -104,5 +104,5 @@ void DXMultiThumbnailView::startDrag(const QPoint& from)
     drag->setMimeData(dragged.data.release());
     drag->setPixmap(imageWithCountBadge(snapshot, dragged.count));
     drag->setHotSpot(from - stack.topLeft());
-    drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+    drag->exec(Qt::CopyAction); // a file manager that was allowed a move would carry the files away
 }

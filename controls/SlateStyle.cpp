@@ -314,7 +314,9 @@ void SlateStyle::drawControl(ControlElement element, const QStyleOption* option,
     const QRect rect = option->rect;
 
     painter->save();
-    if (element == CE_MenuItem && menuItem) {
+    if (element == CE_RubberBand) {
+        paintRounded(*painter, rect, colors().hover, colors().accent, 2);
+    } else if (element == CE_MenuItem && menuItem) {
         paintMenuItem(*painter, *menuItem);
     } else if (element == CE_MenuBarItem && menuItem) {
         paintMenuBarItem(*painter, *menuItem);

@@ -43,7 +43,7 @@ struct Browser {
     /// Puts new pictures into the cache for what is on screen, so that none has been scaled for the grid before.
     void supplyThumbnails() const
     {
-        QImage picture(320, 180, QImage::Format_RGB32);
+        QImage picture(300, 169, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         for (int row = 0; row < items.size(); ++row) {
             if (grid().visualRect(views[0]->model().index(row, 0)).intersects(grid().viewport()->rect()))

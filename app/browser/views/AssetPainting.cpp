@@ -11,7 +11,7 @@ using presentation::Online;
 namespace views {
 namespace {
 
-constexpr int kTileCacheBytes = 64 << 20;
+constexpr int kTileCacheBytes = 48 << 20;
 constexpr int kShadeHeight = 34;
 constexpr int kLabelSide = 9;
 constexpr int kDotSide = 7;
@@ -21,30 +21,72 @@ QRect centred(const QSize& size, const QRect& rect)
     return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, rect);
 }
 
-QImage renderTile(const QSize& size, qreal pixelRatio, const QImage& image, bool shaded)
+/// A transparent picture of a tile's size, which `draw` fills the first time that it is asked for.
+QImage cachedLayer(const QString& name, const QSize& size, qreal pixelRatio, const std::function<void(QPainter&)>& draw)
+{
+    static QCache<QString, QImage> layers(kTileCacheBytes);
+    const QString key = name + QString::asprintf(" %d %d %g", size.width(), size.height(), pixelRatio);
+    if (const QImage* known = layers.object(key))
+        return *known;
+    QImage layer(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(pixelRatio);
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    draw(painter);
+    painter.end();
+    layers.insert(key, new QImage(layer), layer.sizeInBytes());
+    return layer;
+}
+
+QImage wellLayer(const QSize& size, qreal pixelRatio)
+{
+    return cachedLayer("well", size, pixelRatio, [&](QPainter& painter) {
+        look::paintRounded(painter, QRect({}, size), look::colors().raised, {}, kTileRadius);
+    });
+}
+
+/// What lies over every picture: a hairline, and the shade.
+QImage glassLayer(const QSize& size, qreal pixelRatio, bool shaded)
+{
+    return cachedLayer(shaded ? "shaded glass" : "glass", size, pixelRatio, [&](QPainter& painter) {
+        if (shaded) {
+            QLinearGradient shade(0, size.height() - kShadeHeight, 0, size.height());
+            shade.setStops({{0, QColor(0, 0, 0, 0)}, {1, QColor(0, 0, 0, 170)}});
+            painter.fillRect(0, size.height() - kShadeHeight, size.width(), kShadeHeight, shade);
+        }
+        look::paintRounded(painter, QRect({}, size), {}, look::colors().hover, kTileRadius);
+    });
+}
+
+/// The painter's own filter is clean down to half the size, so a larger picture is halved first. `QImage::scaled` would
+/// make the window thread wait for a thread pool.
+void paintScaled(QPainter& painter, const QRect& rect, QImage image)
+{
+    while (image.width() > 2 * rect.width() * painter.device()->devicePixelRatioF()) {
+        QImage half((image.size() / 2).expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+        half.fill(Qt::transparent);
+        QPainter halving(&half);
+        halving.setRenderHint(QPainter::SmoothPixmapTransform);
+        halving.drawImage(half.rect(), image);
+        halving.end();
+        image = half;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect, image);
+}
+
+void renderTile(QPainter& painter, const QSize& size, const QImage& image, bool shaded)
 {
     const QRect area({}, size);
-    QImage tile(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-    tile.setDevicePixelRatio(pixelRatio);
-    tile.fill(Qt::transparent);
-    QPainter painter(&tile);
-    look::paintRounded(painter, area, look::colors().raised, {}, kTileRadius);
-    if (image.isNull())
-        return tile;
-
-    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop); // keeps the corners round
+    const qreal pixelRatio = painter.device()->devicePixelRatioF();
     QSize fitted = image.size().scaled(size.boundedTo(image.size()), Qt::KeepAspectRatio).expandedTo({1, 1});
     if ((size - fitted).width() + (size - fitted).height() <= 2)
         fitted = size; // a sliver of the well would look like a flaw
-    painter.drawImage(centred(fitted, area),
-                      image.scaled(fitted * pixelRatio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    if (shaded) {
-        QLinearGradient shade(0, size.height() - kShadeHeight, 0, size.height());
-        shade.setStops({{0, QColor(0, 0, 0, 0)}, {1, QColor(0, 0, 0, 170)}});
-        painter.fillRect(0, size.height() - kShadeHeight, size.width(), kShadeHeight, shade);
-    }
-    look::paintRounded(painter, area, {}, look::colors().hover, kTileRadius);
-    return tile;
+    painter.fillRect(area, look::colors().raised);
+    paintScaled(painter, centred(fitted, area), image);
+    painter.drawImage(0, 0, glassLayer(size, pixelRatio, shaded));
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn); // rounds the corners
+    painter.drawImage(0, 0, wellLayer(size, pixelRatio));
 }
 
 bool showsPreviewLight(const client::AssetPtr& asset, const ViewOptions& options)
@@ -80,15 +122,12 @@ bool isOffline(const DXThumbnailItem& item)
 
 void paintTile(QPainter& painter, const QRect& rect, const QImage& image, bool shaded)
 {
-    static QCache<QString, QImage> tiles(kTileCacheBytes);
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    const QString key =
-        QString::asprintf("%llx %d %d %g %d", image.cacheKey(), rect.width(), rect.height(), ratio, shaded);
-    if (const QImage* tile = tiles.object(key))
-        return painter.drawImage(rect.topLeft(), *tile);
-    const QImage tile = renderTile(rect.size(), ratio, image, shaded);
-    tiles.insert(key, new QImage(tile), tile.sizeInBytes());
-    painter.drawImage(rect.topLeft(), tile);
+    const qreal pixelRatio = painter.device()->devicePixelRatioF();
+    if (image.isNull())
+        return painter.drawImage(rect.topLeft(), wellLayer(rect.size(), pixelRatio));
+    const QString name = QString::number(image.cacheKey()) + (shaded ? " shaded" : "");
+    const auto render = [&](QPainter& onTile) { renderTile(onTile, rect.size(), image, shaded); };
+    painter.drawImage(rect.topLeft(), cachedLayer(name, rect.size(), pixelRatio, render));
 }
 
 void dimTile(QPainter& painter, const QRect& rect, double strength)

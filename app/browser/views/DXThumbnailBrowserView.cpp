@@ -81,9 +81,13 @@ QModelIndex DXThumbnailBrowserView::indexAt(const QPoint& point) const
 
 void DXThumbnailBrowserView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
 {
+    // A rubber band takes the thumbnails that it touches, not those whose gap it ends in.
+    const QRect band = rect.normalized().adjusted(kGap, kGap, -kGap, -kGap);
+    if (state() == DragSelectingState)
+        return QListView::setSelection(band.isValid() ? band : rect, command);
     const QModelIndex from = QListView::indexAt(rect.topLeft());
     const QModelIndex to = QListView::indexAt(rect.bottomRight());
-    if (state() == DragSelectingState || !from.isValid() || !to.isValid())
+    if (!from.isValid() || !to.isValid())
         return QListView::setSelection(rect, command);
     // With Shift, everything between the two items in reading order: one range, however many they are.
     selectionModel()->select(QItemSelection(std::min(from, to), std::max(from, to)), command);

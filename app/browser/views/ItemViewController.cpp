@@ -178,7 +178,8 @@ QList<int> ItemViewController::selectedRows() const
         for (int row = range.top(), last = std::min(range.bottom(), lastItem); row >= 0 && row <= last; ++row)
             rows << row;
     }
-    std::sort(rows.begin(), rows.end());
+    if (!std::is_sorted(rows.begin(), rows.end()))
+        std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }

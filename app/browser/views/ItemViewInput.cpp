@@ -11,6 +11,10 @@ ItemViewInput::ItemViewInput(QAbstractItemView& view, const AssetItemModel& mode
 {
     view.installEventFilter(this);
     view.viewport()->installEventFilter(this);
+    connect(&view, &QAbstractItemView::doubleClicked, this, [&view] {
+        if (view.selectionModel()->hasSelection())
+            commands::run(CommandId::Preview);
+    });
     bindCommands();
 }
 
@@ -75,10 +79,6 @@ bool ItemViewInput::mousePressed(const QMouseEvent& event)
     // A flag on a thumbnail is part of it, so the click goes on to select; a table's controls keep theirs.
     if (delegate->click(m_view.visualRect(index), index, event.pos()))
         return isDoubleClick || qobject_cast<QTreeView*>(&m_view);
-    if (isDoubleClick && !event.modifiers() && m_view.selectionModel()->isSelected(index)) {
-        commands::run(CommandId::Preview);
-        return true;
-    }
     return false;
 }
 
