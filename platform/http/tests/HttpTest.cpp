@@ -1,5 +1,7 @@
+#include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/http/Client.h"
+#include "platform/http/Download.h"
 #include "platform/http/Server.h"
 #include "tests/support/TestSupport.h"
 
@@ -119,4 +121,34 @@ TEST(Http, StreamsFormsAndNoticesOnesThatBreakOff)
     EXPECT_EQ(
         send({addressOf(*server), "POST", {{"Content-Type", "multipart/form-data; boundary=b"}}, withoutEnd})->status,
         400);
+}
+
+TEST(Download, ContinuesAPartialFileUnlessTheServersHasChanged)
+{
+    const QString served = makeFile("served.mov", QByteArray(20'000'000, 'a'));
+    QStringList ranges;
+    const auto server = *Server::start({.loopbackOnly = true, .handle = [&](const ServerRequest& request) {
+        ranges.append(request.headers.value("Range"));
+        return ServerResponse::withFile(request.path == "/" ? served : QString());
+    }});
+    const auto fetchTo = [&](const QString& name, bool breaksOff, const QString& path = "/") {
+        Download download{addressOf(*server, path), scratchPath("in/" + name), scratchPath("in/.partial")};
+        download.progress = [&](qint64, qint64) { breaksOff ? download.cancel.cancel() : void(); };
+        return fetch(download);
+    };
+
+    EXPECT_TRUE(fetchTo("a.mov", true).error().isCancelled());
+    EXPECT_FALSE(files::exists(scratchPath("in/a.mov")));
+    ASSERT_OK(fetchTo("a.mov", false));
+    EXPECT_TRUE(ranges.last().startsWith("bytes="));
+    EXPECT_TRUE(contentOf(scratchPath("in/a.mov")) == contentOf(served));
+
+    EXPECT_FALSE(fetchTo("b.mov", true));
+    makeFile("served.mov", QByteArray(20'000'001, 'b'));
+    ASSERT_OK(fetchTo("b.mov", false));
+    EXPECT_TRUE(contentOf(scratchPath("in/b.mov")) == contentOf(served));
+    EXPECT_EQ(*files::list(scratchPath("in")), (QStringList{"a.mov", "b.mov"}));
+
+    EXPECT_EQ(errorCode(fetchTo("c.mov", false, "/missing")), 404);
+    EXPECT_EQ(errorCode(fetchTo("a.mov", false)), EEXIST);
 }

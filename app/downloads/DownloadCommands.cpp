@@ -1,0 +1,94 @@
+#include "app/downloads/DownloadCommands.h"
+
+#include "app/Utils/Commands.h"
+#include "app/Utils/DXAlertBox.h"
+#include "app/Utils/DXAppData.h"
+#include "app/Utils/DXCorvixAction.h"
+#include "app/browser/search/SelectionFilters.h"
+#include "app/downloads/queue/DXDownloadManager.h"
+#include "app/downloads/queue/DXDownloadViewController.h"
+#include "controls/DXSlatePopover.h"
+#include "controls/Figures.h"
+#include "platform/Files.h"
+#include "platform/Texts.h"
+#include "platform/desktop/Desktop.h"
+
+namespace {
+
+DXDownloadManager& queue()
+{
+    return DXDownloadManager::sharedManager();
+}
+
+bool isNetworkLibraryOpen()
+{
+    return DXAppData::sharedData().isConnected() && !DXAppData::sharedData().isLocalLibrary();
+}
+
+void download(const client::AssetList& assets)
+{
+    queue().addDownloadItemsWithAssets(assets, [](qsizetype left) {
+        if (left > 0)
+            DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("download.message.no.address", decimalString(left)));
+    });
+}
+
+void downloadMediaAction(const QObject* context)
+{
+    const client::AssetList assets = content::selectedAssetItems();
+    client::AssetList notExistItemsInDownloadList = assets;
+    if (notExistItemsInDownloadList.removeIf([](const client::AssetPtr& asset) { return queue().isExistItemWithAssetID(asset->id()); }) == 0)
+        return download(assets);
+    const Alert question{.message = LocalizedString("download.message.already.queued"),
+                         .okTitle = LocalizedString("download.message.again"),
+                         .cancelTitle = LocalizedString("transfer.cancel"),
+                         .otherTitle = LocalizedString("download.message.skip")};
+    DXAlertBox::show(question, context, [=](AlertAnswer answer) {
+        if (answer.button != AlertButton::Cancel)
+            download(answer.button == AlertButton::OK ? assets : notExistItemsInDownloadList);
+    });
+}
+
+/// The download of the one selected asset, while its file is there.
+std::optional<DXDownloadItem> selectedDownload()
+{
+    const QStringList ids = content::isBrowsing() ? content::selectedAssetIDs() : QStringList();
+    for (const DXDownloadItem& item : ids.size() == 1 ? queue().downloadItems() : QList<DXDownloadItem>()) {
+        if (item.assetID == ids.first() && item.downloadStatus == DownloadStatus::Completed && files::exists(item.downloadedPath))
+            return item;
+    }
+    return std::nullopt;
+}
+
+void showProgress()
+{
+    const QList<DXDownloadItem> items = queue().downloadItems();
+    const auto current = std::ranges::find(items, false, &DXDownloadItem::isFinished);
+    DXCorvixAction::showDownloadProgress(current == items.end() ? std::nullopt : std::optional(current->fractionDone()));
+}
+
+} // namespace
+
+void bindDownloadCommands(QWidget* window)
+{
+    commands::bind(CommandId::DownloadMedia, window, [window] { downloadMediaAction(window); }, [] {
+        return CommandState(isNetworkLibraryOpen() && content::isBrowsing() && content::selectedAssetItem()).shown(isNetworkLibraryOpen());
+    });
+    commands::bind(CommandId::RevealDownloadedMedia, window, [] {
+        if (const std::optional<DXDownloadItem> item = selectedDownload())
+            desktop::reveal({item->downloadedPath});
+    }, [] {
+        const std::optional<DXDownloadItem> item = selectedDownload();
+        return CommandState(item.has_value()).shown(isNetworkLibraryOpen())
+            .titled(item ? LocalizedString("import.menu.download.revealInFinder", item->title) : QString());
+    });
+
+    auto* popover = new DXSlatePopover(new DXDownloadViewController, window);
+    popover->setClosesWhenApplicationBecomesInactive(true);
+    commands::bind(CommandId::ShowDownloads, window, [popover] {
+        if (QAbstractButton* button = commands::buttonFor(CommandId::ShowDownloads))
+            popover->toggle(button);
+    }, [popover] { return CommandState().check(popover->isVisible()); });
+    QObject::connect(popover, &DXSlatePopover::popOverClosed, commands::revalidate);
+    queue().changed.observe(window, showProgress);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "catalog-client/core/DXAsset.h"
+
+/// Stored: the values are fixed.
+enum class DownloadStatus { Ready = 0, Started = 1, Receiving = 2, Completed = 3, Failed = 4, Canceled = 5 };
+
+/// One download: an asset's master, or for the editor extension its preview movie.
+struct DXDownloadItem {
+    QString downloadID;
+    QString title;
+    QString fileExtension;
+    QString assetID;
+    client::AssetType assetType = client::AssetType::Video;
+    qint64 fileSize = 0;
+    qint64 recvSize = 0;
+    QString downloadedPath;
+    QString thumbnailPath;
+    QString downloadURL;
+    QString errorMessage;
+    DownloadStatus downloadStatus = DownloadStatus::Ready;
+
+    /// A preview keeps its asset's record, so that the asset can be sent to the editor once the download has ended.
+    QVariantMap assetMetaDictionary;
+    bool sendVideoCompleted = false;
+
+    /// Both ask the asset's server for the address, and wait. A master that has none gives no item.
+    static std::optional<DXDownloadItem> downloadItemWithAsset(const client::DXAsset& asset);
+    static DXDownloadItem downloadPreviewItemWithAsset(const client::DXAsset& asset);
+
+    static DXDownloadItem downloadItemWithDictionary(const QVariantMap& dictionary);
+    QVariantMap downloadDictionary() const;
+
+    /// Made of what a server said, and so reduced to one safe path component.
+    QString fileName() const;
+    QString previewFileName() const;
+
+    bool isPreview() const { return !assetMetaDictionary.isEmpty(); }
+    bool isRunning() const { return downloadStatus == DownloadStatus::Started || downloadStatus == DownloadStatus::Receiving; }
+    bool isFinished() const { return downloadStatus >= DownloadStatus::Completed; }
+    double fractionDone() const { return fileSize > 0 ? static_cast<double>(recvSize) / static_cast<double>(fileSize) : 0; }
+};

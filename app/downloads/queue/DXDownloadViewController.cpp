@@ -1,0 +1,130 @@
+#include "app/downloads/queue/DXDownloadViewController.h"
+
+#include "app/Utils/DXAlertBox.h"
+#include "app/Utils/DXAssetUtil.h"
+#include "app/Utils/DXFinderMenu.h"
+#include "app/downloads/queue/DXDownloadManager.h"
+#include "controls/EmptyStateView.h"
+#include "controls/Figures.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Texts.h"
+#include "platform/desktop/Desktop.h"
+
+namespace {
+
+using Action = TransferRow::Action;
+
+QString stateOf(const DXDownloadItem& item)
+{
+    const QString kind = item.isPreview() ? QStringLiteral("MOV") : item.fileExtension.toUpper();
+    const QString size = item.fileSize > 0 ? fileSizeString(item.fileSize) : QString();
+    switch (item.downloadStatus) {
+    case DownloadStatus::Ready:
+        return LocalizedString("download.ready", kind, size);
+    case DownloadStatus::Started:
+        return LocalizedString("download.start");
+    case DownloadStatus::Receiving:
+        return item.fractionDone() == 1 ? LocalizedString("download.move.file")
+                                        : LocalizedString("download.progress", fileSizeString(item.recvSize), fileSizeString(item.fileSize));
+    case DownloadStatus::Completed:
+        return formatText("%@ %@", kind, size);
+    case DownloadStatus::Failed:
+        return item.errorMessage.isEmpty() ? LocalizedString("download.failed")
+                                           : formatText("%@ - %@", LocalizedString("download.failed"), item.errorMessage);
+    default:
+        return LocalizedString("download.canceled");
+    }
+}
+
+TransferRow rowFor(const DXDownloadItem& item)
+{
+    const bool isCompleted = item.downloadStatus == DownloadStatus::Completed;
+    return {.id = item.downloadID,
+            .title = item.title,
+            .state = stateOf(item),
+            .thumbnailPath = item.thumbnailPath,
+            .iconName = DXAssetUtil::typeIconFromAssetType(item.assetType),
+            .progress = item.isRunning() ? std::optional(item.fractionDone()) : std::nullopt,
+            .hasFailed = item.downloadStatus == DownloadStatus::Failed,
+            .isFinished = item.isFinished(),
+            .action = isCompleted ? Action::Reveal : item.isFinished() ? Action::Retry : Action::Cancel,
+            .filePath = isCompleted ? item.downloadedPath : QString()};
+}
+
+/// Whether the downloaded file is still there. The user is told when it is not.
+bool checkFile(const TransferRow& row)
+{
+    if (files::exists(row.filePath))
+        return true;
+    DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("download.open.filenotexist", paths::fileName(row.filePath)));
+    return false;
+}
+
+void openWithRow(const TransferRow& row)
+{
+    if (row.filePath.isEmpty() || !checkFile(row))
+        return;
+    if (const Result<> opened = desktop::open(row.filePath); !opened)
+        DXAlertBox::showOKAlertBoxWithMessage(opened.error().description);
+}
+
+void removeWithRow(const TransferRow& row)
+{
+    DXDownloadManager::sharedManager().removeDownloadItem(row.id);
+}
+
+} // namespace
+
+DXDownloadViewController::DXDownloadViewController(QWidget* parent) : TransferListView(LocalizedString("download.title"), parent)
+{
+    emptyState().setState("arrow-down-circle", LocalizedString("download.empty.title"), LocalizedString("download.empty.message"));
+    connect(this, &TransferListView::actionClicked, this, &DXDownloadViewController::downloadAction);
+    connect(this, &TransferListView::menuRequested, this, &DXDownloadViewController::fillMenu);
+    connect(this, &TransferListView::rowOpened, openWithRow);
+    connect(this, &TransferListView::removeRequested, removeWithRow);
+    connect(this, &TransferListView::clearClicked, [] { DXDownloadManager::sharedManager().removeFinishedItems(); });
+    DXDownloadManager::sharedManager().changed.observe(this, [this] {
+        if (isVisible())
+            reloadDownloadItems();
+    });
+}
+
+void DXDownloadViewController::showEvent(QShowEvent* event)
+{
+    reloadDownloadItems();
+    TransferListView::showEvent(event);
+}
+
+void DXDownloadViewController::reloadDownloadItems()
+{
+    QList<TransferRow> rows;
+    for (const DXDownloadItem& item : DXDownloadManager::sharedManager().downloadItems())
+        rows.prepend(rowFor(item));
+    setRows(rows);
+}
+
+void DXDownloadViewController::downloadAction(const TransferRow& row)
+{
+    if (row.action == Action::Cancel)
+        DXDownloadManager::sharedManager().cancel(row.id);
+    else if (row.action == Action::Retry)
+        DXDownloadManager::sharedManager().retry(row.id);
+    else if (checkFile(row))
+        desktop::reveal({row.filePath});
+}
+
+void DXDownloadViewController::fillMenu(const TransferRow& row, QMenu* menu)
+{
+    const auto act = [this, row] { downloadAction(row); };
+    if (row.action == Action::Reveal) {
+        menu->addAction(LocalizedString("transfer.open"), this, [row] { openWithRow(row); });
+        if (files::exists(row.filePath))
+            DXFinderMenu::fillOpenWithMenu(*menu->addMenu(LocalizedString("transfer.open.with")), row.filePath);
+        menu->addAction(LocalizedString("transfer.reveal"), this, act);
+    } else {
+        menu->addAction(LocalizedString(row.action == Action::Cancel ? "transfer.cancel" : "transfer.retry"), this, act);
+    }
+    menu->addSeparator();
+    menu->addAction(LocalizedString("transfer.remove"), this, [row] { removeWithRow(row); });
+}

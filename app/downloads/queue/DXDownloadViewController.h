@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/downloads/queue/TransferListView.h"
+
+/// The download queue, newest first, with what can be done to each download.
+class DXDownloadViewController : public TransferListView {
+public:
+    explicit DXDownloadViewController(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void reloadDownloadItems();
+    void downloadAction(const TransferRow& row);
+    void fillMenu(const TransferRow& row, QMenu* menu);
+};

@@ -1,0 +1,130 @@
+#include "app/browser/search/SelectionFilters.h"
+#include "app/downloads/DXDownloadInterface.h"
+#include "app/downloads/queue/DXDownloadManager.h"
+#include "app/downloads/queue/DXDownloadViewController.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "tests/app/AppTest.h"
+#include "tests/client/SecondMachine.h"
+
+#include <csignal>
+
+using namespace support;
+using enum DownloadStatus;
+
+namespace {
+
+class Downloads : public AppTest {
+protected:
+    Downloads()
+    {
+        startWithLibrary();
+        library = machine.connect();
+    }
+
+    /// An asset of the other computer whose master has these bytes, followed by `padding` zeros.
+    client::AssetPtr addRemote(const QString& name, const QByteArray& bytes, qint64 padding = 0)
+    {
+        const QString masterPath = formatText("/Media/Master/%d.mov", ++m_count);
+        const QString master = paths::join(machine.packageFolder(), masterPath);
+        EXPECT_OK(files::write(master, bytes));
+        EXPECT_TRUE(QFile::resize(master, bytes.size() + padding));
+        return catalog().addAsset({{"name", name}, {"masterpath", masterPath}}, library->projectTree().projects().first());
+    }
+
+    testing::AssertionResult statusesBecome(const QList<DownloadStatus>& expected) const
+    {
+        const auto reached = [&] { return std::ranges::equal(queue.downloadItems(), expected, {}, &DXDownloadItem::downloadStatus); };
+        return waitUntil(reached, 90s) ? testing::AssertionSuccess() : testing::AssertionFailure() << qPrintable(queue.downloadItems().value(0).errorMessage);
+    }
+
+    /// Holds the agent still in the middle of the first download, and gives its process.
+    int freezeAgent() const
+    {
+        int agent = 0;
+        for (QObject* child : app().children()) {
+            if (auto* link = dynamic_cast<DXDownloadInterface*>(child); link && waitUntil([&] { return files::totalSize(folders::downloads()) > 1000; }))
+                agent = link->connection().peerProcessID();
+        }
+        if (agent == 0 || ::kill(agent, SIGSTOP) != 0)
+            throw std::runtime_error("The download did not begin");
+        return agent;
+    }
+
+    static constexpr qint64 kLarge = 1'000'000'000;
+    SecondMachine machine;
+    client::LibraryPtr library;
+    DXDownloadManager& queue = DXDownloadManager::sharedManager();
+
+private:
+    int m_count = 0;
+};
+
+} // namespace
+
+TEST_F(Downloads, EveryMasterGetsAFileOfItsOwnInsideTheFolder)
+{
+    addRemote("Take", "first");
+    addRemote("Take", "second");
+    addRemote("../escape", "third");
+    openLibrary(library);
+    ASSERT_TRUE(waitUntil([] {
+        commands::run(CommandId::SelectAll);
+        return content::selectedAssetItems().size() == 3;
+    }));
+    runCommand(CommandId::DownloadMedia);
+    ASSERT_TRUE(statusesBecome({Completed, Completed, Completed}));
+
+    QByteArrayList contents;
+    for (const QString& name : *files::list(folders::downloads()))
+        contents.append(contentOf(paths::join(folders::downloads(), name)));
+    EXPECT_THAT(contents, testing::UnorderedElementsAre("first", "second", "third"));
+
+    presenter.willAnswer(AlertButton::Other);
+    runCommand(CommandId::DownloadMedia);
+    EXPECT_TRUE(presenter.takeAlert().contains("in the download list already"));
+    settle();
+    EXPECT_EQ(queue.downloadItems().size(), 3);
+}
+
+TEST_F(Downloads, AKilledAgentsDownloadIsContinued)
+{
+    queue.addDownloadItemsWithAssets({addRemote("Long", "head", kLarge)});
+    ::kill(freezeAgent(), SIGKILL);
+    ASSERT_TRUE(statusesBecome({Completed}));
+    EXPECT_EQ(*files::list(folders::downloads()), QStringList{"Long.mov"});
+    run("cmp", {paths::join(folders::downloads(), "Long.mov"), paths::join(machine.packageFolder(), "Media/Master/1.mov")});
+}
+
+TEST_F(Downloads, TheListCancelsRetriesAndOutlastsARestart)
+{
+    const client::AssetPtr missing = addRemote("Interview, second camera", "back again");
+    const QString master = paths::join(machine.packageFolder(), missing->masterPath());
+    queue.addDownloadItemsWithAssets({addRemote("Harbour at dawn", "", kLarge), missing, addRemote("Room tone", "tone")});
+    const int agent = freezeAgent();
+    ASSERT_TRUE(waitUntil([&] { return queue.downloadItems().size() == 3; }));
+    ASSERT_OK(files::rename(master, master + ".away", files::IfExists::Fail));
+    runCommand(CommandId::ShowDownloads);
+    TransferListView* list = nullptr;
+    for (QWidget* shown : visibleWindows())
+        list = list ? list : findControl<TransferListView>(shown);
+    ASSERT_TRUE(list);
+    savePicture(list->window(), "downloads-running");
+
+    queue.cancel(queue.downloadItems()[0].downloadID);
+    ::kill(agent, SIGCONT);
+    ASSERT_TRUE(statusesBecome({Canceled, Failed, Completed}));
+    settle();
+    savePicture(list->window(), "downloads-ended");
+    ASSERT_OK(files::rename(master + ".away", master, files::IfExists::Fail));
+    queue.retry(queue.downloadItems()[1].downloadID);
+    ASSERT_TRUE(statusesBecome({Canceled, Completed, Completed}));
+    EXPECT_EQ(files::list(folders::downloads())->size(), 2);
+
+    queue.save();
+    queue.load();
+    EXPECT_TRUE(statusesBecome({Canceled, Completed, Completed}));
+    click(list, "Clear");
+    EXPECT_TRUE(statusesBecome({}));
+}

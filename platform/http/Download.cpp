@@ -1,0 +1,138 @@
+#include "platform/http/Download.h"
+
+#include "platform/FileDescriptor.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+#include "platform/http/Client.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace http {
+
+namespace {
+
+const QString kErrorDomain = QStringLiteral("HTTP");
+constexpr int kPartialContent = 206;
+constexpr int kRangeNotSatisfiable = 416;
+
+/// Starting the disk on what has arrived keeps the final flush short.
+constexpr qint64 kWriteBehind = 8 * 1024 * 1024;
+
+/// Holds the server's mark of the version that the partial file is a piece of.
+QString versionPath(const QString& partialPath)
+{
+    return partialPath + ".version";
+}
+
+QByteArray versionOf(const Response& head)
+{
+    return head.headers.value(head.headers.contains("ETag") ? "ETag" : "Last-Modified").toUtf8();
+}
+
+Error statusError(int status)
+{
+    return {kErrorDomain, status, formatText("The server answered “%d %@”.", status, statusText(status))};
+}
+
+/// One request, which continues the partial file where it can.
+class Attempt {
+public:
+    Attempt(const Download& download, const FileDescriptor& file)
+        : m_download(download), m_file(file), m_version(files::read(versionPath(download.partialPath)).valueOr({})),
+          m_size(m_version.isEmpty() ? 0 : ::lseek(file.get(), 0, SEEK_END))
+    {}
+
+    /// Fails with the status 416 when the partial file does not fit what the server has now.
+    Result<> run()
+    {
+        Request request{.url = m_download.url, .followRedirects = true, .cancel = m_download.cancel};
+        if (m_size > 0)
+            request.headers.set("Range", formatText("bytes=%d-", m_size));
+        request.receive = [this](const Response& head, QByteArrayView bytes) { return receive(head, bytes); };
+        const Result<Response> response = send(request);
+        RETURN_IF_FAILED(response);
+        return m_hasBegun ? Result<>() : begin(*response);
+    }
+
+    bool madeProgress() const { return m_hasBegun && m_size > m_start && !m_version.isEmpty(); }
+
+private:
+    Result<> begin(const Response& head)
+    {
+        if (!head.isSuccess())
+            return statusError(head.status);
+        if (head.status == kPartialContent) {
+            if (versionOf(head) != m_version || !head.headers.value("Content-Range").startsWith(formatText("bytes %d-", m_size)))
+                return statusError(kRangeNotSatisfiable);
+        } else {
+            m_size = 0;
+            m_version = versionOf(head);
+            if (::ftruncate(m_file.get(), 0) != 0)
+                return writeError();
+            RETURN_IF_FAILED(files::write(versionPath(m_download.partialPath), m_version));
+        }
+        m_hasBegun = true;
+        m_start = m_writtenOut = m_size;
+        m_total = head.headers.contains("Content-Length") ? m_size + head.headers.value("Content-Length").toLongLong() : 0;
+        return {};
+    }
+
+    Result<> receive(const Response& head, QByteArrayView bytes)
+    {
+        if (!m_hasBegun)
+            RETURN_IF_FAILED(begin(head));
+        if (!m_file.writeAll(bytes))
+            return writeError();
+        m_size += bytes.size();
+        if (m_size - m_writtenOut >= kWriteBehind) {
+            ::sync_file_range(m_file.get(), m_writtenOut, m_size - m_writtenOut, SYNC_FILE_RANGE_WRITE);
+            m_writtenOut = m_size;
+        }
+        if (m_download.progress)
+            m_download.progress(m_size, m_total);
+        return {};
+    }
+
+    Error writeError() const { return Error::posix(errno, "Could not write " + m_download.destination); }
+
+    const Download& m_download;
+    const FileDescriptor& m_file;
+    QByteArray m_version;
+    qint64 m_size;
+    qint64 m_start = 0;
+    qint64 m_writtenOut = 0;
+    qint64 m_total = 0;
+    bool m_hasBegun = false;
+};
+
+} // namespace
+
+Result<> fetch(const Download& download)
+{
+    const Result<FileDescriptor> file = FileDescriptor::open(download.partialPath, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW);
+    if (!file)
+        return Error::posix(file.error().code, "Could not write " + download.destination);
+    for (bool mayStartOver = true;;) {
+        Attempt attempt(download, *file);
+        const Result<> outcome = attempt.run();
+        if (outcome)
+            break;
+        if (outcome.error().is(kErrorDomain, kRangeNotSatisfiable) && std::exchange(mayStartOver, false))
+            files::discard(versionPath(download.partialPath));
+        else if (!outcome.error().is(kTransportErrorDomain, ConnectionLost) || !attempt.madeProgress())
+            return outcome;
+    }
+    RETURN_IF_FAILED(files::flush(download.partialPath));
+    RETURN_IF_FAILED(files::rename(download.partialPath, download.destination, files::IfExists::Fail));
+    files::discard(versionPath(download.partialPath));
+    return {};
+}
+
+void discardPartialDownload(const QString& partialPath)
+{
+    files::discard(partialPath);
+    files::discard(versionPath(partialPath));
+}
+
+} // namespace http
