@@ -35,14 +35,14 @@ void download(const client::AssetList& assets)
 
 void downloadMediaAction(const QObject* context)
 {
-    const client::AssetList assets = content::selectedAssetItems();
+    const client::AssetList assets = selection::selectedAssetItems();
     client::AssetList notExistItemsInDownloadList = assets;
     if (notExistItemsInDownloadList.removeIf([](const client::AssetPtr& asset) { return queue().isExistItemWithAssetID(asset->id()); }) == 0)
         return download(assets);
-    const Alert question{.message = LocalizedString("download.message.already.queued"),
-                         .okTitle = LocalizedString("download.message.again"),
+    const Alert question{.message = assets.size() == 1 ? LocalizedString("download.add.exist.single", assets.first()->name()) : LocalizedString("download.add.exist.multi"),
+                         .okTitle = LocalizedString("download.button.downloadall"),
                          .cancelTitle = LocalizedString("transfer.cancel"),
-                         .otherTitle = LocalizedString("download.message.skip")};
+                         .otherTitle = LocalizedString("download.button.skip")};
     DXAlertBox::show(question, context, [=](AlertAnswer answer) {
         if (answer.button != AlertButton::Cancel)
             download(answer.button == AlertButton::OK ? assets : notExistItemsInDownloadList);
@@ -52,7 +52,7 @@ void downloadMediaAction(const QObject* context)
 /// The download of the one selected asset, while its file is there.
 std::optional<DXDownloadItem> selectedDownload()
 {
-    const QStringList ids = content::isBrowsing() ? content::selectedAssetIDs() : QStringList();
+    const QStringList ids = selection::isBrowsing() ? selection::selectedAssetIDs() : QStringList();
     for (const DXDownloadItem& item : ids.size() == 1 ? queue().downloadItems() : QList<DXDownloadItem>()) {
         if (item.assetID == ids.first() && item.downloadStatus == DownloadStatus::Completed && files::exists(item.downloadedPath))
             return item;
@@ -72,7 +72,7 @@ void showProgress()
 void bindDownloadCommands(QWidget* window)
 {
     commands::bind(CommandId::DownloadMedia, window, [window] { downloadMediaAction(window); }, [] {
-        return CommandState(isNetworkLibraryOpen() && content::isBrowsing() && content::selectedAssetItem()).shown(isNetworkLibraryOpen());
+        return CommandState(isNetworkLibraryOpen() && selection::isBrowsing() && selection::selectedAssetItem()).shown(isNetworkLibraryOpen());
     });
     commands::bind(CommandId::RevealDownloadedMedia, window, [] {
         if (const std::optional<DXDownloadItem> item = selectedDownload())

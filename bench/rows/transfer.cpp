@@ -1,4 +1,4 @@
-// rows: serve-master serve-memory upload-memory
+// rows: serve-master serve-memory upload-memory download
 // uses: test-catalog
 // runs: CorvixCatalogService
 
@@ -6,6 +6,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "platform/http/Download.h"
 #include "service-links/request/Vocabulary.h"
 #include "tests/catalog/TestCatalog.h"
 
@@ -86,6 +87,15 @@ Result<> bench::run()
         RETURN_IF_FAILED(value);
         report("serve-master", *value, *floor, 2.0);
         report("serve-memory", memory, kAllowedMegabytes, 1.0);
+        RETURN_IF_FAILED(files::remove(copy));
+    }
+    if (wants("download")) {
+        const QString url = catalog.url(library.path("master/clip.mov"));
+        const auto floor = secondsToCopy(copy, [&] { return Process::run({"curl", {"-sf", "-o", copy, url}}); });
+        const auto value = secondsToCopy(copy, [&] { return http::fetch({url, copy, copy + ".partial"}); });
+        RETURN_IF_FAILED(floor);
+        RETURN_IF_FAILED(value);
+        report("download", *value, *floor, 1.5);
         RETURN_IF_FAILED(files::remove(copy));
     }
 

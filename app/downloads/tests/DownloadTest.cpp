@@ -71,7 +71,7 @@ TEST_F(Downloads, EveryMasterGetsAFileOfItsOwnInsideTheFolder)
     openLibrary(library);
     ASSERT_TRUE(waitUntil([] {
         commands::run(CommandId::SelectAll);
-        return content::selectedAssetItems().size() == 3;
+        return selection::selectedAssetItems().size() == 3;
     }));
     runCommand(CommandId::DownloadMedia);
     ASSERT_TRUE(statusesBecome({Completed, Completed, Completed}));
