@@ -10,7 +10,8 @@ void DownloadAgent::exportOperations(ipc::Exports& exports)
     exports.on(DXDownloadService::start, [this] { m_runner.start(); });
     exports.on(DXDownloadService::stop, [this] { m_runner.stop(); });
     exports.on(DXDownloadService::itemsAvailable, [this] { m_runner.itemsAvailable(); });
-    exports.on(DXDownloadService::cancelWithDownloadID, [this](const QString& id) { m_runner.cancelWithDownloadID(id); });
+    exports.on(DXDownloadService::cancelWithDownloadID,
+               [this](const QString& id) { m_runner.cancelWithDownloadID(id); });
 }
 
 std::optional<DownloadJob> DownloadAgent::nextDownloadItem()

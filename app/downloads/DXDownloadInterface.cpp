@@ -26,10 +26,10 @@ ipc::Endpoint queueEndpoint()
 } // namespace
 
 DXDownloadInterface::DXDownloadInterface(QObject* parent)
-    : QObject(parent),
-      AgentInterface(kDownloadServiceName,
-                     {"DownloadService connection was interrupted.", "DownloadService connection was invalidated.", "DownloadService setup error:%@"},
-                     queueEndpoint())
+    : QObject(parent), AgentInterface(kDownloadServiceName,
+                                      {"DownloadService connection was interrupted.",
+                                       "DownloadService connection was invalidated.", "DownloadService setup error:%@"},
+                                      queueEndpoint())
 {}
 
 void DXDownloadInterface::start()
@@ -37,7 +37,8 @@ void DXDownloadInterface::start()
     DXDownloadManager& queue = DXDownloadManager::sharedManager();
     queue.load();
     queue.itemsAvailable.observe(this, [this] { send(DXDownloadService::itemsAvailable); });
-    queue.cancelRequested.observe(this, [this](const QString& id) { send(DXDownloadService::cancelWithDownloadID, id); });
+    queue.cancelRequested.observe(this,
+                                  [this](const QString& id) { send(DXDownloadService::cancelWithDownloadID, id); });
     sendStart(DXDownloadService::start);
 }
 

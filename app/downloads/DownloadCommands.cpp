@@ -37,9 +37,12 @@ void downloadMediaAction(const QObject* context)
 {
     const client::AssetList assets = selection::selectedAssetItems();
     client::AssetList notExistItemsInDownloadList = assets;
-    if (notExistItemsInDownloadList.removeIf([](const client::AssetPtr& asset) { return queue().isExistItemWithAssetID(asset->id()); }) == 0)
+    if (notExistItemsInDownloadList.removeIf(
+            [](const client::AssetPtr& asset) { return queue().isExistItemWithAssetID(asset->id()); }) == 0)
         return download(assets);
-    const Alert question{.message = assets.size() == 1 ? LocalizedString("download.add.exist.single", assets.first()->name()) : LocalizedString("download.add.exist.multi"),
+    const Alert question{.message = assets.size() == 1
+                                        ? LocalizedString("download.add.exist.single", assets.first()->name())
+                                        : LocalizedString("download.add.exist.multi"),
                          .okTitle = LocalizedString("download.button.downloadall"),
                          .cancelTitle = LocalizedString("transfer.cancel"),
                          .otherTitle = LocalizedString("download.button.skip")};
@@ -54,7 +57,8 @@ std::optional<DXDownloadItem> selectedDownload()
 {
     const QStringList ids = selection::isBrowsing() ? selection::selectedAssetIDs() : QStringList();
     for (const DXDownloadItem& item : ids.size() == 1 ? queue().downloadItems() : QList<DXDownloadItem>()) {
-        if (item.assetID == ids.first() && item.downloadStatus == DownloadStatus::Completed && files::exists(item.downloadedPath))
+        if (item.assetID == ids.first() && item.downloadStatus == DownloadStatus::Completed &&
+            files::exists(item.downloadedPath))
             return item;
     }
     return std::nullopt;
@@ -64,31 +68,42 @@ void showProgress()
 {
     const QList<DXDownloadItem> items = queue().downloadItems();
     const auto current = std::ranges::find(items, false, &DXDownloadItem::isFinished);
-    DXCorvixAction::showDownloadProgress(current == items.end() ? std::nullopt : std::optional(current->fractionDone()));
+    DXCorvixAction::showDownloadProgress(current == items.end() ? std::nullopt
+                                                                : std::optional(current->fractionDone()));
 }
 
 } // namespace
 
 void bindDownloadCommands(QWidget* window)
 {
-    commands::bind(CommandId::DownloadMedia, window, [window] { downloadMediaAction(window); }, [] {
-        return CommandState(isNetworkLibraryOpen() && selection::isBrowsing() && selection::selectedAssetItem()).shown(isNetworkLibraryOpen());
-    });
-    commands::bind(CommandId::RevealDownloadedMedia, window, [] {
-        if (const std::optional<DXDownloadItem> item = selectedDownload())
-            desktop::reveal({item->downloadedPath});
-    }, [] {
-        const std::optional<DXDownloadItem> item = selectedDownload();
-        return CommandState(item.has_value()).shown(isNetworkLibraryOpen())
-            .titled(item ? LocalizedString("import.menu.download.revealInFinder", item->title) : QString());
-    });
+    commands::bind(
+        CommandId::DownloadMedia, window, [window] { downloadMediaAction(window); },
+        [] {
+            return CommandState(isNetworkLibraryOpen() && selection::isBrowsing() && selection::selectedAssetItem())
+                .shown(isNetworkLibraryOpen());
+        });
+    commands::bind(
+        CommandId::RevealDownloadedMedia, window,
+        [] {
+            if (const std::optional<DXDownloadItem> item = selectedDownload())
+                desktop::reveal({item->downloadedPath});
+        },
+        [] {
+            const std::optional<DXDownloadItem> item = selectedDownload();
+            return CommandState(item.has_value())
+                .shown(isNetworkLibraryOpen())
+                .titled(item ? LocalizedString("import.menu.download.revealInFinder", item->title) : QString());
+        });
 
     auto* popover = new DXSlatePopover(new DXDownloadViewController, window);
     popover->setClosesWhenApplicationBecomesInactive(true);
-    commands::bind(CommandId::ShowDownloads, window, [popover] {
-        if (QAbstractButton* button = commands::buttonFor(CommandId::ShowDownloads))
-            popover->toggle(button);
-    }, [popover] { return CommandState().check(popover->isVisible()); });
+    commands::bind(
+        CommandId::ShowDownloads, window,
+        [popover] {
+            if (QAbstractButton* button = commands::buttonFor(CommandId::ShowDownloads))
+                popover->toggle(button);
+        },
+        [popover] { return CommandState().check(popover->isVisible()); });
     QObject::connect(popover, &DXSlatePopover::popOverClosed, commands::revalidate);
     queue().changed.observe(window, showProgress);
 }

@@ -6,6 +6,7 @@
 
 static const Feature feature(Feature::Order::Sharing, [](DXAppDelegate& app) {
     auto* agent = new DXDownloadInterface(&app);
-    app.addService(ServicePlace::DownloadAgent, [=] { agent->start(); }, [=] { agent->stop(); });
+    app.addService(
+        ServicePlace::DownloadAgent, [=] { agent->start(); }, [=] { agent->stop(); });
     bindDownloadCommands(&app.window());
 });

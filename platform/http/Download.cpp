@@ -63,7 +63,8 @@ private:
         if (!head.isSuccess())
             return statusError(head.status);
         if (head.status == kPartialContent) {
-            if (versionOf(head) != m_version || !head.headers.value("Content-Range").startsWith(formatText("bytes %d-", m_size)))
+            if (versionOf(head) != m_version ||
+                !head.headers.value("Content-Range").startsWith(formatText("bytes %d-", m_size)))
                 return statusError(kRangeNotSatisfiable);
         } else {
             m_size = 0;
@@ -74,7 +75,8 @@ private:
         }
         m_hasBegun = true;
         m_start = m_writtenOut = m_size;
-        m_total = head.headers.contains("Content-Length") ? m_size + head.headers.value("Content-Length").toLongLong() : 0;
+        m_total =
+            head.headers.contains("Content-Length") ? m_size + head.headers.value("Content-Length").toLongLong() : 0;
         return {};
     }
 
@@ -110,7 +112,8 @@ private:
 
 Result<> fetch(const Download& download)
 {
-    const Result<FileDescriptor> file = FileDescriptor::open(download.partialPath, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW);
+    const Result<FileDescriptor> file =
+        FileDescriptor::open(download.partialPath, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW);
     if (!file)
         return Error::posix(file.error().code, "Could not write " + download.destination);
     for (bool mayStartOver = true;;) {

@@ -24,8 +24,12 @@ const char* const kSentKey = "kDownloadKeySendVideoCompleted";
 
 DXDownloadItem itemFor(const client::DXAsset& asset, const QUrl& url)
 {
-    return {.downloadID = newUUID(), .title = asset.name(), .fileExtension = asset.fileExtension(), .assetID = asset.id(),
-            .assetType = asset.type(), .downloadURL = url.toString(QUrl::FullyEncoded)};
+    return {.downloadID = newUUID(),
+            .title = asset.name(),
+            .fileExtension = asset.fileExtension(),
+            .assetID = asset.id(),
+            .assetType = asset.type(),
+            .downloadURL = url.toString(QUrl::FullyEncoded)};
 }
 
 /// A leading dot would hide the file, and could name one of the user's own settings files.
@@ -67,7 +71,9 @@ DXDownloadItem DXDownloadItem::downloadItemWithDictionary(const QVariantMap& dic
 
 QVariantMap DXDownloadItem::downloadDictionary() const
 {
-    QVariantMap dictionary{{kAssetTypeKey, static_cast<int>(assetType)}, {kFileSizeKey, fileSize}, {kRecvSizeKey, recvSize},
+    QVariantMap dictionary{{kAssetTypeKey, static_cast<int>(assetType)},
+                           {kFileSizeKey, fileSize},
+                           {kRecvSizeKey, recvSize},
                            {kStatusKey, static_cast<int>(downloadStatus)}};
     for (const auto& [key, field] : kTextFields) {
         if (!(this->*field).isEmpty())

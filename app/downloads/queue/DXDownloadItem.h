@@ -36,7 +36,13 @@ struct DXDownloadItem {
     QString previewFileName() const;
 
     bool isPreview() const { return !assetMetaDictionary.isEmpty(); }
-    bool isRunning() const { return downloadStatus == DownloadStatus::Started || downloadStatus == DownloadStatus::Receiving; }
+    bool isRunning() const
+    {
+        return downloadStatus == DownloadStatus::Started || downloadStatus == DownloadStatus::Receiving;
+    }
     bool isFinished() const { return downloadStatus >= DownloadStatus::Completed; }
-    double fractionDone() const { return fileSize > 0 ? static_cast<double>(recvSize) / static_cast<double>(fileSize) : 0; }
+    double fractionDone() const
+    {
+        return fileSize > 0 ? static_cast<double>(recvSize) / static_cast<double>(fileSize) : 0;
+    }
 };

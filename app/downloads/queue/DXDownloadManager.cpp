@@ -27,7 +27,8 @@ QString downloadThumbnailFolder()
 /// The list shows it even when the library is closed or the image cache has been cleaned.
 DXDownloadItem copyThumbnailWithDownloadItem(DXDownloadItem item, const client::AssetPtr& asset)
 {
-    const QString path = paths::join(downloadThumbnailFolder(), PathComponent::reduce(item.assetID + ".jpg", "thumbnail.jpg").text());
+    const QString path =
+        paths::join(downloadThumbnailFolder(), PathComponent::reduce(item.assetID + ".jpg", "thumbnail.jpg").text());
     if (!files::makeFolder(downloadThumbnailFolder()))
         logLine("Can't create directory : %@", downloadThumbnailFolder());
     else if (files::exists(path) || DXCacheManager::sharedManager().imageWithAsset(asset).save(path, "JPEG"))
@@ -47,7 +48,8 @@ QString destinationFor(const DXDownloadItem& item, const QList<DXDownloadItem>& 
     if (item.isPreview())
         return paths::join(folder, item.previewFileName());
     return files::freePath(paths::join(folder, item.fileName()), [&](const QString& path) {
-        return std::ranges::any_of(others, [&](const DXDownloadItem& other) { return other.isRunning() && other.downloadedPath == path; });
+        return std::ranges::any_of(
+            others, [&](const DXDownloadItem& other) { return other.isRunning() && other.downloadedPath == path; });
     });
 }
 
@@ -63,7 +65,8 @@ void DXDownloadManager::load()
 {
     const Result<QVariantList> stored = plist::readList(downloadPlistPath());
     if (!stored && !stored.error().isNotFound())
-        logLine("%@ It was kept as %@.", stored.error(), files::setAside(downloadPlistPath()).valueOr(downloadPlistPath()));
+        logLine("%@ It was kept as %@.", stored.error(),
+                files::setAside(downloadPlistPath()).valueOr(downloadPlistPath()));
     if (!stored)
         return;
     Items items;
@@ -118,12 +121,16 @@ void DXDownloadManager::change(const std::function<void(Items&)>& edit, Saving s
     changed.postLater();
 }
 
-void DXDownloadManager::changeItem(const QString& downloadID, const std::function<void(DXDownloadItem&)>& edit, Saving saving)
+void DXDownloadManager::changeItem(const QString& downloadID, const std::function<void(DXDownloadItem&)>& edit,
+                                   Saving saving)
 {
-    change([&](Items& items) {
-        if (const auto item = std::ranges::find(items, downloadID, &DXDownloadItem::downloadID); item != items.end())
-            edit(*item);
-    }, saving);
+    change(
+        [&](Items& items) {
+            if (const auto item = std::ranges::find(items, downloadID, &DXDownloadItem::downloadID);
+                item != items.end())
+                edit(*item);
+        },
+        saving);
 }
 
 void DXDownloadManager::append(const Items& added)
@@ -134,16 +141,19 @@ void DXDownloadManager::append(const Items& added)
 
 void DXDownloadManager::addDownloadItemsWithAssets(const client::AssetList& assets, std::function<void(qsizetype)> done)
 {
-    m_additions.run(nullptr, [this, assets] {
-        qsizetype left = 0;
-        for (const client::AssetPtr& asset : assets) {
-            if (const std::optional<DXDownloadItem> item = DXDownloadItem::downloadItemWithAsset(*asset))
-                append({copyThumbnailWithDownloadItem(*item, asset)});
-            else
-                ++left;
-        }
-        return left;
-    }, std::move(done));
+    m_additions.run(
+        nullptr,
+        [this, assets] {
+            qsizetype left = 0;
+            for (const client::AssetPtr& asset : assets) {
+                if (const std::optional<DXDownloadItem> item = DXDownloadItem::downloadItemWithAsset(*asset))
+                    append({copyThumbnailWithDownloadItem(*item, asset)});
+                else
+                    ++left;
+            }
+            return left;
+        },
+        std::move(done));
 }
 
 void DXDownloadManager::addDownloadPreviewItemsWithAssets(const client::AssetList& assets)
@@ -153,7 +163,8 @@ void DXDownloadManager::addDownloadPreviewItemsWithAssets(const client::AssetLis
         Items added;
         QSet<QString> assetIDs;
         for (const client::AssetPtr& asset : assets) {
-            DXDownloadItem& item = added.emplaceBack(copyThumbnailWithDownloadItem(DXDownloadItem::downloadPreviewItemWithAsset(*asset), asset));
+            DXDownloadItem& item = added.emplaceBack(
+                copyThumbnailWithDownloadItem(DXDownloadItem::downloadPreviewItemWithAsset(*asset), asset));
             item.downloadedPath = destinationFor(item, {});
             assetIDs.insert(item.assetID);
         }
@@ -245,28 +256,31 @@ std::optional<DownloadJob> DXDownloadManager::nextDownloadItem()
     if (ready == items.end())
         return std::nullopt;
     const DownloadJob job{ready->downloadID, destinationFor(*ready, items), ready->downloadURL};
-    changeItem(job.downloadID, [&](DXDownloadItem& item) { item.downloadedPath = job.destinationPath; }, Saving::Skip);
+    changeItem(
+        job.downloadID, [&](DXDownloadItem& item) { item.downloadedPath = job.destinationPath; }, Saving::Skip);
     return job;
 }
 
 void DXDownloadManager::downloadStarted(const QString& downloadID)
 {
     bool isWanted = false;
-    changeItem(downloadID, [&](DXDownloadItem& item) {
-        isWanted = std::exchange(item.downloadStatus, Started) != Canceled;
-    });
+    changeItem(downloadID,
+               [&](DXDownloadItem& item) { isWanted = std::exchange(item.downloadStatus, Started) != Canceled; });
     if (!isWanted)
         cancelRequested.post(downloadID);
 }
 
 void DXDownloadManager::downloading(const QString& downloadID, qint64 receivedBytes, qint64 totalBytes)
 {
-    changeItem(downloadID, [&](DXDownloadItem& item) {
-        item.downloadStatus = Receiving;
-        item.recvSize = receivedBytes;
-        if (totalBytes > 0)
-            item.fileSize = totalBytes;
-    }, Saving::Skip);
+    changeItem(
+        downloadID,
+        [&](DXDownloadItem& item) {
+            item.downloadStatus = Receiving;
+            item.recvSize = receivedBytes;
+            if (totalBytes > 0)
+                item.fileSize = totalBytes;
+        },
+        Saving::Skip);
 }
 
 void DXDownloadManager::downloadCompleted(const QString& downloadID)

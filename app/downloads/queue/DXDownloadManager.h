@@ -60,7 +60,8 @@ private:
     DXDownloadManager() = default;
     std::optional<DXDownloadItem> find(QString DXDownloadItem::*field, const QString& value) const;
     void change(const std::function<void(Items&)>& edit, Saving saving = Saving::Now);
-    void changeItem(const QString& downloadID, const std::function<void(DXDownloadItem&)>& edit, Saving saving = Saving::Now);
+    void changeItem(const QString& downloadID, const std::function<void(DXDownloadItem&)>& edit,
+                    Saving saving = Saving::Now);
     void removeItems(const std::function<bool(const DXDownloadItem&)>& isRemoved);
     void append(const Items& items);
     void saveSoon();

@@ -25,13 +25,15 @@ QString stateOf(const DXDownloadItem& item)
     case DownloadStatus::Started:
         return LocalizedString("download.start");
     case DownloadStatus::Receiving:
-        return item.fractionDone() == 1 ? LocalizedString("download.move.file")
-                                        : LocalizedString("download.progress", fileSizeString(item.recvSize), fileSizeString(item.fileSize));
+        return item.fractionDone() == 1
+                   ? LocalizedString("download.move.file")
+                   : LocalizedString("download.progress", fileSizeString(item.recvSize), fileSizeString(item.fileSize));
     case DownloadStatus::Completed:
         return formatText("%@ %@", kind, size);
     case DownloadStatus::Failed:
-        return item.errorMessage.isEmpty() ? LocalizedString("download.failed")
-                                           : formatText("%@ - %@", LocalizedString("download.failed"), item.errorMessage);
+        return item.errorMessage.isEmpty()
+                   ? LocalizedString("download.failed")
+                   : formatText("%@ - %@", LocalizedString("download.failed"), item.errorMessage);
     default:
         return LocalizedString("download.canceled");
     }
@@ -48,7 +50,9 @@ TransferRow rowFor(const DXDownloadItem& item)
             .progress = item.isRunning() ? std::optional(item.fractionDone()) : std::nullopt,
             .hasFailed = item.downloadStatus == DownloadStatus::Failed,
             .isFinished = item.isFinished(),
-            .action = isCompleted ? Action::Reveal : item.isFinished() ? Action::Retry : Action::Cancel,
+            .action = isCompleted         ? Action::Reveal
+                      : item.isFinished() ? Action::Retry
+                                          : Action::Cancel,
             .filePath = isCompleted ? item.downloadedPath : QString()};
 }
 
@@ -76,9 +80,11 @@ void removeWithRow(const TransferRow& row)
 
 } // namespace
 
-DXDownloadViewController::DXDownloadViewController(QWidget* parent) : TransferListView(LocalizedString("download.title"), parent)
+DXDownloadViewController::DXDownloadViewController(QWidget* parent)
+    : TransferListView(LocalizedString("download.title"), parent)
 {
-    emptyState().setState("arrow-down-circle", LocalizedString("download.empty.title"), LocalizedString("download.empty.message"));
+    emptyState().setState("arrow-down-circle", LocalizedString("download.empty.title"),
+                          LocalizedString("download.empty.message"));
     connect(this, &TransferListView::actionClicked, this, &DXDownloadViewController::downloadAction);
     connect(this, &TransferListView::menuRequested, this, &DXDownloadViewController::fillMenu);
     connect(this, &TransferListView::rowOpened, openWithRow);
@@ -123,7 +129,8 @@ void DXDownloadViewController::fillMenu(const TransferRow& row, QMenu* menu)
             DXFinderMenu::fillOpenWithMenu(*menu->addMenu(LocalizedString("transfer.open.with")), row.filePath);
         menu->addAction(LocalizedString("transfer.reveal"), this, act);
     } else {
-        menu->addAction(LocalizedString(row.action == Action::Cancel ? "transfer.cancel" : "transfer.retry"), this, act);
+        menu->addAction(LocalizedString(row.action == Action::Cancel ? "transfer.cancel" : "transfer.retry"), this,
+                        act);
     }
     menu->addSeparator();
     menu->addAction(LocalizedString("transfer.remove"), this, [row] { removeWithRow(row); });

@@ -64,7 +64,8 @@ public:
             return m_thumbnails.value(path);
         m_thumbnails.insert(path, {});
         dispatch::run(
-            this, [path] { return QImage(path).scaled(2 * kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation); },
+            this,
+            [path] { return QImage(path).scaled(2 * kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation); },
             [this, path](const QImage& image) {
                 m_thumbnails.insert(path, image);
                 emit dataChanged(index(0), index(rowCount({}) - 1));
@@ -72,7 +73,10 @@ public:
         return {};
     }
 
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : static_cast<int>(m_rows.size()); }
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -119,30 +123,37 @@ public:
         const bool isActive = option.state & (QStyle::State_MouseOver | QStyle::State_Selected);
         painter->save();
         if (isActive)
-            look::paintRounded(*painter, option.rect.adjusted(4, 1, -4, -1), option.state & QStyle::State_Selected ? colors.inactiveSelection : colors.hover);
+            look::paintRounded(*painter, option.rect.adjusted(4, 1, -4, -1),
+                               option.state & QStyle::State_Selected ? colors.inactiveSelection : colors.hover);
 
-        const QRect picture(QPoint(option.rect.left() + look::kMargin, option.rect.center().y() - kThumbnailSize.height() / 2), kThumbnailSize);
+        const QRect picture(
+            QPoint(option.rect.left() + look::kMargin, option.rect.center().y() - kThumbnailSize.height() / 2),
+            kThumbnailSize);
         paintThumbnail(*painter, picture, row);
         QRect text = option.rect.adjusted(0, 7, 0, -7);
         text.setLeft(picture.right() + look::kMargin);
         text.setRight(buttonRect(option.rect).left() - look::kSpacing);
         paintTexts(*painter, text, row);
         if (isActive && row.action != TransferRow::Action::None)
-            look::paintIcon(*painter, buttonRect(option.rect).adjusted(4, 4, -4, -4), lookOf(row.action).iconName, colors.text);
+            look::paintIcon(*painter, buttonRect(option.rect).adjusted(4, 4, -4, -4), lookOf(row.action).iconName,
+                            colors.text);
         painter->restore();
     }
 
-    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index) override
+    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
     {
         const TransferRow row = m_owner->m_model->rowAt(index);
         const auto* mouse = event->type() == QEvent::MouseButtonRelease ? static_cast<QMouseEvent*>(event) : nullptr;
-        if (!mouse || mouse->button() != Qt::LeftButton || row.action == TransferRow::Action::None || !buttonRect(option.rect).contains(mouse->pos()))
+        if (!mouse || mouse->button() != Qt::LeftButton || row.action == TransferRow::Action::None ||
+            !buttonRect(option.rect).contains(mouse->pos()))
             return false;
         emit m_owner->actionClicked(row);
         return true;
     }
 
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
     {
         const TransferRow::Action action = m_owner->m_model->rowAt(index).action;
         if (action == TransferRow::Action::None || !buttonRect(option.rect).contains(event->pos()))
@@ -156,7 +167,8 @@ private:
     {
         look::paintRounded(painter, frame, look::colors().content, {}, 3);
         const QImage image = m_owner->m_model->thumbnail(row.thumbnailPath);
-        const QSize size = image.isNull() ? QSize(look::kIconSize, look::kIconSize) : image.size().scaled(frame.size(), Qt::KeepAspectRatio);
+        const QSize size = image.isNull() ? QSize(look::kIconSize, look::kIconSize)
+                                          : image.size().scaled(frame.size(), Qt::KeepAspectRatio);
         const QRect target = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, frame);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         if (image.isNull())
@@ -215,7 +227,8 @@ TransferListView::TransferListView(const QString& title, QWidget* parent)
     column->addWidget(m_emptyState, 1);
 
     connect(m_clearButton, &QPushButton::clicked, this, &TransferListView::clearClicked);
-    connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) { emit rowOpened(m_model->rowAt(index)); });
+    connect(m_list, &QListView::activated, this,
+            [this](const QModelIndex& index) { emit rowOpened(m_model->rowAt(index)); });
     connect(m_list, &QWidget::customContextMenuRequested, this, &TransferListView::showMenu);
     setRows({});
 }

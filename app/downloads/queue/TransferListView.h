@@ -13,14 +13,14 @@ struct TransferRow {
 
     QString id;
     QString title;
-    QString state;         ///< The line under the title.
-    QString thumbnailPath; ///< May be empty.
-    QString iconName;      ///< Stands in for the thumbnail.
+    QString state;                  ///< The line under the title.
+    QString thumbnailPath;          ///< May be empty.
+    QString iconName;               ///< Stands in for the thumbnail.
     std::optional<double> progress; ///< From 0 to 1, while it runs.
     bool hasFailed = false;
-    bool isFinished = false; ///< The Clear button takes it away.
+    bool isFinished = false;      ///< The Clear button takes it away.
     Action action = Action::None; ///< The button that shows while the pointer is over the row.
-    QString filePath; ///< What dragging the row out gives; may be empty.
+    QString filePath;             ///< What dragging the row out gives; may be empty.
 
     bool operator==(const TransferRow&) const = default;
 };

@@ -30,13 +30,18 @@ protected:
         const QString master = paths::join(machine.packageFolder(), masterPath);
         EXPECT_OK(files::write(master, bytes));
         EXPECT_TRUE(QFile::resize(master, bytes.size() + padding));
-        return catalog().addAsset({{"name", name}, {"masterpath", masterPath}}, library->projectTree().projects().first());
+        return catalog().addAsset({{"name", name}, {"masterpath", masterPath}},
+                                  library->projectTree().projects().first());
     }
 
     testing::AssertionResult statusesBecome(const QList<DownloadStatus>& expected) const
     {
-        const auto reached = [&] { return std::ranges::equal(queue.downloadItems(), expected, {}, &DXDownloadItem::downloadStatus); };
-        return waitUntil(reached, 90s) ? testing::AssertionSuccess() : testing::AssertionFailure() << qPrintable(queue.downloadItems().value(0).errorMessage);
+        const auto reached = [&] {
+            return std::ranges::equal(queue.downloadItems(), expected, {}, &DXDownloadItem::downloadStatus);
+        };
+        return waitUntil(reached, 90s)
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure() << qPrintable(queue.downloadItems().value(0).errorMessage);
     }
 
     /// Holds the agent still in the middle of the first download, and gives its process.
@@ -44,7 +49,8 @@ protected:
     {
         int agent = 0;
         for (QObject* child : app().children()) {
-            if (auto* link = dynamic_cast<DXDownloadInterface*>(child); link && waitUntil([&] { return files::totalSize(folders::downloads()) > 1000; }))
+            if (auto* link = dynamic_cast<DXDownloadInterface*>(child);
+                link && waitUntil([&] { return files::totalSize(folders::downloads()) > 1000; }))
                 agent = link->connection().peerProcessID();
         }
         if (agent == 0 || ::kill(agent, SIGSTOP) != 0)
@@ -94,14 +100,16 @@ TEST_F(Downloads, AKilledAgentsDownloadIsContinued)
     ::kill(freezeAgent(), SIGKILL);
     ASSERT_TRUE(statusesBecome({Completed}));
     EXPECT_EQ(*files::list(folders::downloads()), QStringList{"Long.mov"});
-    run("cmp", {paths::join(folders::downloads(), "Long.mov"), paths::join(machine.packageFolder(), "Media/Master/1.mov")});
+    run("cmp",
+        {paths::join(folders::downloads(), "Long.mov"), paths::join(machine.packageFolder(), "Media/Master/1.mov")});
 }
 
 TEST_F(Downloads, TheListCancelsRetriesAndOutlastsARestart)
 {
     const client::AssetPtr missing = addRemote("Interview, second camera", "back again");
     const QString master = paths::join(machine.packageFolder(), missing->masterPath());
-    queue.addDownloadItemsWithAssets({addRemote("Harbour at dawn", "", kLarge), missing, addRemote("Room tone", "tone")});
+    queue.addDownloadItemsWithAssets(
+        {addRemote("Harbour at dawn", "", kLarge), missing, addRemote("Room tone", "tone")});
     const int agent = freezeAgent();
     ASSERT_TRUE(waitUntil([&] { return queue.downloadItems().size() == 3; }));
     ASSERT_OK(files::rename(master, master + ".away", files::IfExists::Fail));

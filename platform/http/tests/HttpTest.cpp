@@ -128,9 +128,9 @@ TEST(Download, ContinuesAPartialFileUnlessTheServersHasChanged)
     const QString served = makeFile("served.mov", QByteArray(20'000'000, 'a'));
     QStringList ranges;
     const auto server = *Server::start({.loopbackOnly = true, .handle = [&](const ServerRequest& request) {
-        ranges.append(request.headers.value("Range"));
-        return ServerResponse::withFile(request.path == "/" ? served : QString());
-    }});
+                                            ranges.append(request.headers.value("Range"));
+                                            return ServerResponse::withFile(request.path == "/" ? served : QString());
+                                        }});
     const auto fetchTo = [&](const QString& name, bool breaksOff, const QString& path = "/") {
         Download download{addressOf(*server, path), scratchPath("in/" + name), scratchPath("in/.partial")};
         download.progress = [&](qint64, qint64) { breaksOff ? download.cancel.cancel() : void(); };
