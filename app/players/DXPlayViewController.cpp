@@ -1,6 +1,7 @@
 #include "app/players/DXPlayViewController.h"
 
 #include "app/Utils/Commands.h"
+#include "app/browser/search/AssetPresentation.h"
 #include "app/browser/search/ContentActions.h"
 #include "app/browser/search/DXSearchResult.h"
 #include "app/browser/views/DXThumbnailViewController.h"
@@ -308,9 +309,12 @@ bool DXPlayViewController::stripKeyPressed(const QKeyEvent& event)
         return escapePressed(event);
     if (event.isAutoRepeat())
         return true;
+    const client::AssetPtr& image = m_players->imagePlayViewController().asset();
     if (AssetPlayerView* player = selectedPlayer()) {
         player->setFocus();
         player->playPauseAction();
+    } else if (image && presentation::online(image) == presentation::Online::No) {
+        content::goBack();
     } else {
         views::showQuickLook(preferences::quicklookVideoMode() != 0);
     }

@@ -11,8 +11,11 @@ extern "C" {
 namespace media {
 namespace {
 
+using Passed = std::function<void(const AVFrame&)>;
+
 /// Decodes from the key frame before `from` up to the frame that is on screen at `target`.
-Owned<AVFrame> decodeUpTo(AVFormatContext& file, AVStream& stream, qint64 from, qint64 target)
+Owned<AVFrame> decodeUpTo(AVFormatContext& file, AVStream& stream, qint64 from, qint64 target,
+                          const Passed& passed = {})
 {
     constexpr int kThreads = 4;
     if (av_seek_frame(&file, stream.index, from, AVSEEK_FLAG_BACKWARD) < 0)
@@ -23,23 +26,30 @@ Owned<AVFrame> decodeUpTo(AVFormatContext& file, AVStream& stream, qint64 from, 
         if (frame->best_effort_timestamp > target)
             return shown;
         shown = std::move(frame);
+        if (passed)
+            passed(*shown);
     }
     const AVRational rate = av_guess_frame_rate(&file, &stream, nullptr);
     const qint64 lastsFor = rate.num > 0 ? av_rescale_q(1, av_inv_q(rate), stream.time_base) : 0;
     return shown && target < shown->best_effort_timestamp + lastsFor ? std::move(shown) : nullptr;
 }
 
+/// Files without an index, such as transport streams, seek to any packet, and decoding then starts too late. A second
+/// try begins this much earlier.
+constexpr double kLongestGroupSeconds = 12;
+
+qint64 timestampOf(const AVStream& stream, double seconds)
+{
+    return (stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time) +
+           std::llround(seconds / av_q2d(stream.time_base));
+}
+
 Owned<AVFrame> frameAt(AVFormatContext& file, AVStream& stream, double seconds)
 {
-    const double unit = av_q2d(stream.time_base);
-    const qint64 start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
-    const qint64 target = start + std::llround(seconds / unit);
+    const qint64 target = timestampOf(stream, seconds);
     if (Owned<AVFrame> frame = decodeUpTo(file, stream, target, target))
         return frame;
-
-    // Files without an index, such as transport streams, seek to any packet, and decoding then starts too late.
-    constexpr double kLongestGroupSeconds = 12;
-    return decodeUpTo(file, stream, std::max<qint64>(0, target - std::llround(kLongestGroupSeconds / unit)), target);
+    return decodeUpTo(file, stream, std::max<qint64>(0, timestampOf(stream, seconds - kLongestGroupSeconds)), target);
 }
 
 void setSourceColors(SwsContext& scaler, const AVFrame& frame)
@@ -53,12 +63,11 @@ void setSourceColors(SwsContext& scaler, const AVFrame& frame)
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, kUnchanged, kUnchanged);
 }
 
-QImage toImage(const AVFrame& frame, QSize size)
+QImage toImage(const AVFrame& frame, QSize size, int quality)
 {
     const auto source = static_cast<AVPixelFormat>(frame.format);
     const Owned<SwsContext> scaler(sws_getContext(frame.width, frame.height, source, size.width(), size.height(),
-                                                  AV_PIX_FMT_RGB32, SWS_BICUBIC | SWS_FULL_CHR_H_INT, nullptr, nullptr,
-                                                  nullptr));
+                                                  AV_PIX_FMT_RGB32, quality, nullptr, nullptr, nullptr));
     // The scaler writes past the end of a row, which its own padded buffers allow for and QImage's do not.
     const Owned<AVFrame> rgb(av_frame_alloc());
     rgb->format = AV_PIX_FMT_RGB32;
@@ -72,6 +81,15 @@ QImage toImage(const AVFrame& frame, QSize size)
     const bool hasAlpha = av_pix_fmt_desc_get(source)->flags & AV_PIX_FMT_FLAG_ALPHA;
     const QImage::Format format = hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     return QImage(rgb->data[0], size.width(), size.height(), rgb->linesize[0], format).copy();
+}
+
+QImage uprightImage(AVFormatContext& file, AVStream& stream, const AVFrame& frame, Scale scale, int quality)
+{
+    QSize size(frame.width, frame.height);
+    if (const AVRational pixel = av_guess_sample_aspect_ratio(&file, &stream, const_cast<AVFrame*>(&frame));
+        pixel.num > 0)
+        size.setWidth(std::max(1, qRound(size.width() * av_q2d(pixel))));
+    return toImage(frame, scale.appliedTo(size), quality).transformed(QTransform().rotate(Demuxer::rotation(stream)));
 }
 
 } // namespace
@@ -97,10 +115,32 @@ QImage readFrame(Demuxer& file, double seconds, Scale scale)
     if (!frame)
         return {};
 
-    QSize size(frame->width, frame->height);
-    if (const AVRational pixel = av_guess_sample_aspect_ratio(&context, stream, frame.get()); pixel.num > 0)
-        size.setWidth(std::max(1, qRound(size.width() * av_q2d(pixel))));
-    return toImage(*frame, scale.appliedTo(size)).transformed(QTransform().rotate(Demuxer::rotation(*stream)));
+    return uprightImage(context, *stream, *frame, scale, SWS_BICUBIC | SWS_FULL_CHR_H_INT);
+}
+
+QList<std::pair<double, QImage>> readFrames(Demuxer& file, double from, double to, Scale scale,
+                                            const std::function<bool(double seconds)>& isWanted)
+{
+    QList<std::pair<double, QImage>> pictures;
+    AVStream* stream = file.analyse() ? file.videoStream() : nullptr;
+    if (!stream)
+        return pictures;
+    std::optional<double> earliest;
+    const auto keep = [&](const AVFrame& frame) {
+        const double seconds =
+            double(frame.best_effort_timestamp - timestampOf(*stream, 0)) * av_q2d(stream->time_base);
+        earliest = earliest.value_or(seconds);
+        if (isWanted(seconds))
+            pictures.append({seconds, uprightImage(*file.context(), *stream, frame, scale, SWS_FAST_BILINEAR)});
+    };
+    for (const double lead : {0.0, kLongestGroupSeconds}) {
+        pictures.clear();
+        decodeUpTo(*file.context(), *stream, std::max<qint64>(0, timestampOf(*stream, from - lead)),
+                   timestampOf(*stream, to), keep);
+        if (earliest && *earliest <= from)
+            break;
+    }
+    return pictures;
 }
 
 QImage readArtwork(const QString& path, Scale scale)

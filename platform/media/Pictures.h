@@ -49,6 +49,11 @@ QImage readStill(const QString& path, Scale scale = Scale::full());
 QImage readFrame(const QString& path, double seconds, Scale scale = Scale::full());
 QImage readFrame(Demuxer& file, double seconds, Scale scale = Scale::full());
 
+/// The frames on screen from one time to another that `isWanted` picks, each with its time. It is offered some earlier
+/// ones too. They are scaled quickly rather than well.
+QList<std::pair<double, QImage>> readFrames(Demuxer& file, double from, double to, Scale scale,
+                                            const std::function<bool(double seconds)>& isWanted);
+
 /// The first cover picture stored in a song or a movie.
 QImage readArtwork(const QString& path, Scale scale = Scale::full());
 

@@ -2,6 +2,7 @@
 
 #include "platform/media/Demuxer.h"
 #include "platform/playback/Mpv.h"
+#include "platform/playback/ReversePlay.h"
 
 #include <clocale>
 #include <cmath>
@@ -10,9 +11,12 @@ using playback::Mpv;
 
 namespace {
 
-/// libmpv keeps up to this rate. Anything faster, and all reverse play, is a run of seeks by our own clock.
+/// libmpv keeps up to this rate. Anything faster, and all reverse play, is paced by our own clock.
 constexpr int kFastestNativeRate = 8;
 constexpr int kShuttleMilliseconds = 15;
+
+/// A step has no answer of its own: one that brings no frame in this time becomes a seek.
+constexpr int kStepMilliseconds = 500;
 
 /// libmpv shows the first frame that is at most this much earlier than the time asked for.
 constexpr double kSeekTolerance = 0.005;
@@ -33,16 +37,19 @@ Result<media::Facts> readFacts(const QUrl& source, DXMoviePlayer::Content conten
     return facts;
 }
 
-/// The filter graph that mixes the tracks that are on, each at its full level. Empty when there are none.
+/// The filter graph that mixes the tracks that are on, each at its full level. Those that are off stay in it, silent:
+/// when libmpv takes up a track again and then seeks, it loses the picture.
 QString mixOf(const QList<media::AudioTrack>& tracks, const QList<bool>& enabled)
 {
     QString sources;
     QString inputs;
     int count = 0;
     for (int track = 0; track < tracks.size(); ++track) {
-        if (!enabled[track] || tracks[track].codec == u"none")
+        if (tracks[track].codec == u"none")
             continue;
-        sources += QStringLiteral("[aid%1]aformat=channel_layouts=stereo[t%1];").arg(track + 1);
+        sources += QStringLiteral("[aid%1]aformat=channel_layouts=stereo,volume=%2[t%1];")
+                       .arg(track + 1)
+                       .arg(int(enabled[track]));
         inputs += QStringLiteral("[t%1]").arg(track + 1);
         ++count;
     }
@@ -78,6 +85,8 @@ void release(std::shared_ptr<Mpv> mpv)
 DXMoviePlayer::DXMoviePlayer(QObject* parent) : QObject(parent)
 {
     std::setlocale(LC_NUMERIC, "C"); // libmpv refuses to start under any other
+    m_stepDeadline.setSingleShot(true);
+    connect(&m_stepDeadline, &QTimer::timeout, this, &DXMoviePlayer::abandonStep);
     m_shuttleTimer.setInterval(kShuttleMilliseconds);
     connect(&m_shuttleTimer, &QTimer::timeout, this, &DXMoviePlayer::shuttle);
 }
@@ -88,6 +97,7 @@ void DXMoviePlayer::load(const QUrl& source, Content content)
 {
     close();
     m_source = source;
+    m_heldPicture.emplace();
     m_load = std::make_unique<QObject>();
     dispatch::run(
         m_load.get(), [=] { return readFacts(source, content); },
@@ -109,7 +119,7 @@ void DXMoviePlayer::start(const media::Facts& facts)
                 m_decoderAtEnd = atEnd;
                 checkEnd();
             },
-        .pictureReady = [this](const QImage& picture) { emit pictureChanged(picture); },
+        .pictureReady = [this](const QImage& picture) { pictureReady(picture); },
         .failed = [this](const Error& error) { fail(error); },
     };
     const auto create = [listener, options = optionsFor(facts, m_capturePath), video = facts.video] {
@@ -134,6 +144,7 @@ void DXMoviePlayer::close()
     m_load.reset();
     release(std::move(m_mpv));
     m_shuttleTimer.stop();
+    m_reversePlay.reset();
     m_source.clear();
     m_facts = {};
     m_audioTracks.clear();
@@ -158,9 +169,25 @@ void DXMoviePlayer::restarted(double time)
         m_restingAt = 0;
         m_isReady = true;
         emit ready();
+        if (m_isReady && !isSeeking())
+            releasePicture();
     } else if (m_move && !m_move->isStep) {
         moveArrived();
     }
+}
+
+void DXMoviePlayer::pictureReady(const QImage& picture)
+{
+    if (m_heldPicture)
+        m_heldPicture = picture;
+    else
+        emit pictureChanged(picture);
+}
+
+void DXMoviePlayer::releasePicture()
+{
+    if (const auto held = std::exchange(m_heldPicture, std::nullopt); held && !held->isNull())
+        emit pictureChanged(*held);
 }
 
 void DXMoviePlayer::timeChanged(double time)
@@ -182,7 +209,7 @@ void DXMoviePlayer::seek(qint64 position)
     if (!m_isReady)
         return;
     m_nextTarget = m_shuttleOrigin = std::clamp<qint64>(position, 0, lastPosition(m_facts));
-    m_shuttleClock.start();
+    startShuttle();
     startNextMove();
     setPosition(m_shuttleOrigin);
 }
@@ -199,8 +226,10 @@ void DXMoviePlayer::startNextMove()
     const bool isStep = m_facts.video && m_rate == 0 && m_restingAt == target - 1 && !m_decoderAtEnd;
     m_move = Move{target, isStep};
     m_restingAt.reset();
-    if (isStep)
+    if (isStep) {
+        m_stepDeadline.start(kStepMilliseconds);
         return m_mpv->command({"frame-step"});
+    }
     const double lead = m_facts.video ? std::max(0.0, kSeekTolerance - secondsOfPosition(m_facts, 1) / 2) : 0;
     const double time = m_firstTime + secondsOfPosition(m_facts, target) + lead;
     m_mpv->command({"seek", QByteArray::number(time, 'f', 6), "absolute+exact"});
@@ -213,6 +242,7 @@ void DXMoviePlayer::moveArrived()
         m_restingAt = move.target;
     else if (move.isStep)
         applyRate();
+    releasePicture();
     const bool isShuttling = m_shuttleTimer.isActive() && !m_nextTarget;
     startNextMove();
     if (isShuttling)
@@ -230,18 +260,14 @@ void DXMoviePlayer::setRate(int rate)
     rate = std::clamp(rate, -kFastestRate, kFastestRate);
     if (!m_isReady || rate == m_rate)
         return;
-    const bool wasShuttling = m_shuttleTimer.isActive();
+    const bool wasShuttling = m_rate != 0 && !playsByItself();
     m_rate = rate;
     applyRate();
+    // The decoder runs a little ahead. What the user saw at this instant is where it stops, or goes on from.
+    if (!playsByItself() || wasShuttling)
+        seek(m_position);
     if (playsByItself())
         m_restingAt.reset();
-    // The decoder runs a little ahead. What the user saw at this instant is where it stops, or goes on from.
-    if (!playsByItself() || (wasShuttling && isSeeking()))
-        seek(m_position);
-    if (rate != 0 && !playsByItself())
-        m_shuttleTimer.start();
-    else
-        m_shuttleTimer.stop();
     emit rateChanged();
     dispatch::onMain(m_load.get(), [this] { checkEnd(); });
 }
@@ -252,6 +278,28 @@ void DXMoviePlayer::applyRate()
         return; // A step ends by pausing: this is done again when it has.
     m_mpv->set("speed", QByteArray::number(playsByItself() ? m_rate : 1));
     m_mpv->set("pause", playsByItself() ? "no" : "yes");
+}
+
+/// Starts our own clock from `m_shuttleOrigin` if the rate needs it, and else stops it.
+void DXMoviePlayer::startShuttle()
+{
+    m_shuttleTimer.stop();
+    m_reversePlay.reset();
+    if (playback::ReversePlay::suits(m_facts, m_rate)) {
+        const auto show = [this](qint64 frame, const QImage& picture) {
+            if (isSeeking())
+                return;
+            m_restingAt.reset(); // The decoder's own picture is no longer the one on show.
+            emit pictureChanged(picture);
+            setPosition(frame);
+        };
+        m_reversePlay = std::make_unique<playback::ReversePlay>(
+            playback::ReversePlay::Request{m_source, m_facts, m_shuttleOrigin, m_rate, pictureSize()}, show,
+            [this] { stopAt(0); });
+    } else if (m_rate != 0 && !playsByItself()) {
+        m_shuttleClock.start();
+        m_shuttleTimer.start();
+    }
 }
 
 void DXMoviePlayer::shuttle()
@@ -266,17 +314,20 @@ void DXMoviePlayer::shuttle()
     startNextMove();
 }
 
+void DXMoviePlayer::abandonStep()
+{
+    if (!m_move || !m_move->isStep)
+        return;
+    m_nextTarget = m_nextTarget.value_or(m_move->target);
+    m_move.reset();
+    applyRate();
+    startNextMove();
+}
+
 void DXMoviePlayer::checkEnd()
 {
-    if (m_decoderAtEnd && m_move && m_move->isStep) {
-        // It found no further frame.
-        m_nextTarget = m_nextTarget.value_or(m_move->target);
-        m_move.reset();
-        applyRate();
-        startNextMove();
-    } else if (playsByItself() && !isSeeking() && (m_decoderAtEnd || m_position >= lastPosition(m_facts))) {
+    if (playsByItself() && !isSeeking() && (m_decoderAtEnd || m_position >= lastPosition(m_facts)))
         stopAt(lastPosition(m_facts));
-    }
 }
 
 void DXMoviePlayer::stopAt(qint64 position)
@@ -313,10 +364,10 @@ void DXMoviePlayer::setAudioTracks(const QList<bool>& enabled)
         return;
     m_audioTracks = enabled;
     applySound();
-    if (const QString mix = mixOf(m_facts.audio, enabled); enabled.size() > 1 && !mix.isEmpty()) {
-        m_mpv->set("lavfi-complex", mix.toUtf8());
+    if (enabled.size() > 1) {
+        m_mpv->set("lavfi-complex", mixOf(m_facts.audio, enabled).toUtf8());
         m_restingAt.reset();
-        seek(m_position); // brings the new tracks into step, and drops what was buffered of the old ones
+        seek(m_position); // drops what was buffered of the old mix
     }
 }
 
@@ -331,8 +382,12 @@ void DXMoviePlayer::applySound()
 void DXMoviePlayer::setViewport(QSize size)
 {
     m_viewport = size;
-    if (!m_mpv || !m_facts.video)
-        return;
+    if (m_mpv && m_facts.video)
+        m_mpv->setPictureSize(pictureSize());
+}
+
+QSize DXMoviePlayer::pictureSize() const
+{
     const QSize own = m_facts.video->displaySize;
-    m_mpv->setPictureSize(size.isEmpty() ? own : own.scaled(size, Qt::KeepAspectRatio).expandedTo({2, 2}));
+    return m_viewport.isEmpty() ? own : own.scaled(m_viewport, Qt::KeepAspectRatio).expandedTo({2, 2});
 }

@@ -9,7 +9,8 @@
 
 namespace playback {
 class Mpv;
-}
+class ReversePlay;
+} // namespace playback
 
 /// Plays one movie or sound file, exact to the frame. It needs no window, sound device or GPU. Main thread; never
 /// waits.
@@ -86,13 +87,18 @@ private:
     void fail(const Error& error);
     void restarted(double time);
     void timeChanged(double time);
+    void pictureReady(const QImage& picture);
+    void releasePicture();
 
     bool playsByItself() const;
     void applyRate();
     void applySound();
     void startNextMove();
     void moveArrived();
+    void abandonStep();
+    void startShuttle();
     void shuttle();
+    QSize pictureSize() const;
     void stopAt(qint64 position);
     void checkEnd();
     void setPosition(qint64 position);
@@ -105,13 +111,18 @@ private:
     double m_firstTime = 0; ///< Of position 0, on the file's own clock.
     qint64 m_startFrame = 0;
 
+    /// Set while loading, so that the first frame does not flash up when the owner answers `ready` with a move.
+    std::optional<QImage> m_heldPicture;
+
     qint64 m_position = 0;
     std::optional<qint64> m_restingAt; ///< Where the decoder is known to stand still.
     std::optional<Move> m_move;
     std::optional<qint64> m_nextTarget;
+    QTimer m_stepDeadline;
     int m_rate = 0;
     bool m_decoderAtEnd = false;
 
+    std::unique_ptr<playback::ReversePlay> m_reversePlay;
     QTimer m_shuttleTimer;
     QElapsedTimer m_shuttleClock;
     qint64 m_shuttleOrigin = 0;

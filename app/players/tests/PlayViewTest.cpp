@@ -34,7 +34,7 @@ using PlayStatus = DXVideoPlayViewController::PlayStatus;
 namespace {
 
 /// Long enough that a slow machine never plays it to its end by accident.
-const Clip kLongClip{.size = {160, 96}, .frames = 9000, .audioTracks = 0};
+const Clip kLongClip{.size = {160, 96}, .rate = "4", .frames = 1600, .audioTracks = 0};
 
 struct RecordingPane : AnnotationPane {
     AssetPtr playableAsset() const override { return asset; }
@@ -156,10 +156,10 @@ TEST_F(PlayView, ShuttlesAndStepsByKeyPosition)
     };
     EXPECT_EQ(ratesAfter(Qt::Key_L, 0, 6), QList({1, 2, 4, 8, 16, 16}));
     EXPECT_EQ(video().playerView().status(), "16x");
-    video().player().seek(4000);
+    video().player().seek(1400);
     // The key at J's place, on a layout where it types another letter.
     EXPECT_EQ(ratesAfter(Qt::Key_H, 44, 6), QList({8, 4, 2, 1, 0, -1}));
-    ASSERT_TRUE(waitUntil([&] { return shownFrame() > 1000 && shownFrame() < 3995; }));
+    ASSERT_TRUE(waitUntil([&] { return shownFrame() > 1000 && shownFrame() < 1398; }));
 
     const int stopped = int(video().position());
     press(Qt::Key_Left); // only pauses
@@ -170,8 +170,8 @@ TEST_F(PlayView, ShuttlesAndStepsByKeyPosition)
 
     preferences::videoPlayerTimeDisplayMode.set(2);
     press(Qt::Key_End);
-    EXPECT_TRUE(shows(8999));
-    EXPECT_EQ(label("Position"), "8.999F");
+    EXPECT_TRUE(shows(1599));
+    EXPECT_EQ(label("Position"), "1.599F");
     press(Qt::Key_Space);
     EXPECT_EQ(video().position(), 0);
     EXPECT_EQ(video().playerView().status(), "Playing Original File");
@@ -339,7 +339,7 @@ TEST_F(PlayView, ShowsStoredAnnotationsAndStepsBetweenThem)
     EXPECT_TRUE(shows(100));
     EXPECT_EQ(video().playerView().overlay(), QStringList({"Boat enters", "sea, boat"}));
     timeline.setMarkRange(150, 190);
-    QTest::mouseMove(&timeline, {timeline.width() / 2, 15});
+    QTest::mouseMove(&timeline, {timeline.width() / 3, 15});
     savePicture(&window(), "player-video");
     preferences::showAnnotationOverlay.set(false);
     EXPECT_TRUE(video().playerView().overlay().isEmpty());

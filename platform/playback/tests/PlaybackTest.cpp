@@ -77,7 +77,12 @@ TEST_P(EveryFormat, PictureAndPositionAgree)
         ASSERT_TRUE(waitUntil([&] { return player.rate() == 0; })) << rate;
         ASSERT_TRUE(restsOn(end));
     }
-    EXPECT_GE(ends, 3);
+    EXPECT_EQ(ends, 3);
+
+    player.seek(20);
+    player.setRate(-2);
+    ASSERT_TRUE(waitUntil([&] { return player.rate() == 0; }));
+    EXPECT_TRUE(restsOn(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Playback, EveryFormat,
@@ -144,6 +149,19 @@ TEST_F(Playback, MixesExactlyTheChosenTracks)
                 sum += double(samples[2 * at]) * std::polar(1.0, 2 * M_PI * 440 * (track + 1) * at / 48000);
             EXPECT_EQ(std::abs(sum) / kSamples > 100, tracks[track]) << "run " << run << ", track " << track;
         }
+    }
+}
+
+TEST_F(Playback, ThePictureGoesOnWhenTracksChange)
+{
+    ASSERT_TRUE(load(makeNumberedClip("tones.mp4", {.frames = 1500, .audioTracks = 3})));
+    player.setRate(1);
+    for (const QList<bool>& tracks :
+         {QList{false, true, false}, QList{true, false, false}, QList{false, false, false}}) {
+        player.setAudioTracks(tracks);
+        const qint64 from = player.position();
+        ASSERT_TRUE(waitUntil([&] { return frameNumberIn(picture) > from + 10; }));
+        EXPECT_EQ(player.rate(), 1);
     }
 }
 
