@@ -209,6 +209,10 @@ private:
     static size_t onBody(char* bytes, size_t, size_t size, Transfer* self)
     {
         const QByteArrayView piece(bytes, static_cast<qsizetype>(size));
+        if (self->m_request.cancel.isCancelled()) { // on a fast link many pieces come between two progress calls
+            self->m_failure = Error::cancelled();
+            return CURL_WRITEFUNC_ERROR;
+        }
         if (!self->m_request.receive) {
             self->m_response.body.append(piece);
         } else if (const Result<> taken = self->m_request.receive(self->m_response, piece); !taken) {

@@ -4,6 +4,7 @@
 #include "app/downloads/queue/DXDownloadViewController.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 #include "tests/app/AppTest.h"
 #include "tests/client/SecondMachine.h"
@@ -28,6 +29,7 @@ protected:
     {
         const QString masterPath = formatText("/Media/Master/%d.mov", ++m_count);
         const QString master = paths::join(machine.packageFolder(), masterPath);
+        EXPECT_OK(files::makeFolder(paths::parent(master)));
         EXPECT_OK(files::write(master, bytes));
         EXPECT_TRUE(QFile::resize(master, bytes.size() + padding));
         return catalog().addAsset({{"name", name}, {"masterpath", masterPath}},
