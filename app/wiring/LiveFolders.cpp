@@ -6,7 +6,7 @@
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/Notifications.h"
 #include "app/browser/search/ContentActions.h"
-#include "app/live-folders/DXLiveFolderInfoPopup.h"
+#include "app/live-folders/info/DXLiveFolderInfoPopup.h"
 #include "app/live-folders/DXLiveFolderRemoveWindow.h"
 #include "app/live-folders/DXLiveFolderService.h"
 #include "app/live-folders/NewLiveFolder.h"

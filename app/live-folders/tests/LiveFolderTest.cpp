@@ -1,7 +1,7 @@
 #include "app/Sidebar/model/SidebarHooks.h"
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/Preferences.h"
-#include "app/live-folders/DXLiveFolderInfoPopup.h"
+#include "app/live-folders/info/DXLiveFolderInfoPopup.h"
 #include "app/live-folders/DXLiveFolderRemoveWindow.h"
 #include "app/live-folders/DXLiveFolderService.h"
 #include "catalog-client/core/AssetOperations.h"

@@ -1,4 +1,4 @@
-#include "app/live-folders/DXLiveFolderInfoPopup.h"
+#include "app/live-folders/info/DXLiveFolderInfoPopup.h"
 
 #include "app/Sidebar/model/SidebarHooks.h"
 #include "app/Utils/Commands.h"
@@ -60,7 +60,8 @@ DXLiveFolderInfoPopup::DXLiveFolderInfoPopup(LiveFolderPtr liveFolder) : m_liveF
     auto* form = new Form;
     column->addLayout(form);
     addFacts(*form);
-    addAudioRoles(*form);
+    if (content::roles.isProvided()) // the editor extension has none
+        addAudioRoles(*form);
     addNotifications(*form);
 }
 
