@@ -6,10 +6,10 @@
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/Notifications.h"
 #include "app/browser/search/ContentActions.h"
-#include "app/live-folders/info/DXLiveFolderInfoPopup.h"
 #include "app/live-folders/DXLiveFolderRemoveWindow.h"
 #include "app/live-folders/DXLiveFolderService.h"
 #include "app/live-folders/NewLiveFolder.h"
+#include "app/live-folders/info/DXLiveFolderInfoPopup.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "platform/Log.h"
 

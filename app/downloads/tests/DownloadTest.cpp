@@ -32,8 +32,9 @@ protected:
         EXPECT_OK(files::makeFolder(paths::parent(master)));
         EXPECT_OK(files::write(master, bytes));
         EXPECT_TRUE(QFile::resize(master, bytes.size() + padding));
-        return catalog().addAsset({{"name", name}, {"masterpath", masterPath}, {"thumbnailpath", ""}, {"previewpath", ""}},
-                                  library->projectTree().projects().first());
+        return catalog().addAsset(
+            {{"name", name}, {"masterpath", masterPath}, {"thumbnailpath", ""}, {"previewpath", ""}},
+            library->projectTree().projects().first());
     }
 
     testing::AssertionResult statusesBecome(const QList<DownloadStatus>& expected) const
