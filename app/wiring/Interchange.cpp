@@ -1,0 +1,43 @@
+#include "app/DXAppDelegate.h"
+#include "app/Feature.h"
+#include "app/Sidebar/model/SidebarHooks.h"
+#include "app/Utils/AppProfile.h"
+#include "app/Utils/Commands.h"
+#include "app/Utils/DXAppData.h"
+#include "app/Utils/DXCorvixAction.h"
+#include "app/browser/views/ViewHooks.h"
+#include "app/interchange/DXFCPXLibraryRemoveWindow.h"
+#include "app/interchange/FCPXInfoPopup.h"
+#include "app/interchange/FCPXMLDrops.h"
+#include "app/interchange/HandOff.h"
+#include "app/interchange/export/AssetPasteboard.h"
+
+using namespace interchange;
+
+static void serveSidebar(FCPXMLDrops* drops)
+{
+    sidebar::dragFCPXXMLInLiveFolder.provide(drops, std::bind_front(&FCPXMLDrops::dragFCPXXMLInLiveFolder, drops));
+    sidebar::dragFCPXXMLInFCPXLibraries.provide(drops,
+                                                std::bind_front(&FCPXMLDrops::dragFCPXXMLInFCPXLibraries, drops));
+    sidebar::showFCPXLibraryInfo.provide(drops, FCPXInfoPopup::popOverWithRelativeView);
+    sidebar::showFCPXEventInfo.provide(drops, FCPXInfoPopup::popOverWithRelativeView);
+    sidebar::emptyFCPXItem.provide(drops, [](const SidebarNode& node, bool keep, std::function<void(bool)> finished) {
+        auto* sheet = new DXFCPXLibraryRemoveWindow(DXAppData::sharedData().currentLibrary(), node, keep);
+        sheet->begin(appWindow(), [finished = std::move(finished)](int code) { finished(code == Sheet::Accepted); });
+    });
+}
+
+static const Feature feature(Feature::Order::Interchange, [](DXAppDelegate& app) {
+    auto* drops = new FCPXMLDrops(&app);
+    serveSidebar(drops);
+    content::handOff.provide(drops, [drops](content::HandOff kind, const client::AssetList& assets, bool withProgress) {
+        handOff(kind, assets, withProgress, drops);
+    });
+    views::dragData.provide(drops, [](const client::AssetList& assets, bool withPreviewFiles) {
+        return std::make_unique<AssetPasteboard>(assets, withPreviewFiles, libraryMediaSource());
+    });
+    DXCorvixAction::openFCPXMLFile.provide(drops, std::bind_front(&FCPXMLDrops::openFile, drops));
+    commands::bind(
+        CommandId::ImportFCPXLibrary, drops, [drops] { drops->chooseFile(); },
+        [] { return DXAppData::sharedData().isConnected() && DXAppData::sharedData().isLocalLibrary(); });
+});
