@@ -206,11 +206,19 @@ void DXAppDelegate::showWelcome()
 
 void DXAppDelegate::openFiles(const QStringList& paths)
 {
+    QStringList packages;
+    for (const QString& path : paths) {
+        if (!pasteboard::isFCPXMLPath(path))
+            packages << path;
+        else if (!isTerminating())
+            DXCorvixAction::openFCPXMLFile(path);
+    }
+
     if (m_phase == Phase::Starting) {
-        m_filesToOpen += paths;
+        m_filesToOpen += packages;
     } else if (m_phase == Phase::Running) {
         bringForward(m_window.get());
-        openLibraryPackages(paths, this);
+        openLibraryPackages(packages, this);
     }
 }
 

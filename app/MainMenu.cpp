@@ -28,7 +28,7 @@ std::vector<Menu> menus()
         {"menu.file", {
             {NewProject, NewGroup, NewLiveFolder, NewSmartMediaBox},
             {NewLibrary, OpenLibrary, ConnectRemoteLibrary},
-            {ImportFiles, ImportMetadata, ImportMediaBox, RelinkFiles},
+            {ImportFiles, ImportFCPXLibrary, ImportMetadata, ImportMediaBox, RelinkFiles},
             {Item("menu.export", {{ExportFCPXML, ExportFCPXMLWithPreviewFiles, ExportFCPXMLTogetherPreviewFiles},
                                   {ExportFCP7XML, ExportPremiereXML, ExportCSV},
                                   {ExportMetadata, ExportMediaBox, SaveStillImage}}),

@@ -98,6 +98,11 @@ bool takesFCPXML(const SidebarNode& target)
            sidebar::dragFCPXXMLInFCPXLibraries.isProvided();
 }
 
+bool takesFCPXMLFile(const QMimeData& data, const SidebarNode& target)
+{
+    return takesFCPXML(target) && !pasteboard::fcpxmlFile(data).isEmpty();
+}
+
 bool acceptFCPXXMLDrop(const QMimeData& data, const SidebarNode& target)
 {
     const auto folder = target.as<DXLiveFolder>();
@@ -167,6 +172,8 @@ Qt::DropAction SidebarDrops::validateDrop(const QMimeData& data, const DropPlace
         return moveIf(onProject || (place.target.isEvent(EventType::Trash) && data.hasFormat(pasteboard::kAsset)));
     if (data.hasFormat(pasteboard::kFCPXML))
         return moveIf(takesFCPXML(place.target));
+    if (takesFCPXMLFile(data, place.target))
+        return Qt::CopyAction;
     const bool imports = onProject && DXCorvixAction::importOptionActionWithURLs.isProvided();
     return imports && !localPaths(&data).isEmpty() ? Qt::CopyAction : Qt::IgnoreAction;
 }
@@ -178,7 +185,7 @@ bool SidebarDrops::acceptDrop(const QMimeData& data, const DropPlace& place)
         return moveNode(*node, place);
     if (holdsAssets(data))
         return project ? moveAssetsToProject(data, project) : moveAssetsToTrash(data);
-    if (data.hasFormat(pasteboard::kFCPXML))
+    if (data.hasFormat(pasteboard::kFCPXML) || takesFCPXMLFile(data, place.target))
         return acceptFCPXXMLDrop(data, place.target);
     return acceptFilesDrop(localPaths(&data), project);
 }

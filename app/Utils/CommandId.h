@@ -11,6 +11,7 @@ enum class CommandId {
     OpenLibrary,
     ConnectRemoteLibrary,
     ImportFiles,
+    ImportFCPXLibrary,
     ImportMediaBox,
     ImportMetadata,
     RelinkFiles,

@@ -23,6 +23,7 @@ constexpr Row kRows[] = {
     {OpenLibrary, "command.open.library", "Ctrl+O"},
     {ConnectRemoteLibrary, "command.connect.remote.library", "Ctrl+Shift+C"},
     {ImportFiles, "command.import.files", "Ctrl+I"},
+    {ImportFCPXLibrary, "command.import.fcpx.library"},
     {ImportMediaBox, "command.import.media.box"},
     {ImportMetadata, "command.import.metadata"},
     {RelinkFiles, "command.relink.files"},

@@ -45,4 +45,9 @@ inline Hook<void(ContentViewType type)> showContentViewWithTypeAction;
 inline Hook<void(const QStringList& paths, const client::ProjectPtr& project)> importOptionActionWithURLs;
 inline Hook<void(const QStringList& paths, const client::ProjectPtr& project)> relinkActionWithURLs;
 
+// Provided by the interchange.
+
+/// Offers to import the Final Cut Pro library of an exported document. During start-up it waits for the open library.
+inline Hook<void(const QString& path)> openFCPXMLFile;
+
 } // namespace DXCorvixAction

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QMimeData;
+
 /// The formats of drags and of the clipboard.
 namespace pasteboard {
 
@@ -20,5 +22,10 @@ inline const QString kUser = QStringLiteral("com.ondrix.corvix.drag.user");
 inline const QString kColumnItem = QStringLiteral("com.ondrix.corvix.drag.columnitem");
 inline const QString kAnnotation = QStringLiteral("com.ondrix.annotation");
 inline const QString kFCPXML = QStringLiteral("com.apple.finalcutpro.xml");
+
+bool isFCPXMLPath(const QString& path);
+
+/// The FCPXML file that is being dragged by itself; empty for any other drag.
+QString fcpxmlFile(const QMimeData& data);
 
 } // namespace pasteboard
