@@ -12,6 +12,7 @@
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/DXCorvixAction.h"
 #include "app/Utils/EncoderPreferences.h"
+#include "app/Utils/PasteboardTypes.h"
 #include "app/WelcomeSheet.h"
 #include "catalog-client/CorvixKit.h"
 #include "catalog-client/core/DXLibrary.h"

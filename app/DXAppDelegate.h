@@ -36,7 +36,7 @@ public:
     /// Stops the services, logs out of network libraries, stops the server, and then sends `finished`.
     void quit(int exitStatus = 0);
 
-    /// Opens library packages, as soon as the server runs, and brings the window forward.
+    /// Opens library packages and FCPXML files, as soon as the server runs, and brings the window forward.
     void openFiles(const QStringList& paths);
 
     bool isLaunched() const { return m_phase == Phase::Running; }

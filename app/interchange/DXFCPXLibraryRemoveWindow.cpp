@@ -28,10 +28,10 @@ QString titleFor(const SidebarNode& node)
 /// An asset that fails does not hold up the others.
 void deleteAssetsWithResult(const LibraryPtr& library, const AssetList& page, bool wantKeepLinkedAsset)
 {
-    static const QVariantMap kDetached{{"isfcpxlibrary", false},   {"fcpx_library", ""},
-                                       {"fcpx_event", ""},         {"fcpx_asset_uid", ""},
-                                       {"fcpx_multicam_name", ""}, {"fcpx_multicam_uid", ""},
-                                       {"fcpx_multicam_angle_uid", ""}};
+    static const QVariantMap kDetached{
+        {"isfcpxlibrary", false},       {"fcpx_library", ""},       {"fcpx_event", ""},
+        {"fcpx_asset_uid", ""},         {"fcpx_multicam_name", ""}, {"fcpx_multicam_uid", ""},
+        {"fcpx_multicam_angle_uid", ""}};
     AssetList kept;
     AssetList deleted;
     for (const AssetPtr& asset : page)

@@ -11,6 +11,7 @@
 #include "app/interchange/library-import/DXImportFCPXLibraryPanel.h"
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXSearchManager.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -133,17 +134,18 @@ void FCPXMLDrops::scan(const QString& path, const LiveFolderPtr& folder)
         if (!self || assetID.isEmpty())
             return;
         DXSearchManager::sharedManager().searchAssetWithLibrary(
-            library, assetID, self, [folder](const Result<AssetPtr>& asset) { showScanned(asset.valueOr({}), folder); });
+            library, assetID, self,
+            [folder](const Result<AssetPtr>& asset) { showScanned(asset.valueOr({}), folder); });
     });
 }
 
 void FCPXMLDrops::refreshScannedFCPXML(const QString& path, const LiveFolderPtr& folder, int retry)
 {
     using enum Predicate::Operator;
-    const SearchRequest request{.kind = search::Condition{Predicate::allOf(
-                                    {Predicate::compare("importfrompath", Contains, replaceSearchString(path)),
-                                     Predicate::compare("islivefolder", Equal, true),
-                                     Predicate::compare("trash", Equal, false)})}};
+    const SearchRequest request{
+        .kind = search::Condition{Predicate::allOf(
+            {Predicate::compare("importfrompath", Contains, replaceSearchString(path)),
+             Predicate::compare("islivefolder", Equal, true), Predicate::compare("trash", Equal, false)})}};
     const auto answered = [=, this](const Result<DXSearchResponse>& page) {
         if (page && page->totalCount == 1 && !page->result.isEmpty())
             showScanned(page->result.first(), folder);

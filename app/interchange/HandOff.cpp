@@ -161,8 +161,8 @@ Ending buildAndWrite(const Job& job, const ProgressLine& line)
 
     if (const Result<> written = document->writeToFile(job.path); !written) {
         const char* sendKey = job.isForFCPX() ? "item.sendfcpx.cant.writeto" : "item.sendfcp7.cant.writeto";
-        return {.alert = LocalizedString(job.sends() ? sendKey : traits.cannotWrite) + "\n\n" +
-                         written.error().description};
+        return {.alert =
+                    LocalizedString(job.sends() ? sendKey : traits.cannotWrite) + "\n\n" + written.error().description};
     }
     if (job.sends() || outcome.exportedCount == total)
         return {.isWritten = true};

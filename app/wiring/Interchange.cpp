@@ -27,6 +27,22 @@ static void serveSidebar(FCPXMLDrops* drops)
     });
 }
 
+static void serveOpenedFiles(const DXAppDelegate& app, FCPXMLDrops* drops)
+{
+    const auto waiting = std::make_shared<QStringList>();
+    DXCorvixAction::openFCPXMLFile.provide(drops, [=, &app](const QString& path) {
+        const DXAppData& data = DXAppData::sharedData();
+        if (!app.isLaunched() || (data.currentLibrary() && !data.isConnected()))
+            waiting->append(path);
+        else
+            drops->openFile(path);
+    });
+    NOTI_LIBRARY_CONNECTED.observe(drops, [=] {
+        for (const QString& path : std::exchange(*waiting, {}))
+            drops->openFile(path);
+    });
+}
+
 static const Feature feature(Feature::Order::Interchange, [](DXAppDelegate& app) {
     auto* drops = new FCPXMLDrops(&app);
     serveSidebar(drops);
@@ -36,7 +52,7 @@ static const Feature feature(Feature::Order::Interchange, [](DXAppDelegate& app)
     views::dragData.provide(drops, [](const client::AssetList& assets, bool withPreviewFiles) {
         return std::make_unique<AssetPasteboard>(assets, withPreviewFiles, libraryMediaSource());
     });
-    DXCorvixAction::openFCPXMLFile.provide(drops, std::bind_front(&FCPXMLDrops::openFile, drops));
+    serveOpenedFiles(app, drops);
     commands::bind(
         CommandId::ImportFCPXLibrary, drops, [drops] { drops->chooseFile(); },
         [] { return DXAppData::sharedData().isConnected() && DXAppData::sharedData().isLocalLibrary(); });

@@ -58,12 +58,3 @@ qint64 positionOfSeconds(const media::Facts& movie, double seconds)
 {
     return std::llround(seconds * positionsPerSecond(movie));
 }
-
-QString timeStringWithSeconds(double seconds)
-{
-    constexpr double kRoundingSlack = 1e-6; // 0.29 * 100 is a hair below 29
-    const auto hundredths = qint64(std::max(0.0, seconds) * 100 + kRoundingSlack);
-    const qint64 whole = hundredths / 100;
-    return QString::asprintf("%02lld:%02lld:%02lld.%02lld", whole / 3600, whole / 60 % 60, whole % 60,
-                             hundredths % 100);
-}

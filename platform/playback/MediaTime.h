@@ -29,6 +29,3 @@ qint64 lastPosition(const media::Facts& movie);
 
 double secondsOfPosition(const media::Facts& movie, qint64 position);
 qint64 positionOfSeconds(const media::Facts& movie, double seconds);
-
-/// "01:02:05.50". Hundredths are cut off, not rounded.
-QString timeStringWithSeconds(double seconds);

@@ -87,3 +87,12 @@ qint64 frameOfText(QStringView text, double rate)
 }
 
 } // namespace timecode
+
+QString timeStringWithSeconds(double seconds)
+{
+    constexpr double kRoundingError = 1e-7; // Without it 1.29 would read "01.28".
+    const auto hundredths = static_cast<qint64>((std::max(seconds, 0.0) + kRoundingError) * 100);
+    const qint64 whole = hundredths / 100;
+    return QString::asprintf("%02lld:%02lld:%02lld.%02lld", whole / 3600, whole / 60 % 60, whole % 60,
+                             hundredths % 100);
+}

@@ -61,3 +61,6 @@ std::optional<Label> parse(QStringView text);
 qint64 frameOfText(QStringView text, double rate);
 
 } // namespace timecode
+
+/// "00:01:02.50", the time text of a sound. Hundredths are cut off, not rounded; a negative time reads as 0.
+QString timeStringWithSeconds(double seconds);

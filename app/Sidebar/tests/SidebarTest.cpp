@@ -263,3 +263,19 @@ TEST_F(Sidebar, RefusesChangesInAReadOnlyNetworkLibrary)
 }
 
 } // namespace
+
+TEST_F(Sidebar, TakesAnFCPXMLFileOnTheFinalCutProSection)
+{
+    startWithLibrary();
+    QStringList dropped;
+    sidebar::dragFCPXXMLInFCPXLibraries.provide(&view(), [&](const QMimeData& data) {
+        dropped << data.urls().first().fileName();
+        return true;
+    });
+    for (const char* name : {"Show.mov", "Show.fcpxml"}) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(support::makeFile(name))});
+        drop(data, section(SectionType::FCPXLibraries));
+    }
+    EXPECT_EQ(dropped, QStringList{"Show.fcpxml"});
+}

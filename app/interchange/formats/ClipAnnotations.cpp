@@ -3,7 +3,6 @@
 #include "catalog-client/core/AssetAnnotations.h"
 #include "catalog-client/core/DXAnnotation.h"
 #include "catalog-client/core/DXAsset.h"
-#include "platform/Format.h"
 #include "platform/timecode/DXTimecode.h"
 
 #include <cmath>
@@ -30,13 +29,6 @@ bool coversMedium(const DXAnnotation& annotation, const MediaClock& clock, qint6
 }
 
 } // namespace
-
-QString timeStringWithSeconds(double seconds)
-{
-    const auto hundredths = static_cast<qint64>((std::max(seconds, 0.0) + kRoundingError) * 100);
-    const qint64 whole = hundredths / 100;
-    return formatText("%02lu:%02lu:%02lu.%02lu", whole / 3600, whole / 60 % 60, whole % 60, hundredths % 100);
-}
 
 std::optional<MediaClock> MediaClock::of(const DXAsset& asset)
 {

@@ -5,9 +5,6 @@
 
 namespace interchange {
 
-/// "00:01:02.50", the time text of a sound's annotations.
-QString timeStringWithSeconds(double seconds);
-
 /// How an asset measures time. A position is in frames for a video and in seconds for a sound.
 class MediaClock {
 public:

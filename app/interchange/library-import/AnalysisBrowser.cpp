@@ -3,8 +3,8 @@
 #include "app/Sidebar/model/SidebarNode.h"
 #include "app/Utils/DXAlertBox.h"
 #include "app/Utils/DXFinderMenu.h"
-#include "app/Utils/QuickLookHooks.h"
 #include "app/interchange/library-import/ClipTableModel.h"
+#include "app/players/QuickLookPanel.h"
 #include "catalog-client/core/DXFCPXEvent.h"
 #include "catalog-client/core/DXFCPXLibrary.h"
 #include "controls/DXSlateOutlineView.h"
@@ -71,11 +71,6 @@ AnalysisBrowser::AnalysisBrowser()
     setSizes({kSidebarWidth, kSidebarWidth});
 }
 
-AnalysisBrowser::~AnalysisBrowser()
-{
-    quicklook::close(this);
-}
-
 void AnalysisBrowser::setUpOutline()
 {
     m_sideOutlineView->setModel(m_tree);
@@ -111,8 +106,8 @@ void AnalysisBrowser::setUpTable()
     };
     connect(m_contentTableView, &DXSlateOutlineView::menuRequested, this, &AnalysisBrowser::showMenu);
     connect(m_contentTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (const QStringList paths = selectedPaths(); !paths.isEmpty())
-            quicklook::follow(this, paths);
+        if (m_quickLook && m_quickLook->isVisible())
+            previewSelection();
     });
 }
 
@@ -176,17 +171,30 @@ void AnalysisBrowser::showMenu(const QPoint& globalPosition)
                     [=, this] { withExistingFile(path, [path] { desktop::reveal({path}); }); });
     for (QAction* action : menu->actions())
         action->setEnabled(isSingle);
-    if (quicklook::toggle.isProvided()) {
-        menu->addAction(title("import.menu.quicklook.single", "import.menu.quicklook.multi"), this,
-                        &AnalysisBrowser::quicklookAction);
-    }
+    menu->addAction(title("import.menu.quicklook.single", "import.menu.quicklook.multi"), this,
+                    &AnalysisBrowser::quicklookAction);
     menu->popup(globalPosition);
 }
 
 void AnalysisBrowser::quicklookAction()
 {
-    if (const QStringList paths = selectedPaths(); !paths.isEmpty())
-        quicklook::toggle(this, paths);
+    if (selectedPaths().isEmpty())
+        return;
+    if (!m_quickLook)
+        m_quickLook = new QuickLookPanel(this);
+    if (m_quickLook->isVisible())
+        return m_quickLook->hide();
+    previewSelection();
+    m_quickLook->show();
+}
+
+void AnalysisBrowser::previewSelection()
+{
+    QList<QuickLookPanel::Item> items;
+    for (const QString& path : selectedPaths())
+        items.append({paths::fileName(path), [path] { return path; }});
+    if (!items.isEmpty())
+        m_quickLook->setItems(items);
 }
 
 void AnalysisBrowser::withExistingFile(const QString& path, std::function<void()> use)

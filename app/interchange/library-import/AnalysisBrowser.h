@@ -7,6 +7,7 @@
 class DXSlateOutlineView;
 class DXSlateTableView;
 class QStandardItemModel;
+class QuickLookPanel;
 
 namespace interchange {
 
@@ -16,7 +17,6 @@ class ClipTableModel;
 class AnalysisBrowser : public QSplitter {
 public:
     AnalysisBrowser();
-    ~AnalysisBrowser() override;
 
     /// Shows the whole tree, with the library selected.
     void setAnalysis(const DXFCPXAnalyzer& analysis);
@@ -27,6 +27,7 @@ private:
     void showMenu(const QPoint& globalPosition);
     QStringList selectedPaths() const;
     void quicklookAction();
+    void previewSelection();
 
     /// Runs `use` once the file is known to be there, and says so when it is not.
     void withExistingFile(const QString& path, std::function<void()> use);
@@ -35,6 +36,7 @@ private:
     DXSlateTableView* m_contentTableView;
     QStandardItemModel* m_tree;
     ClipTableModel* m_clips;
+    QuickLookPanel* m_quickLook = nullptr;
 };
 
 } // namespace interchange

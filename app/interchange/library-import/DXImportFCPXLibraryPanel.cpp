@@ -122,8 +122,8 @@ void DXImportFCPXLibraryPanel::endProgress()
 
 LibraryImport::Progress DXImportFCPXLibraryPanel::clipCounter() const
 {
-    return [line = ProgressLine(m_progress), total = m_import->analysis().fcpAssetClipItems.size()](
-               const DXFCPXAssetItem& clip, qsizetype count) {
+    return [line = ProgressLine(m_progress),
+            total = m_import->analysis().fcpAssetClipItems.size()](const DXFCPXAssetItem& clip, qsizetype count) {
         line.reportCount(paths::fileName(clip.path), count, total);
     };
 }

@@ -52,10 +52,9 @@ Result<AssetList> assetsOfEvent(const LibraryPtr& library, const QString& eventU
     const auto equals = [](const char* key, const QVariant& value) {
         return Predicate::compare(key, Predicate::Operator::Equal, value);
     };
-    const Predicate imported =
-        Predicate::allOf({equals("fcpx_event", eventUID), equals("isfcpxlibrary", true), equals("trash", false),
-                          equals("importtype", int(ImportType::Reference)),
-                          equals("importstatus", int(ImportStatus::Succeeded))});
+    const Predicate imported = Predicate::allOf(
+        {equals("fcpx_event", eventUID), equals("isfcpxlibrary", true), equals("trash", false),
+         equals("importtype", int(ImportType::Reference)), equals("importstatus", int(ImportStatus::Succeeded))});
     // The order must be a strict one, or an asset could slip between two pages.
     SearchRequest request{.kind = search::QueryText{imported.predicateFormat(), "_id"}, .pageLimit = kSearchPageSize};
     for (AssetList assets;; ++request.pageIndex) {
@@ -274,7 +273,8 @@ Result<> LibraryImport::createTags(const DXFCPXAssetItem& clip, const AssetPtr& 
 {
     const QStringList earlier = m_tags.value(asset->id(), files::tags(clip.path));
     QStringList tags = earlier;
-    std::ranges::copy_if(keywords, std::back_inserter(tags), [&](const QString& tag) { return !earlier.contains(tag); });
+    std::ranges::copy_if(keywords, std::back_inserter(tags),
+                         [&](const QString& tag) { return !earlier.contains(tag); });
     if (tags.isEmpty())
         return {};
     m_tags.insert(asset->id(), tags);
