@@ -47,7 +47,8 @@ public:
 template <typename Node>
 QList<QStandardItem*> rowFor(const std::shared_ptr<Node>& node, const ClipIndexes& clips)
 {
-    auto* name = new QStandardItem(look::icon(SidebarNode(node).iconName()), node->name());
+    auto* name =
+        new QStandardItem(look::icon(SidebarNode(node).iconName(), look::colors().secondaryText), node->name());
     name->setToolTip(node->name());
     name->setData(QVariant::fromValue(clips), kClipsRole);
     auto* count = new QStandardItem(decimalString(clips.size()));
@@ -95,7 +96,7 @@ void AnalysisBrowser::setUpTable()
     m_contentTableView->setModel(m_clips);
     m_contentTableView->setAccessibleName(LocalizedString("fcpxlibrary.import.clips"));
     m_contentTableView->setItemDelegateForColumn(ClipTableModel::Extension, new BadgeDelegate(this));
-    constexpr std::array<int, ClipTableModel::ColumnCount> kCharacters{28, 8, 10, 24, 12, 14};
+    constexpr std::array<int, ClipTableModel::ColumnCount> kCharacters{32, 10, 12, 30, 16, 16};
     for (int column = 0; column < ClipTableModel::ColumnCount; ++column)
         m_contentTableView->setColumnWidth(column, kCharacters[column] * fontMetrics().horizontalAdvance('x'));
 

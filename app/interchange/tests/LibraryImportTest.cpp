@@ -140,13 +140,11 @@ TEST_F(LibraryImporting, ImportsOnceAndRemovalLeavesTheMedia)
 
     const FCPXLibraryPtr node = library()->fcpxLibraryWithID("LIB");
     sidebar::showFCPXLibraryInfo(node, &window(), QRect(100, 200, 10, 10));
-    QWidget* popup = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        for (QWidget* shown : visibleWindows())
-            popup = findControl<QLabel>(shown, "Online") && findControl<QLabel>(shown, "3 items") ? shown : popup;
-        return popup;
+        const QLabel* state = findControl<QLabel>(&window(), "Online");
+        return state && findControl<QLabel>(state->parentWidget(), "3 items");
     }));
-    savePicture(popup, "interchange-library-info");
+    savePicture(&window(), "interchange-library-info");
     EXPECT_TRUE(FCPXInfoPopup::close());
 
     ASSERT_OK(AssetOperations(library()).moveAssets({assets.value("r2")}, catalog().project()));
