@@ -5,6 +5,8 @@
 #include "app/browser/DXContentViewController.h"
 #include "app/browser/search/ContentActions.h"
 #include "app/metadata/DXInspectorViewController.h"
+#include "app/metadata/DXMetaViewController.h"
+#include "app/metadata/basic/DXBasicViewController.h"
 #include "app/metadata/fields/DXRoleEditorPanel.h"
 #include "app/metadata/fields/DXTagsWindow.h"
 #include "app/metadata/model/DXMetaViewManager.h"
@@ -35,6 +37,9 @@ static const Feature inspectorAndMap(Feature::Order::Metadata, [](DXAppDelegate&
     auto* content = app.find<DXContentViewController>();
 
     auto* inspector = new DXInspectorViewController;
+    auto* metadata = new DXMetaViewController;
+    inspector->setPane(InspectorType::Basic, new DXBasicViewController);
+    inspector->setPane(InspectorType::Metadata, metadata);
     content->setInspector(inspector);
     QObject::connect(inspector, &DXInspectorViewController::showRequested, content,
                      [content] { content->setShowRightSidebar(true); });
@@ -43,5 +48,6 @@ static const Feature inspectorAndMap(Feature::Order::Metadata, [](DXAppDelegate&
     commands::bind(
         CommandId::ShowTagsViewer, tags, [tags] { tags->toggle(); },
         [tags] { return CommandState().check(tags->isVisible()); });
+    commands::bind(CommandId::EditMetadataLayout, metadata, [metadata] { metadata->editMetadataAction(); });
     commands::bind(CommandId::EditRoles, window, [window] { DXRoleEditorPanel::editRoles(window); });
 });

@@ -110,6 +110,20 @@ void setMetadata(const ThumbnailItemList& items, const QVariantMap& values, std:
                                   updating(items, std::move(succeeded)));
 }
 
+void setEachMetadata(const ThumbnailItemList& items, const QList<QVariantMap>& values, const QObject* context,
+                     Completion<> finished)
+{
+    if (!mayChange(items, "meta.change.permission.deny"))
+        return;
+    operations().updateAssets(
+        DXSearchResult::assetsWithItems(items), values, nullptr,
+        [update = updating(items), caller = dispatch::Recipient(context), finished](const Result<>& outcome) {
+            update(outcome);
+            if (caller.isAlive())
+                finished(outcome);
+        });
+}
+
 QString roleKeyPath(content::RoleKind kind)
 {
     return "fcpx.com_apple_role." + roleKey(kind);

@@ -27,6 +27,10 @@ void rename(const ThumbnailItemList& items, const QStringList& names, std::funct
 /// Stores the same values in each; of nested dictionaries only the given leaves change.
 void setMetadata(const ThumbnailItemList& items, const QVariantMap& values, std::function<void()> succeeded = {});
 
+/// Stores in each item the values at its own index. `finished` follows a failure too, but not a refusal.
+void setEachMetadata(const ThumbnailItemList& items, const QList<QVariantMap>& values, const QObject* context,
+                     Completion<> finished);
+
 /// Where an asset's document keeps that kind of role.
 QString roleKeyPath(content::RoleKind kind);
 

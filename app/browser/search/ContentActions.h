@@ -71,6 +71,11 @@ inline Hook<QList<Role>(RoleKind kind)> roles;
 /// Makes a "role" or "role.subrole" that an asset carries a known one.
 inline Hook<void(RoleKind kind, const QString& keyPath)> addRoleWithKeyPath;
 
+// Provided by the downloads.
+
+/// Where the download list has put the asset's master; empty when it has no item for it. Must be quick.
+inline Hook<QString(const client::AssetPtr& asset)> downloadedMediaPath;
+
 // Provided by the interchange.
 
 enum class HandOff {

@@ -1,0 +1,36 @@
+#include "app/metadata/basic/BasicEdits.h"
+
+#include "app/Utils/DXAssetUtil.h"
+#include "app/Utils/TextUtilities.h"
+#include "catalog-client/core/DXAsset.h"
+
+QList<QVariantMap> titleDictArray(const QString& title, qsizetype count)
+{
+    if (count == 1)
+        return {QVariantMap{{"name", title}}};
+    const qsizetype digits = QString::number(count).size();
+    QList<QVariantMap> updates;
+    for (qsizetype number = 1; number <= count; ++number)
+        updates << QVariantMap{{"name", title + u' ' + QString::number(number).rightJustified(digits, u'0')}};
+    return updates;
+}
+
+QStringList commonTags(const client::AssetList& assets)
+{
+    return DXAssetUtil::tagsFromAssets(assets).split(u',', Qt::SkipEmptyParts);
+}
+
+QList<QVariantMap> tagsDictArray(const client::AssetList& assets, const QStringList& tags)
+{
+    const QStringList edited = commonTags(assets) + tags;
+    QList<QVariantMap> updates;
+    for (const client::AssetPtr& asset : assets) {
+        // The field shows a stored tag that holds commas in pieces, so it is the pieces that were edited.
+        QStringList own = asset->tags().join(u',').split(u',');
+        own = substractTags(own, edited) + tags;
+        own.removeIf(isBlank);
+        own.removeDuplicates();
+        updates << QVariantMap{{"tags", own}};
+    }
+    return updates;
+}

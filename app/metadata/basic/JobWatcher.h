@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/metadata/basic/MediaStatus.h"
+#include "catalog-client/DXWorkflowItem.h"
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
+
+#include <QObject>
+
+/// Follows the jobs and the preview movie of one asset: it asks every 0.8 s while a job is unfinished, and once more
+/// after that. Replies about an earlier asset are dropped. Main thread.
+class JobWatcher : public QObject {
+    Q_OBJECT
+
+public:
+    struct Report {
+        QList<client::DXWorkflowItem> jobs;
+        PreviewFacts preview;
+        QString previewPath;
+    };
+
+    using QObject::QObject;
+
+    /// Null for none. The same asset is asked about again.
+    void setAsset(const client::AssetPtr& asset);
+    const client::AssetPtr& asset() const { return m_asset; }
+
+    /// Asks again now, and goes on watching.
+    void refresh();
+
+signals:
+    void assetChanged();
+    void reported(const JobWatcher::Report& report);
+
+private:
+    void poll(bool mustAskAgain);
+
+    client::AssetPtr m_asset;
+    int m_pollCount = 0;
+    Timer m_timer;
+    dispatch::Queue m_polls;
+};
