@@ -1,6 +1,7 @@
 #include "catalog-client/AssetWorkflows.h"
 
 #include "catalog-client/CorvixKit.h"
+#include "catalog-client/DXWorkflowGroupManager.h"
 #include "catalog-client/core/AssetOperations.h"
 #include "catalog-client/core/Batch.h"
 #include "catalog-client/core/DXAsset.h"
@@ -108,13 +109,7 @@ bool AssetWorkflows::existWorkflowWithID(const QString& workflowID) const
 
 std::optional<DXWorkflowItem> AssetWorkflows::previewWorkflowItem() const
 {
-    std::optional<DXWorkflowItem> best;
-    for (const DXWorkflowItem& item : loadWorkflowItems()) {
-        const bool outranked = best && best->jobStatus == JobStatus::Done && item.jobStatus != JobStatus::Done;
-        if (item.workflowID == kPreviewWorkflowID && !outranked)
-            best = item;
-    }
-    return best;
+    return DXWorkflowGroupManager::previewWorkflowItem(loadWorkflowItems());
 }
 
 void AssetWorkflows::addLowresTranscodingWorkflowWithCatalog(bool wantCatalog) const

@@ -19,32 +19,24 @@ QString workflowActionLocalizedString(const DXWorkflowItem& item)
     return keys.contains(item.action) ? LocalizedString(keys[item.action]) : QString();
 }
 
-bool DXWorkflowGroupManager::extractWorkflowItems(const QList<DXWorkflowItem>& items, const AssetPtr& asset)
+static QString titleOfRun(const DXWorkflowItem& item)
 {
-    const bool isAfresh = !m_asset || m_asset != asset;
-    if (isAfresh)
-        m_groups.clear();
-    m_asset = asset;
-
-    for (const DXWorkflowItem& item : items) {
-        QList<DXWorkflowItem>& held = workflowGroupFor(item).workflowItems;
-        if (const auto found = std::ranges::find(held, item.jobID, &DXWorkflowItem::jobID); found != held.end())
-            *found = item;
-        else
-            held << item;
-    }
-    return isAfresh;
+    if (item.workflowID == kPreviewWorkflowID)
+        return LocalizedString("workflow.encoding.lowres");
+    return item.workflowID == kCatalogingWorkflowID ? LocalizedString("workflow.cataloging") : item.workflowName;
 }
 
-DXWorkflowGroup& DXWorkflowGroupManager::workflowGroupFor(const DXWorkflowItem& item)
+QList<DXWorkflowGroup> DXWorkflowGroupManager::extractWorkflowItems(const QList<DXWorkflowItem>& items)
 {
-    const auto found = std::ranges::find(m_groups, item.instanceID, &DXWorkflowGroup::instanceID);
-    if (found != m_groups.end())
-        return *found;
-    const QString title = item.workflowID == kPreviewWorkflowID      ? LocalizedString("workflow.encoding.lowres")
-                          : item.workflowID == kCatalogingWorkflowID ? LocalizedString("workflow.cataloging")
-                                                                     : item.workflowName;
-    return m_groups.emplace_back(DXWorkflowGroup{item.workflowID, item.instanceID, title, {}});
+    QList<DXWorkflowGroup> groups;
+    for (const DXWorkflowItem& item : items) {
+        const auto run = std::ranges::find(groups, item.instanceID, &DXWorkflowGroup::instanceID);
+        if (run == groups.end())
+            groups.append({item.workflowID, item.instanceID, titleOfRun(item), {item}});
+        else
+            run->workflowItems << item;
+    }
+    return groups;
 }
 
 bool DXWorkflowGroupManager::isFinishedWorkflowItems(const QList<DXWorkflowItem>& items)

@@ -15,28 +15,18 @@ struct DXWorkflowGroup {
     QList<DXWorkflowItem> workflowItems;
 };
 
-/// Files one asset's jobs by run. Groups and jobs keep their places from one poll to the next.
-class DXWorkflowGroupManager {
-public:
-    const QList<DXWorkflowGroup>& workflowGroups() const { return m_groups; }
+/// Makes sense of the jobs of one asset.
+namespace DXWorkflowGroupManager {
 
-    /// Merges a poll into the groups. True when they were built afresh, as they are for another asset.
-    bool extractWorkflowItems(const QList<DXWorkflowItem>& items, const AssetPtr& asset);
+/// By run. Runs and jobs come in the order of their first appearance, so they keep their places from poll to poll.
+QList<DXWorkflowGroup> extractWorkflowItems(const QList<DXWorkflowItem>& items);
 
-    /// Forgets the asset and its jobs.
-    void flush() { *this = {}; }
+/// Whether none of them waits or works.
+bool isFinishedWorkflowItems(const QList<DXWorkflowItem>& items);
 
-    /// Whether none of them waits or works.
-    static bool isFinishedWorkflowItems(const QList<DXWorkflowItem>& items);
+/// The last preview job that is done; else the last one.
+std::optional<DXWorkflowItem> previewWorkflowItem(const QList<DXWorkflowItem>& items);
 
-    /// The last preview job that is done; else the last one.
-    static std::optional<DXWorkflowItem> previewWorkflowItem(const QList<DXWorkflowItem>& items);
-
-private:
-    DXWorkflowGroup& workflowGroupFor(const DXWorkflowItem& item);
-
-    AssetPtr m_asset;
-    QList<DXWorkflowGroup> m_groups;
-};
+} // namespace DXWorkflowGroupManager
 
 } // namespace client

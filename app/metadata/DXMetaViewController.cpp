@@ -133,7 +133,7 @@ void DXMetaViewController::load(const ThumbnailItemList& items)
 {
     m_library = DXAppData::sharedData().currentLibrary();
     m_items = items;
-    m_sentValues.clear();
+    m_hasSentEdits = false;
     m_filledPanels.clear();
     fillCurrentPanel();
     announceEdits();
@@ -174,17 +174,16 @@ void DXMetaViewController::searchItemSelectionChanged()
 {
     if (content::selectedItems() == m_items)
         return searchItemsUpdated();
-    if (modifiedValues() != m_sentValues)
-        saveMetaToServer();
+    saveMetaToServer();
     loadMetaWithSelectedItems();
 }
 
 void DXMetaViewController::searchItemsUpdated()
 {
-    // A save ends in this notification too, also a failed one: the same edits are not sent again.
-    if (const QVariantMap edits = modifiedValues(); edits.isEmpty())
+    // A save ends in this notification too, also a failed one, and must not start the next.
+    if (modifiedValues().isEmpty())
         loadMetaWithSelectedItems();
-    else if (m_sentValues.isEmpty())
+    else if (!m_hasSentEdits)
         saveMetaToServer();
 }
 
@@ -199,7 +198,7 @@ void DXMetaViewController::saveMetaToServer()
     QList<QVariantMap> updates;
     for (const ThumbnailItemPtr& item : m_items)
         updates << updateWithModifiedValues(edits, item->asset()->metaDataDictionary());
-    m_sentValues = edits;
+    m_hasSentEdits = true;
     changes::setEachMetadata(m_items, updates, this, [this, edits, items = m_items](const Result<>& outcome) {
         if (!outcome)
             return;

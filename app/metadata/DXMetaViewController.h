@@ -50,5 +50,5 @@ private:
 
     /// Panels are filled only once they are seen, which keeps a change of selection cheap.
     QSet<const DXMetaGroupViewController*> m_filledPanels;
-    QVariantMap m_sentValues; ///< The edits last sent for these items.
+    bool m_hasSentEdits = false;
 };

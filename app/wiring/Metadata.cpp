@@ -9,6 +9,7 @@
 #include "app/metadata/basic/DXBasicViewController.h"
 #include "app/metadata/fields/DXRoleEditorPanel.h"
 #include "app/metadata/fields/DXTagsWindow.h"
+#include "app/metadata/map/DXMapViewController.h"
 #include "app/metadata/model/DXMetaViewManager.h"
 
 static RoleItemType roleItemType(content::RoleKind kind)
@@ -35,6 +36,9 @@ static const Feature models(Feature::Order::Models, [](DXAppDelegate& app) {
 static const Feature inspectorAndMap(Feature::Order::Metadata, [](DXAppDelegate& app) {
     QWidget* window = &app.window();
     auto* content = app.find<DXContentViewController>();
+
+    // Before the inspector, which reads the map's selection and so must hear of changes after it.
+    content->setResultView(ContentViewType::Map, new DXMapViewController);
 
     auto* inspector = new DXInspectorViewController;
     auto* metadata = new DXMetaViewController;

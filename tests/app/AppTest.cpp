@@ -1,7 +1,9 @@
 #include "tests/app/AppTest.h"
 
+#include "app/Utils/AppProfile.h"
 #include "app/Utils/Notifications.h"
 #include "app/Utils/Preferences.h"
+#include "app/metadata/map/MapTiles.h"
 
 namespace support {
 
@@ -10,6 +12,8 @@ AppTest::AppTest()
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
     preferences::servicePort.set(reservePort());
+    for (const auto* tileService : {&maptiles::standardURL, &maptiles::satelliteURL, &maptiles::labelsURL})
+        AppProfile::current().defaultPreferences.insert(tileService->key(), QStringLiteral(""));
 }
 
 AppTest::~AppTest()

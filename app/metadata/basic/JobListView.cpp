@@ -85,19 +85,18 @@ JobListView::JobListView(JobWatcher& watcher) : m_watcher(watcher), m_rows(new Q
 QSize JobListView::sizeHint() const
 {
     qsizetype rows = 0;
-    for (const DXWorkflowGroup& group : m_groups.workflowGroups())
+    for (const DXWorkflowGroup& group : m_groups)
         rows += 1 + group.workflowItems.size();
     return {0, std::max(static_cast<int>(rows), kFewestRows) * look::kRowHeight + 2 * frameWidth()};
 }
 
 void JobListView::showJobs(const QList<DXWorkflowItem>& jobs)
 {
-    m_groups.flush(); // Jobs also go, as when a preview is made anew.
-    m_groups.extractWorkflowItems(jobs, m_watcher.asset());
+    m_groups = DXWorkflowGroupManager::extractWorkflowItems(jobs);
 
     const int knownRuns = m_rows->rowCount();
-    m_rows->setRowCount(static_cast<int>(m_groups.workflowGroups().size()));
-    for (int run = 0; const DXWorkflowGroup& group : m_groups.workflowGroups()) {
+    m_rows->setRowCount(static_cast<int>(m_groups.size()));
+    for (int run = 0; const DXWorkflowGroup& group : m_groups) {
         QStandardItem& heading = cell(*m_rows->invisibleRootItem(), run, Name);
         heading.setText(group.workflowName);
         heading.setIcon(look::icon("diagram-2", look::colors().secondaryText));

@@ -22,6 +22,6 @@ private:
     void explain(const client::DXWorkflowItem& job, bool hasOutput);
 
     JobWatcher& m_watcher;
-    client::DXWorkflowGroupManager m_groups;
+    QList<client::DXWorkflowGroup> m_groups;
     QStandardItemModel* m_rows;
 };

@@ -1,0 +1,283 @@
+#include "app/Utils/Preferences.h"
+#include "app/browser/DXContentViewController.h"
+#include "app/browser/search/ContentActions.h"
+#include "app/browser/search/DXSearchCache.h"
+#include "app/browser/search/DXThumbnailItem.h"
+#include "app/metadata/DXInspectorViewController.h"
+#include "app/metadata/basic/JobListView.h"
+#include "app/metadata/basic/PreviewStatusView.h"
+#include "app/metadata/map/MapView.h"
+#include "app/metadata/map/Mercator.h"
+#include "app/metadata/model/DXMetaViewManager.h"
+#include "app/metadata/model/DXRoleManager.h"
+#include "app/metadata/tests/Gestures.h"
+#include "catalog-client/core/AssetOperations.h"
+#include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXSearchManager.h"
+#include "controls/DXSlateTokenField.h"
+#include "metadata-kit/DXMetaNameSpace.h"
+#include "platform/Files.h"
+#include "platform/http/Server.h"
+#include "tests/app/AppTest.h"
+#include "tests/client/SecondMachine.h"
+#include "tests/media/TestMedia.h"
+
+using namespace client;
+using namespace support;
+
+namespace {
+
+class Inspector : public AppTest {
+protected:
+    Inspector() { startWithLibrary(); }
+
+    QWidget* inspector() const { return app().find<DXInspectorViewController>(); }
+    QLineEdit* field(const QString& name) const { return findControl<QLineEdit>(inspector(), name); }
+
+    /// Searches until the page lists that many assets.
+    void list(qsizetype count)
+    {
+        DXSearchCache& search = DXSearchCache::sharedCache();
+        settle();
+        search.searchWithProject(nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !search.isSearching() && search.searchResult()->items().size() == count; }));
+        settle();
+    }
+
+    void select(const AssetList& assets)
+    {
+        const SearchResultPtr page = DXSearchCache::sharedCache().searchResult();
+        ItemSelection selection{&window(), page->thumbnailItemsWithAssets(assets), {}};
+        for (const AssetPtr& asset : assets)
+            selection.indexes << page->indexOfAssetID(asset->id());
+        std::ranges::sort(selection.indexes);
+        NOTI_SEARCH_ITEM_SELECTION_CHANGED.post(selection);
+        ASSERT_EQ(content::selectedItems().size(), assets.size());
+    }
+
+    /// What the catalog holds.
+    static QVariant stored(const AssetPtr& asset, const QString& keyPath)
+    {
+        const LibraryPtr library = DXAppData::sharedData().currentLibrary();
+        return required(DXSearchManager::sharedManager().searchAssetWithLibrary(library, asset->id()))->metaValue(keyPath);
+    }
+
+    static bool comesToHold(const AssetPtr& asset, const QString& keyPath, const QVariant& value)
+    {
+        return waitUntil([&] { return stored(asset, keyPath) == value; });
+    }
+};
+
+TEST_F(Inspector, CustomFieldsOfTwoAssetsSurviveARestart)
+{
+    DXMetaViewManager& layout = DXMetaViewManager::sharedManager();
+    layout.customNameSpace()->addMetaProperty(DXMetaProperty::metaPropertyWithName("client", "String", "custom"));
+    layout.customNameSpace()->addMetaProperty(DXMetaProperty::metaPropertyWithName("day", "Integer", "custom"));
+    ASSERT_OK(layout.saveCustomMeta());
+    layout.addMetaGroup({"Shoot", {"custom.client", "custom.day"}});
+    NOTI_METADATA_VIEW_GROUP_CHANGED.post();
+    const AssetList clips = catalog().addClips(3);
+    list(3);
+    runCommand(CommandId::InspectorMetadata);
+    choose(findControl<QComboBox>(inspector(), "Field Group"), "Shoot");
+
+    select({clips[0]});
+    enter(inspector(), "client", "Acme");
+    enter(inspector(), "day", "4");
+    EXPECT_TRUE(findControl(inspector(), "Metadata •"));
+    click(inspector(), "Save");
+    ASSERT_TRUE(waitUntil([&] { return !findControl(inspector(), "Save"); }));
+
+    select({clips[0], clips[1]});
+    EXPECT_EQ(field("day")->placeholderText(), "Mixed");
+    enter(inspector(), "day", "9");
+    click(inspector(), "Revert");
+    fill(inspector(), "client", "Bolt");
+    select({clips[2]}); // saves, even without Return
+    EXPECT_EQ(field("client")->text(), "");
+    ASSERT_TRUE(comesToHold(clips[1], "custom.client", "Bolt"));
+
+    quit();
+    start();
+    ASSERT_TRUE(waitUntil([] { return DXAppData::sharedData().isConnected(); }));
+    list(3);
+    runCommand(CommandId::InspectorMetadata);
+    select({clips[0]});
+    EXPECT_EQ(field("client")->text(), "Bolt");
+    EXPECT_EQ(field("day")->text(), "4");
+    EXPECT_FALSE(stored(clips[1], "custom.day").isValid());
+    EXPECT_FALSE(stored(clips[2], "custom.client").isValid());
+}
+
+TEST_F(Inspector, ASubroleIsStoredAndExported)
+{
+    content::addRoleWithKeyPath(content::RoleKind::Video, "video.Aerial");
+    const AssetPtr clip = catalog().importFiles({testmedia::makeClip("drone.mov")}).first();
+    list(1);
+    runCommand(CommandId::InspectorMetadata);
+    select({clip});
+    auto* roles = findControl<QPushButton>(inspector(), "Roles");
+    EXPECT_EQ(roles->text(), "Video.Dialogue");
+    findMenuItem(roles->menu(), "    Aerial")->trigger();
+    savePicture(&window(), "inspector-metadata");
+    click(inspector(), "Save");
+    ASSERT_TRUE(comesToHold(clip, kRolesKeyPath + ".videorole", "video.Aerial"));
+    settle();
+
+    const QString document = scratchPath("drone.fcpxml");
+    presenter.willChoose({document});
+    runCommand(CommandId::ExportFCPXML);
+    ASSERT_TRUE(waitUntil([&] { return files::exists(document); }));
+    EXPECT_TRUE(contentOf(document).contains("video.Aerial"));
+}
+
+TEST_F(Inspector, EditsOfSeveralAssetsKeepWhatIsTheirOwn)
+{
+    const AssetList clips = catalog().addAssets({{{"name", "one"}, {"tags", QStringList{"a", "b"}}},
+                                                 {{"name", "two"}, {"tags", QStringList{"b", "c"}}}});
+    list(2);
+    select(clips);
+    auto* tags = findControl<DXSlateTokenField>(inspector());
+    EXPECT_EQ(tags->tokens(), QStringList{"b"});
+    QTest::keyClicks(tags->editor(), "d");
+    NOTI_SEARCH_ITEMS_UPDATED.post({}); // leaves the typing alone
+    QTest::keyClick(tags->editor(), Qt::Key_Return);
+    ASSERT_TRUE(comesToHold(clips[0], "tags", QVariantList{"a", "b", "d"}));
+    EXPECT_EQ(stored(clips[1], "tags"), (QVariantList{"c", "b", "d"}));
+    EXPECT_EQ(preferences::tagsString(), "b,d");
+
+    const AssetPtr last = content::selectedItems().last()->asset();
+    enter(inspector(), "Title", "Take");
+    EXPECT_TRUE(comesToHold(last, "name", "Take 2"));
+    click(inspector(), "Flag");
+    EXPECT_TRUE(waitUntil([&] { return findControl(inspector(), "Remove Flag"); }));
+    savePicture(inspector(), "inspector-several");
+
+    select({last});
+    enter(inspector(), "Title", "  ");
+    EXPECT_EQ(field("Title")->text(), "Take 2");
+}
+
+TEST_F(Inspector, ThePreviewLightTurnsGreenByItself)
+{
+    const AssetPtr clip = catalog().importFiles({testmedia::makeClip("Harbour at dawn.mov")}).first();
+    ASSERT_OK(AssetOperations(catalog().library()).updateAssets({clip}, QVariantMap{{"tags", QStringList{"sea"}}}));
+    list(1);
+    select({clip});
+    auto* preview = findControl<PreviewStatusView>(inspector());
+    click(preview, "Preview Actions");
+    ASSERT_EQ(preview->light(), Light::Off);
+    auto* menu = preview->findChild<QMenu*>();
+    findMenuItem(menu, "Create Preview")->trigger();
+    menu->close();
+
+    ASSERT_TRUE(waitUntil([&] { return preview->light() == Light::Green; }, 120s));
+    auto* jobs = findControl<JobListView>(inspector());
+    const QModelIndex job = jobs->model()->index(0, 0, jobs->model()->index(0, 0));
+    EXPECT_EQ(job.data(), "Encode Preview");
+    savePicture(&window(), "inspector-info");
+    emit jobs->clicked(job);
+    EXPECT_TRUE(presenter.takeAlert().contains("is done"));
+}
+
+TEST_F(Inspector, RelinksAMovedFileButNeverToItself)
+{
+    const QString original = testmedia::makeStill("card/photo.jpg");
+    const AssetPtr photo = catalog().importFiles({original}, ImportType::Reference).first();
+    const QString moved = scratchPath("archive/renamed.jpg");
+    ASSERT_OK(files::rename(original, moved, files::IfExists::Fail));
+    list(1);
+    select({photo});
+    const auto relinkTo = [&](const QString& path) {
+        presenter.willChoose({path});
+        click(inspector(), "Relink");
+        for (QWidget* shown : visibleWindows()) {
+            if (auto* button = findControl<QPushButton>(shown, "Relink…")) {
+                savePicture(shown, "inspector-relink");
+                return button->click();
+            }
+        }
+    };
+
+    relinkTo(photo->managedMasterPath());
+    EXPECT_TRUE(presenter.takeAlert().contains("could not be linked"));
+    EXPECT_EQ(stored(photo, "importfrompath"), original);
+
+    relinkTo(moved);
+    EXPECT_TRUE(presenter.takeAlert().contains("Relink to it anyway?"));
+    click(inspector(), "Show in File Manager");
+    EXPECT_EQ(desktopSession.revealed, QStringList{moved});
+    EXPECT_EQ(stored(photo, "importfrompath"), moved);
+}
+
+TEST_F(Inspector, SelectingMendsOldRecords)
+{
+    const AssetPtr photo = catalog().importFiles({testmedia::makeStill("photo.jpg")}).first();
+    const AssetPtr red = catalog().addAsset({{"name", "A001"}, {"fileext", "R3D"}, {"extra", QVariantMap{{"iso", 800}}}});
+    run("touch", {"-d", "2020-01-02 03:04:05.678 UTC", photo->managedMasterPath()});
+    list(2);
+    select({photo});
+    EXPECT_TRUE(comesToHold(photo, "modifydate", 20200102030405678LL));
+    select({red});
+    EXPECT_TRUE(comesToHold(red, "red.iso", 800));
+}
+
+TEST_F(Inspector, AReadOnlyLibraryRefusesEdits)
+{
+    const SecondMachine server;
+    const LibraryPtr library = server.connect();
+    const AssetPtr clip = catalog().addAsset({{"name", "theirs"}, {"fileext", "r3d"}, {"extra", QVariantMap{{"iso", 1}}}},
+                                             library->projects().first());
+    ASSERT_OK(library->update({.editable = false}));
+    openLibrary(library);
+    list(1);
+    ASSERT_FALSE(DXAppData::sharedData().isEditableLibrary());
+    select({clip});
+}
+
+TEST_F(Inspector, TheMapKeepsInStepWithItsStrip)
+{
+    const AssetList photos = catalog().importFiles({testmedia::makeGeotaggedJpeg("Sydney.jpg", -33.8688, 151.2093),
+                                                    testmedia::makeGeotaggedJpeg("Perth.jpg", -31.95, 115.86),
+                                                    testmedia::makeStill("Nowhere.jpg")});
+    list(3);
+    content::setMapMode(true);
+    auto* map = findControl<MapView>(&window());
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->annotations().size(), 2);
+    const QPointF sydney = mercator::project(-33.8688, 151.2093);
+    const QPointF pin = map->annotationWithID(photos[0]->id())->position;
+    EXPECT_LT(QLineF(pin, sydney).length(), 1e-6);
+
+    const double span = map->region().span;
+    const auto hasCenteredOn = [&](const QPointF& place) {
+        return waitUntil([&] { return QLineF(map->toView(place), QRectF(map->rect()).center()).length() < 0.01; });
+    };
+    select({photos[1]});
+    EXPECT_EQ(map->selectedAnnotation()->title, "Perth");
+    EXPECT_EQ(map->region().span, span);
+    select({photos[2]});
+    EXPECT_FALSE(map->selectedAnnotation());
+
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->toView(pin).toPoint() - QPoint(0, 12));
+    ASSERT_TRUE(hasCenteredOn(pin));
+    EXPECT_EQ(content::selectedItems().first()->asset()->name(), "Sydney");
+    settle();
+    savePicture(&window(), "map-offline");
+
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(Qt::darkCyan);
+    const QString tileFile = scratchPath("tile.png");
+    tile.save(tileFile);
+    const auto tileServer = required(http::Server::start(
+        {.loopbackOnly = true, .handle = [&](const auto&) { return http::ServerResponse::withFile(tileFile); }}));
+    maptiles::satelliteURL.set(formatText("http://127.0.0.1:%d/{z}/{x}/{y}.png", tileServer->port()));
+    click(&window(), "Satellite");
+    EXPECT_EQ(preferences::mapType(), 1);
+    EXPECT_TRUE(waitUntil([&] { return map->grab().toImage().pixelColor(5, 5) == Qt::darkCyan; }));
+
+    runCommand(CommandId::MoveToTrash);
+    EXPECT_TRUE(waitUntil([&] { return map->annotations().size() == 1; }));
+}
+
+} // namespace
