@@ -156,7 +156,7 @@ DXMetaCodeViewController::DXMetaCodeViewController(const DXMetaProperty& propert
         logLine("MetaCode(%@:%@-%@) is nil", property.nameSpaceTag, property.name, property.typeString());
         return;
     }
-    m_popUp->addItem({}, QStringLiteral(""));
+    m_popUp->addItem(QString(), QStringLiteral(""));
     for (const DXMetaCode::Value& code : property.metaCode.codeValues)
         m_popUp->addItem(code.title, code.value);
 }

@@ -17,6 +17,7 @@
 #include "controls/DXSlateTokenField.h"
 #include "metadata-kit/DXMetaNameSpace.h"
 #include "platform/Files.h"
+#include "platform/Format.h"
 #include "platform/http/Server.h"
 #include "tests/app/AppTest.h"
 #include "tests/client/SecondMachine.h"
@@ -224,15 +225,25 @@ TEST_F(Inspector, SelectingMendsOldRecords)
 
 TEST_F(Inspector, AReadOnlyLibraryRefusesEdits)
 {
-    const SecondMachine server;
+    const SecondMachine server({.shared = true, .creatable = true, .editable = false});
     const LibraryPtr library = server.connect();
-    const AssetPtr clip = catalog().addAsset({{"name", "theirs"}, {"fileext", "r3d"}, {"extra", QVariantMap{{"iso", 1}}}},
+    const AssetPtr clip = catalog().addAsset({{"name", "theirs"}},
                                              library->projects().first());
-    ASSERT_OK(library->update({.editable = false}));
     openLibrary(library);
     list(1);
     ASSERT_FALSE(DXAppData::sharedData().isEditableLibrary());
     select({clip});
+
+    enter(inspector(), "Title", "mine");
+    EXPECT_TRUE(presenter.takeAlert().contains("can't rename"));
+    EXPECT_EQ(field("Title")->text(), "theirs");
+
+    runCommand(CommandId::InspectorMetadata);
+    enter(inspector(), "Scene", "12");
+    click(inspector(), "Save");
+    EXPECT_TRUE(presenter.takeAlert().contains("can't edit metadata"));
+    EXPECT_EQ(field("Scene")->text(), "");
+    quit();
 }
 
 TEST_F(Inspector, TheMapKeepsInStepWithItsStrip)
