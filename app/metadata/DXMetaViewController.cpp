@@ -23,8 +23,9 @@ QWidget* makePage(DXMetaGroupViewController* panel)
     if (panel->metaFieldViewControllers().isEmpty()) {
         auto* message = new EmptyStateView;
         message->setState("card-list", LocalizedString("meta.group.empty"), LocalizedString("meta.group.empty.hint"));
-        panel->layout()->addWidget(message);
-        static_cast<QBoxLayout*>(panel->layout())->addStretch();
+        panel->setParent(message);
+        panel->hide();
+        return message;
     }
     panel->setContentsMargins(look::kSpacing, 0, look::kMargin, look::kSpacing);
     return makeInspectorPage(panel);
@@ -75,14 +76,9 @@ QWidget* DXMetaViewController::makeBar()
 
 void DXMetaViewController::setupNotifications()
 {
-    NOTI_SEARCH_ITEM_SELECTION_CHANGED.observe(this, [this] { searchItemSelectionChanged(); });
+    followSelection(this, [this] { searchItemSelectionChanged(); }, [this] { load({}); });
     NOTI_SEARCH_ITEMS_UPDATED.observe(this, [this] { searchItemsUpdated(); });
     NOTI_METADATA_VIEW_GROUP_CHANGED.observe(this, [this] { reloadMetaSchema(); });
-
-    const auto forget = [this] { load({}); };
-    NOTI_LIBRARY_CONNECTING.observe(this, forget);
-    NOTI_LIBRARY_SYNCING.observe(this, forget);
-    NOTI_LIBRARY_NO_SELECTION.observe(this, forget);
 }
 
 void DXMetaViewController::reloadMetaSchema()

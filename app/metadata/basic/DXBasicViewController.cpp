@@ -106,10 +106,10 @@ Form* DXBasicViewController::makeFacts()
 
 void DXBasicViewController::setupNotifications()
 {
-    const auto followSelection = [this] { setItems(content::selectedItems()); };
-    NOTI_SEARCH_ITEM_SELECTION_CHANGED.observe(this, followSelection);
-    NOTI_PROJECT_ADDED.observe(this, followSelection);
-    NOTI_GROUP_ADDED.observe(this, followSelection);
+    const auto showSelection = [this] { setItems(content::selectedItems()); };
+    followSelection(this, showSelection, [this] { setItems({}); });
+    NOTI_PROJECT_ADDED.observe(this, showSelection);
+    NOTI_GROUP_ADDED.observe(this, showSelection);
 
     const auto reload = [this] { reloadBasicInfo(); };
     NOTI_SEARCH_ITEMS_UPDATED.observe(this, reload);
@@ -120,11 +120,6 @@ void DXBasicViewController::setupNotifications()
             reloadBasicInfo();
     });
     content::jobsQueued.observe(this, [this] { m_jobWatcher->refresh(); });
-
-    const auto forget = [this] { setItems({}); };
-    NOTI_LIBRARY_SYNCING.observe(this, forget);
-    NOTI_LIBRARY_CONNECTING.observe(this, forget);
-    NOTI_LIBRARY_NO_SELECTION.observe(this, forget);
 }
 
 void DXBasicViewController::setItems(const ThumbnailItemList& items)

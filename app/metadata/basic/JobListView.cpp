@@ -64,6 +64,7 @@ JobListView::JobListView(JobWatcher& watcher) : m_watcher(watcher), m_rows(new Q
 {
     setModel(m_rows);
     setAccessibleName(LocalizedString("inspector.section.jobs"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setSelectionMode(NoSelection);
     setEditTriggers(NoEditTriggers);
     setAlternatingRowColors(true);

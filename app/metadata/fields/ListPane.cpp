@@ -3,10 +3,11 @@
 #include "controls/DXSlateRokButton.h"
 #include "controls/Look.h"
 
-ListPane::ListPane(QWidget* list)
+ListPane::ListPane(QFrame* list)
     : DXSlateColorView(look::colors().content, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge),
       m_bar(new ControlBar(Qt::TopEdge))
 {
+    list->setFrameShape(QFrame::NoFrame);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);

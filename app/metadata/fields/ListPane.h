@@ -5,11 +5,12 @@
 #include <functional>
 
 class DXSlateRokButton;
+class QFrame;
 
 /// A framed list with a bar of small buttons below it, for the sheets that edit lists.
 class ListPane : public DXSlateColorView {
 public:
-    explicit ListPane(QWidget* list);
+    explicit ListPane(QFrame* list);
 
     DXSlateRokButton* addButton(const QString& iconName, const QString& description, std::function<void()> action);
 

@@ -16,7 +16,8 @@ void finishSheet(Sheet& sheet, Form* form, const QList<QLineEdit*>& required)
     sheet.body()->addLayout(form);
     sheet.setContentWidth(kContentWidth);
     sheet.addCancelButton();
-    const auto check = [ok = sheet.addDefaultButton(), required] {
+    const auto check = [&sheet, ok = sheet.addDefaultButton(), required] {
+        sheet.showProblem({});
         ok->setEnabled(std::ranges::none_of(required, isBlank, &QLineEdit::text));
     };
     for (QLineEdit* field : required)

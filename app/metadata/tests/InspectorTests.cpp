@@ -157,6 +157,9 @@ TEST_F(Inspector, EditsOfSeveralAssetsKeepWhatIsTheirOwn)
     select({last});
     enter(inspector(), "Title", "  ");
     EXPECT_EQ(field("Title")->text(), "Take 2");
+
+    DXSearchCache::sharedCache().searchTrash();
+    EXPECT_TRUE(waitUntil([&] { return findControl(inspector(), "Nothing selected"); }));
 }
 
 TEST_F(Inspector, ThePreviewLightTurnsGreenByItself)
