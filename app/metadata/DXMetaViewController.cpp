@@ -76,7 +76,8 @@ QWidget* DXMetaViewController::makeBar()
 
 void DXMetaViewController::setupNotifications()
 {
-    followSelection(this, [this] { searchItemSelectionChanged(); }, [this] { load({}); });
+    followSelection(
+        this, [this] { searchItemSelectionChanged(); }, [this] { load({}); });
     NOTI_SEARCH_ITEMS_UPDATED.observe(this, [this] { searchItemsUpdated(); });
     NOTI_METADATA_VIEW_GROUP_CHANGED.observe(this, [this] { reloadMetaSchema(); });
 }

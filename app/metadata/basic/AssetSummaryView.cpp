@@ -28,7 +28,8 @@ QString commonExtension(const AssetList& assets)
 {
     const auto extensionOf = [](const AssetPtr& asset) { return asset->fileExtension().toLower(); };
     const QString first = assets.isEmpty() ? QString() : extensionOf(assets.first());
-    const bool isCommon = std::ranges::all_of(assets, [&](const AssetPtr& asset) { return extensionOf(asset) == first; });
+    const bool isCommon =
+        std::ranges::all_of(assets, [&](const AssetPtr& asset) { return extensionOf(asset) == first; });
     return isCommon && !first.isEmpty() ? first : kNoExtension;
 }
 

@@ -128,7 +128,8 @@ void DXBasicViewController::setItems(const ThumbnailItemList& items)
     m_summary->setItems(items);
     m_master->setItems(items);
     m_jobWatcher->setAsset(items.size() == 1 ? DXSearchResult::assetsWithItems(items).first() : nullptr);
-    m_jobList->setPlaceholderText(LocalizedString(items.size() > 1 ? "workflow.multiselected" : "workflow.noworkflows"));
+    m_jobList->setPlaceholderText(
+        LocalizedString(items.size() > 1 ? "workflow.multiselected" : "workflow.noworkflows"));
     displayFacts();
     setCurrentIndex(items.isEmpty() ? NoSelection : Details);
 }

@@ -99,7 +99,8 @@ void MasterStatusView::updateOriginalPathInfo()
     };
     const AssetList assets = DXSearchResult::assetsWithItems(m_items);
     if (assets.size() > 1)
-        m_looks.run(this, [assets] { return commonMasterStatus(assets); }, show);
+        m_looks.run(
+            this, [assets] { return commonMasterStatus(assets); }, show);
     if (assets.size() != 1)
         return;
 
@@ -138,7 +139,8 @@ void MasterStatusView::relinkToolAction()
     content->setFixedWidth(kPopoverWidth);
     auto* pathField = new DXSlateLabel(path);
     pathField->setElideMode(Qt::ElideMiddle);
-    auto* button = new QPushButton(LocalizedString(isReference ? "item.relink.choose" : "item.relink.reveal.enclosing"));
+    auto* button =
+        new QPushButton(LocalizedString(isReference ? "item.relink.choose" : "item.relink.reveal.enclosing"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(look::kMargin, look::kMargin, look::kMargin, look::kMargin);
     column->setSpacing(look::kSpacing);

@@ -26,8 +26,8 @@ void updateModifyDate(const LibraryPtr& library, const AssetPtr& asset)
     const auto file = files::attributes(presentation::mountMasterPath(asset));
     if (!file || (asset->modifyDate().isValid() && file->modified.msecsTo(asset->modifyDate()) == 0))
         return;
-    const Result<> updated =
-        AssetOperations(library).updateAssets({asset}, QVariantMap{{"modifydate", datenumber::fromDate(file->modified)}});
+    const Result<> updated = AssetOperations(library).updateAssets(
+        {asset}, QVariantMap{{"modifydate", datenumber::fromDate(file->modified)}});
     if (updated)
         asset->setModifyDate(file->modified);
     else
@@ -63,7 +63,8 @@ MasterStatus masterStatus(const AssetPtr& asset, const QString& downloadedPath, 
 MasterStatus commonMasterStatus(const AssetList& assets)
 {
     const QString path = presentation::mountMasterPath(assets.first());
-    if (std::ranges::any_of(assets, [&](const AssetPtr& asset) { return presentation::mountMasterPath(asset) != path; }))
+    if (std::ranges::any_of(assets,
+                            [&](const AssetPtr& asset) { return presentation::mountMasterPath(asset) != path; }))
         return {.location = LocalizedString("meta.multiselected")};
     return {.location = path, .canReveal = files::exists(path)};
 }

@@ -24,7 +24,8 @@ DXMetaViewManager& layoutManager()
 bool areCustom(const QStringList& keyPaths)
 {
     const QStringList custom = DXMetaViewManager::metaGroupForCustomMeta().metaKeys;
-    return !keyPaths.isEmpty() && std::ranges::all_of(keyPaths, [&](const QString& key) { return custom.contains(key); });
+    return !keyPaths.isEmpty() &&
+           std::ranges::all_of(keyPaths, [&](const QString& key) { return custom.contains(key); });
 }
 
 } // namespace
@@ -107,8 +108,8 @@ QLayout* DXMetaPropertyPanel::makePropertiesSide()
     connect(m_nameSpacePopUp, &QComboBox::activated, this, &DXMetaPropertyPanel::listProperties);
 
     auto* pane = new ListPane(m_propertiesTable);
-    m_buttons.newField =
-        pane->addButton("plus-lg", LocalizedString("meta.layout.field.new"), [this] { askForField(new DXMetaFieldPanel); });
+    m_buttons.newField = pane->addButton("plus-lg", LocalizedString("meta.layout.field.new"),
+                                         [this] { askForField(new DXMetaFieldPanel); });
     m_buttons.deleteField =
         pane->addButton("dash-lg", LocalizedString("meta.layout.field.delete"), [this] { removeMetaFieldAction(); });
     m_buttons.renameField = pane->addButton("pencil", LocalizedString("meta.layout.field.rename"),

@@ -11,9 +11,9 @@ namespace {
 constexpr int kTileSize = 256;
 constexpr int kDeepestLevel = 19;
 constexpr int kCoarserLevelsTried = 4;
-constexpr double kSmallestSpan = 4e-6;     // a street
+constexpr double kSmallestSpan = 4e-6;      // a street
 constexpr double kClosestFittedSpan = 5e-5; // a neighbourhood
-constexpr double kLonePinSpan = 0.02;      // a region, which even the coastlines can tell
+constexpr double kLonePinSpan = 0.02;       // a region, which even the coastlines can tell
 constexpr double kFitMargin = 1.5;
 constexpr double kZoomStep = 2;
 constexpr double kWheelUnitsPerStep = 240;
@@ -154,7 +154,9 @@ void MapView::glideTo(const Region& region)
 
 const DXMapAnnotation* MapView::annotationAt(const QPointF& point) const
 {
-    const auto isHit = [&](const DXMapAnnotation& pin) { return pinRect(toView(pin.position)).contains(point.toPoint()); };
+    const auto isHit = [&](const DXMapAnnotation& pin) {
+        return pinRect(toView(pin.position)).contains(point.toPoint());
+    };
     const auto topmost = std::find_if(m_pins.rbegin(), m_pins.rend(), isHit);
     return topmost == m_pins.rend() ? nullptr : &*topmost;
 }

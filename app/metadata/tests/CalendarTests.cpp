@@ -20,7 +20,8 @@ TEST(ScheduledDeletion, DeletesOnlyWhatIsDueAndItsOwn)
 
     const QString due =
         scheduler.addEventWithAssetID(clips[0]->id(), "VIDEO]\nID:[" + clips[1]->id(), dbName, {}, yesterday);
-    const QString later = scheduler.addEventWithAssetID(clips[2]->id(), "Later", dbName, {}, Clock::now().addSecs(3600));
+    const QString later =
+        scheduler.addEventWithAssetID(clips[2]->id(), "Later", dbName, {}, Clock::now().addSecs(3600));
     scheduler.addEventWithAssetID(clips[3]->id(), "Too old", dbName, {}, yesterday.addDays(-5));
     const QString unloaded = scheduler.addEventWithAssetID(clips[4]->id(), "Elsewhere", "other", {}, yesterday);
     EXPECT_EQ(scheduler.addEventWithAssetID(clips[4]->id(), "No date", dbName, {}, {}), "");

@@ -45,10 +45,10 @@ TEST_F(Editors, EachTypeReportsWhatWasEntered)
     group.addMetaKeys({"photoshop.Urgency", kRolesKeyPath, "iptc.CreatorContactInfo", "no.such"});
     DXMetaGroupViewController panel(group);
     ASSERT_EQ(panel.metaFieldViewControllers().size(), 10);
-    panel.setMetaDictionary(QVariantMap{
-        {"custom", QVariantMap{{"Integer", 7}, {"Rational", "1/50"}, {"Boolean", "yes"}}},
-        {"photoshop", QVariantMap{{"Urgency", "5"}}},
-        {"iptc", QVariantMap{{"CreatorContactInfo", QVariantList{QVariantMap{{"CiAdrCity", "Rome"}}}}}}});
+    panel.setMetaDictionary(
+        QVariantMap{{"custom", QVariantMap{{"Integer", 7}, {"Rational", "1/50"}, {"Boolean", "yes"}}},
+                    {"photoshop", QVariantMap{{"Urgency", "5"}}},
+                    {"iptc", QVariantMap{{"CreatorContactInfo", QVariantList{QVariantMap{{"CiAdrCity", "Rome"}}}}}}});
     showWindow(&panel, {340, 600});
     savePicture(&panel, "metadata-field-editors");
     EXPECT_FALSE(panel.isModified());

@@ -221,7 +221,8 @@ TEST(Mercator, FitsPinsAcrossTheDateLineAndKnowsTheLand)
 
 TEST(SpotlightItem, ExistsOnlyForAFile)
 {
-    EXPECT_EQ(DXSpotlightMeta::spotlightMetaWithPath(support::makeFile("a.txt")).metadataItem->contentType, "text/plain");
+    EXPECT_EQ(DXSpotlightMeta::spotlightMetaWithPath(support::makeFile("a.txt")).metadataItem->contentType,
+              "text/plain");
     EXPECT_FALSE(DXSpotlightMeta::spotlightMetaWithPath(support::scratchPath("gone")).metadataItem);
 }
 
