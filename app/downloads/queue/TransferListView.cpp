@@ -12,6 +12,7 @@ namespace {
 constexpr QSize kListSize(390, 420);
 constexpr int kRowHeight = 52;
 constexpr QSize kThumbnailSize(64, 36);
+constexpr int kThumbnailRadius = 3;
 constexpr int kButtonSide = 24;
 constexpr int kBarHeight = 4;
 
@@ -65,7 +66,7 @@ public:
         m_thumbnails.insert(path, {});
         dispatch::run(
             this,
-            [path] { return QImage(path).scaled(2 * kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation); },
+            [path] { return QImage(path).scaled(2 * kThumbnailSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation); },
             [this, path](const QImage& image) {
                 m_thumbnails.insert(path, image);
                 emit dataChanged(index(0), index(rowCount({}) - 1));
@@ -165,16 +166,20 @@ public:
 private:
     void paintThumbnail(QPainter& painter, const QRect& frame, const TransferRow& row) const
     {
-        look::paintRounded(painter, frame, look::colors().content, {}, 3);
         const QImage image = m_owner->m_model->thumbnail(row.thumbnailPath);
-        const QSize size = image.isNull() ? QSize(look::kIconSize, look::kIconSize)
-                                          : image.size().scaled(frame.size(), Qt::KeepAspectRatio);
-        const QRect target = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, frame);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (image.isNull())
-            look::paintIcon(painter, target, row.iconName, look::colors().secondaryText);
-        else
-            painter.drawImage(target, image);
+        if (image.isNull()) {
+            look::paintRounded(painter, frame, look::colors().content, {}, kThumbnailRadius);
+            const QRect icon = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, {look::kIconSize, look::kIconSize}, frame);
+            return look::paintIcon(painter, icon, row.iconName, look::colors().secondaryText);
+        }
+        QPainterPath outline;
+        outline.addRoundedRect(frame, kThumbnailRadius, kThumbnailRadius);
+        const QSize filling = image.size().scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
+        painter.save();
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.setClipPath(outline);
+        painter.drawImage(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, filling, frame), image);
+        painter.restore();
     }
 
     static void paintTexts(QPainter& painter, const QRect& area, const TransferRow& row)

@@ -78,8 +78,11 @@ TEST_F(Downloads, EveryMasterGetsAFileOfItsOwnInsideTheFolder)
     addRemote("Take", "second");
     addRemote("../escape", "third");
     openLibrary(library);
-    ASSERT_TRUE(waitUntil([] {
-        commands::run(CommandId::SelectAll);
+    ASSERT_TRUE(waitUntil([&] {
+        for (QAbstractItemView* view : window().findChildren<QAbstractItemView*>()) {
+            if (view->isVisible() && view->model()->rowCount() == 3)
+                view->selectAll();
+        }
         return selection::selectedAssetItems().size() == 3;
     }));
     runCommand(CommandId::DownloadMedia);
