@@ -66,7 +66,10 @@ public:
         m_thumbnails.insert(path, {});
         dispatch::run(
             this,
-            [path] { return QImage(path).scaled(2 * kThumbnailSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation); },
+            [path] {
+                return QImage(path).scaled(2 * kThumbnailSize, Qt::KeepAspectRatioByExpanding,
+                                           Qt::SmoothTransformation);
+            },
             [this, path](const QImage& image) {
                 m_thumbnails.insert(path, image);
                 emit dataChanged(index(0), index(rowCount({}) - 1));
@@ -169,7 +172,8 @@ private:
         const QImage image = m_owner->m_model->thumbnail(row.thumbnailPath);
         if (image.isNull()) {
             look::paintRounded(painter, frame, look::colors().content, {}, kThumbnailRadius);
-            const QRect icon = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, {look::kIconSize, look::kIconSize}, frame);
+            const QRect icon =
+                QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, {look::kIconSize, look::kIconSize}, frame);
             return look::paintIcon(painter, icon, row.iconName, look::colors().secondaryText);
         }
         QPainterPath outline;
