@@ -6,6 +6,7 @@
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/DXCorvixAction.h"
 #include "app/browser/views/ViewHooks.h"
+#include "app/downloads/queue/DXDownloadManager.h"
 #include "app/interchange/DXFCPXLibraryRemoveWindow.h"
 #include "app/interchange/FCPXInfoPopup.h"
 #include "app/interchange/FCPXMLDrops.h"
@@ -51,6 +52,10 @@ static const Feature feature(Feature::Order::Interchange, [](DXAppDelegate& app)
     });
     views::dragData.provide(drops, [](const client::AssetList& assets, bool withPreviewFiles) {
         return std::make_unique<AssetPasteboard>(assets, withPreviewFiles, libraryMediaSource());
+    });
+    downloadedPathWithAssetID.provide(drops, [](const QString& assetID) {
+        const auto item = DXDownloadManager::sharedManager().downloadItemWithAssetID(assetID);
+        return item ? item->downloadedPath : QString();
     });
     serveOpenedFiles(app, drops);
     commands::bind(

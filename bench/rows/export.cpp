@@ -2,6 +2,7 @@
 //
 // rows: export-fcpxml
 // uses: app-export SidecarMetaKit test-client test-media
+// widgets: yes
 
 #include "app/interchange/export/ExportPass.h"
 #include "app/interchange/formats/DXFCPXXML.h"

@@ -9,7 +9,7 @@
 
 namespace interchange {
 
-/// Provided by the downloads: the copy on this computer of a network library's asset; empty when there is none.
+/// Provided by the program: the copy on this computer of a network library's asset; empty when there is none.
 inline Hook<QString(const QString& assetID)> downloadedPathWithAssetID;
 
 /// What a drag of assets carries: their IDs for our own views, their files for any program, and FCPXML for the editor,

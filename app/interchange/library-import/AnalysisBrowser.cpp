@@ -154,7 +154,8 @@ void AnalysisBrowser::showMenu(const QPoint& globalPosition)
     const bool isSingle = selected.size() == 1;
     const QString& path = selected.first();
     const auto title = [&](const char* forOne, const char* forSeveral) {
-        return LocalizedString(isSingle ? forOne : forSeveral, paths::fileName(path).replace('&', "&&"));
+        return isSingle ? LocalizedString(forOne, paths::fileName(path).replace('&', "&&"))
+                        : LocalizedString(forSeveral, selected.size());
     };
     const auto open = [path] {
         if (const Result<> opened = desktop::open(path); !opened)
