@@ -4,6 +4,7 @@
 #include "app/Utils/DXAlertBox.h"
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/DXCorvixAction.h"
+#include "app/browser/search/ContentActions.h"
 #include "app/browser/search/SelectionFilters.h"
 #include "app/downloads/queue/DXDownloadManager.h"
 #include "app/downloads/queue/DXDownloadViewController.h"
@@ -52,16 +53,23 @@ void downloadMediaAction(const QObject* context)
     });
 }
 
+/// The asset's latest download that has ended well.
+std::optional<DXDownloadItem> completedDownloadOf(const QString& assetID)
+{
+    std::optional<DXDownloadItem> latest;
+    for (const DXDownloadItem& item : queue().downloadItems()) {
+        if (item.assetID == assetID && item.downloadStatus == DownloadStatus::Completed)
+            latest = item;
+    }
+    return latest;
+}
+
 /// The download of the one selected asset, while its file is there.
 std::optional<DXDownloadItem> selectedDownload()
 {
     const QStringList ids = selection::isBrowsing() ? selection::selectedAssetIDs() : QStringList();
-    for (const DXDownloadItem& item : ids.size() == 1 ? queue().downloadItems() : QList<DXDownloadItem>()) {
-        if (item.assetID == ids.first() && item.downloadStatus == DownloadStatus::Completed &&
-            files::exists(item.downloadedPath))
-            return item;
-    }
-    return std::nullopt;
+    const std::optional<DXDownloadItem> item = ids.size() == 1 ? completedDownloadOf(ids.first()) : std::nullopt;
+    return item && files::exists(item->downloadedPath) ? item : std::nullopt;
 }
 
 void showProgress()
@@ -106,4 +114,7 @@ void bindDownloadCommands(QWidget* window)
         [popover] { return CommandState().check(popover->isVisible()); });
     QObject::connect(popover, &DXSlatePopover::popOverClosed, commands::revalidate);
     queue().changed.observe(window, showProgress);
+    content::downloadedMediaPath.provide(window, [](const client::AssetPtr& asset) {
+        return completedDownloadOf(asset->id()).value_or(DXDownloadItem()).downloadedPath;
+    });
 }

@@ -1,12 +1,6 @@
 #pragma once
 
-#include "catalog-client/core/Models.h"
-#include "platform/PathComponent.h"
-#include "platform/Result.h"
-
-#include <QObject>
-
-class QMimeData;
+#include "app/interchange/export/LiveFolderFCPXMLDrop.h"
 
 namespace interchange {
 
@@ -17,7 +11,10 @@ public:
     using QObject::QObject;
 
     /// Saves the document in the folder, and has it catalogued.
-    bool dragFCPXXMLInLiveFolder(const QMimeData& data, const client::LiveFolderPtr& folder);
+    bool dragFCPXXMLInLiveFolder(const QMimeData& data, const client::LiveFolderPtr& folder)
+    {
+        return m_liveFolderDrop.dragFCPXXMLInLiveFolder(fcpxmlTextOf(data), folder);
+    }
 
     /// Both offer to import the Final Cut Pro library that the document comes from.
     bool dragFCPXXMLInFCPXLibraries(const QMimeData& data);
@@ -27,15 +24,9 @@ public:
     void chooseFile();
 
 private:
-    using TextSource = std::function<Result<QByteArray>()>;
+    void importLibrary(const FCPXMLText& source);
 
-    static TextSource textOf(const QMimeData& data);
-    void importLibrary(const TextSource& source);
-    void scan(const QString& path, const client::LiveFolderPtr& folder);
-    void refreshScannedFCPXML(const QString& path, const client::LiveFolderPtr& folder, int retry);
+    LiveFolderFCPXMLDrop m_liveFolderDrop;
 };
-
-/// The file name for a dropped document, after its first event, project, clip or library; nothing when it has none.
-std::optional<PathComponent> filePathFromFCPXML(const QByteArray& text);
 
 } // namespace interchange
