@@ -96,7 +96,7 @@ void AnalysisBrowser::setUpTable()
     m_contentTableView->setModel(m_clips);
     m_contentTableView->setAccessibleName(LocalizedString("fcpxlibrary.import.clips"));
     m_contentTableView->setItemDelegateForColumn(ClipTableModel::Extension, new BadgeDelegate(this));
-    constexpr std::array<int, ClipTableModel::ColumnCount> kCharacters{32, 10, 12, 30, 16, 16};
+    constexpr std::array<int, ClipTableModel::ColumnCount> kCharacters{38, 10, 12, 29, 15, 16};
     for (int column = 0; column < ClipTableModel::ColumnCount; ++column)
         m_contentTableView->setColumnWidth(column, kCharacters[column] * fontMetrics().horizontalAdvance('x'));
 
