@@ -3,6 +3,7 @@
 #include "app/Utils/PasteboardTypes.h"
 #include "controls/Look.h"
 #include "metadata-kit/DXMetaNameSpaceManager.h"
+#include "platform/Dispatch.h"
 #include "platform/PropertyList.h"
 #include "platform/Texts.h"
 
@@ -30,6 +31,25 @@ QList<QStandardItem*> makeRow(const QString& keyPath, int columnCount)
     }
     return cells;
 }
+
+/// Notices that a drag was called off, which Qt reports like a drop that nothing took.
+class EscapeWatch : public QObject {
+public:
+    /// It starts inside the drag's own loop, so that it comes before the filter by which the drag swallows keys.
+    EscapeWatch()
+    {
+        dispatch::onMain(this, [this] { qApp->installEventFilter(this); });
+    }
+
+    bool wasPressed = false;
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        wasPressed |= event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -99,8 +119,8 @@ void MetaFieldTable::startDrag(Qt::DropActions)
     drag->setMimeData(data);
     drag->setPixmap(viewport()->grab(visualRect(currentIndex().siblingAtColumn(0))));
 
+    EscapeWatch escape;
     const bool wasTaken = drag->exec(Qt::CopyAction) != Qt::IgnoreAction;
-    const bool wasCancelled = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-    if (!wasTaken && !wasCancelled && !rect().contains(mapFromGlobal(QCursor::pos())))
+    if (!wasTaken && !escape.wasPressed && !rect().contains(mapFromGlobal(QCursor::pos())))
         emit draggedAway(keyPaths);
 }

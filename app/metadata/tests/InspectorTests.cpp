@@ -111,7 +111,7 @@ TEST_F(Inspector, CustomFieldsOfTwoAssetsSurviveARestart)
     EXPECT_FALSE(stored(clips[2], "custom.client").isValid());
 }
 
-TEST_F(Inspector, ASubroleIsStored)
+TEST_F(Inspector, ASubroleIsStoredAndExported)
 {
     content::addRoleWithKeyPath(content::RoleKind::Video, "video.Aerial");
     const AssetPtr clip = catalog().importFiles({testmedia::makeClip("drone.mov")}).first();
@@ -124,6 +124,13 @@ TEST_F(Inspector, ASubroleIsStored)
     savePicture(&window(), "inspector-metadata");
     click(inspector(), "Save");
     ASSERT_TRUE(comesToHold(clip, kRolesKeyPath + ".videorole", "video.Aerial"));
+    settle();
+
+    const QString document = scratchPath("drone.fcpxml");
+    presenter.willChoose({document});
+    runCommand(CommandId::ExportFCPXML);
+    ASSERT_TRUE(waitUntil([&] { return files::exists(document); }));
+    EXPECT_TRUE(contentOf(document).contains("video.Aerial"));
 }
 
 TEST_F(Inspector, EditsOfSeveralAssetsKeepWhatIsTheirOwn)
