@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "app/Utils/AppProfile.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -19,7 +20,7 @@ QString socketPath()
 
 } // namespace
 
-SingleInstance::SingleInstance() : m_lock(paths::join(folders::runtime(), "TrovaneDesk.lock"))
+SingleInstance::SingleInstance() : m_lock(applicationLockPath())
 {
     m_lock.setStaleLockTime(0); // Stale only once its process has gone.
 }

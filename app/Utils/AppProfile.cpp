@@ -1,9 +1,17 @@
 #include "app/Utils/AppProfile.h"
 
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+
 AppProfile& AppProfile::current()
 {
     static AppProfile profile;
     return profile;
+}
+
+QString applicationLockPath()
+{
+    return paths::join(folders::runtime(), "TrovaneDesk.lock");
 }
 
 void bringForward(QWidget* window)

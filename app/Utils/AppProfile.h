@@ -26,6 +26,10 @@ struct AppProfile {
     /// Tells the user why a library did not open. Without it, an alert does.
     std::function<void(const client::LibraryPtr&, const Error&)> reportLibraryFailure;
 
+    /// The copy on this computer of an asset's preview movie, or empty. It stands in while the package is not mounted.
+    /// Called on any thread.
+    std::function<QString(const QString& assetID)> downloadedPreviewPath;
+
     /// The window on which sheets and alerts begin.
     QPointer<QWidget> window;
 
@@ -37,6 +41,9 @@ inline QWidget* appWindow()
 {
     return AppProfile::current().window;
 }
+
+/// The lock file that the desktop application holds while it runs.
+QString applicationLockPath();
 
 /// Shows a window in front of the others, also when it was minimised. Null is fine.
 void bringForward(QWidget* window);

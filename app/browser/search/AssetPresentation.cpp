@@ -1,5 +1,6 @@
 #include "app/browser/search/AssetPresentation.h"
 
+#include "app/Utils/AppProfile.h"
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/DXAssetUtil.h"
 #include "catalog-client/core/DXAsset.h"
@@ -68,7 +69,12 @@ QString mountMasterPath(const AssetPtr& asset)
 QString mountPreviewPath(const AssetPtr& asset)
 {
     const LibraryPtr library = DXAppData::sharedData().currentLibrary();
-    return library && !awaitsMedia(asset) ? pathInPackage(*library, asset->previewPath()) : QString();
+    if (!library || awaitsMedia(asset))
+        return {};
+    const auto& downloaded = AppProfile::current().downloadedPreviewPath;
+    if (downloaded && library->isNetwork() && !DXAppData::sharedData().isMountedLibrary())
+        return downloaded(asset->id());
+    return pathInPackage(*library, asset->previewPath());
 }
 
 QString localThumbnailPath(const AssetPtr& asset)
