@@ -23,6 +23,7 @@ void FullScreen::closeEvent(QCloseEvent*)
     if (m_surface.parentWidget() != this)
         return;
     static_cast<QBoxLayout*>(parentWidget()->layout())->insertWidget(0, &m_surface, 1);
+    m_surface.show(); // at once, since a hidden widget cannot keep the focus
     parentWidget()->activateWindow();
     m_surface.setFocus();
 }

@@ -71,6 +71,7 @@ QuickLookPanel::QuickLookPanel(QWidget* owner)
     column->addWidget(m_pages, 1);
     column->addWidget(m_pager);
     resize(QSize(960, 610).boundedTo(screen()->availableSize()));
+    move(owner->frameGeometry().center() - rect().center());
 }
 
 void QuickLookPanel::setItems(const QList<Item>& items)

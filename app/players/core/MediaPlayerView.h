@@ -3,6 +3,8 @@
 #include "app/players/core/TimeReadout.h"
 #include "platform/playback/DXMoviePlayer.h"
 
+#include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
 class DXAVPlayerDragOutView;
@@ -104,6 +106,9 @@ protected:
     void printTime();
 
     void hideEvent(QHideEvent* event) override;
+
+    /// Keys that a control of the bar has no use for.
+    void keyPressEvent(QKeyEvent* event) override { event->setAccepted(dispatchKeyEvent(*event)); }
 
 private:
     void buildControls();

@@ -389,6 +389,7 @@ TEST_F(PlayView, HandsEditingKeysToThePaneExceptInFullScreen)
     EXPECT_EQ(video().playerView().window(), &window());
     EXPECT_TRUE(waitUntil([&] { return video().playerView().isVisible(); }));
     EXPECT_EQ(video().position(), 1);
+    EXPECT_EQ(window().focusWidget(), &video().playerView());
     EXPECT_TRUE(pane.calls.isEmpty());
     view().setAnnotationPane(nullptr);
 
