@@ -38,7 +38,7 @@ void DXScanStatusUpdater::startService()
     logLine("ScanStatus Updater Service Started.");
     m_cycle.every(5s, [this] {
         const LibraryPtr library = DXAppData::sharedData().currentLibrary();
-        if (library && library->isNetwork() && checkUpdateScanStatus(*library))
+        if (library && (library->isNetwork() || m_followsLocalLibraries) && checkUpdateScanStatus(*library))
             reload("Auto update scan status load livefolder error : %@");
     });
 }

@@ -14,6 +14,9 @@ public:
     void startService();
     void stopService();
 
+    /// For a program that scans nothing itself, and so hears of a local library's scans in no other way.
+    void followLocalLibraries() { m_followsLocalLibraries = true; }
+
     /// Looks again in a moment whatever the states say, as after asking the server for a scan.
     void expectScan();
 
@@ -29,4 +32,5 @@ private:
     Timer m_cycle;
     Timer m_expected;
     bool m_isLoading = false;
+    bool m_followsLocalLibraries = false;
 };

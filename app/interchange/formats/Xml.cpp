@@ -58,7 +58,9 @@ QString urlOfPath(const QString& path)
 
 void setAttribute(pugi::xml_node element, const char* name, const QString& value)
 {
-    element.append_attribute(name).set_value(encoded(value).constData());
+    if (!element.attribute(name))
+        element.append_attribute(name);
+    element.attribute(name).set_value(encoded(value).constData());
 }
 
 void setAttributeIfAny(pugi::xml_node element, const char* name, const QString& value)
