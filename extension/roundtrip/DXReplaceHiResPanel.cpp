@@ -33,7 +33,8 @@ QTreeWidgetItem* rowFor(const MasterReplacement::Entry& entry)
     if (entry.isFound) {
         row->setText(OnlineColumn,
                      LocalizedString(entry.isOnline ? "fcpx.replace.hires.online" : "fcpx.replace.hires.offline"));
-        row->setIcon(OnlineColumn, look::icon("dot", entry.isOnline ? look::colors().success : look::colors().danger));
+        row->setIcon(OnlineColumn,
+                     look::icon("record-fill", entry.isOnline ? look::colors().success : look::colors().danger));
     }
     return row;
 }
