@@ -56,6 +56,13 @@ DXSlateSearchField* SidebarSearchFields::currentField() const
     return static_cast<DXSlateSearchField*>(currentWidget());
 }
 
+std::optional<QString> SidebarSearchFields::annotationSearchText() const
+{
+    if (shownField() != Field::Annotation && shownField() != Field::FCPXAnnotation)
+        return {};
+    return currentField()->text();
+}
+
 SidebarSearchFields::Field SidebarSearchFields::fieldFor(const SidebarNode& node)
 {
     if (node.isEvent(EventType::Map))

@@ -20,6 +20,9 @@ public:
 
     DXSlateSearchField* currentField() const;
 
+    /// Its text, while it searches annotations.
+    std::optional<QString> annotationSearchText() const;
+
 signals:
     /// The user chose between searching titles and annotations: the selected node has to be searched afresh.
     void fcpxModeChanged();
