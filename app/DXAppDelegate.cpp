@@ -15,6 +15,7 @@
 #include "app/Utils/PasteboardTypes.h"
 #include "app/WelcomeSheet.h"
 #include "catalog-client/CorvixKit.h"
+#include "catalog-client/core/Batch.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXLibraryManager.h"
 #include "catalog-client/core/NetworkLibraries.h"
@@ -249,14 +250,18 @@ void DXAppDelegate::quit(int exitStatus)
     for (QWidget* window : QApplication::topLevelWidgets())
         window->hide();
 
-    logOutOfNetworkLibraries([this, exitStatus] {
+    const auto stopServer = [this, exitStatus] {
         m_serverControl.run(
             this, [] { CorvixKit::sharedInstance().terminateWAS(); },
             [this, exitStatus] {
                 m_phase = Phase::Finished;
                 emit finished(exitStatus);
             });
-    });
+    };
+    // Edits that are on their way, such as that of an editor closed just now, reach the catalog first.
+    batch::editQueue(DXAppData::sharedData().currentLibrary())
+        .run(
+            this, [] {}, [this, stopServer] { logOutOfNetworkLibraries(stopServer); });
 }
 
 void DXAppDelegate::logOutOfNetworkLibraries(const std::function<void()>& done)

@@ -4,6 +4,7 @@
 #include "app/players/core/AssetPlayerView.h"
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXFCPXEvent.h"
+#include "platform/timecode/Timecode.h"
 
 using namespace client;
 

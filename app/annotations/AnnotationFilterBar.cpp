@@ -73,7 +73,8 @@ void AnnotationFilterBar::offerRecentSearches()
     connect(m_searchField, &DXSlateSearchField::searchFieldSearchIconClicked, this, [this, menu] {
         menu->clear();
         for (const QString& text : m_searchField->recentSearches())
-            menu->addAction(QString(text).replace('&', "&&"), this, [this, text] { annotationFilteringWithText(text); });
+            menu->addAction(QString(text).replace('&', "&&"), this,
+                            [this, text] { annotationFilteringWithText(text); });
         m_searchField->setSearchMenu(menu->isEmpty() ? nullptr : menu);
     });
 }

@@ -321,8 +321,8 @@ void AnnotationStore::addAnnotationItems(const AnnotationList& annotations)
 
 // Pasting and importing.
 
-void AnnotationStore::copyAnnotations(const AssetPtr& asset, const AnnotationList& annotations, const AnnotationCopyOptions& options,
-                                      const QString& failureKey)
+void AnnotationStore::copyAnnotations(const AssetPtr& asset, const AnnotationList& annotations,
+                                      const AnnotationCopyOptions& options, const QString& failureKey)
 {
     const auto checked = [=, this](bool exists) {
         const auto store = [=, this](AlertAnswer answer) {
@@ -341,7 +341,8 @@ void AnnotationStore::copyAnnotations(const AssetPtr& asset, const AnnotationLis
         finishRequest();
     };
     enqueue([=, this] {
-        dispatch::run(this, [=] { return AssetAnnotations(asset).isExistAnnotation(annotations); }, checked);
+        dispatch::run(
+            this, [=] { return AssetAnnotations(asset).isExistAnnotation(annotations); }, checked);
     });
 }
 
@@ -350,14 +351,16 @@ void AnnotationStore::storeCopies(const AssetPtr& asset, const AnnotationList& a
 {
     const auto copied = [=, this](const Result<>& result) {
         const qsizetype count = annotations.size();
-        const qsizetype failedCount = result ? 0 : result.error().details.value(kFailedItemCountKey, count).toLongLong();
+        const qsizetype failedCount =
+            result ? 0 : result.error().details.value(kFailedItemCountKey, count).toLongLong();
         if (failedCount < count && m_asset && m_asset->id() == asset->id())
             loadAnnotations(annotations);
         if (failedCount == count) {
             showOKAlertBoxWithMessage(LocalizedString(failureKey, result.error()));
         } else if (!result) {
             showOKAlertBoxWithMessage(LocalizedString("inspector.annotation.copy.failed.partial",
-                                                      decimalString(failedCount), decimalString(count), result.error()));
+                                                      decimalString(failedCount), decimalString(count),
+                                                      result.error()));
         }
         finishRequest();
     };

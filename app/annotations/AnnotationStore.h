@@ -44,8 +44,8 @@ public:
 
     /// Gives an asset copies of pasted or imported annotations; the user decides about those that are there already.
     /// `failureKey` words the alert for when none could be stored.
-    void copyAnnotations(const client::AssetPtr& asset, const client::AnnotationList& annotations, const client::AnnotationCopyOptions& options,
-                         const QString& failureKey);
+    void copyAnnotations(const client::AssetPtr& asset, const client::AnnotationList& annotations,
+                         const client::AnnotationCopyOptions& options, const QString& failureKey);
 
 signals:
     /// The state, the list or one of its members changed.
@@ -84,6 +84,6 @@ private:
     client::AnnotationList m_annotations;
     State m_state = State::NoAsset;
     int m_visitCount = 0;
-    int m_loadCount = 0; ///< Only the latest load counts.
+    int m_loadCount = 0;            ///< Only the latest load counts.
     std::deque<Request> m_requests; ///< The first is under way.
 };

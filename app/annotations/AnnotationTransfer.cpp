@@ -153,8 +153,8 @@ void AnnotationTransfer::importAnnotationWithImportType(ImportType type)
                               .parent = m_list.window()};
     chooseFiles(request, this, [=, this, asset = m_store.asset(), length = durationValue()](const QStringList& paths) {
         const QString path = paths.first();
-        ImportPanel* panel =
-            type == ImportType::SRT ? static_cast<ImportPanel*>(new DXImportSRTPanel(path)) : new DXImportFCPXMLPanel(path);
+        ImportPanel* panel = type == ImportType::SRT ? static_cast<ImportPanel*>(new DXImportSRTPanel(path))
+                                                     : new DXImportFCPXMLPanel(path);
         panel->begin(m_list.window(), [=, this](int code) {
             if (code == Sheet::Accepted)
                 importFile({path, asset, panel->absoluteTime(), panel->mergeAnnotation()}, length);
@@ -195,11 +195,13 @@ void AnnotationTransfer::exportAnnotations(ExportType type)
     const ExportFormat& format = kExportFormats.at(size_t(type));
     const FileRequest request{.kind = FileRequest::Kind::Save,
                               .title = LocalizedString(format.title),
-                              .startPath = PathComponent::sanitized(asset->name()).text() + '.' + format.extension,
+                              .startPath =
+                                  PathComponent::reduce(asset->name(), "Annotations").text() + '.' + format.extension,
                               .extensions = {format.extension},
                               .parent = m_list.window()};
     const auto write = [=, this](const QStringList& paths) {
-        dispatch::run(this, [=] { return writeDocument(type, asset, listed, paths.first()); }, reportProblem);
+        dispatch::run(
+            this, [=] { return writeDocument(type, asset, listed, paths.first()); }, reportProblem);
     };
     dispatch::run(
         this, [=] { return type == ExportType::CSV ? QString() : problemWithMaster(asset); },

@@ -110,7 +110,8 @@ void DXAnnotationCellView::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->save();
     option.widget->style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, option.widget);
     if (const QColor label = look::colorFromColorType(int(annotation.colorType)); label.isValid())
-        look::paintRounded(*painter, QRect(row.x() + 3, row.y() + 5, kColorBarWidth, row.height() - 10), label, {}, 1.5);
+        look::paintRounded(*painter, QRect(row.x() + 3, row.y() + 5, kColorBarWidth, row.height() - 10), label, {},
+                           1.5);
     paintHeading(*painter, {row.x() + look::kMargin, row.y(), row.width() - 2 * look::kMargin, kHeadingHeight},
                  annotation, quiet);
 

@@ -8,6 +8,7 @@
 #include "app/browser/search/ContentActions.h"
 #include "app/browser/search/DXSearchCache.h"
 #include "app/browser/search/DXSearchResult.h"
+#include "app/metadata/InspectorPage.h"
 #include "app/players/DXPlayViewController.h"
 #include "app/players/core/AssetPlayerView.h"
 #include "catalog-client/core/DXAsset.h"
@@ -127,8 +128,10 @@ void DXAnnotationViewController::bindCommands()
     commands::bind(RemoveAnnotations, this, action(&AnnotationActions::removeAnnotationsAction), hasSelection);
 
     commands::bindInFocus(Delete, m_list, action(&AnnotationActions::removeAnnotationsAction));
-    commands::bindInFocus(Copy, m_list, [this] { m_transfer.copy(); }, hasSelection);
-    commands::bindInFocus(Paste, m_list, [this] { m_transfer.paste(); }, [this] { return m_transfer.canPaste(); });
+    commands::bindInFocus(
+        Copy, m_list, [this] { m_transfer.copy(); }, hasSelection);
+    commands::bindInFocus(
+        Paste, m_list, [this] { m_transfer.paste(); }, [this] { return m_transfer.canPaste(); });
 
     const auto importing = [this](AnnotationTransfer::ImportType type) {
         return [this, type] { m_transfer.importAnnotationWithImportType(type); };
@@ -146,23 +149,20 @@ void DXAnnotationViewController::bindCommands()
 
 void DXAnnotationViewController::observeBrowser()
 {
-    NOTI_SEARCH_ITEM_SELECTION_CHANGED.observe(this, [this] { followSelection(); });
-    NOTI_LIBRARY_CONNECTING.observe(this, [this] { followSelection(); });
+    const auto showSelection = [this] {
+        showItems(DXAppData::sharedData().isConnected() ? content::selectedItems() : ThumbnailItemList());
+    };
+    followSelection(this, showSelection, [this] { showItems({}); });
     NOTI_SEARCH_COMPLETED.observe(this, [this](const SearchResultPtr& result) { followSearch(result); });
 
-    // After these the selection may be another without a word, once the views have caught up.
-    const auto followSoon = [this] { dispatch::onMain(this, [this] { followSelection(); }); };
-    NOTI_SEARCH_COMPLETED.observe(this, followSoon);
-    NOTI_SEARCH_FAILED.observe(this, followSoon);
-    NOTI_SEARCH_ITEMS_DELETED.observe(this, followSoon);
-    NOTI_LIBRARY_NO_SELECTION.observe(this, followSoon);
-    NOTI_PLAY_VIDEO_CLOSED.observe(this, followSoon);
-    NOTI_PLAY_AUDIO_CLOSED.observe(this, followSoon);
+    // A player also closes when the other one takes over, so it is the selection that tells what is left.
+    const auto showSoon = [this, showSelection] { dispatch::onMain(this, showSelection); };
+    NOTI_PLAY_VIDEO_CLOSED.observe(this, showSoon);
+    NOTI_PLAY_AUDIO_CLOSED.observe(this, showSoon);
 }
 
-void DXAnnotationViewController::followSelection()
+void DXAnnotationViewController::showItems(const ThumbnailItemList& items)
 {
-    const ThumbnailItemList items = DXAppData::sharedData().isConnected() ? content::selectedItems() : ThumbnailItemList();
     AssetPtr asset = items.size() == 1 ? DXSearchResult::assetsWithItems(items).value(0) : nullptr;
     if (asset && asset->type() != AssetType::Video && asset->type() != AssetType::Audio)
         asset = nullptr;
@@ -220,7 +220,8 @@ void DXAnnotationViewController::showMessage()
             "inspector.annotation.info.cant.load.hint");
     } else if (m_store.annotations().isEmpty()) {
         say("bookmarks", "inspector.annotation.noAnnotations",
-            m_playView->selectedPlayer() ? "inspector.annotation.info.keys.hint" : "inspector.annotation.info.play.hint");
+            m_playView->selectedPlayer() ? "inspector.annotation.info.keys.hint"
+                                         : "inspector.annotation.info.play.hint");
     } else {
         say("funnel", "inspector.annotation.info.nomatch", "inspector.annotation.info.nomatch.hint");
     }

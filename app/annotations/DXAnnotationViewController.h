@@ -34,7 +34,7 @@ private:
     void bindCommands();
     void observeBrowser();
 
-    void followSelection();
+    void showItems(const ThumbnailItemList& items);
     void followSearch(const SearchResultPtr& result);
     void reloadList();
     void showMessage();

@@ -41,7 +41,8 @@ DXKeywordWindow::DXKeywordWindow(AnnotationPane& pane, QWidget* owner)
         connect(field, &DXSlateTokenField::tokensChanged, this, &DXKeywordWindow::saveKeywords);
 
         QPushButton* button = shortcutButton(digit, LocalizedString("keyword.window.apply"));
-        connect(button, &QPushButton::clicked, this, [&pane, field] { pane.addKeywordWithString(field->tokens().join(',')); });
+        connect(button, &QPushButton::clicked, this,
+                [&pane, field] { pane.addKeywordWithString(field->tokens().join(',')); });
         grid->addWidget(button, digit, 0, Qt::AlignTop);
         grid->addWidget(field, digit, 1);
     }
