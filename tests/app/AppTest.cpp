@@ -3,6 +3,8 @@
 #include "app/Utils/AppProfile.h"
 #include "app/Utils/Notifications.h"
 #include "app/Utils/Preferences.h"
+#include "app/browser/search/DXSearchCache.h"
+#include "app/browser/search/DXSearchResult.h"
 #include "app/metadata/map/MapTiles.h"
 
 namespace support {
@@ -59,6 +61,18 @@ void AppTest::openLibrary(const client::LibraryPtr& library)
     data.setCurrentLibrary(library);
     if (!waitUntil([&] { return data.isConnected() || !data.currentLibrary(); }, 90s) || !data.isConnected())
         throw std::runtime_error("The library did not open: " + presenter.alerts.value(0).message.toStdString());
+}
+
+void AppTest::listAssetsByName(int count)
+{
+    preferences::sortFieldName.set("name");
+    preferences::sortAscending.set(true);
+    DXSearchCache& search = DXSearchCache::sharedCache();
+    settle();
+    search.searchWithProject(nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        return !search.isSearching() && search.searchResult() && search.searchResult()->items().size() == count;
+    }));
 }
 
 void AppTest::runCommand(CommandId id)

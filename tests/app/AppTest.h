@@ -34,6 +34,9 @@ protected:
     /// Opens a library, and waits until it is connected.
     void openLibrary(const client::LibraryPtr& library);
 
+    /// Shows all media of the open library, sorted by name, and waits until that many are listed.
+    void listAssetsByName(int count);
+
     /// Runs a command as soon as it is enabled; fails the test when it never is.
     void runCommand(CommandId id);
 

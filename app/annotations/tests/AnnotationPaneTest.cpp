@@ -54,14 +54,7 @@ protected:
     /// Lists the library by name in the play view, and cues the first asset.
     void browse(int count)
     {
-        preferences::sortFieldName.set("name");
-        preferences::sortAscending.set(true);
-        DXSearchCache& search = DXSearchCache::sharedCache();
-        settle();
-        search.searchWithProject(nullptr);
-        ASSERT_TRUE(waitUntil([&] {
-            return !search.isSearching() && search.searchResult() && search.searchResult()->items().size() == count;
-        }));
+        listAssetsByName(count);
         runCommand(CommandId::ViewPlay);
         cue(0);
     }

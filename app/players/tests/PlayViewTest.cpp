@@ -72,14 +72,7 @@ protected:
     /// Lists the open library's assets in the play view, by name.
     void browse(int count)
     {
-        preferences::sortFieldName.set("name");
-        preferences::sortAscending.set(true);
-        DXSearchCache& search = DXSearchCache::sharedCache();
-        settle();
-        search.searchWithProject(nullptr);
-        ASSERT_TRUE(waitUntil([&] {
-            return !search.isSearching() && search.searchResult() && search.searchResult()->items().size() == count;
-        }));
+        listAssetsByName(count);
         runCommand(CommandId::ViewPlay);
     }
 
