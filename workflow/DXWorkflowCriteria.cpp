@@ -16,11 +16,15 @@ namespace {
 const QString kRootKey = QStringLiteral("WorkflowCriteria");
 const QString kWorkflowsKey = QStringLiteral("workflows");
 const QString kReferencesKey = QStringLiteral("references");
+const QString kDamagedFileKey = QStringLiteral("damagedfile");
 const QString kFileVersion = QStringLiteral("1.0");
 
 Error damagedFile(const QString& path)
 {
-    return {kDXCorvixServiceErrorDomain, ErrorCodeInvalidFile, LocalizedString("workflow.error.damagedfile", path)};
+    return {kDXCorvixServiceErrorDomain,
+            ErrorCodeInvalidFile,
+            LocalizedString("workflow.error.damagedfile", path),
+            {{kDamagedFileKey, path}}};
 }
 
 Error indexOutOfRange(qsizetype index)
@@ -79,6 +83,11 @@ Result<DXWorkflowCriteria> DXWorkflowCriteria::criteriaWithPackageFolder(const Q
 Result<DXWorkflowCriteria> DXWorkflowCriteria::criteriaWithWorkflowFilePath(const QString& workflowFilePath)
 {
     return criteriaWithRefFile({}, workflowFilePath);
+}
+
+QString DXWorkflowCriteria::damagedFileOf(const Error& error)
+{
+    return error.details.value(kDamagedFileKey).toString();
 }
 
 Result<> DXWorkflowCriteria::loadWorkflows()

@@ -18,6 +18,9 @@ public:
     /// The workflows alone: changes to references are never written.
     static Result<DXWorkflowCriteria> criteriaWithWorkflowFilePath(const QString& workflowFilePath);
 
+    /// The file whose damage made one of these fail; empty for any other failure.
+    static QString damagedFileOf(const Error& error);
+
     const QList<DXWorkflowObject>& allWorkflows() const { return m_workflows; }
     const QMap<QString, QStringList>& projectReferences() const { return m_references; }
     std::optional<DXWorkflowObject> workflowForID(const QString& workflowID) const;

@@ -122,7 +122,8 @@ Result<> publishUnlessCancelled(const DraftFile& draft, const RunContext& contex
 
 RunContext loadSetting(const QString& ffmpegPath)
 {
-    return {.ffmpegPath = ffmpegPath,
+    const QString chosen = settings().value("ffmpeg").toString(); // In the encoder preferences.
+    return {.ffmpegPath = files::isFile(chosen) ? chosen : ffmpegPath,
             .redLinePath = settings().value("redline").toString(),
             .verbose = settings().value("verbose_encode").toBool()};
 }

@@ -34,7 +34,9 @@ void StoredPreference::write(const QVariant& value) const
     Settings& settings = settingsOf(m_store);
     if (settings.value(m_key) == value)
         return;
-    if (const Result<> saved = settings.setValue(m_key, value); !saved)
+    if (const Result<> saved = settings.setValue(m_key, value); !saved) {
         logLine("Can't save the preference %@ : %@", m_key, saved.error());
+        saveFailed.post(saved.error());
+    }
     changed.post();
 }

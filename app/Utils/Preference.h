@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Error.h"
 #include "platform/Notification.h"
 
 #include <QVariant>
@@ -20,6 +21,9 @@ public:
 
     /// Posted after this program has stored a different value.
     mutable Notification<> changed;
+
+    /// Posted when any preference could not be stored.
+    static inline Notification<Error> saveFailed;
 
 protected:
     StoredPreference(const char* key, Store store) : m_key(QString::fromLatin1(key)), m_store(store) {}

@@ -1,0 +1,57 @@
+#include "app/DXAppDelegate.h"
+#include "app/Feature.h"
+#include "app/MainWindow.h"
+#include "app/Utils/Commands.h"
+#include "app/Utils/DXAppData.h"
+#include "app/Utils/Notifications.h"
+#include "app/Utils/Preferences.h"
+#include "app/workflows/DXPrefEncoderViewController.h"
+#include "app/workflows/DXWorkflowManager.h"
+#include "app/workflows/editor/DXWorkflowPanel.h"
+#include "app/workflows/jobs/DXWorkflowPopup.h"
+#include "app/workflows/watch-folders/DXPrefWatcherViewController.h"
+#include "app/workflows/watch-folders/DXWatcherInterface.h"
+#include "platform/Texts.h"
+
+namespace {
+
+void wireWatchFolders(DXAppDelegate& app)
+{
+    const auto agent = std::make_shared<DXWatcherInterface>();
+    app.addService(
+        ServicePlace::WatchFolderAgent, [agent] { agent->start(); }, [agent] { agent->stop(); });
+    NOTI_ROOT_PERMISSION_ALLOWED.observe(&app, [link = agent.get()] { link->startAllBookmarks(); });
+    preferences::watchFolderIntervalsMode.changed.observe(
+        &app, [link = agent.get()] { link->setCheckInterval(preferences::watchFolderIntervals()); });
+
+    app.preferencePanes().addPane(PanePlace::WatchFolders, LocalizedString("preferences.watchfolder.title"),
+                                  "folder-symlink", [] { return new DXPrefWatcherViewController; });
+}
+
+void wireJobPopover(DXAppDelegate& app)
+{
+    auto* popup = new DXWorkflowPopup(&app);
+    commands::bind(
+        CommandId::ShowBackgroundJobs, popup,
+        [popup, &app] {
+            QWidget* button = commands::buttonFor(CommandId::ShowBackgroundJobs);
+            popup->showWorkflowPopup(button ? button : app.window().menuBar());
+        },
+        [popup] {
+            return CommandState().titled(LocalizedString(popup->isShowWorkflowPopup() ? "menu.hide.backgroundjobs"
+                                                                                      : "menu.show.backgroundjobs"));
+        });
+}
+
+const Feature feature(Feature::Order::Workflows, [](DXAppDelegate& app) {
+    app.addLaunchStep(
+        [&app](std::function<void()> proceed) { dispatch::run(&app, DXWorkflowManager::checkMigration, proceed); });
+    commands::bind(CommandId::Workflows, &app,
+                   [&app] { (new DXWorkflowPanel(DXAppData::sharedData().currentLibrary()))->begin(&app.window()); });
+    app.preferencePanes().addPane(PanePlace::Encoder, LocalizedString("preferences.encoder.title"), "film",
+                                  [] { return new DXPrefEncoderViewController; });
+    wireWatchFolders(app);
+    wireJobPopover(app);
+});
+
+} // namespace

@@ -1,0 +1,265 @@
+#include "app/PreferencesWindow.h"
+#include "app/Utils/EncoderPreferences.h"
+#include "app/Utils/Preferences.h"
+#include "app/workflows/DXPrefEncoderViewController.h"
+#include "app/workflows/tests/WorkflowsTest.h"
+#include "app/workflows/watch-folders/DXSelectLibraryPanel.h"
+#include "app/workflows/watch-folders/DXWatchFolderManager.h"
+#include "app/workflows/watch-folders/DXWatcherInterface.h"
+#include "catalog-client/core/DXLibraryManager.h"
+#include "controls/DXSlateDragDropButton.h"
+
+using namespace support;
+using client::AssetList;
+using client::LibraryPtr;
+
+namespace {
+
+DXWatchFolderManager& manager()
+{
+    return DXWatchFolderManager::sharedManager();
+}
+
+class WatchFolders : public AppTest {
+protected:
+    void SetUp() override
+    {
+        preferences::watchFolderIntervalsMode.set(0);
+        startWithLibrary();
+    }
+
+    QWidget* openPane(PanePlace place = PanePlace::WatchFolders)
+    {
+        runCommand(CommandId::Preferences);
+        auto* preferencesWindow = waitForWindow<PreferencesWindow>();
+        preferencesWindow->showPane(place);
+        settle();
+        return preferencesWindow;
+    }
+
+    DXWatchFolder folderAt(const QString& name) const
+    {
+        return {makeFolder(name), catalog().library()->dbName(), catalog().project()->id()};
+    }
+
+    static AssetList waitForAssets(const LibraryPtr& library, qsizetype count)
+    {
+        AssetList assets;
+        EXPECT_TRUE(waitUntil([&] { return (assets = assetsOf(library)).size() >= count; }, 90s));
+        return assets;
+    }
+};
+
+TEST_F(WatchFolders, OneSetUpInThePreferencesImportsIntoItsGroupAlsoAfterARestart)
+{
+    const QString groupID = required(catalog().project()->addGroupWithName("Rushes"))->id();
+    const QString dbName = catalog().library()->dbName();
+    const QString inbox = makeFolder("Inbox");
+    QWidget* pane = openPane();
+    presenter.willChoose({inbox});
+    click(pane, "Add a Watch Folder");
+    auto* panel = waitForWindow<DXSelectLibraryPanel>();
+    click(panel, "OK");
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("project.message.not.exist.project"));
+    auto* tree = findControl<QTreeView>(panel);
+    tree->setCurrentIndex(rowCalled(tree, "Rushes"));
+    savePicture(panel, "watch-folder-setup");
+    closeWith(panel, "OK");
+    savePicture(pane, "preferences-watch-folders");
+
+    ASSERT_OK(files::rename(testmedia::makeClip("first.mov"), inbox + "/first.mov", files::IfExists::Fail));
+    const client::AssetPtr first = waitForAssets(catalog().library(), 1).value(0);
+    ASSERT_TRUE(first && first->group());
+    EXPECT_EQ(first->group()->id(), groupID);
+    EXPECT_EQ(first->importer(), "Watch Folder");
+    EXPECT_TRUE(files::isFile(first->managedMasterPath()));
+    EXPECT_THAT(*files::list(inbox), testing::IsEmpty());
+
+    // The next start has only the file to go by, and opens another library.
+    openLibrary(catalog().createLibrary("Other"));
+    quit();
+    const QByteArray stored = contentOf(DXWatchFolderManager::watchFolderPlistPath());
+    ASSERT_OK(manager().removeWatchFolders({inbox}));
+    ASSERT_OK(files::write(DXWatchFolderManager::watchFolderPlistPath(), stored));
+    testmedia::makeClip("Inbox/second.mov");
+    start();
+    const LibraryPtr library = client::DXLibraryManager::sharedManager().libraryForDBName(dbName);
+    ASSERT_EQ(waitForAssets(library, 2).size(), 2);
+    for (const client::AssetPtr& asset : assetsOf(library))
+        EXPECT_EQ(asset->group() ? asset->group()->id() : QString(), groupID);
+}
+
+TEST_F(WatchFolders, AGrowingFileIsImportedOnceAndAFailingOneIsSetAsideWithItsLog)
+{
+    DXWatchFolder byReference = folderAt("Inbox");
+    byReference.importType = DXWatchFolder::ImportType::Reference;
+    byReference.storeToPath = makeFolder("Store");
+    DXWatchFolder orphaned = folderAt("Orphaned");
+    orphaned.group = "gone";
+    const QByteArray clip = contentOf(testmedia::makeClip("source.mov"));
+    makeFile("Orphaned/lost.mov", clip);
+    QFile growing(makeFile("Inbox/growing.mov", clip));
+    ASSERT_TRUE(growing.open(QIODevice::Append | QIODevice::Unbuffered));
+    {
+        // It grows for as long as it takes the agent to deal with a file that was there first.
+        const std::jthread writer([&](const std::stop_token& stop) {
+            for (; !stop.stop_requested(); std::this_thread::sleep_for(50ms))
+                growing.write(QByteArray("\0\0\0\10free", 8));
+        });
+        ASSERT_OK(manager().addWatchFolder(byReference));
+        ASSERT_OK(manager().addWatchFolder(orphaned));
+        ASSERT_TRUE(waitUntil([&] { return files::exists(orphaned.path + "/failed/lost.mov.log"); }, 90s));
+        EXPECT_THAT(assetsOf(catalog().library()), testing::IsEmpty());
+    }
+    const qint64 finalSize = growing.size();
+    growing.close();
+
+    const AssetList assets = waitForAssets(catalog().library(), 1);
+    ASSERT_EQ(assets.size(), 1);
+    EXPECT_EQ(assets[0]->fileSize(), finalSize);
+    EXPECT_EQ(assets[0]->originMasterPath(), byReference.storeToPath + "/growing.mov");
+    EXPECT_EQ(contentOf(orphaned.path + "/failed/lost.mov"), clip);
+    EXPECT_EQ(contentOf(orphaned.path + "/failed/lost.mov.log"), "group not found");
+}
+
+TEST_F(WatchFolders, TheSavedSampleSidecarImportsItsFileWithItsFields)
+{
+    DXWatchFolder folder = folderAt("Inbox");
+    folder.watchType = DXWatchFolder::WatchType::Sidecar;
+    ASSERT_OK(manager().addWatchFolder(folder));
+    const QString samplePath = scratchPath("sample.plist");
+    presenter.willChoose({samplePath});
+    click(openPane(), "Save Sample Sidecar…");
+    ASSERT_TRUE(waitUntil([&] { return files::exists(samplePath); }));
+
+    QVariantMap sidecar = required(plist::readMap(samplePath));
+    for (const char* key : {"libraryid", "projectid", "groupid"})
+        EXPECT_TRUE(sidecar.remove(key));
+    testmedia::makeClip("Inbox/" + sidecar["filename"].toString());
+    ASSERT_OK(plist::write(folder.path + "/clip.plist", sidecar));
+    const client::AssetPtr asset = waitForAssets(catalog().library(), 1).value(0);
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->rating(), 4);
+    EXPECT_THAT(asset->tags(), testing::UnorderedElementsAre("interview", "day one"));
+}
+
+TEST_F(WatchFolders, TheFileThatFillsAnAssetFolderStaysInIt)
+{
+    DXWatcherFromInterface answers;
+    const QString dbName = catalog().library()->dbName();
+    EXPECT_EQ(errorCode(answers.pathWithLibraryID("unknown")), 1);
+    const QString master = required(answers.pathWithLibraryID(dbName));
+    for (int number = 1; number < 100; ++number)
+        QFile(paths::join(master, QString::number(number))).open(QIODevice::WriteOnly);
+    ASSERT_EQ(required(answers.pathWithLibraryID(dbName)), master);
+
+    const QString path = testmedia::makeStill(master + "/last.png");
+    EXPECT_EQ(answers.importWithPath(path, dbName, "gone", {}, {}, 1, {}, false),
+              DXWatcherFromProtocol::ImportOutcome(false, path, "project not found"));
+    EXPECT_EQ(answers.importWithPath(path, dbName, catalog().project()->id(), {}, {{"importer", "x"}}, 1, {}, false),
+              DXWatcherFromProtocol::ImportOutcome(true, path, {}));
+    const client::AssetPtr asset = assetsOf(catalog().library()).value(0);
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->managedMasterPath(), path);
+    EXPECT_EQ(asset->importer(), "Watch Folder");
+    EXPECT_NE(required(answers.pathWithLibraryID(dbName)), master);
+}
+
+TEST_F(WatchFolders, FoldersThatWouldFeedEachOtherAreRefused)
+{
+    DXWatchFolder existing = folderAt("Watched");
+    existing.importType = DXWatchFolder::ImportType::Reference;
+    existing.storeToPath = makeFolder("Store");
+    ASSERT_OK(manager().addWatchFolder(existing));
+    const QString fresh = makeFolder("Fresh");
+    ASSERT_OK(files::makeLink(scratchPath("Link"), fresh));
+
+    const struct {
+        QString path, storeTo, objection, about;
+    } cases[] = {
+        {existing.path, existing.storeToPath, "already.exist", existing.path},
+        {existing.storeToPath, fresh, "already.exist.storeto", existing.storeToPath},
+        {fresh, fresh, "already.exist", fresh},
+        {fresh, scratchPath("Link"), "already.exist", scratchPath("Link")},
+        {fresh, existing.path, "already.exist", existing.path},
+        {fresh, scratchPath("Gone"), "storeto.external.location.not.exist", scratchPath("Gone")},
+    };
+    for (const auto& [path, storeTo, objection, about] : cases) {
+        DXWatchFolder folder = existing;
+        folder.path = path;
+        folder.storeToPath = storeTo;
+        auto* panel = new DXSelectLibraryPanel(folder);
+        panel->begin(&window());
+        click(panel, "OK");
+        EXPECT_EQ(presenter.takeAlert(), LocalizedString("preferences.watchfolder." + objection, about));
+        closeWith(panel, "Cancel");
+    }
+    EXPECT_EQ(manager().watchFolders(), QList{existing});
+}
+
+TEST_F(WatchFolders, AChangeCountsOnlyOnceItIsSavedAndNeverOverwritesADamagedList)
+{
+    const QString listPath = DXWatchFolderManager::watchFolderPlistPath();
+    ASSERT_OK(files::write(listPath, "<plist><array><dict>"));
+    EXPECT_FALSE(manager().load());
+    DXWatchFolder missing = folderAt("Missing");
+    ASSERT_OK(files::remove(missing.path));
+    ASSERT_OK(manager().addWatchFolder(missing));
+    EXPECT_EQ(setAsideContentOf(listPath), "<plist><array><dict>");
+
+    QWidget* pane = openPane();
+    auto* list = findControl<QTreeView>(pane);
+    list->selectAll();
+    const QString replacement = makeFolder("Replacement");
+    presenter.willChoose({replacement});
+    click(pane, "Change Watch Folder");
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("preferences.watchfolder.folder.not.exist", missing.path));
+    auto* panel = waitForWindow<DXSelectLibraryPanel>();
+    EXPECT_EQ(manager().watchFolders(), QList{missing});
+
+    ASSERT_OK(files::remove(listPath));
+    ASSERT_OK(files::makeFolder(listPath + "/in the way"));
+    click(panel, "OK");
+    EXPECT_TRUE(presenter.takeAlert().startsWith(LocalizedString("preferences.watchfolder.cant.save")));
+    EXPECT_EQ(manager().watchFolders(), QList{missing});
+    ASSERT_OK(files::remove(listPath));
+    closeWith(panel, "OK");
+    missing.path = replacement;
+    EXPECT_EQ(manager().watchFolders(), QList{missing});
+
+    click(pane, "Remove Watch Folders");
+    EXPECT_TRUE(waitUntil([&] { return list->model()->rowCount() == 0; }));
+    EXPECT_THAT(required(plist::readList(listPath)), testing::IsEmpty());
+}
+
+using Encoder = WatchFolders;
+
+TEST_F(Encoder, StoresItsChoicesAndTakesOnlyTheRightPrograms)
+{
+    QWidget* pane = openPane(PanePlace::Encoder);
+    pick(pane, "Size", "1280x720");
+    pick(pane, "Audio bitrate", "Pass through");
+    EXPECT_EQ(preferences::lowresHeight(), 720);
+    EXPECT_EQ(preferences::lowresAudioBitrateMode(), 5);
+
+    presenter.willChoose({makeFile("bin/player")});
+    click(pane, "FFmpeg");
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("preferences.encoder.not.ffmpeg", "player"));
+    EXPECT_FALSE(preferences::ffmpegLocation.isSet());
+    auto* red = findControl<DXSlateDragDropButton>(pane, "REDCINE-X PRO");
+    emit red->dragDropedButton({makeFile("bin/REDline")});
+    EXPECT_EQ(preferences::redCineLocation(), scratchPath("bin/REDline"));
+    savePicture(pane, "preferences-encoder");
+
+    // Once removed, it is not found again by itself.
+    emit red->dragDropedButtonItemRemoved();
+    QFile::setPermissions(scratchPath("bin/REDline"), QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("PATH", qgetenv("PATH") + ":" + scratchPath("bin").toUtf8());
+    delete new DXPrefEncoderViewController;
+    EXPECT_EQ(preferences::redCineLocation(), "");
+    preferences::redCineUserRemoved.set(false);
+    delete new DXPrefEncoderViewController;
+    EXPECT_EQ(preferences::redCineLocation(), scratchPath("bin/REDline"));
+}
+
+} // namespace
