@@ -368,8 +368,17 @@ void DXThinSlider::paintStrip(QPainter& painter, Kind kind) const
         const double to = std::min(xOf(double(current->startFrame + current->duration)), barRect().right());
         painter.fillRect(QRectF(from, height() / 2.0 + kPinGap, to - from, 2), color);
     }
-    for (const AnnotationPtr& mark : marks.marks)
-        paintPin(mark, mark == m_hovered ? color.lighter(130) : color, look::colors().content);
+    // Pins as dense as a transcript's would cover each other with their outlines.
+    std::optional<double> lastX;
+    for (const AnnotationPtr& mark : marks.marks) {
+        const double x = xOf(double(mark->startFrame));
+        if (lastX && std::abs(x - *lastX) < kPin.width() / 2.0)
+            continue;
+        lastX = x;
+        paintPin(mark, color, look::colors().content);
+    }
+    if (m_hovered && m_hovered->markerType == kind)
+        paintPin(m_hovered, color.lighter(130), look::colors().content);
     if (current)
         paintPin(current, color, look::colors().brightText);
 }
