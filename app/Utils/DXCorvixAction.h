@@ -44,6 +44,8 @@ inline Hook<void(ContentViewType type)> showContentViewWithTypeAction;
 // Provided by the import. The project may be null.
 inline Hook<void(const QStringList& paths, const client::ProjectPtr& project)> importOptionActionWithURLs;
 inline Hook<void(const QStringList& paths, const client::ProjectPtr& project)> relinkActionWithURLs;
+/// Offers to mount a volume of the computer at that address. `asked` runs once the desktop has been asked to.
+inline Hook<void(const QString& ipAddress, std::function<void()> asked)> connectToServerAction;
 
 // Provided by the interchange.
 

@@ -145,6 +145,17 @@ std::optional<StartTimecode> startTimecode(const Demuxer& file, const VideoTrack
     return StartTimecode{text, onTrack * videoRate / trackRate, dropFrame, videoRate};
 }
 
+/// Phones and cameras write it in the form of ISO 6709: "-33.8688+151.2093/".
+std::optional<Position> position(const AVFormatContext& context)
+{
+    static const QRegularExpression degrees(R"(^([+-]\d{1,2}(?:\.\d+)?)([+-]\d{1,3}(?:\.\d+)?)(?![\d.]))");
+    for (const char* key : {"com.apple.quicktime.location.ISO6709", "location"}) {
+        if (const auto match = degrees.match(tag(context.metadata, key)); match.hasMatch())
+            return Position{match.captured(1).toDouble(), match.captured(2).toDouble()};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Result<Facts> probe(const QString& path)
@@ -182,6 +193,7 @@ Result<Facts> probe(Demuxer& file)
     const qint64 reference = tag(context.metadata, "time_reference").toLongLong(&hasReference);
     if (hasReference && reference >= 0)
         facts.timeReference = reference;
+    facts.position = position(context);
     return facts;
 }
 

@@ -49,6 +49,12 @@ struct StartTimecode {
     int framesPerSecond = 0; ///< Of its counting: 30 at 29.97.
 };
 
+/// Where a recording was made, in degrees north and east.
+struct Position {
+    double latitude = 0;
+    double longitude = 0;
+};
+
 /// What a movie or a sound file holds.
 struct Facts {
     QString container;   ///< In words: "QuickTime / MOV".
@@ -58,6 +64,7 @@ struct Facts {
     QList<AudioTrack> audio;
     std::optional<StartTimecode> timecode;
     std::optional<qint64> timeReference; ///< Of a broadcast wave: samples from midnight to its first one.
+    std::optional<Position> position;
 };
 
 /// Fails for a file with neither video nor sound, and so for every still picture.

@@ -4,6 +4,7 @@
 #include "catalog-client/core/DXLibraryManager.h"
 #include "catalog-client/core/DXUser.h"
 #include "catalog-client/core/NetworkLibraries.h"
+#include "service-links/request/DXBookmarkUtil.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Identifiers.h"
@@ -49,6 +50,16 @@ LibraryPtr SecondMachine::connect() const
     required(loginToNetWorkLibrary(library, true));
     required(library->projectTree().loadProjects());
     return library;
+}
+
+void SecondMachine::grant(const QString& folder) const
+{
+    DXBookmarkUtil& bookmarks = DXBookmarkUtil::sharedInstance();
+    required(bookmarks.addBookmarkWithFilePath(folder));
+    required(bookmarks.saveBookmarks());
+    const QString file = DXBookmarkUtil::bookmarkPlist();
+    const QString there = paths::join(m_home, QDir(qEnvironmentVariable("TROVANE_HOME")).relativeFilePath(file));
+    required(files::write(there, contentOf(file)));
 }
 
 void SecondMachine::logInElsewhere() const

@@ -29,6 +29,8 @@ public:
     /// Connects as a user would: the library is listed, logged in to, mounted, and has its projects loaded.
     client::LibraryPtr connect() const;
 
+    /// Opens a folder to its network users, as its owner would.
+    void grant(const QString& folder) const;
     /// Logs the user in from yet another computer, ending any other session.
     void logInElsewhere() const;
 

@@ -1,6 +1,7 @@
 #include "app/Window/Libraries/LibraryInfoView.h"
 
 #include "app/Utils/DXAppData.h"
+#include "app/Utils/DXCorvixAction.h"
 #include "app/Utils/Notifications.h"
 #include "app/Window/Libraries/LibraryEdits.h"
 #include "catalog-client/core/ClientProfile.h"
@@ -129,12 +130,20 @@ void LibraryInfoView::addMountRow(Form& form)
     m_mountCheck->setVisible(false);
     m_findButton = new DXSlateRokButton("search", LocalizedString("librarybar.mount.find"));
     m_findIndicator = new DXSlateIndicator;
-    form.addControls(LocalizedString("librarybar.info.label.mount"), {m_mountPath, m_findButton, m_findIndicator});
+    auto* mountButton = new DXSlateRokButton("hdd-network", LocalizedString("mountserver.title"));
+    form.addControls(LocalizedString("librarybar.info.label.mount"), {m_mountPath, mountButton, m_findButton, m_findIndicator});
     form.addHint(LocalizedString("librarybar.mount.hint"));
     m_findIndicator->hide();
 
     connect(m_mountPath, &QLineEdit::textChanged, this, &LibraryInfoView::checkLibraryInfoMountPath);
     connect(m_findButton, &QAbstractButton::clicked, this, &LibraryInfoView::findLibraryAction);
+    mountButton->setEnabled(DXCorvixAction::connectToServerAction.isProvided());
+    connect(mountButton, &QAbstractButton::clicked, this, [this] {
+        DXCorvixAction::connectToServerAction(m_library->connection().address, [view = QPointer(this)] {
+            if (view)
+                view->findLibraryAction();
+        });
+    });
     whenEdited(m_mountPath, [this](const QString& path) { editLibrary(m_library, {.mountPath = path}); });
 }
 

@@ -1,5 +1,4 @@
 #include "catalog-client/import/tests/ImportTest.h"
-#include "service-links/request/DXBookmarkUtil.h"
 #include "tests/client/SecondMachine.h"
 
 namespace {
@@ -9,18 +8,6 @@ protected:
     Result<> upload(const ImportBatch& batch, const ImportOptions& options) const
     {
         return project.uploadAssetsWithImportAssets(batch, options);
-    }
-
-    /// Lets the other computer's network users refer to files in the folder.
-    void grant(const QString& folder) const
-    {
-        DXBookmarkUtil& bookmarks = DXBookmarkUtil::sharedInstance();
-        required(bookmarks.addBookmarkWithFilePath(folder));
-        required(bookmarks.saveBookmarks());
-        const QString file = DXBookmarkUtil::bookmarkPlist();
-        const QString there =
-            paths::join(other.home(), QDir(qEnvironmentVariable("TROVANE_HOME")).relativeFilePath(file));
-        required(files::write(there, contentOf(file)));
     }
 
     SecondMachine other;
@@ -50,7 +37,7 @@ TEST_F(UploadTest, AReferenceMustLieWhereTheServerMayRead)
 {
     const QString shared = makeFile("nas/a.txt");
     const QString secret = makeFile("private/b.txt");
-    grant(paths::parent(shared));
+    other.grant(paths::parent(shared));
     const QString gone = scratchPath("nas/gone.txt");
     EXPECT_EQ(required(project.accessibilityForReferenceFilePaths({shared, secret})), (QStringList{shared, secret}));
     EXPECT_EQ(required(project.accessibilityForReferenceFilePaths({shared})), QStringList());

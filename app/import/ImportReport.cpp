@@ -1,0 +1,62 @@
+#include "app/import/ImportReport.h"
+
+#include "app/Utils/AppProfile.h"
+#include "app/Utils/DXAlertBox.h"
+#include "app/Utils/DXNotiManager.h"
+#include "app/Utils/Preferences.h"
+#include "app/import/sheets/DXImportErrorPanel.h"
+#include "catalog-client/core/DXProject.h"
+#include "controls/Figures.h"
+#include "platform/Texts.h"
+
+namespace {
+
+QString messageFor(const ImportOutcome& outcome)
+{
+    QStringList parts;
+    if (outcome.importSuccessCount > 0)
+        parts << successMessage(outcome.importSuccessCount, *outcome.project);
+    if (const qsizetype failed = outcome.failedFiles.size(); failed > 0)
+        parts << (failed == 1 ? LocalizedString("import.report.fail")
+                              : LocalizedString("import.reports.fail", decimalString(failed)));
+    return parts.join(u' ');
+}
+
+} // namespace
+
+QString successMessage(qint64 count, const client::DXProject& target)
+{
+    const QString kind = target.isGroup() ? "Group" : "Project";
+    return count == 1 ? LocalizedString("import.report.success", kind, target.name())
+                      : LocalizedString("import.reports.success", decimalString(count), kind, target.name());
+}
+
+void reportImport(const ImportOutcome& outcome)
+{
+    const QString message = messageFor(outcome);
+    if (outcome.failedFiles.isEmpty())
+        DXNotiManager::showNotificationForImportWithTitle(LocalizedString("import.completed"), message,
+                                                          {.projectID = outcome.project->id()});
+    else
+        DXNotiManager::showNotificationWithTitle(LocalizedString("import.failed"), message);
+
+    if (preferences::doNotShowImportCompleted())
+        return showErrorReportWithFailedItems(outcome.failedFiles);
+    const Alert alert{.title = LocalizedString(outcome.failedFiles.isEmpty() ? "import.completed" : "import.failed"),
+                      .message = message,
+                      .okTitle = LocalizedString("button.ok"),
+                      .checkBoxTitle = LocalizedString("import.message.report.donotshow")};
+    DXAlertBox::show(alert, nullptr, [failures = outcome.failedFiles](AlertAnswer answer) {
+        preferences::doNotShowImportCompleted.set(answer.checked);
+        showErrorReportWithFailedItems(failures);
+    });
+}
+
+void showErrorReportWithFailedItems(const QList<DXFailedAssetInfo>& failures)
+{
+    if (failures.isEmpty())
+        return;
+    DXAlertBox::confirm(
+        LocalizedString("import.error.want.show.failed.message"), appWindow(),
+        [failures] { (new DXImportErrorPanel(failures))->begin(appWindow()); }, AlertButton::Cancel);
+}

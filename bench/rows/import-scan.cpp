@@ -1,0 +1,57 @@
+// rows: import-scan
+// uses: app-import
+// widgets: yes
+
+#include "app/import/model/FileScan.h"
+#include "bench/Bench.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+
+namespace {
+
+constexpr int kFolders = 100;
+constexpr int kFilesPerFolder = 100;
+
+Result<> makeTree(const QString& root)
+{
+    const QStringList extensions{"MOV", "mp4", "wav", "jpg", "pdf"};
+    for (int reel = 0; reel < kFolders; ++reel) {
+        const QString folder = QString("%1/Day %2/Reel %3").arg(root).arg(reel / 10).arg(reel);
+        RETURN_IF_FAILED(files::makeFolder(folder));
+        for (int clip = 0; clip < kFilesPerFolder; ++clip) {
+            QFile file(QString("%1/C%2_%3.%4").arg(folder).arg(clip).arg(reel).arg(extensions[clip % extensions.size()]));
+            RETURN_IF_FAILED(bench::expect(file.open(QIODevice::WriteOnly) && file.write("media") > 0, "a file is made"));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+Result<> bench::run()
+{
+    const QString root = scratchFolder("shoot");
+    RETURN_IF_FAILED(makeTree(root));
+
+    const auto floor = seconds([&]() -> Result<> {
+        const auto found = Process::run({"find", {root, "-printf", "%s"}});
+        return expect(found && found->exitStatus == 0, "find walks the tree");
+    });
+    const auto value = seconds([&] {
+        QObject sheet;
+        QEventLoop loop;
+        qint64 count = 0;
+        FileScan::start(
+            {root}, {}, &sheet, [](const ScanProgress&) {},
+            [&](const FileScan& scan) {
+                count = scan.analysis->fileCount();
+                loop.quit();
+            });
+        loop.exec();
+        return expect(count == kFolders * kFilesPerFolder, "every file is found");
+    });
+    RETURN_IF_FAILED(floor);
+    RETURN_IF_FAILED(value);
+    report("import-scan", *value, *floor, 10);
+    return {};
+}
