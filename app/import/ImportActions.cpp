@@ -45,7 +45,8 @@ ImportActions::ImportActions(QWidget& window) : QObject(&window), m_window(windo
     commands::bind(
         CommandId::ImportFiles, this, [this, import] { choose(import); },
         [] { return appData().isConnected() && appData().isCreatableLibrary(); });
-    commands::bind(CommandId::RelinkFiles, this, [this, relink] { choose(relink); }, canRelink);
+    commands::bind(
+        CommandId::RelinkFiles, this, [this, relink] { choose(relink); }, canRelink);
 
     window.setAcceptDrops(true);
     window.installEventFilter(this);
@@ -113,6 +114,8 @@ void ImportActions::relinkActionWithURLs(const QStringList& paths)
     unlessVolume(paths, [this, paths] {
         if (!canRelink())
             return DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("relink.message.local.only"));
-        (new DXImportRelinkPanel(paths, appData().currentLibrary()))->begin(&m_window, [](int) { content::reloadAction(); });
+        (new DXImportRelinkPanel(paths, appData().currentLibrary()))->begin(&m_window, [](int) {
+            content::reloadAction();
+        });
     });
 }

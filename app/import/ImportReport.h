@@ -5,7 +5,8 @@
 /// "3 items were imported into the Project “Shoot”."
 QString successMessage(qint64 count, const client::DXProject& target);
 
-/// Tells the user how an import went: by a notice, by an alert unless that is switched off, and by the list of failures.
+/// Tells the user how an import went: by a notice, by an alert unless that is switched off, and by the list of
+/// failures.
 void reportImport(const ImportOutcome& outcome);
 
 /// Offers the list of the failed items.

@@ -19,8 +19,10 @@ Result<> makeTree(const QString& root)
         const QString folder = QString("%1/Day %2/Reel %3").arg(root).arg(reel / 10).arg(reel);
         RETURN_IF_FAILED(files::makeFolder(folder));
         for (int clip = 0; clip < kFilesPerFolder; ++clip) {
-            QFile file(QString("%1/C%2_%3.%4").arg(folder).arg(clip).arg(reel).arg(extensions[clip % extensions.size()]));
-            RETURN_IF_FAILED(bench::expect(file.open(QIODevice::WriteOnly) && file.write("media") > 0, "a file is made"));
+            QFile file(
+                QString("%1/C%2_%3.%4").arg(folder).arg(clip).arg(reel).arg(extensions[clip % extensions.size()]));
+            RETURN_IF_FAILED(
+                bench::expect(file.open(QIODevice::WriteOnly) && file.write("media") > 0, "a file is made"));
         }
     }
     return {};

@@ -4,12 +4,12 @@
 #include "catalog-client/core/DXLibraryManager.h"
 #include "catalog-client/core/DXUser.h"
 #include "catalog-client/core/NetworkLibraries.h"
-#include "service-links/request/DXBookmarkUtil.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Identifiers.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "service-links/request/DXBookmarkUtil.h"
 #include "service-links/request/Requests.h"
 
 using namespace client;

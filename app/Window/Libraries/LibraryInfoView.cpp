@@ -131,7 +131,8 @@ void LibraryInfoView::addMountRow(Form& form)
     m_findButton = new DXSlateRokButton("search", LocalizedString("librarybar.mount.find"));
     m_findIndicator = new DXSlateIndicator;
     auto* mountButton = new DXSlateRokButton("hdd-network", LocalizedString("mountserver.title"));
-    form.addControls(LocalizedString("librarybar.info.label.mount"), {m_mountPath, mountButton, m_findButton, m_findIndicator});
+    form.addControls(LocalizedString("librarybar.info.label.mount"),
+                     {m_mountPath, mountButton, m_findButton, m_findIndicator});
     form.addHint(LocalizedString("librarybar.mount.hint"));
     m_findIndicator->hide();
 

@@ -24,7 +24,8 @@ constexpr auto kChangeInterval = 2s;
 constexpr int kDeviceIconSide = 32;
 constexpr int kLowestRow = 25;
 constexpr int kRowGrowth = 30;
-constexpr std::array<int, DeviceFilesModel::ColumnCount> kColumnWidths{160, 72, 92, 72, 96, 68, 62, 68, 68, 74, 110, 148};
+constexpr std::array<int, DeviceFilesModel::ColumnCount> kColumnWidths{160, 72, 92, 72, 96,  68,
+                                                                       62,  68, 68, 74, 110, 148};
 
 enum Presentation { Thumbnails, List };
 
@@ -257,8 +258,8 @@ void DXContentIOSViewController::importWithItems(const QList<devices::File>& fil
 {
     const client::LibraryPtr library = DXAppData::sharedData().currentLibrary();
     if (!library) {
-        return DXAlertBox::showOKAlertBoxWithMessage(
-            LocalizedString(DXAppData::sharedData().libraries().isEmpty() ? "ios.library.notexist" : "ios.library.select"));
+        return DXAlertBox::showOKAlertBoxWithMessage(LocalizedString(
+            DXAppData::sharedData().libraries().isEmpty() ? "ios.library.notexist" : "ios.library.select"));
     }
     qint64 size = 0;
     for (const devices::File& file : files)
@@ -275,5 +276,6 @@ void DXContentIOSViewController::importWithItems(const QList<devices::File>& fil
                 (new DXImportCameraPanel({device, files, chooser->selectedProject()}))->begin(this);
         });
     };
-    dispatch::run(this, [library, size] { return hasRoomFor(size, *library); }, measured);
+    dispatch::run(
+        this, [library, size] { return hasRoomFor(size, *library); }, measured);
 }

@@ -60,13 +60,14 @@ Result<DeviceImport::Outcome> DeviceImport::run(const std::function<void(Transfe
     for (qsizetype index = 0; index < importItems.size() && !cancel.isCancelled(); ++index) {
         const devices::File& file = importItems[index];
         const auto report = [&](qint64 done, qint64 total) {
-            progress({.activity = LocalizedString("import.importing.copying"),
-                      .position = LocalizedString("import.importing.progress", decimalString(index + 1),
-                                                  decimalString(importItems.size())),
-                      .fraction = fractionOf(index, importItems.size()),
-                      .fileName = file.name,
-                      .fileSize = LocalizedString("import.importing.progress", fileSizeString(done), fileSizeString(total)),
-                      .fileFraction = fractionOf(done, total)});
+            progress(
+                {.activity = LocalizedString("import.importing.copying"),
+                 .position = LocalizedString("import.importing.progress", decimalString(index + 1),
+                                             decimalString(importItems.size())),
+                 .fraction = fractionOf(index, importItems.size()),
+                 .fileName = file.name,
+                 .fileSize = LocalizedString("import.importing.progress", fileSizeString(done), fileSizeString(total)),
+                 .fileFraction = fractionOf(done, total)});
         };
         report(0, file.size);
         if (const Result<> imported = importItem(*this, file, *folder, report))

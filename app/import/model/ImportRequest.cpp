@@ -39,7 +39,8 @@ Finding checkStoreToFolder(const ImportRequest& request)
     if (request.library->isLocal())
         return {};
 
-    const auto unreachable = client::ProjectImport(request.destination.project).accessibilityForReferenceFilePaths({folder});
+    const auto unreachable =
+        client::ProjectImport(request.destination.project).accessibilityForReferenceFilePaths({folder});
     if (!unreachable)
         return {{unreachable.error().description}};
     if (!unreachable->isEmpty())

@@ -201,16 +201,17 @@ void ImportRun::advance(const ImportProgress& progress)
 
     const bool copies = m_request.options.importType == ImportType::Copy || m_request.options.storesToFolder();
     const bool showsAssetName = progress.asset && !m_request.library->isLocal();
-    emit statusChanged({.activity = LocalizedString(progress.percent == 0 ? "import.importing.extracting"
-                                                    : copies              ? "import.importing.copying"
-                                                                          : "import.importing.indexing"),
-                        .position = LocalizedString("import.importing.progress", decimalString(progress.index + 1),
-                                                    decimalString(m_itemCount)),
-                        .size = sizeProgress(doneBytes, m_totalBytes),
-                        .fraction = copies ? fractionOf(doneBytes, m_totalBytes) : fractionOf(progress.index, m_itemCount),
-                        .fileName = showsAssetName ? progress.asset->name() : paths::fileName(item.path),
-                        .fileSize = sizeProgress(bytes, item.fileSize),
-                        .fileFraction = std::clamp(progress.percent / 100, 0.0, 1.0)});
+    emit statusChanged(
+        {.activity = LocalizedString(progress.percent == 0 ? "import.importing.extracting"
+                                     : copies              ? "import.importing.copying"
+                                                           : "import.importing.indexing"),
+         .position = LocalizedString("import.importing.progress", decimalString(progress.index + 1),
+                                     decimalString(m_itemCount)),
+         .size = sizeProgress(doneBytes, m_totalBytes),
+         .fraction = copies ? fractionOf(doneBytes, m_totalBytes) : fractionOf(progress.index, m_itemCount),
+         .fileName = showsAssetName ? progress.asset->name() : paths::fileName(item.path),
+         .fileSize = sizeProgress(bytes, item.fileSize),
+         .fileFraction = std::clamp(progress.percent / 100, 0.0, 1.0)});
 }
 
 void ImportRun::complete(const Result<>& result)

@@ -56,7 +56,8 @@ void rename(const FileItemList& files, const QString& name)
         return setValue(files, kName, name);
     const qsizetype digits = QString::number(files.size()).size();
     for (qsizetype index = 0; index < files.size(); ++index)
-        files[index]->metaData.insert(kName, QString(name + u' ' + QString::number(index + 1).rightJustified(digits, u'0')));
+        files[index]->metaData.insert(kName,
+                                      QString(name + u' ' + QString::number(index + 1).rightJustified(digits, u'0')));
 }
 
 QStringList tagsFromDirectoryItem(const DXFileItem& file)

@@ -23,8 +23,8 @@ QStandardItemModel* makeModel(const QList<DXFailedAssetInfo>& failures, QObject*
                                       LocalizedString("import.error.column"), LocalizedString("import.info.size")});
     for (const auto& [asset, error] : failures) {
         QList<QStandardItem*> cells;
-        for (const QString& text :
-             {paths::fileName(asset.path), paths::parent(asset.path), error.description, fileSizeString(asset.fileSize)}) {
+        for (const QString& text : {paths::fileName(asset.path), paths::parent(asset.path), error.description,
+                                    fileSizeString(asset.fileSize)}) {
             cells << new QStandardItem(text);
             cells.last()->setToolTip(text);
         }

@@ -96,7 +96,8 @@ void DXImportOptionPanel::showScanProgress(const ScanProgress& progress)
 {
     const QString found = decimalString(progress.foundCount);
     if (progress.analyzedCount == 0)
-        return m_analyzingView->display(progress.path, std::nullopt, LocalizedString("import.extracting.totalitems", found));
+        return m_analyzingView->display(progress.path, std::nullopt,
+                                        LocalizedString("import.extracting.totalitems", found));
     setTitle(LocalizedString(isLocal() ? "import.analyzing" : "import.upload.analyzing"));
     m_analyzingView->display(progress.path, fractionOf(progress.analyzedCount, progress.foundCount),
                              LocalizedString("import.analyzing.progress", decimalString(progress.analyzedCount), found,
@@ -121,7 +122,7 @@ void DXImportOptionPanel::checkImportButton()
 
 void DXImportOptionPanel::importConfirmAction()
 {
-    (new DXImportConfirmPanel(m_scan.analysis, isLocal()))->begin(this, [this] (int) { displayAnalysis(); });
+    (new DXImportConfirmPanel(m_scan.analysis, isLocal()))->begin(this, [this](int) { displayAnalysis(); });
 }
 
 void DXImportOptionPanel::accept()
@@ -131,16 +132,17 @@ void DXImportOptionPanel::accept()
     setBusy(true);
     m_checkMediaButton->setEnabled(false);
     const ImportRequest request = m_options->request(m_scan, m_filters->filteredFileItems());
-    dispatch::run(this, std::bind_front(findObstacle, request), [this, request](std::optional<ImportObstacle> obstacle) {
-        if (!isVisible())
-            return;
-        setBusy(false);
-        m_checkMediaButton->setEnabled(true);
-        if (obstacle)
-            reportObstacle(*obstacle);
-        else
-            readyToImport(request);
-    });
+    dispatch::run(this, std::bind_front(findObstacle, request),
+                  [this, request](std::optional<ImportObstacle> obstacle) {
+                      if (!isVisible())
+                          return;
+                      setBusy(false);
+                      m_checkMediaButton->setEnabled(true);
+                      if (obstacle)
+                          reportObstacle(*obstacle);
+                      else
+                          readyToImport(request);
+                  });
 }
 
 void DXImportOptionPanel::reject()
@@ -154,7 +156,8 @@ void DXImportOptionPanel::reject()
 void DXImportOptionPanel::reportObstacle(const ImportObstacle& obstacle)
 {
     if (!obstacle.unreachableItems.isEmpty())
-        return DXAlertBox::confirm(obstacle.message, this, [this, obstacle] { showUnreachable(obstacle.unreachableItems); });
+        return DXAlertBox::confirm(obstacle.message, this,
+                                   [this, obstacle] { showUnreachable(obstacle.unreachableItems); });
     DXAlertBox::showOKAlertBoxWithMessage(obstacle.message);
     if (obstacle.needsLibraryLocation)
         m_options->findLibraryAction();

@@ -93,7 +93,8 @@ void DXImportRelinkPanel::searchCandidates(const FileItemList& files)
                                                      [this] { reject(); });
     }
     const auto show = [this, files](qsizetype done) {
-        showProgress(LocalizedString("relink.searching"), files[std::min(done, files.size() - 1)]->path, done, files.size());
+        showProgress(LocalizedString("relink.searching"), files[std::min(done, files.size() - 1)]->path, done,
+                     files.size());
     };
     show(0);
     const MergedProgress<qsizetype> report(this, show);
@@ -154,8 +155,9 @@ void DXImportRelinkPanel::showResult(const RelinkPlan::Progress& result)
                        count + u'\n' + result.failures.first().description);
     } else {
         view->setState("check-circle", LocalizedString("relink.item.report.title.success"),
-                       result.processedCount == 1 ? LocalizedString("relink.item.report.success")
-                                                  : LocalizedString("relink.items.report.success", result.processedCount));
+                       result.processedCount == 1
+                           ? LocalizedString("relink.item.report.success")
+                           : LocalizedString("relink.items.report.success", result.processedCount));
     }
     showView(view);
     m_relinkButton->hide();

@@ -21,7 +21,8 @@ public:
         return QList<devices::File>{{"/", "../../escape.jpg"}, {"/", "stuck.jpg"}, {"/", "never.jpg"}};
     }
     bool hasChanged() override { return false; }
-    Result<> download(const devices::File& file, const QString& path, const Progress&, const CancelToken& cancel) override
+    Result<> download(const devices::File& file, const QString& path, const Progress&,
+                      const CancelToken& cancel) override
     {
         if (file.name != "stuck.jpg")
             return files::write(path, "picture");
@@ -50,7 +51,8 @@ protected:
         return waitUntil([&] { return findControl(browser, LocalizedString("ios.items.total", count)); });
     }
 
-    static void importAll(const QWidget* browser, const std::function<void()>& meanwhile = [] {})
+    static void importAll(
+        const QWidget* browser, const std::function<void()>& meanwhile = [] {})
     {
         press(browser, "ios.import.all");
         auto* sheet = waitForWindow<DXImportSelectProjectPanel>();
@@ -66,8 +68,9 @@ protected:
 TEST_F(Devices, BrowsesAndImportsACard)
 {
     const QString photo = testmedia::makeGeotaggedJpeg("card/DCIM/100/IMG_1.JPG");
-    run("exiftool", {"-q", "-overwrite_original", "-FNumber=2.8", "-ExposureTime=0.004", "-ISO=400", "-FocalLength=35",
-                     "-FocalLengthIn35mmFormat=52", "-LensModel=Prime", "-DateTimeOriginal=2024:03:04 14:05:09", photo});
+    run("exiftool",
+        {"-q", "-overwrite_original", "-FNumber=2.8", "-ExposureTime=0.004", "-ISO=400", "-FocalLength=35",
+         "-FocalLengthIn35mmFormat=52", "-LensModel=Prime", "-DateTimeOriginal=2024:03:04 14:05:09", photo});
     testmedia::makeStill("card/DCIM/101/IMG_1.JPG", {200, 300});
     const QString doomed = testmedia::makeStill("card/DCIM/101/IMG_2.JPG");
     testmedia::makeClip("card/DCIM/101/MVI_3.MOV", {.extraArguments = {"-metadata", "location=-33.8688+151.2093/"}});

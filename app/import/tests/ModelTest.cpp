@@ -26,8 +26,8 @@ QStringList namesOf(const FileItemList& files)
 
 TEST(Analysis, TakesARedClipOnceAndKeepsItsNamesakes)
 {
-    const FileScan scan = scanOf({"A001_10.R3D", "A001_9.R3D", "A001_9.wav", "A001.rmd", "xA001_1.r3d", "plain.r3d",
-                                  "other/A001_10.R3D"});
+    const FileScan scan = scanOf(
+        {"A001_10.R3D", "A001_9.R3D", "A001_9.wav", "A001.rmd", "xA001_1.r3d", "plain.r3d", "other/A001_10.R3D"});
     DXFileAnalysis& analysis = *scan.analysis;
     EXPECT_THAT(namesOf(analysis.fileItems()),
                 ElementsAre("A001.rmd", "A001_10.R3D", "A001_9.R3D", "A001_9.wav", "plain.r3d", "xA001_1.r3d"));
@@ -47,8 +47,8 @@ TEST(Analysis, TakesARedClipOnceAndKeepsItsNamesakes)
 
 TEST(ItemMetadata, StoreToTakesTheSpansOfTheGivenClipsOnly)
 {
-    const FileScan scan = scanOf({"A_001.R3D", "A_002.R3D", "B_001.R3D", "B_002.R3D", "C.RDC/C_001.R3D",
-                                  "C.RDC/C_002.R3D", "C.RDC/C.RMD"});
+    const FileScan scan = scanOf(
+        {"A_001.R3D", "A_002.R3D", "B_001.R3D", "B_002.R3D", "C.RDC/C_001.R3D", "C.RDC/C_002.R3D", "C.RDC/C.RMD"});
     const FileItemList files = ImportFilter{.fileNames = {"a", "c"}}.filteredFileItems(*scan.analysis);
     QStringList names;
     for (const auto& asset : itemmeta::filteredImportAssetsWithFileItems(files, scan, {.shouldIndexing = true}))
@@ -78,7 +78,8 @@ TEST(ItemMetadata, LabelsEachFileWithItsOwnVolume)
     const FileItemList files = scan.analysis->fileItems();
     ASSERT_TRUE(scan.volumes.areFileItemsInMultiVolume(files));
 
-    const auto assets = itemmeta::filteredImportAssetsWithFileItems(files, scan, {.diskLabel = "X", .isMultiVolume = true});
+    const auto assets =
+        itemmeta::filteredImportAssetsWithFileItems(files, scan, {.diskLabel = "X", .isMultiVolume = true});
     EXPECT_EQ(assets[1].metaData["importdisklabel"], DXFileManager::volumeNameFromPath(remote));
     EXPECT_NE(assets[0].metaData["importvolume"], assets[1].metaData["importvolume"]);
 }

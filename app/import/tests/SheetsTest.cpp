@@ -170,7 +170,8 @@ TEST_F(Import, NumbersFilteredFilesAndReportsTheOneThatVanished)
 
 TEST_F(Import, ReviewKeepsEditsAndRemovesItems)
 {
-    DXMetaViewManager::customNameSpace()->addMetaProperty(DXMetaProperty::metaPropertyWithName("client", "String", "custom"));
+    DXMetaViewManager::customNameSpace()->addMetaProperty(
+        DXMetaProperty::metaPropertyWithName("client", "String", "custom"));
     ASSERT_OK(files::setTags(testmedia::makeStill("A/a.jpg"), {"own"}));
     testmedia::makeStill("A/b.jpg");
     testmedia::makeStill("A/Rejects/c.jpg");
@@ -313,10 +314,15 @@ TEST_F(Import, RelinksMovedMasters)
 {
     const auto countOffline = [] {
         const SearchResultPtr page = DXSearchCache::sharedCache().searchResult();
-        return page ? std::ranges::count_if(page->items(), [](const auto& item) { return presentation::online(item->asset()) == presentation::Online::No; }) : -1;
+        return page ? std::ranges::count_if(page->items(),
+                                            [](const auto& item) {
+                                                return presentation::online(item->asset()) == presentation::Online::No;
+                                            })
+                    : -1;
     };
     preferences::importMode.set(1);
-    import(beginInProject({testmedia::makeClip("old/a.mov"), testmedia::makeStill("old/b.jpg"), testmedia::makeSound("old/11.wav")}));
+    import(beginInProject(
+        {testmedia::makeClip("old/a.mov"), testmedia::makeStill("old/b.jpg"), testmedia::makeSound("old/11.wav")}));
     waitForNoSheet();
     ASSERT_OK(files::rename(scratchPath("old"), scratchPath("new"), files::IfExists::Fail));
     QFile::copy(scratchPath("new/11.wav"), scratchPath("new/1.wav"));
@@ -327,7 +333,8 @@ TEST_F(Import, RelinksMovedMasters)
     runCommand(CommandId::RelinkFiles);
     auto* sheet = waitForWindow<DXImportRelinkPanel>();
     const auto showsTicked = [&](int count) {
-        return waitUntil([&] { return findControl(sheet, LocalizedString("relink.items.duplicated.mesaage", count, 4)); });
+        return waitUntil(
+            [&] { return findControl(sheet, LocalizedString("relink.items.duplicated.mesaage", count, 4)); });
     };
     ASSERT_TRUE(showsTicked(3));
     press(sheet, "relink.button.deselectall");

@@ -66,9 +66,14 @@ void FileCommands::addButtons(QBoxLayout& bar)
     };
     const auto isFile = [this] { return isOneFile(); };
     const auto isAny = [this] { return !m_selection.isEmpty(); };
-    add(new DXSlateRokButton("box-arrow-up-right", LocalizedString("import.confirm.open")), [this] { openAction(); }, isFile);
-    add(new DXSlateRokButton("folder2-open", LocalizedString("import.confirm.reveal")), [this] { revealInAction(); }, isFile);
-    add(new DXSlateRokButton("eye", LocalizedString("import.confirm.quicklook")), [this] { quicklookAction(); }, isAny);
+    add(
+        new DXSlateRokButton("box-arrow-up-right", LocalizedString("import.confirm.open")), [this] { openAction(); },
+        isFile);
+    add(
+        new DXSlateRokButton("folder2-open", LocalizedString("import.confirm.reveal")), [this] { revealInAction(); },
+        isFile);
+    add(
+        new DXSlateRokButton("eye", LocalizedString("import.confirm.quicklook")), [this] { quicklookAction(); }, isAny);
     if (m_removal)
         add(new DXSlateRokButton("trash", m_removal->buttonTitle), m_removal->remove, isAny);
     updateButtons();

@@ -84,9 +84,10 @@ void FileInfoView::showOne(const ScannedItem& item)
         m_request.get(), [path] { return files::attributes(path); },
         [this, facts](const Result<files::Attributes>& attributes) {
             const QString unknown = LocalizedString("import.info.unknown");
-            showFacts(attributes ? Facts{facts.kind, facts.size, facts.location, mediumStringFromDate(attributes->created),
-                                         mediumStringFromDate(attributes->modified)}
-                                 : Facts{facts.kind, unknown, unknown, unknown, unknown});
+            showFacts(attributes
+                          ? Facts{facts.kind, facts.size, facts.location, mediumStringFromDate(attributes->created),
+                                  mediumStringFromDate(attributes->modified)}
+                          : Facts{facts.kind, unknown, unknown, unknown, unknown});
         });
 }
 
@@ -97,7 +98,8 @@ void FileInfoView::showSeveral(const QList<ScannedItem>& items)
     const bool isShared =
         std::ranges::all_of(items, [&](const ScannedItem& item) { return paths::parent(pathOf(item)) == folder; });
     showIcon("files");
-    showFacts({several, sizeText(fileSizeWithFileItems(fileItemsIn(items))), isShared ? folder : several, several, several});
+    showFacts(
+        {several, sizeText(fileSizeWithFileItems(fileItemsIn(items))), isShared ? folder : several, several, several});
 }
 
 void FileInfoView::showFacts(const Facts& facts)

@@ -8,7 +8,9 @@
 /// A scanned tree as an outline: in each folder, its folders and then its files.
 class FileOutlineModel : public QAbstractItemModel {
 public:
-    FileOutlineModel(AnalysisPtr analysis, QObject* parent) : QAbstractItemModel(parent), m_analysis(std::move(analysis)) {}
+    FileOutlineModel(AnalysisPtr analysis, QObject* parent)
+        : QAbstractItemModel(parent), m_analysis(std::move(analysis))
+    {}
 
     ScannedItem itemAt(const QModelIndex& index) const;
     /// The items of these rows, from the top of the outline down.

@@ -102,9 +102,9 @@ void FilterView::applyFilters()
         segments.append({colorOf(kind), fractionOf(total.count, m_filtered.size())});
     }
     m_usageView->setSegments(segments);
-    m_totalInfoField->setText(LocalizedString("import.analyzing.totalinfo", fileSizeString(fileSizeWithFileItems(m_filtered)),
-                                              decimalString(m_analysis->directoryCount()),
-                                              decimalString(m_filtered.size())));
+    m_totalInfoField->setText(
+        LocalizedString("import.analyzing.totalinfo", fileSizeString(fileSizeWithFileItems(m_filtered)),
+                        decimalString(m_analysis->directoryCount()), decimalString(m_filtered.size())));
     emit changed();
 }
 

@@ -78,7 +78,8 @@ void ItemEditors::showName()
     if (count < 2)
         m_titleField->setPlaceholderText(count == 1 ? LocalizedString("meta.title.placeholder") : QString());
     else
-        m_titleField->setPlaceholderText(name.isEmpty() ? LocalizedString("meta.selected", decimalString(count)) : name);
+        m_titleField->setPlaceholderText(name.isEmpty() ? LocalizedString("meta.selected", decimalString(count))
+                                                        : name);
 }
 
 void ItemEditors::commitName()

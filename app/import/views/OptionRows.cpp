@@ -30,7 +30,8 @@ bool leavesInPlace()
 OptionRows::OptionRows(Form& form, client::LibraryPtr library, const client::ProjectPtr& project)
     : QObject(&form), m_form(form), m_library(std::move(library))
 {
-    form.addSection(LocalizedString(m_library->isLocal() ? "import.option.label.import" : "import.option.label.upload"));
+    form.addSection(
+        LocalizedString(m_library->isLocal() ? "import.option.label.import" : "import.option.label.upload"));
     m_target = new TargetChooser(form, m_library, project);
     addModeRow();
     addStoreToRow();
@@ -93,7 +94,8 @@ void OptionRows::addLocationRow()
     m_findLibraryButton = new DXSlateRokButton("search", LocalizedString("librarybar.mount.find"));
     m_findIndicator = new DXSlateIndicator;
     m_locationRow = m_form.rowCount();
-    m_form.addControls(LocalizedString("import.library.location"), {m_locationField, m_findLibraryButton, m_findIndicator});
+    m_form.addControls(LocalizedString("import.library.location"),
+                       {m_locationField, m_findLibraryButton, m_findIndicator});
 
     connect(m_locationField, &QLineEdit::textChanged, this, &OptionRows::checkCopyToLibraryMountPath);
     connect(m_findLibraryButton, &QAbstractButton::clicked, this, &OptionRows::findLibraryAction);
@@ -118,7 +120,7 @@ ImportRequest OptionRows::request(const FileScan& scan, const FileItemList& file
             .preparation = {preferences::tagsFromFolders(), m_diskLabelField->text(),
                             scan.volumes.areFileItemsInMultiVolume(files), storesToFolder},
             .skipsDuplicates = preferences::checkDoNotImportDuplicatedMedia(),
-.libraryLocation = m_locationField->text()};
+            .libraryLocation = m_locationField->text()};
 }
 
 void OptionRows::displayDiskLabel(const FileScan& scan, const FileItemList& files)

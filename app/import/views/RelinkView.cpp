@@ -68,7 +68,10 @@ public:
         endRemoveRows();
     }
 
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : static_cast<int>(m_items.size()); }
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+    }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -122,7 +125,8 @@ QWidget* RelinkView::makeFilePane()
                 [](const QString& name) { return LocalizedString("import.menu.removeitem", name); }, askToRemove}});
     m_fileCommands->attach(m_fileList);
     m_fileList->setUniformRowHeights(true);
-    connect(m_fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RelinkView::fileSelectionChanged);
+    connect(m_fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &RelinkView::fileSelectionChanged);
 
     auto* pane = new FileListPane(m_fileList);
     m_fileCommands->addButtons(pane->bar());
@@ -244,7 +248,8 @@ void RelinkView::trashCandidate()
         if (!moved)
             return DXAlertBox::showOKAlertBoxWithMessage(moved.error().description);
         for (DXRelinkFileItem& item : m_plan.items)
-            item.duplicateItems.removeIf([&](const RelinkCandidate& other) { return other.asset->id() == asset->id(); });
+            item.duplicateItems.removeIf(
+                [&](const RelinkCandidate& other) { return other.asset->id() == asset->id(); });
         loadCandidates();
         ticksChanged();
         NOTI_TRASH_UPDATED.post();

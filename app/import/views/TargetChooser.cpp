@@ -15,7 +15,8 @@ TargetChooser::TargetChooser(Form& form, client::LibraryPtr library, const Proje
     : QObject(&form), m_form(form), m_library(std::move(library)),
       m_popupSelectionProject(preset || m_library->isLocal() ? preset : m_library->projects().value(0)),
       m_selectedProject(m_popupSelectionProject), m_popup(form.addChoice(LocalizedString("import.target"), {})),
-      m_nameField(form.addField(LocalizedString("import.target.name"), {}, LocalizedString("import.target.name.placeholder")))
+      m_nameField(
+          form.addField(LocalizedString("import.target.name"), {}, LocalizedString("import.target.name.placeholder")))
 {
     connect(m_popup, &QComboBox::activated, this, &TargetChooser::projectPopupAction);
     connect(m_nameField, &QLineEdit::textChanged, this, &TargetChooser::nameChanged);
