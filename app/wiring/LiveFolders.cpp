@@ -6,6 +6,7 @@
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/Notifications.h"
 #include "app/browser/search/ContentActions.h"
+#include "app/browser/search/DXSearchCache.h"
 #include "app/live-folders/DXLiveFolderRemoveWindow.h"
 #include "app/live-folders/DXLiveFolderService.h"
 #include "app/live-folders/NewLiveFolder.h"
@@ -71,6 +72,13 @@ void serveSidebar(DXLiveFolderService* service)
 
 void serveBrowser(DXLiveFolderService* service)
 {
+    // What a scan found appears in the folder that is on screen, unless the user is working on a selection there.
+    NOTI_LIVEFOLDER_UPDATE_STATUS.observe(service, [](const LiveFolderPtr& folder) {
+        DXSearchCache& search = DXSearchCache::sharedCache();
+        if (folder && folder == search.subject<LiveFolderPtr>() && folder->scanStatus() == client::ScanStatus::Normal &&
+            content::selectedItems().isEmpty())
+            search.refresh();
+    });
     content::manualScanWithLiveFolder.provide(
         service, [service](const LiveFolderPtr& folder) { service->manualScanWithLiveFolder(folder); });
     content::manualScanFile.provide(

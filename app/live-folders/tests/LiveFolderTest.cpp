@@ -1,6 +1,7 @@
 #include "app/Sidebar/model/SidebarHooks.h"
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/Preferences.h"
+#include "app/browser/search/DXSearchCache.h"
 #include "app/live-folders/DXLiveFolderRemoveWindow.h"
 #include "app/live-folders/DXLiveFolderService.h"
 #include "app/live-folders/info/DXLiveFolderInfoPopup.h"
@@ -85,6 +86,17 @@ protected:
 };
 
 } // namespace
+
+TEST_F(LiveFolders, TheBrowserShowsWhatTheFirstScanFound)
+{
+    startWithLibrary();
+    makeFile("live/notes.txt");
+    add(scratchPath("live"));
+    EXPECT_TRUE(waitUntil([] {
+        const SearchResultPtr& page = DXSearchCache::sharedCache().searchResult();
+        return page && page->items().size() == 1;
+    }));
+}
 
 TEST_F(LiveFolders, AnAssetFollowsItsFileFromTheLastWriteUntilItLeaves)
 {
