@@ -49,8 +49,8 @@ void reportLibraryFailure(const LibraryPtr& library, const Error& error)
 {
     if (isCorvixError(error, ErrorCodeExceedSessionCount))
         return; // It has a sheet of its own.
-    const bool isNotRunning = error.description == notRunningError().description;
-    if (const QString message = isNotRunning ? error.description : libraryFailureMessage(*library, error);
+    if (const QString message =
+            isApplicationNotRunning(error) ? error.description : libraryFailureMessage(*library, error);
         !message.isEmpty())
         DXAlertBox::showOKAlertBoxWithMessage(message);
 }
@@ -92,6 +92,12 @@ bool isApplicationRunning()
     qint64 holder = 0;
     return QLockFile(applicationLockPath()).getLockInfo(&holder, nullptr, nullptr) &&
            processes::isRunning(static_cast<int>(holder));
+}
+
+bool isApplicationNotRunning(const Error& error)
+{
+    // Other failures share its code.
+    return isClientError(error, ClientError::OperationFailed) && error.description == notRunningError().description;
 }
 
 Result<> joinApplication()

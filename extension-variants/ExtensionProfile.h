@@ -19,4 +19,7 @@ bool isApplicationRunning();
 /// application's settings name now. Fails with the words for the user while the application is not running. Waits.
 Result<> joinApplication();
 
+/// Whether that is why it failed.
+bool isApplicationNotRunning(const Error& error);
+
 } // namespace extension

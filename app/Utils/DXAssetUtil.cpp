@@ -159,6 +159,33 @@ QString assetInfo2WithAsset(const AssetPtr& asset)
     return joined({fileSizeString(asset->fileSize()), durationFromAsset(asset)}, "  ");
 }
 
+QString minAssetInfoWithAsset(const AssetPtr& asset)
+{
+    const QVariantMap info = asset->metaValue(u"mediainfo").toMap();
+    const QString size = fileSizeString(asset->fileSize());
+    const auto formatBy = [&](const QStringList& keys) {
+        for (const QString& key : keys) {
+            if (const QString format = info.value(key).toString(); !format.isEmpty())
+                return format;
+        }
+        return asset->fileExtension().toUpper();
+    };
+    switch (asset->type()) {
+    case MediaType::Video: {
+        const bool hasSize = info.contains("video_width") && info.contains("video_height");
+        const QString dimensions =
+            hasSize ? formatText("%@x%@", info["video_width"].toInt(), info["video_height"].toInt()) : QString();
+        return joined({size, formatBy({"video_codec", "video_format"}), dimensions, durationFromAsset(asset)}, " ");
+    }
+    case MediaType::Audio:
+        return joined({size, formatBy({"audio_format"}), durationFromAsset(asset)}, " ");
+    case MediaType::Image:
+        return joined({size, mediaInfoFromAsset(asset)}, " ");
+    default:
+        return joined({size, filetypes::description(asset->fileExtension().toLower())}, " ");
+    }
+}
+
 QString typeIconFromAssets(const AssetList& assets)
 {
     return assets.isEmpty() ? QString()

@@ -33,6 +33,9 @@ QString thumbnailSubTitleWithAsset(const client::AssetPtr& asset);
 QString assetInfo1WithAsset(const client::AssetPtr& asset);
 QString assetInfo2WithAsset(const client::AssetPtr& asset);
 
+/// One line in their place: the size, then the format, dimensions and duration as far as the asset has them.
+QString minAssetInfoWithAsset(const client::AssetPtr& asset);
+
 // What a selection has in common.
 QString typeIconFromAssets(const client::AssetList& assets);    ///< A mixed icon when they differ; empty for none.
 QString frameioIconFromAssets(const client::AssetList& assets); ///< Empty unless all are on Frame.io.

@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr int kZoomSteps = 100;
-constexpr int kZoomStep = 10;
-constexpr int kZoomWidth = 110;
-
 QHBoxLayout* rowIn(QWidget* widget)
 {
     auto* row = new QHBoxLayout(widget);
@@ -39,7 +35,7 @@ BrowserBars::BrowserBars(QWidget* parent)
       m_bottomBar(new ControlBar(Qt::TopEdge, parent)),
       m_backButton(new DXSlateRokButton("chevron-left", LocalizedString("browser.back.tooltip"))),
       m_commentField(new DXSlateLabel({}, look::Font::Body, DXSlateLabel::Tone::Secondary)),
-      m_searchIndicator(new DXSlateIndicator), m_pager(new DXSlatePagerView), m_zoom(new QWidget)
+      m_searchIndicator(new DXSlateIndicator), m_pager(new DXSlatePagerView), m_zoom(new ZoomControl)
 {
     m_backButton->setText(LocalizedString("browser.back"));
     m_commentField->setObjectName("commentField");
@@ -66,7 +62,6 @@ BrowserBars::BrowserBars(QWidget* parent)
     QHBoxLayout* zoom = rowIn(right);
     zoom->addStretch();
     zoom->addWidget(m_zoom);
-    setupZoomControls();
 
     QHBoxLayout* bottom = m_bottomBar->row();
     bottom->addWidget(left, 1);
@@ -99,30 +94,6 @@ void BrowserBars::setupSortControls(QHBoxLayout& row)
     row.addWidget(direction);
 }
 
-void BrowserBars::setupZoomControls()
-{
-    auto* slider = new QSlider(Qt::Horizontal);
-    slider->setAccessibleName(LocalizedString("browser.zoom"));
-    slider->setToolTip(slider->accessibleName());
-    slider->setRange(0, kZoomSteps);
-    slider->setFixedWidth(kZoomWidth);
-    const auto showZoom = [slider] { slider->setValue(qRound(preferences::thumbnailZoomValue() * kZoomSteps)); };
-    showZoom();
-    preferences::thumbnailZoomValue.changed.observe(slider, showZoom);
-    connect(slider, &QSlider::valueChanged,
-            [](int value) { preferences::thumbnailZoomValue.set(double(value) / kZoomSteps); });
-
-    const auto makeStepButton = [slider](const QString& iconName, const QString& description, int step) {
-        auto* button = new DXSlateRokButton(iconName, description);
-        connect(button, &QAbstractButton::clicked, [=] { slider->setValue(slider->value() + step); });
-        return button;
-    };
-    QHBoxLayout* row = rowIn(m_zoom);
-    row->addWidget(makeStepButton("zoom-out", LocalizedString("browser.zoom.out"), -kZoomStep));
-    row->addWidget(slider);
-    row->addWidget(makeStepButton("zoom-in", LocalizedString("browser.zoom.in"), kZoomStep));
-}
-
 void BrowserBars::setComment(const QString& text)
 {
     m_commentField->setText(text);
@@ -149,14 +120,6 @@ void BrowserBars::showPages(const DXSearchResult* page)
     m_pager->setTotalPageNumber(hasPages ? static_cast<int>(page->pageCount()) : 1);
     m_pager->setPageNumber(hasPages ? static_cast<int>(page->pageNumber()) : 0);
     m_pager->setEnabled(hasPages);
-}
-
-QString totalSearchCountStringWithCount(qint64 count)
-{
-    if (count == 0)
-        return {};
-    return LocalizedString(count == 1 ? "search.message.totalcount" : "search.message.totalcounts",
-                           decimalString(count));
 }
 
 QString selectedCountStringWithCount(qint64 count)

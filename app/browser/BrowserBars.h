@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/browser/common/BarParts.h"
+
 #include <QObject>
 
 class ControlBar;
@@ -35,7 +37,6 @@ signals:
 
 private:
     void setupSortControls(QHBoxLayout& row);
-    void setupZoomControls();
 
     ControlBar* m_topBar;
     ControlBar* m_bottomBar;
@@ -46,6 +47,5 @@ private:
     QWidget* m_zoom;
 };
 
-/// The words for the number of assets found, and for the number selected; empty for none.
-QString totalSearchCountStringWithCount(qint64 count);
+/// The words for the number of assets selected; empty for none.
 QString selectedCountStringWithCount(qint64 count);

@@ -5,7 +5,7 @@
 #include "app/Utils/DXNotificationService.h"
 #include "app/browser/BrowserBars.h"
 #include "app/browser/commands/BrowserCommands.h"
-#include "app/browser/commands/SelectionCommand.h"
+#include "app/browser/common/SelectionCommand.h"
 #include "app/browser/search/DXAssetStatusManager.h"
 #include "app/browser/search/OnlineCheck.h"
 #include "catalog-client/core/DXLibrary.h"

@@ -10,8 +10,8 @@
 #include "app/interchange/DXFCPXLibraryRemoveWindow.h"
 #include "app/interchange/FCPXInfoPopup.h"
 #include "app/interchange/FCPXMLDrops.h"
-#include "app/interchange/HandOff.h"
 #include "app/interchange/export/AssetPasteboard.h"
+#include "app/interchange/export/HandOff.h"
 
 using namespace interchange;
 

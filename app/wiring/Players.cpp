@@ -3,7 +3,7 @@
 #include "app/browser/DXContentViewController.h"
 #include "app/players/DXPlayViewController.h"
 #include "app/players/PlayerCommands.h"
-#include "app/players/QuickLook.h"
+#include "app/players/quicklook/QuickLook.h"
 
 static const Feature feature(Feature::Order::Players, [](DXAppDelegate& app) {
     auto* playView = new DXPlayViewController;

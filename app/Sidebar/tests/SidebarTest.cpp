@@ -1,5 +1,5 @@
 #include "app/Sidebar/SidebarSearchFields.h"
-#include "app/Sidebar/SidebarTreeLoader.h"
+#include "app/Sidebar/outline/SidebarTreeLoader.h"
 #include "app/Sidebar/tests/SidebarFixture.h"
 #include "app/Utils/DXCorvixAction.h"
 #include "app/Utils/PasteboardTypes.h"

@@ -73,6 +73,8 @@ void NetworkLogin::openAdded(const QList<LibraryPtr>& added)
         NOTI_LIBRARY_ADDED.post(added);
         if (isOverSessionLimit(login))
             DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("login.connect.exceed.session"));
+        else if (!login)
+            DXAlertBox::showError(LocalizedString("login.connect.failed", added.first()->name()), login.error());
         else
             DXAppData::sharedData().setCurrentLibrary(added.first());
     });

@@ -14,7 +14,7 @@ constexpr qsizetype kMostRowsShown = 20;
 
 } // namespace
 
-LibraryListView::LibraryListView()
+LibraryListView::LibraryListView(bool asksLocalServer)
 {
     auto* rows = new QWidget;
     auto* column = new QVBoxLayout(rows);
@@ -33,8 +33,10 @@ LibraryListView::LibraryListView()
     NOTI_LIBRARY_REMOVED.observe(this, [this] { showLibraries(); });
     NOTI_LIBRARY_INFO_CHANGED.observe(this, [this] { showLibraries(); });
     NOTI_LIBRARY_CONNECTING.observe(this, [this] { showLibraries(); });
-    for (const DXLibrarybarCellView* row : std::as_const(m_rows))
-        reloadLibrary(row->library());
+    for (const DXLibrarybarCellView* row : std::as_const(m_rows)) {
+        if (asksLocalServer || row->library()->isNetwork())
+            reloadLibrary(row->library());
+    }
 }
 
 void LibraryListView::showLibraries()

@@ -11,7 +11,8 @@ class LibraryListView : public QScrollArea {
     Q_OBJECT
 
 public:
-    LibraryListView();
+    /// Without `asksLocalServer`, local libraries are shown as last known.
+    explicit LibraryListView(bool asksLocalServer = true);
 
 signals:
     /// The user wants a library other than the open one.

@@ -1,18 +1,17 @@
 #pragma once
 
 #include "app/Utils/Notifications.h"
+#include "app/browser/common/CommonCommands.h"
 
 class QMenu;
 
 /// The browser's commands, one file to a family. Each stays bound for as long as `owner` lives.
 namespace browser {
 
-void bindViewingCommands(const QObject* owner); ///< Sort, refresh, open, reveal, wallpaper.
 void bindMarkingCommands(const QObject* owner); ///< Flag, rating, colour label, roles.
 void bindEditingCommands(const QObject* owner); ///< Rename, duplicate, import and export of metadata.
 void bindPreviewCommands(const QObject* owner); ///< Making and copying previews, making catalogs.
 void bindJobCommands(const QObject* owner);     ///< Run a workflow, scan a live folder.
-void bindHandOffCommands(const QObject* owner); ///< Send to an editor, export.
 
 /// Trash, restore, empty the trash; and Delete, while the focus is in `results`.
 void bindTrashCommands(const QObject* owner, const QWidget* results);

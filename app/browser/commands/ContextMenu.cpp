@@ -1,6 +1,6 @@
 #include "app/Utils/DXCorvixAction.h"
 #include "app/browser/commands/BrowserCommands.h"
-#include "app/browser/commands/SelectionCommand.h"
+#include "app/browser/common/SelectionCommand.h"
 #include "catalog-client/core/DXProject.h"
 
 namespace browser {

@@ -1,5 +1,5 @@
 #include "app/browser/commands/BrowserCommands.h"
-#include "app/browser/commands/SelectionCommand.h"
+#include "app/browser/common/SelectionCommand.h"
 #include "app/browser/search/DXScanStatusUpdater.h"
 #include "catalog-client/AssetWorkflows.h"
 #include "catalog-client/core/DXCorvixUtil.h"

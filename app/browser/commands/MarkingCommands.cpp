@@ -1,7 +1,7 @@
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/DXAssetUtil.h"
 #include "app/browser/commands/BrowserCommands.h"
-#include "app/browser/commands/SelectionCommand.h"
+#include "app/browser/common/SelectionCommand.h"
 #include "app/browser/search/AssetChanges.h"
 #include "catalog-client/core/DXAsset.h"
 #include "controls/DXColorLabelMenuItemView.h"

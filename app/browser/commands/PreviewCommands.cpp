@@ -1,6 +1,6 @@
 #include "app/Utils/AppProfile.h"
 #include "app/browser/commands/BrowserCommands.h"
-#include "app/browser/commands/SelectionCommand.h"
+#include "app/browser/common/SelectionCommand.h"
 #include "app/browser/search/AssetPresentation.h"
 #include "app/browser/sheets/DXCopyPreviewPanel.h"
 #include "catalog-client/AssetWorkflows.h"

@@ -1,7 +1,7 @@
 #include "app/Utils/AppProfile.h"
 #include "app/Utils/TextUtilities.h"
 #include "app/browser/commands/BrowserCommands.h"
-#include "app/browser/commands/SelectionCommand.h"
+#include "app/browser/common/SelectionCommand.h"
 #include "app/browser/search/AssetChanges.h"
 #include "app/browser/search/DXMediaCountService.h"
 #include "app/browser/sheets/DXTrashAlertBox.h"

@@ -180,6 +180,16 @@ void setOnline(const AssetPtr& asset, bool isOnline)
     asset->setMetaValue(isOnline ? 1 : 0, u"online");
 }
 
+bool previewOnline(const AssetPtr& asset)
+{
+    return asset->metaValue(u"previewOnline").toBool();
+}
+
+void setPreviewOnline(const AssetPtr& asset, bool isOnline)
+{
+    asset->setMetaValue(isOnline ? 1 : 0, u"previewOnline");
+}
+
 QVariantMap vuzurozuNameSpace(const AssetPtr& asset)
 {
     return asset->metaValue(kReviewNamespace).toMap();

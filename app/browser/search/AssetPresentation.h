@@ -38,6 +38,10 @@ Online online(const client::AssetPtr& asset);
 QString onlineString(const client::AssetPtr& asset); ///< "Online", "Offline" or empty.
 void setOnline(const client::AssetPtr& asset, bool isOnline);
 
+/// The same for a video's preview movie, where `OnlineCheck` looks for those.
+bool previewOnline(const client::AssetPtr& asset);
+void setPreviewOnline(const client::AssetPtr& asset, bool isOnline);
+
 // The review.
 QVariantMap vuzurozuNameSpace(const client::AssetPtr& asset);
 QString approvedBy(const client::AssetPtr& asset); ///< The reviewer's ID.

@@ -2,6 +2,7 @@
 
 #include "app/browser/search/AssetPresentation.h"
 #include "app/browser/search/DXSearchCache.h"
+#include "catalog-client/core/DXAsset.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/VolumeWatcher.h"
@@ -11,17 +12,34 @@ namespace {
 /// About a screenful: the first answers show at once, and the rest don't flood the main loop.
 constexpr qsizetype kItemsPerReport = 100;
 
-using Findings = QList<std::pair<ThumbnailItemPtr, bool>>;
+struct Finding {
+    ThumbnailItemPtr item;
+    bool isOnline = false;
+    std::optional<bool> isPreviewOnline;
+};
+using Findings = QList<Finding>;
+
+Finding lookFor(const ThumbnailItemPtr& item, bool withPreview)
+{
+    const client::AssetPtr& asset = item->asset();
+    Finding finding{item, files::exists(presentation::mountMasterPath(asset))};
+    if (withPreview && asset->type() == client::AssetType::Video)
+        finding.isPreviewOnline = asset->hasPreview() && files::isFile(presentation::mountPreviewPath(asset));
+    return finding;
+}
 
 void report(const Findings& findings)
 {
-    for (const auto& [item, isOnline] : findings) {
+    for (const auto& [item, isOnline, isPreviewOnline] : findings) {
         presentation::setOnline(item->asset(), isOnline);
+        if (isPreviewOnline)
+            presentation::setPreviewOnline(item->asset(), *isPreviewOnline);
         NOTI_SEARCH_ITEM_ONLINE_CHECKED.post(item);
     }
 }
 
-void check(const ThumbnailItemList& items, const dispatch::Recipient& recipient, const CancelToken& cancel)
+void check(const ThumbnailItemList& items, bool withPreviews, const dispatch::Recipient& recipient,
+           const CancelToken& cancel)
 {
     const auto onMain = [&](dispatch::Task task) {
         recipient.post([cancel, task = std::move(task)] {
@@ -34,7 +52,7 @@ void check(const ThumbnailItemList& items, const dispatch::Recipient& recipient,
         for (const ThumbnailItemPtr& item : items.mid(first, kItemsPerReport)) {
             if (cancel.isCancelled())
                 return logLine("breaked while checking media online");
-            findings.append({item, files::exists(presentation::mountMasterPath(item->asset()))});
+            findings.append(lookFor(item, withPreviews));
         }
         onMain([findings] { report(findings); });
     }
@@ -63,8 +81,8 @@ void OnlineCheck::checkAssetsOnline(const SearchResultPtr& page)
 {
     std::exchange(m_cancel, {}).cancel();
     if (page) {
-        dispatch::background([items = page->items(), recipient = dispatch::Recipient(this), cancel = m_cancel] {
-            check(items, recipient, cancel);
-        });
+        dispatch::background([items = page->items(), withPreviews = m_checksPreviews,
+                              recipient = dispatch::Recipient(this),
+                              cancel = m_cancel] { check(items, withPreviews, recipient, cancel); });
     }
 }

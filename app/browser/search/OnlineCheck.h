@@ -15,6 +15,10 @@ public:
     /// Ends the check under way, as any new search does. The page may be null.
     void checkAssetsOnline(const SearchResultPtr& page);
 
+    /// Also looks for the preview movies of videos. Off at first.
+    void setChecksPreviews(bool checks) { m_checksPreviews = checks; }
+
 private:
+    bool m_checksPreviews = false;
     CancelToken m_cancel;
 };

@@ -140,6 +140,6 @@ Qt::ItemFlags AssetItemModel::flags(const QModelIndex& index) const
     flags |= Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
     // The name of a live folder's or an editor library's asset is that of a file which is not ours.
     const client::DXAsset& asset = *m_items[index.row()]->asset();
-    return flags.setFlag(Qt::ItemIsEditable,
-                         index.column() == nameColumn() && !asset.isLiveFolder() && !asset.isFCPXLibrary());
+    return flags.setFlag(Qt::ItemIsEditable, m_namesAreEditable && index.column() == nameColumn() &&
+                                                 !asset.isLiveFolder() && !asset.isFCPXLibrary());
 }

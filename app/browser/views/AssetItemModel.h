@@ -14,6 +14,8 @@ public:
 
     /// The same items in the same order are only repainted, which leaves the selection and an open editor alone.
     void setItems(const ThumbnailItemList& items, bool withLoadMoreMarker = false);
+    void setNamesAreEditable(bool editable) { m_namesAreEditable = editable; }
+
     const ThumbnailItemList& items() const { return m_items; }
 
     /// Null for the marker, and outside the rows.
@@ -57,4 +59,5 @@ private:
     QSet<const DXThumbnailItem*> m_loading;
     QSet<int> m_turnedAway; ///< Rows that wanted their thumbnail while the most loads were under way.
     bool m_hasMarker = false;
+    bool m_namesAreEditable = true;
 };

@@ -19,6 +19,7 @@ void ItemViewController::setUp(QAbstractItemView* view, AssetItemModel* model, A
 {
     m_view = view;
     m_model = model;
+    model->setNamesAreEditable(m_options.namesAreEditable);
     view->setModel(model);
     view->setItemDelegate(delegate);
     view->setDragDropMode(QAbstractItemView::DragOnly);

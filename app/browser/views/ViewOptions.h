@@ -12,6 +12,8 @@ struct ViewOptions {
     /// Whether a click on a flag or on the stars changes them.
     bool marksAreClickable = true;
 
+    bool namesAreEditable = true;
+
     /// A later page is appended to those before it, and a marker at the end offers the next (see `loadMore`).
     bool accumulatesPages = false;
 

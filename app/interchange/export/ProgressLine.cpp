@@ -13,7 +13,8 @@ struct ProgressLine::State {
         double fraction = 0;
     };
 
-    QPointer<DXProgressWindow> sheet;
+    QPointer<const QObject> view;
+    Display display;
     std::mutex mutex;
     std::optional<News> waiting;
 
@@ -27,18 +28,24 @@ struct ProgressLine::State {
     void show()
     {
         const std::optional<News> news = exchange(std::nullopt);
-        if (!sheet || !news)
-            return;
-        sheet->setMessage(news->message);
-        sheet->setStatus(news->status);
-        if (news->fraction >= 0)
-            sheet->setProgress(std::min(news->fraction, 1.0));
+        if (view && news)
+            display(news->message, news->status, news->fraction);
     }
 };
 
-ProgressLine::ProgressLine(DXProgressWindow* sheet) : m_state(std::make_shared<State>())
+ProgressLine::ProgressLine(DXProgressWindow* sheet)
+    : ProgressLine(sheet, [sheet](const QString& message, const QString& status, double fraction) {
+          sheet->setMessage(message);
+          sheet->setStatus(status);
+          if (fraction >= 0)
+              sheet->setProgress(std::min(fraction, 1.0));
+      })
+{}
+
+ProgressLine::ProgressLine(const QObject* view, Display display) : m_state(std::make_shared<State>())
 {
-    m_state->sheet = sheet;
+    m_state->view = view;
+    m_state->display = std::move(display);
 }
 
 void ProgressLine::report(const QString& message, const QString& status, double fraction) const

@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class DXProgressWindow;
+class QObject;
 
 namespace interchange {
 
@@ -14,6 +16,10 @@ class ProgressLine {
 public:
     /// Main thread. Without a sheet the reports go nowhere.
     explicit ProgressLine(DXProgressWindow* sheet);
+
+    /// The same for another view, which `display` fills.
+    using Display = std::function<void(const QString& message, const QString& status, double fraction)>;
+    ProgressLine(const QObject* view, Display display);
 
     /// A negative fraction says that the end is unknown.
     void report(const QString& message, const QString& status, double fraction = -1) const;

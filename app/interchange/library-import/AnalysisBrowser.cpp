@@ -4,7 +4,7 @@
 #include "app/Utils/DXAlertBox.h"
 #include "app/Utils/DXFinderMenu.h"
 #include "app/interchange/library-import/ClipTableModel.h"
-#include "app/players/QuickLookPanel.h"
+#include "app/players/quicklook/QuickLookPanel.h"
 #include "catalog-client/core/DXFCPXEvent.h"
 #include "catalog-client/core/DXFCPXLibrary.h"
 #include "controls/DXSlateOutlineView.h"

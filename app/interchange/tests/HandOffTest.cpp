@@ -1,4 +1,4 @@
-#include "app/interchange/HandOff.h"
+#include "app/interchange/export/HandOff.h"
 
 #include "app/Utils/PasteboardTypes.h"
 #include "app/browser/DXContentViewController.h"

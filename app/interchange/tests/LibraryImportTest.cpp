@@ -5,7 +5,7 @@
 #include "app/interchange/FCPXInfoPopup.h"
 #include "app/interchange/formats/Xml.h"
 #include "app/interchange/library-import/DXImportFCPXLibraryPanel.h"
-#include "app/players/QuickLookPanel.h"
+#include "app/players/quicklook/QuickLookPanel.h"
 #include "catalog-client/core/AssetOperations.h"
 #include "catalog-client/core/DXAnnotation.h"
 #include "catalog-client/core/DXAsset.h"

@@ -1,4 +1,4 @@
-#include "app/players/SlideShow.h"
+#include "app/players/quicklook/SlideShow.h"
 
 #include "app/players/core/DXImagePlayViewController.h"
 #include "platform/Dispatch.h"

@@ -1,4 +1,4 @@
-#include "app/browser/commands/SelectionCommand.h"
+#include "app/browser/common/SelectionCommand.h"
 
 #include "app/Utils/DXAppData.h"
 

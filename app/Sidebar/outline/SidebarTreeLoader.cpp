@@ -1,4 +1,4 @@
-#include "app/Sidebar/SidebarTreeLoader.h"
+#include "app/Sidebar/outline/SidebarTreeLoader.h"
 
 #include "app/Sidebar/model/SidebarHooks.h"
 #include "app/Utils/DXAppData.h"
@@ -23,6 +23,13 @@ QList<LiveFolderPtr> localLiveFolders(bool offline)
     folders.removeIf(
         [offline](const auto& folder) { return (folder->scanStatus() == ScanStatus::FolderOffline) != offline; });
     return folders;
+}
+
+/// Then the trees in memory are never behind the server's.
+bool writesTreesItself()
+{
+    const LibraryPtr library = DXAppData::sharedData().currentLibrary();
+    return library && library->isLocal() && !library->fromTrovanePro();
 }
 
 void takeOffline(const LiveFolderPtr& folder)
@@ -107,7 +114,7 @@ void SidebarTreeLoader::reloadLiveFolders()
         library.liveFolderRegistry().updateScanStausForLiveFolders();
         return {};
     };
-    if (!DXAppData::sharedData().isLocalLibrary())
+    if (!writesTreesItself())
         reload(m_isLoadingLiveFolders, load, "Can't livefolder update.");
 }
 
@@ -117,6 +124,6 @@ void SidebarTreeLoader::reloadFCPXLibraries()
         RETURN_IF_FAILED(library.fcpxMirror().loadFCPXLibraries());
         return {};
     };
-    if (!DXAppData::sharedData().isLocalLibrary())
+    if (!writesTreesItself())
         reload(m_isLoadingFCPXLibraries, load, "Can't fcpx library update.");
 }

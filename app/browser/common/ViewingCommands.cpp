@@ -1,6 +1,6 @@
 #include "app/Utils/DXFinderMenu.h"
-#include "app/browser/commands/BrowserCommands.h"
-#include "app/browser/commands/SelectionCommand.h"
+#include "app/browser/common/CommonCommands.h"
+#include "app/browser/common/SelectionCommand.h"
 #include "app/browser/search/AssetPresentation.h"
 #include "catalog-client/core/DXAsset.h"
 #include "platform/Files.h"

@@ -1,4 +1,4 @@
-#include "app/interchange/HandOff.h"
+#include "app/interchange/export/HandOff.h"
 
 #include "app/Utils/AppProfile.h"
 #include "app/Utils/DXAlertBox.h"
@@ -14,6 +14,7 @@
 #include "metadata-kit/DXMediaInfo.h"
 #include "metadata-kit/DXMetadataExtractor.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Identifiers.h"
 #include "platform/Log.h"
@@ -64,6 +65,7 @@ struct Job {
     bool withProgress = false;
     ExportPass pass;
     QString path;
+    HandOffStyle style;
 
     bool sends() const { return destination == Destination::Editor; }
     bool isForFCPX() const { return format == Format::FCPXML; }
@@ -115,7 +117,8 @@ std::unique_ptr<InterchangeDocument> documentFor(const Job& job)
     case Format::FCPXML: {
         const bool takesProxies =
             job.choice == MediaChoice::MastersWithProxies && desktop::isAvailableFCPVersionForFCPXML_1_9();
-        return std::make_unique<DXFCPXXML>(fcpxEventStringFromDate(Clock::now()).replace('/', ':'),
+        const QString today = fcpxEventStringFromDate(Clock::now()).replace('/', ':');
+        return std::make_unique<DXFCPXXML>(job.style.eventName.isEmpty() ? today : job.style.eventName,
                                            takesProxies ? DXFCPXXML_STRING_XML_VERSION_19
                                                         : preferences::fcpxXMLVersion());
     }
@@ -183,7 +186,7 @@ void conclude(const Job& job, const Ending& ending)
         DXAlertBox::showError(LocalizedString("item.send.cant.open.editor"), opened.error());
 }
 
-DXProgressWindow* makeSheet(const Job& job)
+HandOffProgress beginSheet(const Job& job)
 {
     const auto text = [&](const char* exporting, const char* toFCPX, const char* toFCP7) {
         return LocalizedString(!job.sends() ? exporting : job.isForFCPX() ? toFCPX : toFCP7);
@@ -192,23 +195,28 @@ DXProgressWindow* makeSheet(const Job& job)
     sheet->setMessage(text("export.title.preparing", "sendfcpx.preparing", "sendfcp7.preparing"));
     sheet->setStatus(formatText(text("export.status.total", "sendfcpx.status.total", "sendfcp7.status.total"),
                                 decimalString(job.pass.assets.size())));
-    return sheet;
+    QObject::connect(sheet, &QObject::destroyed, [cancel = sheet->cancelToken()] { cancel.cancel(); });
+    sheet->begin(appWindow());
+    return {ProgressLine(sheet), sheet->cancelToken(), [shown = QPointer(sheet)] {
+                if (shown)
+                    shown->accept();
+            }};
 }
 
 void start(Job job, const QObject* context)
 {
-    const QPointer sheet = job.withProgress ? makeSheet(job) : nullptr;
-    if (sheet) {
-        job.pass.cancel = sheet->cancelToken();
-        QObject::connect(sheet, &QObject::destroyed, [cancel = job.pass.cancel] { cancel.cancel(); });
-        sheet->begin(appWindow());
-    }
+    HandOffProgress progress;
+    if (job.withProgress)
+        progress = job.style.beginProgress ? job.style.beginProgress() : beginSheet(job);
+    job.pass.cancel = progress.cancel;
     dispatch::run(
-        context, [job, line = ProgressLine(sheet)] { return buildAndWrite(job, line); },
-        [job, sheet](const Ending& ending) {
-            if (sheet)
-                sheet->done(ending.isWritten ? Sheet::Accepted : Sheet::Rejected);
-            conclude(job, ending);
+        context, [job, line = progress.line] { return buildAndWrite(job, line); },
+        [job, end = progress.end](const Ending& ending) {
+            // Cancel may have come after the last asset, and must still keep the editor from opening.
+            const bool isCalledOff = job.sends() && job.pass.cancel.isCancelled();
+            if (end)
+                end();
+            isCalledOff ? files::discard(job.path) : conclude(job, ending);
         });
 }
 
@@ -219,12 +227,15 @@ MediaSource libraryMediaSource()
     return {.mediaInfo = DXMetadataExtractor::mediaInfoForFCPXFromFile};
 }
 
-void handOff(content::HandOff kind, const AssetList& assets, bool withProgress, const QObject* context)
+void handOff(content::HandOff kind, const AssetList& assets, bool withProgress, const QObject* context,
+             const HandOffStyle& style)
 {
     Job job = jobOf(kind);
     const FormatTraits& traits = traitsOf(job.format);
     job.withProgress = withProgress;
-    job.pass = {DXAppData::sharedData().currentLibrary(), assets, job.choice, sourceFor(job), traits.logName};
+    job.style = style;
+    job.pass = {DXAppData::sharedData().currentLibrary(), assets, job.choice, style.source.value_or(sourceFor(job)),
+                traits.logName};
     if (job.sends()) {
         job.path = paths::join(folders::temporary(), paths::appendExtension(newUUID(), traits.extension));
         return start(job, context);

@@ -1,4 +1,4 @@
-#include "app/players/QuickLookPanel.h"
+#include "app/players/quicklook/QuickLookPanel.h"
 
 #include "app/players/core/DXImagePlayViewController.h"
 #include "app/players/core/MediaPlayerView.h"

@@ -1,6 +1,6 @@
-#include "app/browser/commands/BrowserCommands.h"
-#include "app/browser/commands/HandOffScreening.h"
-#include "app/browser/commands/SelectionCommand.h"
+#include "app/browser/common/CommonCommands.h"
+#include "app/browser/common/HandOffScreening.h"
+#include "app/browser/common/SelectionCommand.h"
 #include "platform/desktop/Editors.h"
 
 namespace browser {
@@ -52,16 +52,13 @@ bool canHandOff(HandOff kind, const ThumbnailItemList& items)
     }
 }
 
-void handOff(HandOff kind, const QObject* context, const ThumbnailItemList& items)
+void handOff(HandOff kind, HandOff screenedAs, const QObject* context, const ThumbnailItemList& items)
 {
     if (const char* key = missingEditorKey(kind))
         return alert(key);
-    const auto screen = std::bind_front(screenForHandOff, kind, DXSearchResult::assetsWithItems(items));
+    const auto screen = std::bind_front(screenForHandOff, screenedAs, DXSearchResult::assetsWithItems(items));
     dispatch::run(context, screen, [kind, context](const Screening& screening) {
-        const auto proceed = [kind, assets = screening.assets] {
-            if (!assets.isEmpty())
-                content::handOff(kind, assets, assets.size() > kMostWithoutProgress);
-        };
+        const auto proceed = std::bind_front(handOffAssets, kind, screening.assets);
         if (screening.alertKey.isEmpty())
             proceed();
         else
@@ -71,14 +68,24 @@ void handOff(HandOff kind, const QObject* context, const ThumbnailItemList& item
 
 } // namespace
 
+void handOffAssets(HandOff kind, const client::AssetList& assets)
+{
+    if (!assets.isEmpty())
+        content::handOff(kind, assets, assets.size() > kMostWithoutProgress);
+}
+
+void bindHandOffCommand(CommandId id, const QObject* owner, HandOff kind, HandOff screenedAs)
+{
+    bindOnSelection(id, owner, std::bind_front(handOff, kind, screenedAs, owner),
+                    [kind](const ThumbnailItemList& items) {
+                        return CommandState(canHandOff(kind, items)).shown(content::handOff.isProvided());
+                    });
+}
+
 void bindHandOffCommands(const QObject* owner)
 {
-    for (const auto& [id, kind] : kCommands) {
-        bindOnSelection(id, owner, std::bind_front(handOff, kind, owner),
-                        [kind = kind](const ThumbnailItemList& items) {
-                            return CommandState(canHandOff(kind, items)).shown(content::handOff.isProvided());
-                        });
-    }
+    for (const auto& [id, kind] : kCommands)
+        bindHandOffCommand(id, owner, kind, kind);
 }
 
 } // namespace browser

@@ -1,4 +1,4 @@
-#include "app/Sidebar/SearchOptionButtons.h"
+#include "app/Sidebar/outline/SearchOptionButtons.h"
 
 #include "app/browser/search/DXSearchCache.h"
 #include "catalog-client/core/DXSearchManager.h"

@@ -1,4 +1,4 @@
-#include "app/players/QuickLook.h"
+#include "app/players/quicklook/QuickLook.h"
 
 #include "app/Utils/Commands.h"
 #include "app/Utils/DXAppData.h"
@@ -7,8 +7,8 @@
 #include "app/browser/search/DXSearchResult.h"
 #include "app/browser/search/SelectionFilters.h"
 #include "app/browser/views/ViewHooks.h"
-#include "app/players/QuickLookPanel.h"
-#include "app/players/SlideShow.h"
+#include "app/players/quicklook/QuickLookPanel.h"
+#include "app/players/quicklook/SlideShow.h"
 #include "catalog-client/core/DXAsset.h"
 #include "platform/Files.h"
 #include "platform/Log.h"

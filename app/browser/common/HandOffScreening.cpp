@@ -1,4 +1,4 @@
-#include "app/browser/commands/HandOffScreening.h"
+#include "app/browser/common/HandOffScreening.h"
 
 #include "app/Utils/DXDRMChecker.h"
 #include "app/browser/search/AssetPresentation.h"

@@ -1,0 +1,133 @@
+#include "extension/libraries/DXLibraryListViewController.h"
+
+#include "app/Utils/DXAlertBox.h"
+#include "app/Utils/DXAppData.h"
+#include "app/Utils/Notifications.h"
+#include "app/Window/Libraries/LibraryInfoView.h"
+#include "app/Window/Libraries/LibraryListView.h"
+#include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/core/DXLibraryManager.h"
+#include "catalog-client/core/NetworkLibraries.h"
+#include "controls/DXSlatePopover.h"
+#include "extension-variants/ExtensionProfile.h"
+#include "platform/Log.h"
+#include "platform/Texts.h"
+#include "service-links/request/ErrorCodes.h"
+
+using namespace client;
+
+namespace extension {
+namespace {
+
+/// Closes the popover, and says whether it was showing.
+bool closeIfShown(DXSlatePopover* popover)
+{
+    const bool isShown = popover && popover->isVisible();
+    if (isShown)
+        popover->closePopover();
+    return isShown;
+}
+
+Result<> reload(const LibraryPtr& library)
+{
+    if (library->isLocal())
+        RETURN_IF_FAILED(joinApplication());
+    return DXLibraryManager::sharedManager().reloadLibrary(library);
+}
+
+void openReloaded(const LibraryPtr& library, const Result<>& reloaded)
+{
+    if (reloaded)
+        return DXAppData::sharedData().setCurrentLibrary(library);
+    const Error& error = reloaded.error();
+    if (isApplicationNotRunning(error))
+        return DXAlertBox::showOKAlertBoxWithMessage(error.description);
+    // A login elsewhere raises a sheet of its own.
+    if (!isCorvixError(error, ErrorCodeAlreadyLogin))
+        DXAlertBox::showOKAlertBoxWithMessage(
+            LocalizedString("library.message.library.load.error", library->name(), error));
+    DXAppData::sharedData().setCurrentLibrary(nullptr);
+}
+
+void logOut(const LibraryPtr& library)
+{
+    logoutToNetworkLibrary(library, nullptr, [](const Result<>& loggedOut) {
+        if (!loggedOut)
+            logLine("Logout error :%@", loggedOut.error());
+    });
+}
+
+} // namespace
+
+void DXLibraryListViewController::toggle(QWidget* button)
+{
+    if (closeIfShown(m_list) || m_isOpeningList)
+        return;
+    if (DXLibraryManager::sharedManager().localLibraries().isEmpty())
+        return showList(button, false);
+
+    // The rows ask their servers at once, so the local account has to be fresh before they are made.
+    m_isOpeningList = true;
+    dispatch::run(button, joinApplication, [this, button](const Result<>& joined) {
+        m_isOpeningList = false;
+        if (joined || !isApplicationNotRunning(joined.error()))
+            return showList(button, joined.ok());
+        DXAlertBox::showOKAlertBoxWithMessage(joined.error().description, button,
+                                              [this, button] { showList(button, false); });
+    });
+}
+
+void DXLibraryListViewController::close()
+{
+    closeIfShown(m_list);
+}
+
+void DXLibraryListViewController::showList(QWidget* button, bool hasLocalAccount)
+{
+    using Self = DXLibraryListViewController;
+    auto* list = new LibraryListView(hasLocalAccount);
+    connect(list, &LibraryListView::connectRequested, this, &Self::connectToLibrary);
+    connect(list, &LibraryListView::deleteRequested, this, &Self::deleteLibraryAction);
+    connect(list, &LibraryListView::infoRequested, this, &Self::showLibraryInfoAction);
+    m_list = DXSlatePopover::showOnce(list, button);
+}
+
+void DXLibraryListViewController::showLibraryInfoAction(const LibraryPtr& library, QWidget* button)
+{
+    if (!closeIfShown(m_info))
+        m_info = DXSlatePopover::showOnce(new LibraryInfoView(library), button);
+}
+
+void DXLibraryListViewController::connectToLibrary(const LibraryPtr& library)
+{
+    close();
+    dispatch::run(this, std::bind_front(reload, library),
+                  [this, library, thisSwitch = ++m_switchCount](const Result<>& reloaded) {
+                      if (thisSwitch == m_switchCount)
+                          openReloaded(library, reloaded);
+                  });
+}
+
+void DXLibraryListViewController::deleteLibraryAction(const LibraryPtr& library)
+{
+    DXAlertBox::confirm(
+        LocalizedString("librarybar.library.want.delete", library->name()), this,
+        [this, library] { deleteLibrary(library); }, AlertButton::OK, LocalizedString("librarybar.remove.confirm"));
+}
+
+void DXLibraryListViewController::deleteLibrary(const LibraryPtr& library)
+{
+    DXLibraryManager::sharedManager().deleteRemoteLibrary(library, this, [this, library](const Result<>& deleted) {
+        if (!deleted)
+            return DXAlertBox::showError(LocalizedString("librarybar.cant.remove", library->name()), deleted.error());
+        logOut(library);
+        DXAppData& data = DXAppData::sharedData();
+        if (library == data.currentLibrary())
+            data.setCurrentLibrary(nullptr);
+        if (data.libraries().isEmpty())
+            close();
+        NOTI_LIBRARY_REMOVED.post(library);
+    });
+}
+
+} // namespace extension

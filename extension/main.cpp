@@ -1,0 +1,56 @@
+#include "app/Utils/AppProfile.h"
+#include "app/Utils/DXAlertBox.h"
+#include "controls/Look.h"
+#include "extension-variants/ExtensionProfile.h"
+#include "extension/TrovaneCutExtensionService.h"
+#include "extension/host/Host.h"
+#include "platform/FileDescriptor.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/Texts.h"
+
+#include <clocale>
+
+using namespace extension;
+
+namespace {
+
+int refuseSecondInstance()
+{
+    const auto end = [] { QCoreApplication::exit(EXIT_FAILURE); };
+    processes::onTerminationRequest(end);
+    DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("extension.already.running"), nullptr, end);
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // The player's library fails where the decimal mark is a comma.
+    QApplication::setApplicationName("CutExtensionService");
+    QApplication::setApplicationVersion(TROVANE_VERSION);
+    QApplication::setDesktopFileName("trovanedesk-extension");
+    QApplication::setWindowIcon(QIcon::fromTheme("trovanedesk"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    look::install();
+    installProfile();
+
+    // Two would work through the same queues, and overwrite each other's lists.
+    const auto lock = FileDescriptor::tryLock(paths::join(folders::runtime(), "CutExtensionService.lock"));
+    if (!lock)
+        return refuseSecondInstance();
+
+    WindowHost host;
+    TrovaneCutExtensionService service(host);
+    QObject::connect(&service, &TrovaneCutExtensionService::finished, [] { QCoreApplication::exit(); });
+    processes::onTerminationRequest([&service] { service.extensionRelease(); });
+    const int status = QApplication::exec();
+
+    // Work that hangs on a dead server or volume must not keep the process.
+    if (!dispatch::waitForBackground(std::chrono::seconds(5)))
+        std::_Exit(status);
+    return status;
+}

@@ -1,0 +1,358 @@
+#include "tests/extension/ExtensionTest.h"
+
+#include "app/Sidebar/outline/DXSidebarOutlineView.h"
+#include "app/Utils/AppProfile.h"
+#include "app/Utils/Commands.h"
+#include "app/Utils/DXAppData.h"
+#include "app/Utils/PasteboardTypes.h"
+#include "app/Window/Libraries/LibraryListView.h"
+#include "app/browser/search/DXSearchResult.h"
+#include "app/browser/views/AssetItemModel.h"
+#include "app/browser/views/ItemViewController.h"
+#include "app/browser/views/ViewHooks.h"
+#include "app/players/core/DXAudioPlayViewController.h"
+#include "app/players/core/DXInfoPlayViewController.h"
+#include "app/players/core/DXVideoPlayViewController.h"
+#include "app/players/core/DXWaveFormView.h"
+#include "app/players/core/PlayerArea.h"
+#include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXCorvixUtil.h"
+#include "catalog-client/core/DXLibrary.h"
+#include "controls/DXSlatePopover.h"
+#include "controls/DXSlateSearchField.h"
+#include "extension-variants/ExtensionProfile.h"
+#include "extension/chrome/Placeholders.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "platform/Texts.h"
+#include "tests/client/SecondMachine.h"
+#include "tests/media/TestMedia.h"
+
+#include <QTest>
+
+using namespace support;
+using testing::HasSubstr;
+
+namespace {
+
+class Extension : public ExtensionTest {
+protected:
+    void openWith(qsizetype count, const std::function<void(TestClient&)>& fill)
+    {
+        makeLibrary(fill);
+        startApplication();
+        startExtension();
+        waitForItems(count);
+    }
+
+    QString countText() const { return window().findChild<QLabel*>("totalItemsLabel")->text(); }
+
+    void clickLastRow() const
+    {
+        QAbstractItemView& view = results().itemView();
+        const QModelIndex last = results().model().index(results().model().rowCount() - 1, 0);
+        view.scrollTo(last);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(last).center());
+    }
+
+    LibraryListView* openLibraryList()
+    {
+        click(&window(), "Libraries");
+        LibraryListView* list = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            for (const QWidget* shown : visibleWindows())
+                list = list ? list : findControl<LibraryListView>(shown);
+            return list != nullptr;
+        }));
+        settle();
+        return list;
+    }
+};
+
+/// The bytes of the application's settings, and of its lists that the extension has its own of, by path.
+QMap<QString, QByteArray> applicationFiles()
+{
+    QStringList paths{Settings::pathForDomain(AppProfile().settingsDomain)};
+    const QString folder = paths::parent(client::DXCorvixUtil::localLibraryPlistFromTrovanePro());
+    for (const QString name : {"localLibrary", "networkLibrary", "networkUsers", "users", "notification"})
+        paths << paths::join(folder, name + ".plist");
+    QMap<QString, QByteArray> contents;
+    for (const QString& path : paths)
+        contents[path] = files::read(path).valueOr("missing");
+    return contents;
+}
+
+qsizetype assetUIDCount(const QByteArray& document)
+{
+    return QString::fromUtf8(document).count(QRegularExpression("<asset [^>]*uid="));
+}
+
+QStringList handOffFiles()
+{
+    return QDir(folders::temporary()).entryList({"*.fcpxml"});
+}
+
+QStringList makeClips(int count)
+{
+    QStringList clips;
+    for (int number = 1; number <= count; ++number)
+        clips << testmedia::makeClip(QString("Take %1.mov").arg(number));
+    return clips;
+}
+
+TEST_F(Extension, UsesALocalLibraryOnlyBesideTheApplicationAndLoadsItByHundreds)
+{
+    makeLibrary([](TestClient& catalog) { catalog.addClips(250); });
+    startExtension();
+    const QString refusal = LocalizedString("library.message.not.running.trovanepro");
+    EXPECT_EQ(presenter.takeAlert(), refusal);
+    EXPECT_FALSE(DXAppData::sharedData().currentLibrary());
+    savePicture(&window(), "extension-no-library");
+
+    click(openLibraryList(), "Open This Library");
+    EXPECT_EQ(presenter.takeAlert(), refusal); // for the list
+    EXPECT_EQ(presenter.takeAlert(), refusal); // for the row
+
+    startApplication();
+    const auto before = applicationFiles();
+    LibraryListView* list = openLibraryList();
+    savePicture(list->window(), "extension-libraries");
+    click(list, "Open This Library");
+    for (const int count : {100, 200}) {
+        waitForItems(count);
+        EXPECT_EQ(countText(), "250 items");
+        clickLastRow();
+    }
+    waitForItems(250);
+    EXPECT_EQ(results().model().rowCount(), 250);
+    selectRows(0, 2);
+    EXPECT_EQ(countText(), "3 of 250");
+
+    click(&window(), "List");
+    EXPECT_FALSE(results().model().index(0, 0).flags().testFlag(Qt::ItemIsEditable));
+    click(&window(), "Refresh");
+    waitForItems(100);
+    EXPECT_EQ(applicationFiles(), before);
+
+    quitApplication();
+    click(&window(), "Refresh");
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("library.message.library.disconnected", "Library"));
+    EXPECT_TRUE(waitUntil([&] { return findControl(&window(), "Choose a Library…"); }));
+}
+
+TEST_F(Extension, TheProgramOpensTheRememberedLibraryAndEndsWhenAsked)
+{
+    makeLibrary([](TestClient& catalog) { catalog.addClips(3); });
+    startApplication();
+    const auto before = applicationFiles();
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(folders::program("CutExtensionService"), {"-platform", "offscreen"});
+    QByteArray log;
+    EXPECT_TRUE(waitUntil([&] { return (log += program.readAll()).contains("Library opened : Library"); }, 90s))
+        << log.toStdString();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60'000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(applicationFiles(), before);
+}
+
+TEST_F(Extension, SendsFiveAssetsAtOnceAndSixBehindAnOverlayThatCancels)
+{
+    openWith(6, [](TestClient& catalog) { catalog.importFiles(makeClips(6)); });
+
+    selectRows(0, 4);
+    chooseFromMenu("Final Cut Pro X");
+    const QString path = takeSentDocument();
+    const std::string document = contentOf(path).toStdString();
+    EXPECT_THAT(document, HasSubstr("<fcpxml version=\"1.6\""));
+    EXPECT_THAT(document, HasSubstr("<event name=\"TrovaneDesk\""));
+    EXPECT_EQ(assetUIDCount(contentOf(path)), 0);
+    EXPECT_EQ(contentOf(path).count("<asset-clip "), 5);
+    EXPECT_EQ(handOffFiles().size(), 1);
+    ASSERT_OK(files::write(outputPath("exports/extension-1.6.fcpxml"), contentOf(path)));
+    ASSERT_OK(files::remove(path));
+
+    // Cancelled in the turn in which it appears, however quick the work is.
+    int overlayCount = 0;
+    const auto watch = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* focus) {
+        if (!focus || !isCalled(focus, "Cancel"))
+            return;
+        ++overlayCount;
+        static_cast<QAbstractButton*>(focus)->click();
+    });
+    selectRows(0, 5);
+    chooseFromMenu("Final Cut Pro X");
+    settle();
+    QObject::disconnect(watch);
+    EXPECT_EQ(overlayCount, 1);
+    EXPECT_FALSE(window().findChild<extension::ProgressViewController*>());
+    EXPECT_TRUE(desktopSession.launched.isEmpty());
+    EXPECT_EQ(handOffFiles(), QStringList());
+
+    chooseFromMenu("Final Cut Pro X");
+    EXPECT_EQ(contentOf(takeSentDocument()).count("<asset-clip "), 6);
+    EXPECT_TRUE(presenter.alerts.isEmpty());
+
+    const QString dtd = sourcePath("../shared/data/fcpxml/dtd/1.6.dtd");
+    if (!files::exists(dtd))
+        GTEST_SKIP() << "The DTD is not at " << qPrintable(dtd);
+    run("xmllint", {"--noout", "--dtdvalid", dtd, outputPath("exports/extension-1.6.fcpxml")});
+}
+
+TEST_F(Extension, PreviewsGoAsProxiesThatKeepTheirIDsAndSoundsAsMasters)
+{
+    QString videoID;
+    openWith(2, [&](TestClient& catalog) {
+        catalog.importFiles({testmedia::makeSound("Wind.wav")});
+        testmedia::makeClip(paths::join(catalog.library()->packageFolder(), "Media/Preview/beach.mp4"));
+        testmedia::makeClip(paths::join(catalog.library()->packageFolder(), "Media/Master/beach.mov"));
+        videoID = catalog
+                      .addAsset({{"name", "Beach"},
+                                 {"haspreview", true},
+                                 {"previewpath", "/Media/Preview/beach.mp4"},
+                                 {"masterpath", "/Media/Master/beach.mov"}})
+                      ->id();
+    });
+    selectRows(0, 1);
+    const auto expectProxyAndMaster = [&](const QByteArray& document) {
+        EXPECT_THAT(document.toStdString(),
+                    testing::AllOf(HasSubstr("\"[Proxy] Beach\""), HasSubstr("beach.mp4"),
+                                   HasSubstr("uid=\"" + videoID.toStdString()), HasSubstr("name=\"Wind\"")));
+        EXPECT_EQ(assetUIDCount(document), 1);
+    };
+
+    chooseFromMenu("Final Cut Pro X with Previews");
+    expectProxyAndMaster(contentOf(takeSentDocument()));
+
+    const QString exported = scratchPath("cut.fcpxml");
+    presenter.willChoose({exported});
+    chooseFromMenu("Final Cut Pro X XML with Previews…");
+    ASSERT_TRUE(waitUntil([&] { return files::exists(exported); }));
+    expectProxyAndMaster(contentOf(exported));
+
+    expectProxyAndMaster(
+        views::dragData(DXSearchResult::assetsWithItems(results().selectedItems()), true)->data(pasteboard::kFCPXML));
+}
+
+TEST_F(Extension, PlaysAndStepsVideoAndShowsASoundsWaveform)
+{
+    openWith(2, [](TestClient& catalog) {
+        catalog.importFiles({testmedia::makeNumberedClip("Count.mov", {.frames = 1500}),
+                             testmedia::makeSound("Tone.wav", {.seconds = 60})});
+    });
+    const PlayerArea& players = *window().findChild<PlayerArea*>();
+    DXVideoPlayViewController& video = players.videoPlayViewController();
+    selectRows(0, 0);
+    ASSERT_TRUE(waitUntil([&] { return video.isReady(); }));
+    EXPECT_FALSE(video.isPlaying());
+
+    ASSERT_TRUE(commands::run(CommandId::Preview));
+    EXPECT_EQ(players.height(), 200);
+    ASSERT_TRUE(waitUntil([&] { return video.position() > 2; }));
+    QTest::keyClick(&results().itemView(), Qt::Key_Space);
+    EXPECT_FALSE(video.isPlaying());
+    for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_Right})
+        QTest::keyClick(&video.playerView(), key);
+    EXPECT_TRUE(waitUntil([&] { return testmedia::frameNumberIn(video.playerView().picture()) == 2; }));
+    savePicture(&window(), "extension-video");
+
+    DXAudioPlayViewController& audio = players.audioPlayViewController();
+    selectRows(1, 1);
+    const DXWaveFormView& waveform = audio.waveformView();
+    ASSERT_TRUE(waitUntil([&] { return audio.position() > 0 && waveform.channels() == 2 && !waveform.isDecoding(); }));
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_Home, Qt::Key_Right})
+        QTest::keyClick(&audio.playerView(), key);
+    EXPECT_TRUE(waitUntil([&] { return audio.position() == 480; }));
+    savePicture(&window(), "extension-audio");
+
+    audio.playPauseAction();
+    click(&window(), "Player");
+    EXPECT_FALSE(audio.isPlaying());
+    selectRows(0, 1);
+    EXPECT_EQ(players.infoPlayViewController().message(), "Multi Selected");
+}
+
+TEST_F(Extension, SearchesByPlaceTextAndType)
+{
+    openWith(6, [](TestClient& catalog) {
+        catalog.importFiles(makeClips(4) << testmedia::makeStill("Slate.jpg"));
+        catalog.addAsset({{"name", "Room Tone"}, {"fileext", "wav"}, {"rating", 4}, {"flagged", true}});
+    });
+    savePicture(&window(), "extension-grid");
+    click(&window(), "Show audio");
+    waitForItems(1);
+    click(&window(), "Hide audio");
+    waitForItems(6);
+
+    click(&window(), "List");
+    click(&window(), "Projects and Live Folders");
+    auto* outline = window().findChild<DXSidebarOutlineView*>();
+    ASSERT_TRUE(waitUntil([&] { return outline->parentWidget()->x() == 0; }));
+    const QRect row = outline->rectOfRow(DXAppData::sharedData().currentLibrary()->projects().first());
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, row.center());
+    waitForItems(6);
+    EXPECT_TRUE(findControl<QLabel>(&window(), "Project"));
+    savePicture(&window(), "extension-sidebar");
+
+    auto* field = window().findChild<DXSlateSearchField*>();
+    QTest::mouseClick(field, Qt::LeftButton);
+    EXPECT_FALSE(window().isSidebarShow());
+    QTest::keyClicks(field, "Take\r");
+    waitForItems(4);
+    QTest::keyClick(field, Qt::Key_Escape);
+    waitForItems(6);
+
+    ASSERT_TRUE(waitUntil([&] { return !outline->isVisible(); }));
+    window().resize(530, 450);
+    savePicture(&window(), "extension-smallest");
+    for (const auto& [button, picture] :
+         {std::pair("Library Information", "extension-library-info"), {"Preferences", "extension-preferences"}}) {
+        click(&window(), button);
+        Sheet* sheet = waitForWindow();
+        settle();
+        savePicture(sheet, picture);
+        sheet->accept();
+    }
+}
+
+TEST_F(Extension, KeepsNetworkLibrariesOfItsOwnAndRemovesThem)
+{
+    const SecondMachine machine;
+    startExtension();
+    EXPECT_FALSE(findControl(&window(), "Libraries")->isEnabled());
+    openNetworkLibrary(machine);
+    waitForItems(0);
+    EXPECT_TRUE(paths::isBelow(client::DXCorvixUtil::networkLibraryPlist(),
+                               folders::applicationSupport(extension::kBundleIdentifier)));
+
+    emit openLibraryList()->deleteRequested(DXAppData::sharedData().currentLibrary());
+    EXPECT_TRUE(waitUntil([&] { return findControl(&window(), "Connect to a Server…"); }));
+    EXPECT_TRUE(DXAppData::sharedData().libraries().isEmpty());
+}
+
+TEST_F(Extension, NeedsRoomAndTearsDownOnCloseButNotOnHide)
+{
+    startExtension();
+    window().resize(529, 600);
+    EXPECT_TRUE(waitUntil([&] { return findControl(&window(), "Enlarge the window to browse"); }));
+    savePicture(&window(), "extension-too-small");
+    window().resize(530, 450);
+    EXPECT_TRUE(waitUntil([&] { return findControl(&window(), "Connect to a Server…"); }));
+
+    int stopCount = 0;
+    window().addService([] {}, [&] { ++stopCount; });
+    window().hide();
+    settle();
+    EXPECT_EQ(stopCount, 0);
+    window().show();
+    window().close();
+    EXPECT_TRUE(waitUntil([&] { return !service().viewController(); }));
+    EXPECT_EQ(stopCount, 1);
+}
+
+} // namespace
