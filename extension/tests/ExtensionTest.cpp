@@ -6,6 +6,7 @@
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/PasteboardTypes.h"
 #include "app/Window/Libraries/LibraryListView.h"
+#include "app/browser/search/AssetPresentation.h"
 #include "app/browser/search/DXSearchResult.h"
 #include "app/browser/views/AssetItemModel.h"
 #include "app/browser/views/ItemViewController.h"
@@ -237,6 +238,39 @@ TEST_F(Extension, PreviewsGoAsProxiesThatKeepTheirIDsAndSoundsAsMasters)
 
     expectProxyAndMaster(
         views::dragData(DXSearchResult::assetsWithItems(results().selectedItems()), true)->data(pasteboard::kFCPXML));
+}
+
+TEST_F(Extension, DownloadsAnUnmountedLibrarysPreviewsAndThenSendsThem)
+{
+    const SecondMachine machine;
+    testmedia::makeClip(paths::join(machine.packageFolder(), "Media/Preview/beach.mp4"));
+    makeLibrary([&](TestClient& catalog) {
+        const client::LibraryPtr remote = machine.connect();
+        catalog.addAssets({{{"name", "Beach"}, {"haspreview", true}, {"previewpath", "/Media/Preview/beach.mp4"}},
+                           {{"name", "Cliff"}}},
+                          remote->projects().first());
+    });
+    startExtension();
+    presenter.takeAlert(); // The application is not running, which network libraries do not mind.
+    openNetworkLibrary(machine);
+    waitForItems(2);
+    selectRows(0, 1);
+    EXPECT_FALSE(commands::state(CommandId::SendToFCPX).enabled);
+    EXPECT_TRUE(commands::state(CommandId::ExportCSV).enabled);
+
+    chooseFromMenu("Final Cut Pro X after Downloading Previews");
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("item.sendfcpx.has.no.preview.items"));
+    const QByteArray document = contentOf(takeSentDocument());
+    EXPECT_THAT(document.toStdString(),
+                testing::AllOf(HasSubstr("\"[Proxy] Beach\""), HasSubstr("/TrovanePro/Previews/")));
+    EXPECT_EQ(document.count("<asset-clip "), 1);
+    EXPECT_TRUE(waitUntil([&] { return presentation::previewOnline(results().model().itemAt(0)->asset()); }));
+
+    click(&window(), "Replace Proxies with Masters");
+    EXPECT_FALSE(results().isVisible());
+    savePicture(&window(), "extension-drop-zone");
+    click(&window(), "Replace Proxies with Masters");
+    EXPECT_TRUE(results().isVisible());
 }
 
 TEST_F(Extension, PlaysAndStepsVideoAndShowsASoundsWaveform)
