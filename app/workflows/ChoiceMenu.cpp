@@ -68,6 +68,11 @@ void ChoiceMenu::showNone(const QString& title)
     select(0);
 }
 
+void ChoiceMenu::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
+}
+
 void ChoiceMenu::select(int index)
 {
     m_selected = index;

@@ -28,6 +28,10 @@ signals:
     void valuePicked(const QString& value);
     void chooserPicked();
 
+protected:
+    /// Scrolling past must not open a chooser.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     int endOfValues() const { return count() - 2; }
     void select(int index);

@@ -6,9 +6,9 @@
 #include "app/workflows/LocalLibraryChoice.h"
 #include "app/workflows/editor/DXWorkflowWindowController.h"
 #include "app/workflows/editor/WorkflowModel.h"
+#include "app/workflows/editor/WorkflowView.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "controls/DXSlateLabel.h"
-#include "controls/DXSlateOutlineView.h"
 #include "controls/TwoLineDelegate.h"
 #include "platform/Texts.h"
 
@@ -77,8 +77,10 @@ DXWorkflowManager::Change forEach(const QList<DXWorkflowObject>& workflows,
 DXWorkflowPanel::DXWorkflowPanel(const client::LibraryPtr& library)
     : Sheet(LocalizedString("workflow.panel.title")), m_library(new LocalLibraryChoice(library)),
       m_workflows(new WorkflowModel(this)), m_projects(new WorkflowModel(this)),
-      m_workflowList(TwoLineDelegate::makeList(m_workflows, LocalizedString("workflow.list"))),
-      m_projectOutline(new DXSlateOutlineView)
+      m_workflowList(
+          new WorkflowView(m_workflows, LocalizedString("workflow.list"), LocalizedString("workflow.list.none"))),
+      m_projectOutline(
+          new WorkflowView(m_projects, LocalizedString("workflow.projects"), LocalizedString("workflow.projects.none")))
 {
     setSubtitle(LocalizedString("workflow.panel.hint"));
     setUpWorkflowList();
@@ -115,7 +117,8 @@ DXWorkflowPanel::DXWorkflowPanel(const client::LibraryPtr& library)
 
 void DXWorkflowPanel::setUpWorkflowList()
 {
-    m_workflowList->setPlaceholderText(LocalizedString("workflow.list.none"));
+    m_workflowList->setRootIsDecorated(false);
+    m_workflowList->setItemDelegate(new TwoLineDelegate(m_workflowList));
     m_workflowList->setDragDropMode(QAbstractItemView::DragOnly);
     m_workflowSide = new ListWithButtons(
         m_workflowList,
@@ -126,10 +129,6 @@ void DXWorkflowPanel::setUpWorkflowList()
 
 void DXWorkflowPanel::setUpProjectOutline()
 {
-    m_projectOutline->setModel(m_projects);
-    m_projectOutline->setAccessibleName(LocalizedString("workflow.projects"));
-    m_projectOutline->setPlaceholderText(LocalizedString("workflow.projects.none"));
-    m_projectOutline->setAlternatingRowColors(true);
     m_projectOutline->setDragDropMode(QAbstractItemView::DragDrop);
     m_projects->invisibleRootItem()->setDropEnabled(false); // So the whole of a project's row is a target.
     m_projectSide = new ListWithButtons(

@@ -6,6 +6,7 @@
 #include "app/workflows/watch-folders/DXSelectLibraryPanel.h"
 #include "app/workflows/watch-folders/DXWatchFolderManager.h"
 #include "app/workflows/watch-folders/DXWatcherInterface.h"
+#include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXLibraryManager.h"
 #include "controls/DXSlateDragDropButton.h"
 
@@ -260,6 +261,20 @@ TEST_F(Encoder, StoresItsChoicesAndTakesOnlyTheRightPrograms)
     preferences::redCineUserRemoved.set(false);
     delete new DXPrefEncoderViewController;
     EXPECT_EQ(preferences::redCineLocation(), scratchPath("bin/REDline"));
+}
+
+using EncoderPane = WindowTest;
+
+TEST_F(EncoderPane, SaysOnceThatAChoiceCouldNotBeSaved)
+{
+    DXPrefEncoderViewController pane;
+    showWindow(&pane);
+    const QString folder = client::DXCorvixUtil::preferenceFolder();
+    ASSERT_OK(files::remove(folder));
+    ASSERT_OK(files::write(folder, "in the way"));
+    pick(&pane, "Size", "640x360");
+    EXPECT_TRUE(presenter.takeAlert().startsWith("The setting could not be saved"));
+    EXPECT_THAT(presenter.alerts, testing::IsEmpty());
 }
 
 } // namespace
