@@ -2,7 +2,7 @@
 
 #include "app/Utils/DXAlertBox.h"
 #include "app/Utils/DXFinderMenu.h"
-#include "app/players/QuickLookPanel.h"
+#include "app/players/quicklook/QuickLookPanel.h"
 #include "controls/DXSlateRokButton.h"
 #include "controls/Figures.h"
 #include "platform/Files.h"
