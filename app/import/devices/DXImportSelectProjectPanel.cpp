@@ -18,6 +18,7 @@ DXImportSelectProjectPanel::DXImportSelectProjectPanel(client::LibraryPtr librar
     addCancelButton();
     QPushButton* okButton = addDefaultButton(LocalizedString("import.button.import"));
     okButton->setEnabled(false);
+    m_target->focusName();
 
     const auto changed = [this, okButton] {
         const ImportDestination destination = m_target->destination();

@@ -6,6 +6,7 @@
 #include "app/import/sheets/DXImportRejectPanel.h"
 #include "app/import/views/FilterView.h"
 #include "app/import/views/OptionRows.h"
+#include "app/import/views/TargetChooser.h"
 #include "app/import/views/TransferView.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "controls/DXSlateLabel.h"
@@ -110,6 +111,7 @@ void DXImportOptionPanel::displayAnalysis()
         return endWithMessage(noFileItemsMessage(isLocal()));
     showView(m_optionsView, LocalizedString(isLocal() ? "import.title" : "import.upload.title"));
     m_filters->displayAnalysis(m_scan.analysis);
+    m_options->target().focusName();
 }
 
 void DXImportOptionPanel::checkImportButton()

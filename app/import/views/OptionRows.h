@@ -20,6 +20,7 @@ class OptionRows : public QObject {
 public:
     OptionRows(Form& form, client::LibraryPtr library, const client::ProjectPtr& project);
 
+    TargetChooser& target() const { return *m_target; }
     ImportDestination destination() const;
     /// The request, as these rows stand.
     ImportRequest request(const FileScan& scan, const FileItemList& files) const;

@@ -28,6 +28,12 @@ ImportDestination TargetChooser::destination() const
     return {m_selectedProject, m_nameField->text()};
 }
 
+void TargetChooser::focusName()
+{
+    if (!m_selectedProject)
+        m_nameField->setFocus();
+}
+
 ProjectPtr TargetChooser::recentImportProject() const
 {
     return m_library->projectWithID(preferences::recentImportProjectID());
@@ -80,7 +86,6 @@ void TargetChooser::select(const ProjectPtr& project)
     if (project || m_library->isLocal())
         m_selectedProject = project;
     setupPopupButton();
-    if (!m_selectedProject)
-        m_nameField->setFocus();
+    focusName();
     emit projectChanged();
 }

@@ -17,6 +17,8 @@ public:
     TargetChooser(Form& form, client::LibraryPtr library, const client::ProjectPtr& preset);
 
     ImportDestination destination() const;
+    /// Moves the focus to the new project's name, when one is asked for.
+    void focusName();
 
 signals:
     /// The user chose another project, or a new one.
