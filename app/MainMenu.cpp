@@ -34,8 +34,7 @@ std::vector<Menu> menus()
                                   {ExportMetadata, ExportMediaBox, SaveStillImage}}),
              Item("menu.send.to", {{SendToFCPX, SendToFCPXWithPreviewFiles, SendToFCPXTogetherPreviewFiles},
                                    {SendToFCP7}}),
-             Item("menu.share", {{ShareFrameio, ShareYoutube, ShareVimeo, ShareFacebook, ShareTwitter},
-                                 {ShareMail, ShareAirDrop}})},
+             Item("menu.share", {{ShareFrameio, ShareYoutube}, {ShareMail}})},
             {Quit}}},
         {"menu.edit", {
             {Undo, Redo},

@@ -30,11 +30,7 @@ enum class CommandId {
     SendToFCP7,
     ShareFrameio,
     ShareYoutube,
-    ShareVimeo,
-    ShareFacebook,
-    ShareTwitter,
     ShareMail,
-    ShareAirDrop,
     Quit,
 
     // Edit

@@ -49,8 +49,7 @@ void addHandOffItems(QMenu& menu)
     addSubmenu(menu, "browser.menu.export",
                {ExportFCPXML, ExportFCPXMLWithPreviewFiles, ExportFCPXMLTogetherPreviewFiles, ExportFCP7XML,
                 ExportPremiereXML, ExportCSV, ExportMetadata});
-    addSubmenu(menu, "browser.menu.share",
-               {ShareFrameio, ShareYoutube, ShareVimeo, ShareFacebook, ShareTwitter, ShareMail, ShareAirDrop});
+    addSubmenu(menu, "browser.menu.share", {ShareFrameio, ShareYoutube, ShareMail});
 }
 
 void contextMenuForTrash(QMenu& menu)

@@ -15,6 +15,8 @@ constexpr QSize kThumbnailSize(64, 36);
 constexpr int kThumbnailRadius = 3;
 constexpr int kButtonSide = 24;
 constexpr int kBarHeight = 4;
+constexpr int kDetailHeight = 17;
+constexpr int kFactIconSide = 11;
 
 QRect buttonRect(const QRect& row)
 {
@@ -33,6 +35,8 @@ ActionLook lookOf(TransferRow::Action action)
         return {"x-circle", "transfer.cancel"};
     case TransferRow::Action::Retry:
         return {"arrow-clockwise", "transfer.retry"};
+    case TransferRow::Action::Menu:
+        return {"three-dots", "transfer.actions"};
     default:
         return {"folder2-open", "transfer.reveal"};
     }
@@ -118,7 +122,10 @@ class TransferListView::DXDownloadCellView : public QStyledItemDelegate {
 public:
     explicit DXDownloadCellView(TransferListView* owner) : QStyledItemDelegate(owner), m_owner(owner) {}
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {0, kRowHeight}; }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        return {0, kRowHeight + kDetailHeight * static_cast<int>(m_owner->m_model->rowAt(index).details.size())};
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -138,7 +145,7 @@ public:
         text.setLeft(picture.right() + look::kMargin);
         text.setRight(buttonRect(option.rect).left() - look::kSpacing);
         paintTexts(*painter, text, row);
-        if (isActive && row.action != TransferRow::Action::None)
+        if (row.action == TransferRow::Action::Menu || (isActive && row.action != TransferRow::Action::None))
             look::paintIcon(*painter, buttonRect(option.rect).adjusted(4, 4, -4, -4), lookOf(row.action).iconName,
                             colors.text);
         painter->restore();
@@ -152,7 +159,10 @@ public:
         if (!mouse || mouse->button() != Qt::LeftButton || row.action == TransferRow::Action::None ||
             !buttonRect(option.rect).contains(mouse->pos()))
             return false;
-        emit m_owner->actionClicked(row);
+        if (row.action == TransferRow::Action::Menu)
+            m_owner->showMenu(mouse->pos());
+        else
+            emit m_owner->actionClicked(row);
         return true;
     }
 
@@ -169,7 +179,7 @@ public:
 private:
     void paintThumbnail(QPainter& painter, const QRect& frame, const TransferRow& row) const
     {
-        const QImage image = m_owner->m_model->thumbnail(row.thumbnailPath);
+        const QImage image = row.thumbnail.isNull() ? m_owner->m_model->thumbnail(row.thumbnailPath) : row.thumbnail;
         if (image.isNull()) {
             look::paintRounded(painter, frame, look::colors().content, {}, kThumbnailRadius);
             const QRect icon =
@@ -186,6 +196,22 @@ private:
         painter.restore();
     }
 
+    static void paintFacts(QPainter& painter, QRect line, const QList<TransferRow::Fact>& facts)
+    {
+        painter.setFont(look::font(look::Font::Small));
+        painter.setPen(look::colors().secondaryText);
+        for (const auto& [iconName, text] : facts) {
+            if (text.isEmpty() || line.width() < 2 * kDetailHeight)
+                continue;
+            look::paintIcon(painter, {line.topLeft(), QSize(kFactIconSide, line.height())}, iconName,
+                            look::colors().disabledText);
+            line.adjust(kFactIconSide + 4, 0, 0, 0);
+            const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, line.width());
+            painter.drawText(line, Qt::AlignVCenter, shown);
+            line.adjust(painter.fontMetrics().horizontalAdvance(shown) + look::kMargin, 0, 0, 0);
+        }
+    }
+
     static void paintTexts(QPainter& painter, const QRect& area, const TransferRow& row)
     {
         const look::Colors& colors = look::colors();
@@ -197,9 +223,15 @@ private:
         };
         draw(row.title, look::Font::Body, colors.text, Qt::AlignTop);
         draw(row.state, look::Font::Small, row.hasFailed ? colors.danger : colors.secondaryText, Qt::AlignBottom);
+        QRect detail(lines.left(), lines.top() + kDetailHeight, lines.width(), kDetailHeight);
+        for (const QList<TransferRow::Fact>& facts : row.details) {
+            paintFacts(painter, detail, facts);
+            detail.translate(0, kDetailHeight);
+        }
         if (!row.progress)
             return;
-        QRectF bar(area.left(), area.center().y(), area.width(), kBarHeight);
+        QRectF bar(area.left(), area.center().y() + kDetailHeight * double(row.details.size()) / 2, area.width(),
+                   kBarHeight);
         look::paintRounded(painter, bar, colors.control, {}, kBarHeight / 2.0);
         bar.setWidth(bar.width() * std::clamp(*row.progress, 0.0, 1.0));
         look::paintRounded(painter, bar, colors.accent, {}, kBarHeight / 2.0);
@@ -210,6 +242,7 @@ private:
 
 TransferListView::TransferListView(const QString& title, QWidget* parent)
     : QWidget(parent), m_model(new Model(this)), m_list(new QListView), m_emptyState(new EmptyStateView),
+      m_summary(new DXSlateLabel({}, look::Font::Small, DXSlateLabel::Tone::Secondary)),
       m_clearButton(new QPushButton(LocalizedString("transfer.clear")))
 {
     m_list->setAccessibleName(title);
@@ -228,6 +261,7 @@ TransferListView::TransferListView(const QString& title, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setContentsMargins(look::kMargin, look::kMargin, look::kMargin, 0);
     header->addWidget(new DXSlateLabel(title, look::Font::Title), 1);
+    header->addWidget(m_summary);
     header->addWidget(m_clearButton);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, look::kSpacing);
@@ -255,6 +289,17 @@ void TransferListView::setRows(const QList<TransferRow>& rows)
     m_list->setVisible(!rows.isEmpty());
     m_emptyState->setVisible(rows.isEmpty());
     m_clearButton->setEnabled(std::ranges::any_of(rows, &TransferRow::isFinished));
+}
+
+void TransferListView::setSummary(const QString& text)
+{
+    m_summary->setText(text);
+}
+
+void TransferListView::replaceClearButton(QWidget* control)
+{
+    delete layout()->replaceWidget(m_clearButton, control);
+    m_clearButton->hide();
 }
 
 QSize TransferListView::sizeHint() const

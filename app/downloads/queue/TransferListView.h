@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
+class DXSlateLabel;
 class EmptyStateView;
 class QListView;
 class QMenu;
@@ -9,7 +11,15 @@ class QPushButton;
 
 /// One line of a list of transfers.
 struct TransferRow {
-    enum class Action { None, Cancel, Retry, Reveal };
+    enum class Action { None, Cancel, Retry, Reveal, Menu };
+
+    /// A small icon and its words.
+    struct Fact {
+        QString iconName;
+        QString text;
+
+        bool operator==(const Fact&) const = default;
+    };
 
     QString id;
     QString title;
@@ -21,6 +31,8 @@ struct TransferRow {
     bool isFinished = false;      ///< The Clear button takes it away.
     Action action = Action::None; ///< The button that shows while the pointer is over the row.
     QString filePath;             ///< What dragging the row out gives; may be empty.
+    QImage thumbnail;             ///< In place of `thumbnailPath`.
+    QList<QList<Fact>> details;   ///< Further lines under the title; as many in every row.
 
     bool operator==(const TransferRow&) const = default;
 };
@@ -37,6 +49,12 @@ public:
 
     /// Keeps the selection and the scroll position.
     void setRows(const QList<TransferRow>& rows);
+
+    /// A few words beside the title.
+    void setSummary(const QString& text);
+
+    /// For a list whose rows leave by themselves.
+    void replaceClearButton(QWidget* control);
 
     QSize sizeHint() const override;
 
@@ -61,5 +79,6 @@ private:
     Model* m_model;
     QListView* m_list;
     EmptyStateView* m_emptyState;
+    DXSlateLabel* m_summary;
     QPushButton* m_clearButton;
 };
