@@ -29,10 +29,7 @@ int runAsSecondInstance(const QStringList& packages)
 {
     if (SingleInstance::handOver(packages) && !packages.isEmpty())
         return EXIT_SUCCESS;
-    const auto end = [] { QCoreApplication::exit(EXIT_FAILURE); };
-    processes::onTerminationRequest(end);
-    DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("app.already.running"), nullptr, end);
-    return QApplication::exec();
+    return DXAlertBox::refuseToRun(LocalizedString("app.already.running"));
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "app/Utils/AppProfile.h"
 #include "app/Utils/DXAlertBox.h"
 #include "controls/Look.h"
 #include "extension-variants/ExtensionProfile.h"
@@ -13,18 +12,6 @@
 #include <clocale>
 
 using namespace extension;
-
-namespace {
-
-int refuseSecondInstance()
-{
-    const auto end = [] { QCoreApplication::exit(EXIT_FAILURE); };
-    processes::onTerminationRequest(end);
-    DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("extension.already.running"), nullptr, end);
-    return QApplication::exec();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,7 +28,7 @@ int main(int argc, char** argv)
     // Two would work through the same queues, and overwrite each other's lists.
     const auto lock = FileDescriptor::tryLock(paths::join(folders::runtime(), "CutExtensionService.lock"));
     if (!lock)
-        return refuseSecondInstance();
+        return DXAlertBox::refuseToRun(LocalizedString("extension.already.running"));
 
     WindowHost host;
     TrovaneCutExtensionService service(host);

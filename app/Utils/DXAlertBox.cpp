@@ -2,6 +2,7 @@
 
 #include "app/Utils/AppProfile.h"
 #include "platform/Dispatch.h"
+#include "platform/Process.h"
 #include "platform/Texts.h"
 
 namespace {
@@ -30,6 +31,14 @@ void DXAlertBox::showOKAlertBoxWithMessage(const QString& message, const QObject
         if (dismissed)
             dismissed();
     });
+}
+
+int DXAlertBox::refuseToRun(const QString& message)
+{
+    const auto end = [] { QCoreApplication::exit(EXIT_FAILURE); };
+    processes::onTerminationRequest(end);
+    showOKAlertBoxWithMessage(message, nullptr, end);
+    return QApplication::exec();
 }
 
 void DXAlertBox::showError(const QString& message, const Error& error)

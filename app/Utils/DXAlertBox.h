@@ -12,6 +12,9 @@ namespace DXAlertBox {
 void showOKAlertBoxWithMessage(const QString& message, const QObject* context = nullptr,
                                std::function<void()> dismissed = {});
 
+/// For a program that will not start: runs the main loop for this one alert, and gives the failing exit status.
+int refuseToRun(const QString& message);
+
 /// Says what failed, followed by the error's own words. A cancelled operation shows nothing.
 void showError(const QString& message, const Error& error);
 

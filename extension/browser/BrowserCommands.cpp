@@ -104,6 +104,14 @@ bool showContextMenu(QWidget* parent, const QPoint& globalPosition)
     return true;
 }
 
+/// There is no menu bar to answer the keys that the context menu shows.
+void addShortcuts(QWidget& view)
+{
+    using enum CommandId;
+    for (const CommandId id : {SendToFCPX, ExportFCPXML, QuickLook, Open, Reveal, Refresh})
+        new QShortcut(commands::shortcut(id), &view, [id] { commands::run(id); });
+}
+
 } // namespace
 
 void bindBrowserCommands(QWidget& view, OverlayHost showOverlay)
@@ -125,6 +133,7 @@ void bindBrowserCommands(QWidget& view, OverlayHost showOverlay)
     browser::bindHandOffCommand(CommandId::ExportFCPXMLWithPreviewFiles, &view, HandOff::ExportFCPXMLWithPreviewFiles,
                                 HandOff::ExportFCPXML);
     new QuickLook(view);
+    addShortcuts(view);
 }
 
 void fillContextMenu(QMenu& menu)

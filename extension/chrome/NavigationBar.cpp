@@ -63,7 +63,7 @@ NavigationBar::NavigationBar()
     right->addStretch();
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_downloadMessageField, m_downloadIndicator, downloadListButton,
-                                         m_copyProgressBar, theCopyListButton, dropZoneButton, preferenceButton})
+                                         m_copyProgressBar, theCopyListButton, preferenceButton, dropZoneButton})
         right->addWidget(control);
 
     showLibrary(nullptr);

@@ -133,7 +133,7 @@ TEST_F(Extension, UsesALocalLibraryOnlyBesideTheApplicationAndLoadsItByHundreds)
 
     click(&window(), "List");
     EXPECT_FALSE(results().model().index(0, 0).flags().testFlag(Qt::ItemIsEditable));
-    click(&window(), "Refresh");
+    QTest::keySequence(&window(), commands::shortcut(CommandId::Refresh));
     waitForItems(100);
     EXPECT_EQ(applicationFiles(), before);
 
@@ -285,10 +285,13 @@ TEST_F(Extension, PlaysAndStepsVideoAndShowsASoundsWaveform)
     ASSERT_TRUE(waitUntil([&] { return video.isReady(); }));
     EXPECT_FALSE(video.isPlaying());
 
-    ASSERT_TRUE(commands::run(CommandId::Preview));
+    QAbstractItemView& grid = results().itemView();
+    const QPoint clip = grid.visualRect(results().model().index(0, 0)).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, clip);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, clip);
     EXPECT_EQ(players.height(), 200);
     ASSERT_TRUE(waitUntil([&] { return video.position() > 2; }));
-    QTest::keyClick(&results().itemView(), Qt::Key_Space);
+    QTest::keyClick(&grid, Qt::Key_Space);
     EXPECT_FALSE(video.isPlaying());
     for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_Right})
         QTest::keyClick(&video.playerView(), key);
@@ -367,6 +370,16 @@ TEST_F(Extension, KeepsNetworkLibrariesOfItsOwnAndRemovesThem)
     emit openLibraryList()->deleteRequested(DXAppData::sharedData().currentLibrary());
     EXPECT_TRUE(waitUntil([&] { return findControl(&window(), "Connect to a Server…"); }));
     EXPECT_TRUE(DXAppData::sharedData().libraries().isEmpty());
+}
+
+TEST_F(Extension, EscapeCancelsTheProgressOverlay)
+{
+    extension::ProgressViewController overlay(LocalizedString("sendfcpx.progress.title"), {});
+    overlay.showProgress("Take 4.mov", "4 / 6", 4.0 / 6);
+    showWindow(&overlay, {530, 340});
+    savePicture(&overlay, "extension-progress");
+    QTest::keyClick(overlay.focusProxy(), Qt::Key_Escape);
+    EXPECT_TRUE(overlay.cancelToken().isCancelled());
 }
 
 TEST_F(Extension, NeedsRoomAndTearsDownOnCloseButNotOnHide)
