@@ -123,6 +123,8 @@ QString DXLibrary::treeHash(TreeFile tree) const
 
 Result<mongo::Client> DXLibrary::mongoConnection() const
 {
+    if (m_mongo)
+        m_mongo->recoverFromCrash();
     if (const auto client = m_mongo ? m_mongo->client() : std::nullopt)
         return *client;
     logLine("Failed to connect to database. (%@)", m_dbName + " is not running");

@@ -30,6 +30,24 @@ bool DXMongo::launch()
     const std::scoped_lock transition(m_transition);
     if (const auto running = client(); running && running->ping())
         return true;
+    return restart();
+}
+
+void DXMongo::recoverFromCrash()
+{
+    if (!m_hasCrashed)
+        return;
+    const std::scoped_lock transition(m_transition);
+    if (!m_hasCrashed)
+        return; // another request was first
+    logLine("The database at %@ ended unexpectedly, and is started again.", m_dbPath);
+    restart();
+}
+
+bool DXMongo::restart()
+{
+    // Cleared last, so that requests wait for the new server instead of failing.
+    const auto recovered = qScopeGuard([this] { m_hasCrashed = false; });
     if (!files::isFolder(m_dbPath)) {
         logLine("Database path is nil or not exist:%@", m_dbPath);
         return false;
@@ -99,14 +117,16 @@ bool DXMongo::waitForServer(Process& process, const mongo::Client& client)
 
 void DXMongo::watch(const std::shared_ptr<Process>& process)
 {
-    while (!process->wait(1h)) {
-    }
+    std::optional<int> exitCode;
+    while (!exitCode)
+        exitCode = process->wait(1h);
     {
         const std::scoped_lock lock(m_mutex);
         if (m_process != process)
             return; // stopped on purpose
         m_process.reset();
         m_client.reset();
+        m_hasCrashed = exitCode != 0;
         m_status = DatabaseStatus::Stopped;
     }
     m_delegate(DatabaseStatus::Stopped);
@@ -116,6 +136,7 @@ void DXMongo::terminate()
 {
     const std::scoped_lock transition(m_transition);
     stopServer();
+    m_hasCrashed = false;
     m_delegate(DatabaseStatus::Stopped);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/mongo/Client.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -26,6 +27,9 @@ public:
     /// Starts the server and waits until it answers. True at once when it is running already.
     bool launch();
 
+    /// Starts the server again, once, if it has crashed or been killed since its last start.
+    void recoverFromCrash();
+
     /// Stops the server and waits until it has ended.
     void terminate();
 
@@ -42,6 +46,7 @@ public:
 private:
     enum class Attempt { Ready, Failed, PortTaken };
 
+    bool restart();
     Attempt startServer();
     bool waitForServer(Process& process, const mongo::Client& client);
     void watch(const std::shared_ptr<Process>& process);
@@ -52,6 +57,7 @@ private:
 
     std::mutex m_transition; ///< Held throughout a launch or a stop.
     std::thread m_watcher;
+    std::atomic<bool> m_hasCrashed = false;
 
     mutable std::mutex m_mutex; ///< Guards what follows.
     DatabaseStatus m_status = DatabaseStatus::Stopped;

@@ -40,12 +40,17 @@ public:
         if (isPackage(path) && !isCameraPackage(path))
             return makeFile(path, *attributes, files::totalSize(path), parent);
 
+        // A folder that can't be read stays in the list as a file, so that the import reports it.
+        const Result<QStringList> names = files::list(path);
+        if (!names)
+            return makeFile(path, *attributes, 0, parent);
+
         auto folder = std::make_shared<DXDirectoryItem>();
         folder->path = path;
         folder->parentItem = parent;
         folder->topFolder = !parent;
         report(path);
-        walk(folder);
+        walk(folder, *names);
         return folder;
     }
 
@@ -63,9 +68,8 @@ private:
         return file;
     }
 
-    void walk(const DirectoryItemPtr& folder)
+    void walk(const DirectoryItemPtr& folder, QStringList names)
     {
-        QStringList names = files::list(folder->path).valueOr({});
         names.removeIf([](const QString& name) { return name.startsWith('.'); });
         const QString master = findREDMaster(*folder, names);
 

@@ -37,6 +37,8 @@ Result<> checkSource(const DXImportAsset& asset)
         return item.error().isNotFound() ? Result<>() : item.error();
     if (item->kind == files::Kind::Folder && (asset.isREDFile || files::isPackage(asset.path)))
         return {};
+    if (const auto names = item->kind == files::Kind::Folder ? files::list(asset.path) : QStringList(); !names)
+        return Error{kPosixErrorDomain, EACCES, LocalizedString("import.error.unreadable", names.error().description)};
     if (item->kind != files::Kind::File)
         return clientError(ClientError::InvalidParameter, "import.error.not.a.file");
     if (QFile file(asset.path); !file.open(QIODevice::ReadOnly))
