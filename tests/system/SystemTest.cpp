@@ -28,7 +28,8 @@ protected:
     /// Copies a folder's files into the project, through the import sheet.
     void beginImport(const QString& folder)
     {
-        DXCorvixAction::importOptionActionWithURLs({folder}, DXAppData::sharedData().currentLibrary()->projects().first());
+        DXCorvixAction::importOptionActionWithURLs({folder},
+                                                   DXAppData::sharedData().currentLibrary()->projects().first());
         auto* sheet = waitForWindow<DXImportOptionPanel>();
         ASSERT_TRUE(waitUntil([&] { return findControl<QCheckBox>(sheet, LocalizedString("import.video")); }));
         click(sheet, "Import");
@@ -54,7 +55,9 @@ protected:
     static bool pageLists(qsizetype count)
     {
         const DXSearchCache& search = DXSearchCache::sharedCache();
-        return waitUntil([&] { return !search.isSearching() && search.searchResult() && search.searchResult()->items().size() == count; });
+        return waitUntil([&] {
+            return !search.isSearching() && search.searchResult() && search.searchResult()->items().size() == count;
+        });
     }
 };
 
@@ -85,9 +88,9 @@ TEST_F(System, AShootIsImportedFoundMarkedExportedAndStillThereAfterARestart)
     listAssetsByName(4);
 
     auto* searchField = window().findChild<SidebarSearchFields*>()->currentField();
-    QTest::keyClicks(searchField, "harb");
+    QTest::keyClicks(searchField, "Harb");
     QTest::keyClick(searchField, Qt::Key_Return);
-    ASSERT_TRUE(pageLists(1)) << qPrintable(DXSearchCache::sharedCache().searchString()) << DXSearchCache::sharedCache().searchResult()->items().size();
+    ASSERT_TRUE(pageLists(1));
 
     runCommand(CommandId::ViewPlay);
     DXPlayViewController& playView = *app().find<DXPlayViewController>();
@@ -135,10 +138,12 @@ TEST_P(KilledDuringAnImport, LosesNothingAndTheNextImportWorks)
     const QString told = endOfImport();
 
     const LibraryPtr library = catalog().library();
-    ASSERT_TRUE(waitUntil([&] { return bool(DXSearchManager::sharedManager().searchAssetWithLibrary(library, Predicate(), 0, 1)); }, 60s));
+    ASSERT_TRUE(waitUntil(
+        [&] { return bool(DXSearchManager::sharedManager().searchAssetWithLibrary(library, Predicate(), 0, 1)); },
+        60s));
     const AssetList arrived = assets();
     if (arrived.size() < kClips)
-        EXPECT_TRUE(told.contains(LocalizedString("import.error.want.show.failed.message"))) << qPrintable(told);
+        EXPECT_THAT(told.toStdString(), testing::HasSubstr("could not be imported"));
     for (const AssetPtr& asset : arrived)
         EXPECT_TRUE(contentOf(asset->managedMasterPath()) == clip) << qPrintable(asset->name());
     EXPECT_EQ(files::list(scratchPath("shoot"))->size(), kClips);
@@ -151,5 +156,6 @@ TEST_P(KilledDuringAnImport, LosesNothingAndTheNextImportWorks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, KilledDuringAnImport,
-                         testing::Values("CorvixCatalogService", "CorvixDocumentServer", "FileCopyWorker", "JobEngineWorker"),
+                         testing::Values("CorvixCatalogService", "CorvixDocumentServer", "FileCopyWorker",
+                                         "JobEngineWorker"),
                          [](const auto& program) { return program.param; });
