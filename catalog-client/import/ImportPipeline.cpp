@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "service-links/agent-links/DXWorkflowEngineInterface.h"
 #include "service-links/red-clip/DXR3DClip.h"
+#include "service-links/request/ErrorCodes.h"
 #include "service-links/request/Vocabulary.h"
 
 namespace client {
@@ -192,7 +193,7 @@ Result<> ImportPipeline::storeToFolder(Job& job)
 
 /// Storing the record is the last step that can fail, so none is ever taken back: deleting a record would make the
 /// server remove its master, which for an adopted file is the user's only copy.
-Result<> ImportPipeline::finishLocally(Job& job) const
+Result<> ImportPipeline::finishLocally(Job& job)
 {
     DXLibrary& library = *m_target.library;
     DXAsset& asset = *job.asset;
@@ -214,7 +215,13 @@ Result<> ImportPipeline::finishLocally(Job& job) const
         return Error::cancelled();
 
     asset.setImportStatus(ImportStatus::Succeeded);
-    RETURN_IF_FAILED(importrecord::createAsset(library, asset));
+    const Result<> created = importrecord::createAsset(library, asset);
+    // A catalog that has just died may have stored this record first, and then it needs its files.
+    const bool brokeOff = !created && (isCorvixError(created.error(), ErrorCodeCannotConnect) ||
+                                       isCorvixError(created.error(), ErrorCodeDatabase));
+    if (std::exchange(m_catalogAnswers, !brokeOff) && brokeOff)
+        job.madeFiles.clear();
+    RETURN_IF_FAILED(created);
     asset.setTags(job.item.metaData.value(kDXAssetTags).toStringList());
     CorvixKit::sharedInstance().workflowEngineInterface().addJobWithAssets(
         {asset.assetDictionary()}, library.packageFolder(), m_target.workflowOwnerID, library.dbName());
