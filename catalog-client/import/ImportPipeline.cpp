@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/PathComponent.h"
 #include "platform/Paths.h"
+#include "platform/http/Client.h"
 #include "service-links/agent-links/DXWorkflowEngineInterface.h"
 #include "service-links/red-clip/DXR3DClip.h"
 #include "service-links/request/ErrorCodes.h"
@@ -193,7 +194,7 @@ Result<> ImportPipeline::storeToFolder(Job& job)
 
 /// Storing the record is the last step that can fail, so none is ever taken back: deleting a record would make the
 /// server remove its master, which for an adopted file is the user's only copy.
-Result<> ImportPipeline::finishLocally(Job& job)
+Result<> ImportPipeline::finishLocally(Job& job) const
 {
     DXLibrary& library = *m_target.library;
     DXAsset& asset = *job.asset;
@@ -216,10 +217,9 @@ Result<> ImportPipeline::finishLocally(Job& job)
 
     asset.setImportStatus(ImportStatus::Succeeded);
     const Result<> created = importrecord::createAsset(library, asset);
-    // A catalog that has just died may have stored this record first, and then it needs its files.
-    const bool brokeOff = !created && (isCorvixError(created.error(), ErrorCodeCannotConnect) ||
-                                       isCorvixError(created.error(), ErrorCodeDatabase));
-    if (std::exchange(m_catalogAnswers, !brokeOff) && brokeOff)
+    // A catalog that died over this request may have stored the record first, and then it needs its files.
+    if (!created &&
+        (created.error().domain == http::kTransportErrorDomain || isCorvixError(created.error(), ErrorCodeDatabase)))
         job.madeFiles.clear();
     RETURN_IF_FAILED(created);
     asset.setTags(job.item.metaData.value(kDXAssetTags).toStringList());

@@ -40,7 +40,7 @@ private:
     Result<QString> chooseMaster(const Job& job);
     Result<> copyMedia(Job& job);
     Result<> storeToFolder(Job& job);
-    Result<> finishLocally(Job& job);
+    Result<> finishLocally(Job& job) const;
     Result<> finishOnServer(Job& job) const;
     void describe(const Job& job) const;
     void undo(const Job& job) const;
@@ -49,7 +49,6 @@ private:
     const ImportOptions m_options;
     const ImportFolders m_folders;
     NameClaims m_names;
-    bool m_catalogAnswers = true;                        ///< As of the last record that was to be stored.
     QHash<QString, QString> m_availableTargetREDFolders; ///< From a clip folder to its copy, for its sidecars.
 };
 
