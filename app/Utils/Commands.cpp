@@ -103,7 +103,7 @@ public:
         setText(QString(now.title).replace('&', "&&") + (hint.isEmpty() ? hint : '\t' + hint));
         setVisible(now.visible);
         setEnabled(now.enabled);
-        setCheckable(now.checked.has_value());
+        setCheckable(now.checked && now.title == title(m_id)); // "Hide Inspector" says its state without a tick
         setChecked(now.checked.value_or(false));
         adoptSubmenu();
     }
