@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("CutExtensionService");
     QApplication::setApplicationVersion(TROVANE_VERSION);
     QApplication::setDesktopFileName("trovanedesk-extension");
-    QApplication::setWindowIcon(QIcon::fromTheme("trovanedesk"));
+    QApplication::setWindowIcon(QIcon(":/trovanedesk.svg"));
     QApplication::setQuitOnLastWindowClosed(false);
     look::install();
     installProfile();
