@@ -1,4 +1,4 @@
-// rows: player-seek waveform
+// rows: player-seek play-h264 play-prores waveform
 // uses: platform-playback test-media PkgConfig::ffmpeg
 
 #include "bench/Bench.h"
@@ -80,6 +80,32 @@ Result<> measureSeek()
     return {};
 }
 
+/// The row is the movie's frames beside those that were shown: 1 when none is dropped.
+Result<> measurePlay(const QString& row, testmedia::Codec codec)
+{
+    constexpr int kFrames = 200;
+    const auto clip = cached(row + ".mov", [&](const QString& path) {
+        testmedia::makeNumberedClip(path, {.size = {1920, 1080}, .frames = kFrames, .codec = codec});
+    });
+    RETURN_IF_FAILED(clip);
+    DXMoviePlayer player;
+    QEventLoop loop;
+    QSet<int> shown;
+    QObject::connect(&player, &DXMoviePlayer::pictureChanged, &loop, [&](const QImage& picture) {
+        shown.insert(testmedia::frameNumberIn(picture));
+    });
+    QObject::connect(&player, &DXMoviePlayer::playedToEnd, &loop, &QEventLoop::quit);
+    player.load(QUrl::fromLocalFile(*clip), DXMoviePlayer::Content::Video);
+    RETURN_IF_FAILED(bench::expect(support::waitUntil([&] { return player.isReady() && !shown.isEmpty(); }), "the clip loads"));
+
+    QTimer::singleShot(60s, &loop, [&] { loop.exit(1); });
+    player.setRate(1);
+    RETURN_IF_FAILED(bench::expect(loop.exec() == 0, "the clip plays to its end"));
+    std::ignore = support::waitUntil([&] { return shown.contains(kFrames - 1); }, 1s);
+    bench::report(row, kFrames, static_cast<double>(shown.size()), 1);
+    return {};
+}
+
 Result<> measureWaveform()
 {
     constexpr double kHour = 3600;
@@ -108,5 +134,9 @@ Result<> bench::run()
 {
     if (wants("player-seek"))
         RETURN_IF_FAILED(measureSeek());
+    if (wants("play-h264"))
+        RETURN_IF_FAILED(measurePlay("play-h264", testmedia::Codec::H264));
+    if (wants("play-prores"))
+        RETURN_IF_FAILED(measurePlay("play-prores", testmedia::Codec::ProRes));
     return wants("waveform") ? measureWaveform() : Result<>();
 }
