@@ -91,12 +91,12 @@ Result<> measurePlay(const QString& row, testmedia::Codec codec)
     DXMoviePlayer player;
     QEventLoop loop;
     QSet<int> shown;
-    QObject::connect(&player, &DXMoviePlayer::pictureChanged, &loop, [&](const QImage& picture) {
-        shown.insert(testmedia::frameNumberIn(picture));
-    });
+    QObject::connect(&player, &DXMoviePlayer::pictureChanged, &loop,
+                     [&](const QImage& picture) { shown.insert(testmedia::frameNumberIn(picture)); });
     QObject::connect(&player, &DXMoviePlayer::playedToEnd, &loop, &QEventLoop::quit);
     player.load(QUrl::fromLocalFile(*clip), DXMoviePlayer::Content::Video);
-    RETURN_IF_FAILED(bench::expect(support::waitUntil([&] { return player.isReady() && !shown.isEmpty(); }), "the clip loads"));
+    RETURN_IF_FAILED(
+        bench::expect(support::waitUntil([&] { return player.isReady() && !shown.isEmpty(); }), "the clip loads"));
 
     QTimer::singleShot(60s, &loop, [&] { loop.exit(1); });
     player.setRate(1);
