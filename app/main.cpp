@@ -1,12 +1,10 @@
 #include "app/DXAppDelegate.h"
 #include "app/SingleInstance.h"
+#include "app/Utils/AppProfile.h"
 #include "app/Utils/DXAlertBox.h"
-#include "controls/Look.h"
 #include "platform/Process.h"
 #include "platform/Texts.h"
 #include "service-links/red-clip/DXR3DClip.h"
-
-#include <clocale>
 
 namespace {
 
@@ -37,13 +35,7 @@ int runAsSecondInstance(const QStringList& packages)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C"); // The player's library fails where the decimal mark is a comma.
-    QApplication::setApplicationName("TrovaneDesk");
-    QApplication::setApplicationVersion(TROVANE_VERSION);
-    QApplication::setDesktopFileName("trovanedesk");
-    QApplication::setWindowIcon(QIcon(":/trovanedesk.svg"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    look::install();
+    prepareApplication("TrovaneDesk", TROVANE_VERSION, "trovanedesk");
 
     const QStringList packages = packagesOnCommandLine();
     SingleInstance instance;

@@ -1,5 +1,5 @@
+#include "app/Utils/AppProfile.h"
 #include "app/Utils/DXAlertBox.h"
-#include "controls/Look.h"
 #include "extension-variants/ExtensionProfile.h"
 #include "extension/TrovaneCutExtensionService.h"
 #include "extension/host/Host.h"
@@ -9,20 +9,12 @@
 #include "platform/Process.h"
 #include "platform/Texts.h"
 
-#include <clocale>
-
 using namespace extension;
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C"); // The player's library fails where the decimal mark is a comma.
-    QApplication::setApplicationName("CutExtensionService");
-    QApplication::setApplicationVersion(TROVANE_VERSION);
-    QApplication::setDesktopFileName("trovanedesk-extension");
-    QApplication::setWindowIcon(QIcon(":/trovanedesk.svg"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    look::install();
+    prepareApplication("CutExtensionService", TROVANE_VERSION, "trovanedesk-extension");
     installProfile();
 
     // Two would work through the same queues, and overwrite each other's lists.

@@ -42,6 +42,9 @@ inline QWidget* appWindow()
     return AppProfile::current().window;
 }
 
+/// What a program with windows does as soon as it has its `QApplication`.
+void prepareApplication(const QString& name, const QString& version, const QString& desktopFileName);
+
 /// The lock file that the desktop application holds while it runs.
 QString applicationLockPath();
 
