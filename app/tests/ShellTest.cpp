@@ -4,6 +4,7 @@
 #include "app/Utils/DXNotificationService.h"
 #include "app/Utils/Notifications.h"
 #include "app/Utils/Preferences.h"
+#include "app/browser/search/DXSearchCache.h"
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXLiveFolder.h"
@@ -107,6 +108,9 @@ TEST_F(Shell, PreferencesReachTheServerAndTheLibraries)
 TEST_F(Shell, ThumbnailsLoadOnceAndEveryRequestIsAnswered)
 {
     startWithLibrary();
+    // The first page's arrival answers whatever was still loading for the page before it.
+    DXSearchCache& search = DXSearchCache::sharedCache();
+    ASSERT_TRUE(waitUntil([&] { return !search.isSearching() && search.searchResult(); }));
     const client::AssetList assets = catalog().addClips(60);
     const QString path = assets.first()->thumbnailURL().toLocalFile();
     ASSERT_OK(files::makeFolder(paths::parent(path)));
