@@ -412,3 +412,28 @@ TEST_F(AnnotationStoreTest, WhatTheCatalogRefusesIsTakenBackAndReported)
     store.setAsset(asset);
     EXPECT_TRUE(waitUntil([&] { return store.state() == AnnotationStore::State::Failed; }));
 }
+
+TEST_F(AnnotationStoreTest, ARemovalOfWhichOneFailedTakesTheOthersAway)
+{
+    const TestClient catalog;
+    const AssetPtr asset = catalog.addClips(1).first();
+    QUndoStack undoStack;
+    AnnotationStore store(undoStack);
+    store.setAsset(asset);
+    for (const qint64 start : {10, 20, 30})
+        store.addAnnotation(std::make_shared<DXAnnotation>(DXAnnotation{.assetID = asset->id(), .startFrame = start}));
+    ASSERT_TRUE(waitUntil([&] { return store.isIdle(); }));
+    const AnnotationList markers = store.annotations();
+    ASSERT_EQ(markers.size(), 3);
+
+    // Another user removes the first one meanwhile.
+    ASSERT_OK(AssetAnnotations(asset).deleteAnnotations({std::make_shared<DXAnnotation>(*markers[0])}));
+    store.removeAnnotationItems(markers, AnnotationStore::Undoable::Yes);
+    ASSERT_TRUE(waitUntil([&] { return store.isIdle(); }));
+    EXPECT_TRUE(presenter.takeAlert().contains("One annotation could not be removed."));
+    EXPECT_EQ(store.annotations(), AnnotationList{markers[0]});
+    EXPECT_FALSE(undoStack.canUndo());
+    const auto left = DXSearchManager::sharedManager().searchAnnotationInAsset(asset, asset->library(), {});
+    ASSERT_OK(left);
+    EXPECT_THAT(left->annotations, IsEmpty());
+}

@@ -185,6 +185,29 @@ TEST_F(Inspector, ThePreviewLightTurnsGreenByItself)
     EXPECT_TRUE(presenter.takeAlert().contains("is done"));
 }
 
+TEST_F(Inspector, AFailedJobIsRunAgainFromItsRow)
+{
+    const AssetPtr clip = catalog().importFiles({testmedia::makeClip("Pier.mov")}).first();
+    const QString master = clip->managedMasterPath();
+    const QString kept = scratchPath("kept.mov");
+    ASSERT_OK(files::rename(master, kept, files::IfExists::Fail));
+    ASSERT_OK(files::write(master, "not a movie"));
+    list(1);
+    select({clip});
+    auto* preview = findControl<PreviewStatusView>(inspector());
+    click(preview, "Preview Actions");
+    auto* menu = preview->findChild<QMenu*>();
+    findMenuItem(menu, "Create Preview")->trigger();
+    menu->close();
+    ASSERT_TRUE(waitUntil([&] { return preview->light() == Light::Red; }, 120s));
+
+    ASSERT_OK(files::rename(kept, master, files::IfExists::Replace));
+    auto* jobs = findControl<JobListView>(inspector());
+    emit jobs->clicked(jobs->model()->index(0, 0, jobs->model()->index(0, 0)));
+    EXPECT_TRUE(presenter.takeAlert().contains("failed"));
+    EXPECT_TRUE(waitUntil([&] { return preview->light() == Light::Green; }, 120s));
+}
+
 TEST_F(Inspector, RelinksAMovedFileButNeverToItself)
 {
     const QString original = testmedia::makeStill("card/photo.jpg");
