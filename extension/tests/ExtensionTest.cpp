@@ -5,6 +5,9 @@
 #include "app/Utils/Commands.h"
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/PasteboardTypes.h"
+#include "app/Window/Connect/DXConnectCorvixPanel.h"
+#include "app/Window/Connect/DXRemoteLibraryPanel.h"
+#include "app/Window/Connect/NetworkLogin.h"
 #include "app/Window/Libraries/LibraryListView.h"
 #include "app/browser/search/AssetPresentation.h"
 #include "app/browser/search/DXSearchResult.h"
@@ -370,6 +373,31 @@ TEST_F(Extension, KeepsNetworkLibrariesOfItsOwnAndRemovesThem)
     emit openLibraryList()->deleteRequested(DXAppData::sharedData().currentLibrary());
     EXPECT_TRUE(waitUntil([&] { return findControl(&window(), "Connect to a Server…"); }));
     EXPECT_TRUE(DXAppData::sharedData().libraries().isEmpty());
+}
+
+TEST_F(Extension, ConnectsThroughItsSheetsWithoutTakingTheServersFields)
+{
+    const SecondMachine machine;
+    startExtension();
+    window().findChild<NetworkLogin*>()->connectRemoteLibraryAction(
+        {machine.port(), [](const QString&) { return false; }});
+    auto* connect = waitForWindow<DXConnectCorvixPanel>();
+    ASSERT_TRUE(connect);
+    fill(connect, "Server", "127.0.0.1");
+    fill(connect, "User ID", SecondMachine::kUserID);
+    fill(connect, "Password", SecondMachine::kPassword);
+    click(connect, "Connect");
+    auto* choice = waitForWindow<DXRemoteLibraryPanel>();
+    ASSERT_TRUE(choice);
+    EXPECT_FALSE(choice->findChild<QCheckBox*>()->isVisible());
+    savePicture(choice, "extension-library-choose");
+    click(choice, "Add");
+
+    waitForItems(0);
+    EXPECT_EQ(DXAppData::sharedData().currentLibrary()->name(), "Shared");
+    EXPECT_TRUE(files::exists(client::DXCorvixUtil::networkLibraryPlist()));
+    EXPECT_TRUE(paths::isBelow(client::DXCorvixUtil::networkLibraryPlist(),
+                               folders::applicationSupport(extension::kBundleIdentifier)));
 }
 
 TEST_F(Extension, EscapeCancelsTheProgressOverlay)
