@@ -1,5 +1,6 @@
 #include "tests/extension/ExtensionTest.h"
 
+#include "app/Sidebar/model/SidebarSelection.h"
 #include "app/Sidebar/outline/DXSidebarOutlineView.h"
 #include "app/Utils/AppProfile.h"
 #include "app/Utils/Commands.h"
@@ -10,6 +11,7 @@
 #include "app/Window/Connect/NetworkLogin.h"
 #include "app/Window/Libraries/LibraryListView.h"
 #include "app/browser/search/AssetPresentation.h"
+#include "app/browser/search/DXDragDropView.h"
 #include "app/browser/search/DXSearchResult.h"
 #include "app/browser/views/AssetItemModel.h"
 #include "app/browser/views/ItemViewController.h"
@@ -22,6 +24,7 @@
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/core/LiveFolderRegistry.h"
 #include "controls/DXSlatePopover.h"
 #include "controls/DXSlateSearchField.h"
 #include "extension-variants/ExtensionProfile.h"
@@ -398,6 +401,23 @@ TEST_F(Extension, ConnectsThroughItsSheetsWithoutTakingTheServersFields)
     EXPECT_TRUE(files::exists(client::DXCorvixUtil::networkLibraryPlist()));
     EXPECT_TRUE(paths::isBelow(client::DXCorvixUtil::networkLibraryPlist(),
                                folders::applicationSupport(extension::kBundleIdentifier)));
+}
+
+TEST_F(Extension, FilesDroppedOnTheResultsAreCopiedIntoTheLiveFolderShown)
+{
+    openWith(0, {});
+    const auto folder = required(
+        DXAppData::sharedData().currentLibrary()->liveFolderRegistry().addLiveFolderWithPath(makeFolder("Cards")));
+    SidebarSelection::current().setSelectedItem(folder);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(testmedia::makeClip("Pier.mov"))});
+    auto* target = results().findChild<DXDragDropView*>();
+    QDragEnterEvent enter({5, 5}, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop({5, 5}, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(waitUntil([&] { return files::isFile(scratchPath("Cards/Pier.mov")); }));
 }
 
 TEST_F(Extension, EscapeCancelsTheProgressOverlay)
