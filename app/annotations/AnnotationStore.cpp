@@ -219,36 +219,37 @@ void AnnotationStore::addAnnotation(const AnnotationPtr& annotation)
 
 void AnnotationStore::setTexts(const AnnotationPtr& annotation, const QString& comment, const QString& note)
 {
-    const auto edit = [=](DXAnnotation& edited) {
-        edited.comment = comment;
-        edited.note = note;
+    const auto texts = [](DXAnnotation& to, const DXAnnotation& from) {
+        to.comment = from.comment;
+        to.note = from.note;
     };
-    update({annotation}, edit, [kind = annotation->markerType](const Error& error, qsizetype) {
-        return LocalizedString(AnnotationKind::of(kind).cantUpdate, error);
-    });
+    update({annotation}, {.comment = comment, .note = note}, texts,
+           [kind = annotation->markerType](const Error& error, qsizetype) {
+               return LocalizedString(AnnotationKind::of(kind).cantUpdate, error);
+           });
 }
 
 void AnnotationStore::setColor(const AnnotationList& annotations, ColorLabel color)
 {
-    const auto edit = [color](DXAnnotation& edited) { edited.colorType = color; };
-    update(annotations, edit, [count = annotations.size()](const Error& error, qsizetype failedCount) {
-        return kCantColor.text(error, failedCount, count);
-    });
+    const auto colour = [](DXAnnotation& to, const DXAnnotation& from) { to.colorType = from.colorType; };
+    update(annotations, {.colorType = color}, colour,
+           [count = annotations.size()](const Error& error, qsizetype failedCount) {
+               return kCantColor.text(error, failedCount, count);
+           });
 }
 
-void AnnotationStore::update(const AnnotationList& annotations, const Edit& edit, const Complaint& complaint)
+void AnnotationStore::update(const AnnotationList& annotations, const DXAnnotation& wanted, const Fields& fields,
+                             const Complaint& complaint)
 {
     std::map<AnnotationPtr, DXAnnotation> before;
     for (const AnnotationPtr& annotation : annotations) {
         before.emplace(annotation, *annotation);
-        edit(*annotation);
+        fields(*annotation, wanted);
     }
+    // Only this edit's fields go back: a later edit of the others is under way, or stored.
     const auto takeBack = [=, this](const AnnotationList& failed, const Error& error) {
-        for (const AnnotationPtr& annotation : failed) {
-            const QString id = annotation->id; // It may have come since.
-            *annotation = before.at(annotation);
-            annotation->id = id;
-        }
+        for (const AnnotationPtr& annotation : failed)
+            fields(*annotation, before.at(annotation));
         emit changed();
         showOKAlertBoxWithMessage(complaint(error, failed.size()));
     };

@@ -62,7 +62,8 @@ private:
     };
     /// Must end, sooner or later, in `finishRequest`.
     using Request = std::function<void()>;
-    using Edit = std::function<void(client::DXAnnotation&)>;
+    /// Copies the fields that an edit changes, and only those.
+    using Fields = std::function<void(client::DXAnnotation& to, const client::DXAnnotation& from)>;
     using Complaint = std::function<QString(const Error& error, qsizetype failedCount)>;
 
     Visit visit() const { return {m_asset, m_visitCount}; }
@@ -74,7 +75,8 @@ private:
     void loadAnnotations(const client::AnnotationList& expected = {});
     void adopt(const client::AnnotationList& stored, const client::AnnotationList& expected);
     void insert(const client::AnnotationPtr& annotation);
-    void update(const client::AnnotationList& annotations, const Edit& edit, const Complaint& complaint);
+    void update(const client::AnnotationList& annotations, const client::DXAnnotation& wanted, const Fields& fields,
+                const Complaint& complaint);
     void forget(const client::AnnotationList& removed, Undoable undoable);
     void storeCopies(const client::AssetPtr& asset, const client::AnnotationList& annotations,
                      const client::AnnotationCopyOptions& options, const QString& failureKey);

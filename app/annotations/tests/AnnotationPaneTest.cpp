@@ -400,13 +400,17 @@ TEST_F(AnnotationStoreTest, WhatTheCatalogRefusesIsTakenBackAndReported)
 
     machine.stop();
     const AnnotationList markers = store.annotations();
+    store.setColor(markers, ColorLabel::Green);
     store.setTexts(markers[0], "changed", "note");
     add(30);
     store.removeAnnotationItems(markers, AnnotationStore::Undoable::Yes);
+    EXPECT_TRUE(isReported("could not be changed"));
     EXPECT_TRUE(isReported("could not be saved"));
     EXPECT_TRUE(isReported("could not be added"));
     EXPECT_TRUE(isReported("Nothing could be removed"));
+    // Taking one edit back leaves the other's fields alone.
     EXPECT_THAT(summaryOf(store.annotations()), ElementsAre("10+1 Marker|"));
+    EXPECT_EQ(markers[0]->colorType, ColorLabel::None);
     EXPECT_FALSE(undoStack.canUndo());
 
     store.setAsset(asset);
