@@ -1,8 +1,8 @@
 #include "app/PreferencesWindow.h"
 #include "app/Sidebar/SidebarSearchFields.h"
+#include "app/Utils/AppProfile.h"
 #include "app/Utils/DXCorvixAction.h"
 #include "app/Utils/Preferences.h"
-#include "app/Utils/AppProfile.h"
 #include "app/WelcomeSheet.h"
 #include "app/Window/Connect/DXConnectCorvixPanel.h"
 #include "app/Window/Connect/DXRemoteLibraryPanel.h"
@@ -40,12 +40,12 @@
 #include "extension/browser/MainViewController.h"
 #include "extension/host/Host.h"
 #include "platform/Folders.h"
+#include "platform/Identifiers.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Settings.h"
 #include "platform/desktop/Editors.h"
 #include "service-links/request/Requests.h"
-#include "platform/Identifiers.h"
 
 #include <QMenuBar>
 #include <QTest>
@@ -187,7 +187,9 @@ protected:
         settle();
         presenter.willChoose({folder});
         pick(row, "Destination Folder", LocalizedString("Copy.Select..."));
-        ASSERT_TRUE(waitUntil([&] { return findControl<QComboBox>(row, "Destination Folder")->currentText() == paths::fileName(folder); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return findControl<QComboBox>(row, "Destination Folder")->currentText() == paths::fileName(folder);
+        }));
         closeWith(editor, "OK");
         closeWith(panel, "Done");
 
@@ -226,12 +228,11 @@ protected:
     /// Runs the other computer, which ends once it has downloaded the master. Gives how it ended.
     int runOtherComputer(const AssetPtr& asset)
     {
-        const Command command{
-            .program = QCoreApplication::applicationFilePath(),
-            .arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=OtherComputer.*"},
-            .environment = {{"FIRST_COMPUTER_PORT", QString::number(preferences::servicePort())},
-                            {"FIRST_COMPUTER_MASTER", asset->managedMasterPath()},
-                            {"FIRST_COMPUTER_ASSET", asset->name()}}};
+        const Command command{.program = QCoreApplication::applicationFilePath(),
+                              .arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=OtherComputer.*"},
+                              .environment = {{"FIRST_COMPUTER_PORT", QString::number(preferences::servicePort())},
+                                              {"FIRST_COMPUTER_MASTER", asset->managedMasterPath()},
+                                              {"FIRST_COMPUTER_ASSET", asset->name()}}};
         const std::unique_ptr<Process> computer = required(Process::start(command));
         std::optional<int> status;
         EXPECT_TRUE(waitUntil([&] { return (status = computer->wait(0ms)).has_value(); }, 120s));
@@ -445,7 +446,8 @@ TEST_F(WholeSystem, ANewUserWorksWithAShootAndFindsItAllAgain)
     program.quitProgram();
     program.startProgram(dbName);
     const LibraryPtr library = client::DXLibraryManager::sharedManager().libraryForDBName(dbName);
-    const AssetList stored = required(DXSearchManager::sharedManager().searchAssetWithLibrary(library, Predicate(), 0, 100)).result;
+    const AssetList stored =
+        required(DXSearchManager::sharedManager().searchAssetWithLibrary(library, Predicate(), 0, 100)).result;
     QStringList names;
     for (const AssetPtr& asset : stored)
         names << asset->name();
