@@ -274,8 +274,8 @@ public:
     /// Starts the program, and waits until its catalog server serves this library.
     void startProgram(const QString& dbName)
     {
-        m_program = required(Process::start({.program = folders::program("TrovaneDesk"),
-                                             .environment = {{"QT_QPA_PLATFORM", "offscreen"}, {kMark, markValue()}}}));
+        m_program = required(
+            Process::start({.program = folders::program("TrovaneDesk"), .environment = {{"QT_QPA_PLATFORM", "offscreen"}}}));
         auto& manager = client::DXLibraryManager::sharedManager();
         const auto isServed = [&] {
             if (!extension::joinApplication())
@@ -293,8 +293,7 @@ public:
     {
         m_program->sendSignal(SIGTERM);
         EXPECT_EQ(std::exchange(m_program, nullptr)->wait(60s), 0);
-        EXPECT_TRUE(waitUntil([] { return programProcesses().isEmpty(); }, 60s))
-            << qPrintable(programProcesses().join(' '));
+        EXPECT_TRUE(waitUntil([] { return strays().isEmpty(); }, 60s)) << qPrintable(strays().join(' '));
     }
 
     void startExtension()
@@ -334,21 +333,35 @@ public:
     }
 
 private:
-    static constexpr auto kMark = "PROGRAM_UNDER_TEST";
-
-    static QString markValue() { return qEnvironmentVariable("TROVANE_HOME"); }
-
-    /// The processes that carry the program's mark: itself, and all that it started.
-    static QStringList programProcesses()
+    /// The processes of this home that this process has not started, or that outlived the program that started them.
+    /// The application that ran inside this process left its workers, which end with this process.
+    static QStringList strays()
     {
-        const QByteArray mark = QByteArray(kMark) + '=' + markValue().toUtf8() + '\0';
+        const QByteArray home = "TROVANE_HOME=" + qgetenv("TROVANE_HOME") + '\0';
         QStringList found;
         for (const QString& id : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
             QFile environment("/proc/" + id + "/environ");
-            if (environment.open(QIODevice::ReadOnly) && environment.readAll().contains(mark))
+            if (environment.open(QIODevice::ReadOnly) && environment.readAll().contains(home) &&
+                !descendsFromThisProcess(id.toInt()))
                 found << QFile::symLinkTarget("/proc/" + id + "/exe");
         }
         return found;
+    }
+
+    static bool descendsFromThisProcess(int id)
+    {
+        for (; id > 1; id = parentOf(id)) {
+            if (id == ::getpid())
+                return true;
+        }
+        return false;
+    }
+
+    static int parentOf(int id)
+    {
+        // "id (name) state parent …", where the name may hold spaces and brackets.
+        const QByteArray status = files::read(QStringLiteral("/proc/%1/stat").arg(id)).valueOr({});
+        return status.mid(status.lastIndexOf(')') + 2).split(' ').value(1).toInt();
     }
 
     std::unique_ptr<Process> m_program;
