@@ -274,8 +274,8 @@ public:
     /// Starts the program, and waits until its catalog server serves this library.
     void startProgram(const QString& dbName)
     {
-        m_program = required(
-            Process::start({.program = folders::program("TrovaneDesk"), .environment = {{"QT_QPA_PLATFORM", "offscreen"}}}));
+        m_program = required(Process::start(
+            {.program = folders::program("TrovaneDesk"), .environment = {{"QT_QPA_PLATFORM", "offscreen"}}}));
         auto& manager = client::DXLibraryManager::sharedManager();
         const auto isServed = [&] {
             if (!extension::joinApplication())
@@ -391,6 +391,11 @@ TEST_F(WholeSystem, ANewUserWorksWithAShootAndFindsItAllAgain)
     EXPECT_THAT(endOfImport().toStdString(), testing::StartsWith("5 items were imported"));
     listAssetsByName(5);
     ASSERT_THAT(assetNames(), ElementsAre("Call sheet", "Harbour", "Ridge", "Room tone", "Slate"));
+    QList<MediaType> kinds;
+    for (const AssetPtr& asset : assets())
+        kinds << asset->type();
+    using enum MediaType;
+    EXPECT_EQ(kinds, QList({Document, Video, Video, Audio, Image}));
 
     ASSERT_TRUE(search("Harb", 1));
     runCommand(CommandId::ViewPlay);
