@@ -159,6 +159,7 @@ class WholeSystem : public System {
 protected:
     void SetUp() override {}
 
+    /// Starts for the first time, and makes the first library from the welcome, in a folder that the user chooses.
     void makeLibrary(const QString& name)
     {
         start();
@@ -174,7 +175,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return data.isConnected() && data.currentLibrary()->name() == name; }, 90s));
     }
 
-    /// Builds a workflow that copies to the folder, runs it on the selection, and waits for its jobs' end.
+    /// Builds a workflow that copies to the folder in the editor, and runs it on the selection from the menu.
     void runCopyWorkflow(const QString& name, const QString& folder)
     {
         runCommand(CommandId::Workflows);
@@ -225,7 +226,8 @@ protected:
         preferences->close();
     }
 
-    /// Runs the other computer, which ends once it has downloaded the master. Gives how it ended.
+    /// Runs the other computer, which ends once it has downloaded the asset's master. Gives how it ended. Both share
+    /// one disk here, so it can compare the bytes with the master itself.
     int runOtherComputer(const AssetPtr& asset)
     {
         const Command command{.program = QCoreApplication::applicationFilePath(),
@@ -429,7 +431,8 @@ TEST_F(WholeSystem, ANewUserWorksWithAShootAndFindsItAllAgain)
         90s));
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs[0].jobStatus, JobStatus::Done) << qPrintable(jobs[0].errorMessage);
-    EXPECT_EQ(contentOf(paths::join(backup, "Harbour.mov")), contentOf(harbour()->managedMasterPath()));
+    const QByteArray master = contentOf(harbour()->managedMasterPath());
+    EXPECT_EQ(contentOf(paths::join(backup, "Harbour.mov")), master);
 
     const QString exported = scratchPath("out.fcpxml");
     presenter.willChoose({exported});
@@ -460,6 +463,8 @@ TEST_F(WholeSystem, ANewUserWorksWithAShootAndFindsItAllAgain)
     ASSERT_TRUE(waitUntil([&] { return !desktopSession.launched.isEmpty(); }));
     const QString handedOver = desktopSession.launched.takeFirst().arguments.last();
     EXPECT_EQ(run("xmllint", {"--xpath", "count(//asset-clip[@name='Harbour']/marker)", handedOver}).trimmed(), "1");
+    const QByteArray source = run("xmllint", {"--xpath", "string(//asset[@name='Harbour']/@src)", handedOver});
+    EXPECT_EQ(contentOf(QUrl(source.trimmed()).toLocalFile()), master);
 
     program.quitProgram();
     program.startProgram(dbName);
