@@ -39,6 +39,7 @@
 #include "extension/browser/BrowserCommands.h"
 #include "extension/browser/MainViewController.h"
 #include "extension/host/Host.h"
+#include "platform/FileCopy.h"
 #include "platform/Folders.h"
 #include "platform/Identifiers.h"
 #include "platform/Paths.h"
@@ -226,21 +227,29 @@ protected:
         preferences->close();
     }
 
-    /// Runs the other computer, which ends once it has downloaded the asset's master. Gives how it ended. Both share
-    /// one disk here, so it can compare the bytes with the master itself.
-    int runOtherComputer(const AssetPtr& asset)
+    /// Runs the other computer until it has downloaded the asset's master, and gives what it received.
+    QByteArray downloadOnOtherComputer(const AssetPtr& asset)
     {
+        const QString received = scratchPath("received");
         const Command command{.program = QCoreApplication::applicationFilePath(),
                               .arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=OtherComputer.*"},
                               .environment = {{"FIRST_COMPUTER_PORT", QString::number(preferences::servicePort())},
-                                              {"FIRST_COMPUTER_MASTER", asset->managedMasterPath()},
-                                              {"FIRST_COMPUTER_ASSET", asset->name()}}};
+                                              {"FIRST_COMPUTER_ASSET", asset->name()},
+                                              {"FIRST_COMPUTER_RECEIVED", received}}};
         const std::unique_ptr<Process> computer = required(Process::start(command));
         std::optional<int> status;
         EXPECT_TRUE(waitUntil([&] { return (status = computer->wait(0ms)).has_value(); }, 120s));
-        return status.value_or(-1);
+        EXPECT_EQ(status, 0);
+        return files::read(received).valueOr({});
     }
 };
+
+/// The bytes of the file that an FCPXML document names for a clip.
+QByteArray mediaIn(const QString& document, const QString& clip)
+{
+    const QString source = run("xmllint", {"--xpath", QString("string(//asset[@name='%1']/@src)").arg(clip), document});
+    return contentOf(QUrl(source.trimmed()).toLocalFile());
+}
 
 /// Whether the clip has its tag and its marker.
 bool isTaggedAndMarked(const AssetPtr& clip)
@@ -439,9 +448,10 @@ TEST_F(WholeSystem, ANewUserWorksWithAShootAndFindsItAllAgain)
     runCommand(CommandId::ExportFCPXML);
     ASSERT_TRUE(waitUntil([&] { return files::exists(exported); }));
     EXPECT_EQ(run("xmllint", {"--xpath", "count(//asset-clip[@name='Harbour']/marker)", exported}).trimmed(), "1");
+    EXPECT_EQ(mediaIn(exported, "Harbour"), master);
 
     shareWithUser();
-    EXPECT_EQ(runOtherComputer(harbour()), 0);
+    EXPECT_EQ(downloadOnOtherComputer(harbour()), master);
 
     QTest::keyClick(window().findChild<SidebarSearchFields*>()->currentField(), Qt::Key_Escape);
     ASSERT_TRUE(pageLists(5));
@@ -463,8 +473,7 @@ TEST_F(WholeSystem, ANewUserWorksWithAShootAndFindsItAllAgain)
     ASSERT_TRUE(waitUntil([&] { return !desktopSession.launched.isEmpty(); }));
     const QString handedOver = desktopSession.launched.takeFirst().arguments.last();
     EXPECT_EQ(run("xmllint", {"--xpath", "count(//asset-clip[@name='Harbour']/marker)", handedOver}).trimmed(), "1");
-    const QByteArray source = run("xmllint", {"--xpath", "string(//asset[@name='Harbour']/@src)", handedOver});
-    EXPECT_EQ(contentOf(QUrl(source.trimmed()).toLocalFile()), master);
+    EXPECT_EQ(mediaIn(handedOver, "Harbour"), master);
 
     program.quitProgram();
     program.startProgram(dbName);
@@ -517,7 +526,8 @@ TEST_F(OtherComputer, DISABLED_LogsInToTheFirstAndDownloadsAMaster)
         << qPrintable(queue.downloadItems().value(0).errorMessage);
     const QString downloaded = queue.downloadItems()[0].downloadedPath;
     EXPECT_EQ(paths::parent(downloaded), folders::downloads());
-    EXPECT_EQ(contentOf(downloaded), contentOf(qEnvironmentVariable("FIRST_COMPUTER_MASTER")));
+    // Both computers share one disk here: the first compares the bytes.
+    ASSERT_OK(files::copy(downloaded, qEnvironmentVariable("FIRST_COMPUTER_RECEIVED")));
     quit();
 }
 
