@@ -453,6 +453,7 @@ TEST_F(WholeSystem, ANewUserWorksWithAShootAndFindsItAllAgain)
     shareWithUser();
     EXPECT_EQ(downloadOnOtherComputer(harbour()), master);
 
+    // The extension below shares this process's last search, as a real one would not.
     QTest::keyClick(window().findChild<SidebarSearchFields*>()->currentField(), Qt::Key_Escape);
     ASSERT_TRUE(pageLists(5));
 
