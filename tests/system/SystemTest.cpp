@@ -489,7 +489,9 @@ TEST_F(WholeSystem, ANewUserWorksWithAShootAndFindsItAllAgain)
     const auto clip = std::ranges::find(stored, QString("Harbour"), &DXAsset::name);
     ASSERT_NE(clip, stored.end());
     EXPECT_TRUE(isTaggedAndMarked(*clip));
-    EXPECT_TRUE(files::exists(paths::join(backup, "Harbour.mov")));
+    jobs = client::AssetWorkflows(*clip).loadWorkflowItems();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].jobStatus, JobStatus::Done);
     http::Request login =
         DXGetURLRequest(library->connection().url("/corvix/login"), kUserID, MD5String(kPassword), newUUID(), "Mac");
     setJSONBody(login, QVariantMap{{"forcelogin", true}});
