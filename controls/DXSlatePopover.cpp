@@ -268,6 +268,11 @@ void DXSlatePopover::place()
     }
 }
 
+bool DXSlatePopover::isAnyOpen()
+{
+    return !openPopovers.isEmpty();
+}
+
 bool DXSlatePopover::holds(const QWidget* widget) const
 {
     for (; widget; widget = widget->parentWidget()) {

@@ -21,6 +21,9 @@ public:
     static DXSlatePopover* showOnce(QWidget* content, QWidget* anchor, Position position = Position::Below,
                                     const QRect& part = {});
 
+    /// Whether any popover is open.
+    static bool isAnyOpen();
+
     void setPosition(Position position) { m_position = position; }
 
     /// On by default. Off, only Escape and `closePopover` close it.

@@ -1,5 +1,6 @@
 #include "tests/windows/WindowTest.h"
 
+#include "controls/DXSlatePopover.h"
 #include "controls/Look.h"
 
 #include <QTest>
@@ -75,12 +76,41 @@ void showWindow(QWidget* window, const QSize& size)
     EXPECT_TRUE(waitUntil([window] { return window->isActiveWindow() || Sheet::isAttachedTo(window); }));
 }
 
-void savePicture(QWidget* widget, const QString& name)
+namespace {
+
+void settleLayouts()
 {
     // Layouts settle over a few turns: each level of nesting asks the next.
     for (int turn = 0; turn < 4; ++turn)
         QCoreApplication::processEvents();
-    EXPECT_TRUE(widget->grab().save(outputPath("screens/" + name + ".png")));
+}
+
+void grabTo(QWidget* widget, const QString& name)
+{
+    settleLayouts();
+    const qreal ratio = widget->devicePixelRatioF();
+    const QString scale = ratio > 1 ? QString("@%1x").arg(ratio) : QString();
+    EXPECT_TRUE(widget->grab().save(outputPath("screens/" + name + scale + ".png")));
+}
+
+} // namespace
+
+void savePicture(QWidget* widget, const QString& name)
+{
+    grabTo(widget, name);
+    // TROVANE_SCREENS=minimum also saves each resizable window at the smallest size it allows.
+    // Popups, popovers and sheets take the size of their content, and a resize closes popovers.
+    QWidget* window = widget->window();
+    const bool resizable = window->isVisible() && window->windowType() != Qt::Popup && !DXSlatePopover::isAnyOpen() &&
+                           !window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+                           !window->minimumSize().isEmpty() && window->minimumSize() != window->maximumSize();
+    if (!resizable || !qEnvironmentVariable("TROVANE_SCREENS").split(',').contains("minimum"))
+        return;
+    const QSize size = window->size();
+    window->resize(window->minimumSize().expandedTo(window->minimumSizeHint()));
+    grabTo(widget, name + "-min");
+    window->resize(size);
+    settleLayouts();
 }
 
 bool isCalled(const QWidget* widget, const QString& name)
