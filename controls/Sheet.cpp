@@ -163,10 +163,13 @@ void Sheet::showProblem(const QString& text)
 
 void Sheet::setResizable(const QSize& initialSize)
 {
+    // Until now it had a fixed size. Lists give way to a few rows, which is too little to work in: a sheet keeps at
+    // least a good part of the room that it was designed for.
+    constexpr double kLeastPart = 0.6;
     setSizeGripEnabled(true);
-    setMinimumSize(0, 0); // Until now it had a fixed size.
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setMinimumSize(layout()->totalMinimumSize().expandedTo(initialSize * kLeastPart));
     resize(initialSize);
 }
 

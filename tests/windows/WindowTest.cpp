@@ -99,11 +99,15 @@ void savePicture(QWidget* widget, const QString& name)
 {
     grabTo(widget, name);
     // TROVANE_SCREENS=minimum also saves each resizable window at the smallest size it allows.
-    // Popups, popovers and sheets take the size of their content, and a resize closes popovers.
+    // Popups and popovers take the size of their content, and a resize closes popovers. Sheets that the user may
+    // resize have a size grip.
     QWidget* window = widget->window();
-    const bool resizable = window->isVisible() && window->windowType() != Qt::Popup && !DXSlatePopover::isAnyOpen() &&
-                           !window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
-                           !window->minimumSize().isEmpty() && window->minimumSize() != window->maximumSize();
+    const auto* dialog = qobject_cast<const QDialog*>(window);
+    const bool framed =
+        !window->windowFlags().testFlag(Qt::FramelessWindowHint) || (dialog && dialog->isSizeGripEnabled());
+    const bool resizable = window->isVisible() && window->windowType() != Qt::Popup && framed &&
+                           !DXSlatePopover::isAnyOpen() && !window->minimumSize().isEmpty() &&
+                           window->minimumSize() != window->maximumSize();
     if (!resizable || !qEnvironmentVariable("TROVANE_SCREENS").split(',').contains("minimum"))
         return;
     const QSize size = window->size();
