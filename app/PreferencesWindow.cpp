@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kListWidth = 170;
 constexpr int kLabelWidth = 130;
+constexpr int kRowHeight = 30;
+constexpr QSize kSmallestPage(520, 120);
 
 QWidget* makePage(const PreferencePanes::Pane& pane)
 {
@@ -61,7 +63,7 @@ PreferencesWindow::PreferencesWindow(const PreferencePanes& panes, QWidget* owne
     for (const auto& [place, pane] : panes.panes()) {
         auto* item = new QListWidgetItem(look::icon(pane.iconName), pane.title, m_list);
         item->setData(Qt::UserRole, static_cast<int>(place));
-        item->setSizeHint({0, 30});
+        item->setSizeHint({0, kRowHeight});
     }
     m_list->setAccessibleName(windowTitle());
     m_list->setFrameShape(QFrame::NoFrame);
@@ -79,6 +81,9 @@ PreferencesWindow::PreferencesWindow(const PreferencePanes& panes, QWidget* owne
     row->setSpacing(0);
     row->addWidget(side);
     row->addWidget(m_area, 1);
+    // Every pane stays listed, beside a page that is wide enough for its form.
+    setMinimumSize(kListWidth + kSmallestPage.width(),
+                   std::max(kSmallestPage.height(), m_list->count() * kRowHeight + 2 * look::kMargin + 2));
 
     // A pane is made afresh for each visit, so it always shows the settings as they are.
     connect(m_list, &QListWidget::currentItemChanged, this, [this, &panes](const QListWidgetItem* item) {
