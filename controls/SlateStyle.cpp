@@ -203,6 +203,22 @@ void paintSlider(QPainter& painter, const QStyleOptionSlider& slider, const QRec
                  hasKeyboardFocus(slider) ? colors().accent : QColor(), 6);
 }
 
+/// A button that opens a menu reads like a pop-up field: its title stands at the left. The bevel draws the chevron.
+void paintMenuButtonLabel(QPainter& painter, const QStyleOptionButton& button)
+{
+    constexpr int kArrowWidth = 20;
+    QRect text = button.rect.adjusted(10, 0, -kArrowWidth, 0);
+    if (!button.icon.isNull()) {
+        const QRect place(text.x(), text.y(), button.iconSize.width(), text.height());
+        button.icon.paint(&painter, place, Qt::AlignCenter, isEnabled(button) ? QIcon::Normal : QIcon::Disabled);
+        text.setLeft(place.right() + 1 + look::kSpacing / 2);
+    }
+    painter.setPen(
+        button.palette.color(isEnabled(button) ? QPalette::Normal : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextHideMnemonic,
+                     button.fontMetrics.elidedText(button.text, Qt::ElideRight, text.width()));
+}
+
 bool isPartOfAnotherField(const QWidget* widget)
 {
     const QWidget* parent = widget ? widget->parentWidget() : nullptr;
@@ -311,6 +327,7 @@ void SlateStyle::drawControl(ControlElement element, const QStyleOption* option,
     const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
     const auto* progress = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
     const QRect rect = option->rect;
 
     painter->save();
@@ -329,6 +346,8 @@ void SlateStyle::drawControl(ControlElement element, const QStyleOption* option,
         if (header->sortIndicator == QStyleOptionHeader::None)
             label.palette.setColor(QPalette::ButtonText, colors().secondaryText);
         QCommonStyle::drawControl(element, &label, painter, widget);
+    } else if (element == CE_PushButtonLabel && button && (button->features & QStyleOptionButton::HasMenu)) {
+        paintMenuButtonLabel(*painter, *button);
     } else if (element == CE_ProgressBar && progress) {
         const double span = double(progress->maximum) - progress->minimum;
         DXSlateAppProgressBar::paintBar(*painter, rect, span > 0 ? (progress->progress - progress->minimum) / span : 0);
