@@ -41,10 +41,10 @@ DXWorkflowObject storeWorkflow(const QString& name, const QList<DXWorkflowAction
 
 void fillIn(ServerDialog* dialog, const transfer::Account& account)
 {
-    fill(dialog, "Server:", account.host);
-    fill(dialog, "Port:", QString::number(account.port));
-    fill(dialog, "User Name:", account.userName);
-    fill(dialog, "Password:", account.password);
+    fill(dialog, "Server", account.host);
+    fill(dialog, "Port", QString::number(account.port));
+    fill(dialog, "User Name", account.userName);
+    fill(dialog, "Password", account.password);
 }
 
 class Workflows : public AppTest {
@@ -135,7 +135,7 @@ TEST_F(Workflows, OneBuiltInTheEditorAndDraggedOntoAProjectRunsInOrderOnImport)
     auto* editor = waitForWindow<Editor>();
     click(editor, "OK");
     EXPECT_EQ(presenter.takeAlert(), "Input a workflow name.");
-    fill(editor, "Name:", "Dailies");
+    fill(editor, "Name", "Dailies");
     const auto lastRow = [&] { return editor->findChildren<DXWorkflowPredicateEditorRowTemplate*>().last(); };
 
     pick(lastRow(), "Action", "Add Tags");
@@ -146,8 +146,8 @@ TEST_F(Workflows, OneBuiltInTheEditorAndDraggedOntoAProjectRunsInOrderOnImport)
     pick(lastRow(), "Action", "Transcode");
     pick(lastRow(), "Encoding Format", "Choose…");
     auto* format = waitForWindow<FormatDialog>();
-    pick(format, "Format:", "Apple ProRes 422 HQ");
-    fill(format, "Output Path:", makeFolder("Masters"));
+    pick(format, "Format", "Apple ProRes 422 HQ");
+    fill(format, "Output Path", makeFolder("Masters"));
     closeWith(format, "OK");
 
     click(lastRow(), "Add an Action");
@@ -236,7 +236,7 @@ TEST_F(Workflows, ThePanelAttachesMovesCopiesAndRemoves)
     outline->setCurrentIndex(rowCalled(outline, "Project"));
     click(panel, "New Workflow for This Project");
     auto* editor = waitForWindow<Editor>();
-    fill(editor, "Name:", "Own");
+    fill(editor, "Name", "Own");
     closeWith(editor, "OK");
     ASSERT_TRUE(comesToAttach(first, {storedWorkflows().allWorkflows().last().ID}));
     outline->setCurrentIndex(rowCalled(outline, "Own"));
@@ -269,7 +269,7 @@ TEST_F(Workflows, EditingKeepsEverySettingAndAFailedSaveKeepsTheEditorOpen)
                 {.actionType = Type::Encoding, .selectedFormat = {"H.264", "H264", "mov", "/out", 5, 3, 1280, 720}}});
     auto* editor = new Editor(workflow);
     editor->begin(nullptr);
-    fill(editor, "Name:", workflow.name = "Renamed");
+    fill(editor, "Name", workflow.name = "Renamed");
     savePicture(editor, "workflow-editor-all");
 
     ASSERT_OK(files::rename(path, path + ".kept", files::IfExists::Fail));
@@ -298,7 +298,7 @@ TEST_F(Workflows, ADamagedFileIsSetAsideBeforeASave)
     ASSERT_OK(files::write(DXWorkflowUtil::workflowPlist(), "damaged"));
     auto* editor = new Editor;
     editor->begin(nullptr);
-    fill(editor, "Name:", "New");
+    fill(editor, "Name", "New");
     closeWith(editor, "OK");
     EXPECT_THAT(presenter.takeAlert().toStdString(), testing::HasSubstr("workflow.plist.damaged-"));
     EXPECT_EQ(setAsideContentOf(DXWorkflowUtil::workflowPlist()), "damaged");
@@ -335,7 +335,7 @@ TEST_F(Dialogs, AnSFTPServerMustBeTrustedAndTakeThePassword)
     dialog->begin(nullptr, [&](int) { chosen = dialog->chosenServer(); });
     account.password = "wrong";
     fillIn(dialog, account);
-    fill(dialog, "Start Path:", "/");
+    fill(dialog, "Start Path", "/");
 
     presenter.willAnswer(AlertButton::Cancel);
     click(dialog, "Connect");
@@ -359,7 +359,7 @@ TEST_F(Dialogs, AnSFTPServerMustBeTrustedAndTakeThePassword)
     dialog = new ServerDialog(*chosen);
     dialog->begin(nullptr);
     EXPECT_TRUE(
-        waitUntil([&] { return findControl<QLineEdit>(dialog, "Password:")->text() == server.account().password; }));
+        waitUntil([&] { return findControl<QLineEdit>(dialog, "Password")->text() == server.account().password; }));
     closeWith(dialog, "Cancel");
 }
 
@@ -374,11 +374,11 @@ TEST_F(Dialogs, AFormatNeedsAFolderAndAWholeSize)
     const QPushButton* ok = findControl<QPushButton>(&dialog, "OK");
     fill(&dialog, "Width", "");
     EXPECT_FALSE(ok->isEnabled());
-    pick(&dialog, "Resolution:", "3840 × 2160");
+    pick(&dialog, "Resolution", "3840 × 2160");
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_EQ(dialog.format().resolutionIndex, 6);
     EXPECT_EQ(dialog.format().height, 2160);
-    fill(&dialog, "Output Path:", makeFile("plain"));
+    fill(&dialog, "Output Path", makeFile("plain"));
     EXPECT_FALSE(ok->isEnabled());
 }
 
