@@ -160,7 +160,7 @@ TEST_F(Inspector, EditsOfSeveralAssetsKeepWhatIsTheirOwn)
     EXPECT_EQ(field("Title")->text(), "Take 2");
 
     DXSearchCache::sharedCache().searchTrash();
-    EXPECT_TRUE(waitUntil([&] { return findControl(inspector(), "Nothing selected"); }));
+    EXPECT_TRUE(waitUntil([&] { return findControl(inspector(), "Nothing Selected"); }));
 }
 
 TEST_F(Inspector, ThePreviewLightTurnsGreenByItself)
