@@ -32,6 +32,11 @@ NoLibraryViewController::NoLibraryViewController()
     : chooseButton(addButton(LocalizedString("extension.choose.library"))),
       addLibraryButton(addButton(LocalizedString("extension.add.library")))
 {
+    // It stands where the results go, so it takes their colour.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, look::colors().content);
+    setPalette(palette);
+    setAutoFillBackground(true);
     setHasLibraries(false);
 }
 

@@ -374,7 +374,7 @@ TEST_F(Extension, KeepsNetworkLibrariesOfItsOwnAndRemovesThem)
                                folders::applicationSupport(extension::kBundleIdentifier)));
 
     emit openLibraryList()->deleteRequested(DXAppData::sharedData().currentLibrary());
-    EXPECT_TRUE(waitUntil([&] { return findControl(&window(), "Connect to a Server…"); }));
+    EXPECT_TRUE(waitUntil([&] { return findControl(&window(), "Connect to Server…"); }));
     EXPECT_TRUE(DXAppData::sharedData().libraries().isEmpty());
 }
 
@@ -437,7 +437,7 @@ TEST_F(Extension, NeedsRoomAndTearsDownOnCloseButNotOnHide)
     EXPECT_TRUE(waitUntil([&] { return findControl(&window(), "Enlarge the window to browse"); }));
     savePicture(&window(), "extension-too-small");
     window().resize(530, 450);
-    EXPECT_TRUE(waitUntil([&] { return findControl(&window(), "Connect to a Server…"); }));
+    EXPECT_TRUE(waitUntil([&] { return findControl(&window(), "Connect to Server…"); }));
 
     int stopCount = 0;
     window().addService([] {}, [&] { ++stopCount; });
