@@ -159,6 +159,9 @@ void DXLibraryViewController::showBriefly(const QString& status, std::chrono::mi
     if (!library)
         return NOTI_LIBRARY_NO_SELECTION.post();
     setState(State::Busy, library, status);
+    // The work has ended: only the words stay for a moment.
+    m_spinner->setAnimating(false);
+    m_spinner->setVisible(false);
     m_restore.once(time, [this] { showCurrentLibrary(); });
 }
 
