@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/Utils/DXCorvixAction.h"
+#include "app/import/sheets/DXImportErrorPanel.h"
+#include "app/import/sheets/DXImportOptionPanel.h"
 #include "app/import/tests/ImportFixture.h"
 #include "platform/Process.h"
 
@@ -26,6 +29,41 @@ protected:
         int victim = 0;
         ASSERT_TRUE(waitUntil([&] { return (victim = ownProcess(program)); }, 90s)) << qPrintable(program);
         ::kill(victim, SIGKILL);
+    }
+
+    /// Starts importing a folder's files into the open library's first project, through the import sheet.
+    void beginImport(const QString& folder)
+    {
+        DXCorvixAction::importOptionActionWithURLs({folder},
+                                                   DXAppData::sharedData().currentLibrary()->projects().first());
+        if (auto* sheet = waitForWindow<DXImportOptionPanel>())
+            click(sheet, "Import");
+    }
+
+    /// Waits until the import has ended or was refused, and gives what the user was told. Closes the list of failures,
+    /// and the import sheet where it stays open after a refusal.
+    QString endOfImport()
+    {
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                if (presenter.alerts.isEmpty())
+                    return false;
+                for (QWidget* shown : visibleWindows()) {
+                    if (auto* failures = dynamic_cast<DXImportErrorPanel*>(shown))
+                        failures->reject();
+                    if (auto* options = dynamic_cast<DXImportOptionPanel*>(shown))
+                        options->reject();
+                }
+                return !Sheet::isAttachedTo(&window());
+            },
+            120s));
+        return takeAlerts().join('\n');
+    }
+
+    QString import(const QString& folder)
+    {
+        beginImport(folder);
+        return endOfImport();
     }
 
     /// Whether the text is worded for a user: not empty and not a text key such as "library.message.notexist".
