@@ -10,11 +10,18 @@ namespace {
 
 enum class Damage { Truncated, Garbage, WrongType };
 
-/// A registry file, found from the library's package.
+/// When the program reads a file first.
+enum class Read {
+    AtStart, ///< by the time the library is open
+    OnUse,   ///< when the user changes what it holds, which sets it aside before the save (tested with each feature)
+};
+
+/// A registry file, found from the library's package. The job queue is tried where it is opened
+/// (`sqlite::Database::openSettingAsideDamage`): this process would keep its connection over a restart.
 struct RegistryFile {
     const char* name;
     QString (*path)(const QString& package);
-    QList<Damage> damages = {Damage::Truncated, Damage::Garbage, Damage::WrongType};
+    Read read = Read::AtStart;
 };
 
 QByteArray damaged(Damage damage, const QByteArray& content)
@@ -58,18 +65,20 @@ TEST_P(ADamagedRegistryFile, IsSetAsideWithoutLosingAssetsAndTheUserIsTold)
     const QString master = assets().value(0)->managedMasterPath();
     const QString path = GetParam().path(package);
 
-    for (const Damage damage : GetParam().damages) {
+    for (const Damage damage : {Damage::Truncated, Damage::Garbage, Damage::WrongType}) {
         SCOPED_TRACE(int(damage));
         quit();
         const QByteArray bytes = damaged(damage, files::read(path).valueOr({}));
-        for (const char* journal : {"-wal", "-shm", "-journal"})
-            files::discard(path + journal);
         ASSERT_OK(files::write(path, bytes));
         const qsizetype before = setAsideCount(path);
 
         start();
+        ASSERT_TRUE(waitUntil(
+            [] { return DXAppData::sharedData().isConnected() || !DXAppData::sharedData().currentLibrary(); }, 60s));
         settle();
         const QStringList told = takeAlerts();
+        if (GetParam().read != Read::OnUse)
+            EXPECT_GT(setAsideCount(path), before) << "Not set aside";
         if (setAsideCount(path) > before) {
             EXPECT_TRUE(
                 std::ranges::any_of(told, [&](const QString& text) { return text.contains(paths::fileName(path)); }))
@@ -90,21 +99,19 @@ TEST_P(ADamagedRegistryFile, IsSetAsideWithoutLosingAssetsAndTheUserIsTold)
 
 INSTANTIATE_TEST_SUITE_P(
     Each, ADamagedRegistryFile,
-    testing::Values(RegistryFile{"localLibrary", [](const QString&) { return DXCorvixUtil::localLibraryPlist(); }},
-                    RegistryFile{"networkLibrary", [](const QString&) { return DXCorvixUtil::networkLibraryPlist(); }},
-                    RegistryFile{"networkUsers", [](const QString&) { return DXCorvixUtil::networkUserPlist(); }},
-                    RegistryFile{"users", [](const QString&) { return DXCorvixUtil::userPlist(); }},
-                    RegistryFile{"bookmark", [](const QString&) { return DXBookmarkUtil::bookmarkPlist(); }},
-                    RegistryFile{"customMeta", [](const QString&) { return DXMetaViewManager::customMetaPlistPath(); }},
-                    RegistryFile{"notification", [](const QString&) { return DXCorvixUtil::notificationPlist(); }},
-                    RegistryFile{"preference", [](const QString&) { return DXBookmarkUtil::preferencePlist(); }},
-                    RegistryFile{"workflow", [](const QString&) { return DXWorkflowUtil::workflowPlist(); }},
-                    RegistryFile{"library", &DXCorvixUtil::libraryPlistWithPackageFolder},
-                    RegistryFile{"project", &DXCorvixUtil::projectPlistWithPackageFolder},
-                    RegistryFile{"livefolder", &DXCorvixUtil::liveFolderPlistWithPackageFolder},
-                    RegistryFile{"fcpxlibrary", &DXCorvixUtil::fcpxLibraryPlistWithPackageFolder},
-                    RegistryFile{"workflows", &DXCorvixUtil::workflowPlistWithPackageFolder},
-                    RegistryFile{"jobQueue",
-                                 [](const QString&) { return DXBookmarkUtil::sqliteFilePath(); },
-                                 {Damage::Truncated, Damage::Garbage}}),
+    testing::Values(
+        RegistryFile{"localLibrary", [](const QString&) { return DXCorvixUtil::localLibraryPlist(); }},
+        RegistryFile{"networkLibrary", [](const QString&) { return DXCorvixUtil::networkLibraryPlist(); }},
+        RegistryFile{"networkUsers", [](const QString&) { return DXCorvixUtil::networkUserPlist(); }, Read::OnUse},
+        RegistryFile{"users", [](const QString&) { return DXCorvixUtil::userPlist(); }},
+        RegistryFile{"bookmark", [](const QString&) { return DXBookmarkUtil::bookmarkPlist(); }},
+        RegistryFile{"customMeta", [](const QString&) { return DXMetaViewManager::customMetaPlistPath(); }},
+        RegistryFile{"notification", [](const QString&) { return DXCorvixUtil::notificationPlist(); }, Read::OnUse},
+        RegistryFile{"preference", [](const QString&) { return DXBookmarkUtil::preferencePlist(); }},
+        RegistryFile{"workflow", [](const QString&) { return DXWorkflowUtil::workflowPlist(); }, Read::OnUse},
+        RegistryFile{"library", &DXCorvixUtil::libraryPlistWithPackageFolder, Read::OnUse},
+        RegistryFile{"project", &DXCorvixUtil::projectPlistWithPackageFolder},
+        RegistryFile{"livefolder", &DXCorvixUtil::liveFolderPlistWithPackageFolder},
+        RegistryFile{"fcpxlibrary", &DXCorvixUtil::fcpxLibraryPlistWithPackageFolder},
+        RegistryFile{"workflows", &DXCorvixUtil::workflowPlistWithPackageFolder, Read::OnUse}),
     [](const auto& file) { return std::string(file.param.name); });
