@@ -1,3 +1,4 @@
+#include "catalog-client/LocalLibraries.h"
 #include "catalog-client/core/AssetOperations.h"
 #include "catalog-client/core/DXLibraryManager.h"
 #include "platform/Paths.h"
@@ -43,9 +44,20 @@ TEST_P(APackageTakenAway, ClosesTheLibraryAndLosesNothing)
     settle();
     EXPECT_FALSE(files::exists(package));
 
-    // Put back, it has everything that was there.
-    ASSERT_OK(files::rename(elsewhere, package, files::IfExists::Fail));
-    openLibrary(library);
+    // Opened where it now is, after it was removed from the list as the alert says, or put back, it has everything
+    // that was there.
+    if (GetParam() == Away::Renamed) {
+        DXCorvixAction::openLibraryPackages({elsewhere});
+        EXPECT_THAT(presenter.takeAlert().toStdString(), testing::HasSubstr("Remove it from the list"));
+        ASSERT_OK(client::deleteLibrary(library, Deletion::KeepPackage, {}));
+        DXCorvixAction::openLibraryPackages({elsewhere});
+        ASSERT_TRUE(waitUntil([] { return DXAppData::sharedData().isConnected(); }, 60s))
+            << qPrintable(takeAlerts().join('\n'));
+        EXPECT_EQ(DXAppData::sharedData().currentLibrary()->packageFolder(), elsewhere);
+    } else {
+        ASSERT_OK(files::rename(elsewhere, package, files::IfExists::Fail));
+        openLibrary(library);
+    }
     listAssetsByName(1);
     EXPECT_THAT(assetNames(), ElementsAre("Beach"));
     EXPECT_EQ(assets().first()->tags(), QStringList{"golden"});
