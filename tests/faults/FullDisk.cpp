@@ -31,8 +31,9 @@ protected:
     void TearDown() override
     {
         quit();
+        // Lazily, should a process that this test started still hold a file there.
         if (!disk.isEmpty())
-            EXPECT_EQ(QProcess::execute("umount", {disk}), 0);
+            EXPECT_EQ(QProcess::execute("umount", {"--lazy", disk}), 0);
     }
 
     /// The files of the package's master folders, hidden ones included.
