@@ -86,13 +86,14 @@ TEST_P(ADamagedRegistryFile, IsSetAsideWithoutLosingAssetsAndTheUserIsTold)
         }
         EXPECT_TRUE(isKept(path, bytes));
 
-        EXPECT_EQ(contentOf(master), clip);
-        EXPECT_EQ(contentOf(source), clip);
-        // A damaged list of libraries forgets them, but never their packages.
-        if (GetParam().name != std::string("localLibrary")) {
-            ASSERT_TRUE(waitUntil([] { return DXAppData::sharedData().isConnected(); }, 60s));
-            EXPECT_THAT(assetNames(), ElementsAre("Beach"));
-        }
+        EXPECT_TRUE(contentOf(master) == clip);
+        EXPECT_TRUE(contentOf(source) == clip);
+        // A damaged list of libraries forgets them, but opening the package brings one back whole.
+        if (GetParam().name == std::string("localLibrary"))
+            DXCorvixAction::openLibraryPackages({package});
+        ASSERT_TRUE(waitUntil([] { return DXAppData::sharedData().isConnected(); }, 60s))
+            << qPrintable(takeAlerts().join('\n'));
+        EXPECT_THAT(assetNames(), ElementsAre("Beach"));
         EXPECT_TRUE(isKept(path, bytes));
     }
 }
