@@ -11,6 +11,7 @@
 #include "app/Utils/DXAlertBox.h"
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/DXCorvixAction.h"
+#include "app/Utils/DamagedFiles.h"
 #include "app/Utils/EncoderPreferences.h"
 #include "app/Utils/PasteboardTypes.h"
 #include "app/WelcomeSheet.h"
@@ -74,6 +75,11 @@ DXAppDelegate::DXAppDelegate()
         });
 
     NOTI_LIBRARY_DAMAGED.observe(this, [this] { libraryDamaged(); });
+    // The services set damaged registry files aside as they start, and the client as it opens a package.
+    damagedfiles::watch();
+    NOTI_LIBRARY_CONNECTED.observe(this, [](const LibraryPtr& library) {
+        damagedfiles::lookFor(library && library->isLocal() ? library->packageFolder() : QString());
+    });
     NOTI_ROOT_PERMISSION_ALLOWED.observe(this, [] { CorvixKit::sharedInstance().startAllBookmarks(); });
     DXCorvixAction::openLibraryPackages.provide(this, [this](const QStringList& paths) { openFiles(paths); });
     addStandardPanes(m_panes);
@@ -165,6 +171,7 @@ void DXAppDelegate::serverFailed(int port, const Error& error)
 void DXAppDelegate::librariesLoaded()
 {
     m_phase = Phase::Running;
+    damagedfiles::lookFor();
     NOTI_LIBRARIES_LOADED.post();
     for (const auto& [place, service] : m_services)
         service.start();

@@ -11,6 +11,7 @@
 #include "platform/PathComponent.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "platform/Texts.h"
 #include "service-links/agent-links/DXWorkflowEngineInterface.h"
 #include "service-links/request/ErrorCodes.h"
 
@@ -248,8 +249,12 @@ Result<LibraryPtr> importLibraryWithPackageFolder(const QString& packageFolder, 
     const LibraryPtr& library = *read;
     const auto folders = DatabaseFolders::of(*library);
     RETURN_IF_FAILED(folders);
-    if (manager().findLibrary(library)) {
+    if (const LibraryPtr listed = manager().libraryForDBName(library->dbName())) {
         logLine("Already exist library: %@", library->dbName());
+        // Moved or renamed in the file manager: the list must let go of the old place before this one is taken.
+        if (listed->isLocal() && !files::isFolder(listed->packageFolder()))
+            return Error{kClientErrorDomain, static_cast<int>(ClientError::AlreadyExists),
+                         LocalizedString("library.message.path.moved", listed->name(), listed->packageFolder())};
         return clientError(ClientError::AlreadyExists, "library.message.path.exist");
     }
     // Before the restore: a copy left by a refused import would later pass for the current database.

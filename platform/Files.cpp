@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -270,11 +271,37 @@ Result<> makeLink(const QString& linkPath, const QString& target)
     return renamed;
 }
 
+namespace {
+
+struct SetAsideObserver {
+    std::mutex mutex;
+    std::function<void(const QString&)> observer;
+};
+
+SetAsideObserver& setAsideObserver()
+{
+    static SetAsideObserver shared;
+    return shared;
+}
+
+} // namespace
+
 Result<QString> setAside(const QString& path)
 {
     const QString newPath = freePath(formatText("%@.damaged-%d", path, datenumber::now()));
     RETURN_IF_FAILED(rename(path, newPath, IfExists::Fail));
+    SetAsideObserver& shared = setAsideObserver();
+    const std::scoped_lock lock(shared.mutex);
+    if (shared.observer)
+        shared.observer(newPath);
     return newPath;
+}
+
+void whenSetAside(std::function<void(const QString& keptPath)> observer)
+{
+    SetAsideObserver& shared = setAsideObserver();
+    const std::scoped_lock lock(shared.mutex);
+    shared.observer = std::move(observer);
 }
 
 QString temporarySibling(const QString& path)

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <functional>
+
 /// Files and folders, with errors that say what went wrong.
 namespace files {
 
@@ -79,6 +81,10 @@ Result<> makeLink(const QString& linkPath, const QString& target);
 
 /// Renames a file that can't be read to "<name>.damaged-<date>", so that no save overwrites it. Gives the new path.
 Result<QString> setAside(const QString& path);
+
+/// Is called, on the thread that set it aside, with the new path of each file that `setAside` renamed in this process.
+/// For whoever tells the user. One at a time: a second call replaces the first.
+void whenSetAside(std::function<void(const QString& keptPath)> observer);
 
 /// A hidden unused name in the same folder, with the same extension, to build a file under before renaming it.
 QString temporarySibling(const QString& path);

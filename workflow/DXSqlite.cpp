@@ -44,10 +44,7 @@ QVariant nullIfEmpty(const QString& text)
 
 Result<std::unique_ptr<sqlite::Database>> openQueue(const QString& path)
 {
-    auto database = sqlite::Database::open(path);
-    RETURN_IF_FAILED(database);
-    RETURN_IF_FAILED((*database)->transaction([&] { return (*database)->executeScript(kSchema); }));
-    return database;
+    return sqlite::Database::openSettingAsideDamage(path, kSchema);
 }
 
 /// A row as callers see it: the ID as text, the data as a dictionary, and an empty text for NULL.

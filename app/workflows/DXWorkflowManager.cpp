@@ -1,6 +1,7 @@
 #include "app/workflows/DXWorkflowManager.h"
 
 #include "app/Utils/DXAlertBox.h"
+#include "app/Utils/DamagedFiles.h"
 #include "platform/Dispatch.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -52,10 +53,8 @@ Result<DXWorkflowCriteria> load(const QString& packageFolder)
     if (damaged.isEmpty())
         return criteria;
 
-    const Result<QString> kept = files::setAside(damaged);
-    RETURN_IF_FAILED(kept);
-    dispatch::onMain(
-        [path = *kept] { DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("workflow.message.setaside", path)); });
+    damagedfiles::watch(); // which tells the user
+    RETURN_IF_FAILED(files::setAside(damaged));
     return load(packageFolder); // The other file may be damaged too.
 }
 

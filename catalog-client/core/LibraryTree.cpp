@@ -66,6 +66,14 @@ Result<> LibraryTree::load()
         adopt(*content);
         return {};
     }
+    // A damaged file of our own package would keep the library from ever opening: it is set aside, and the tree
+    // starts again empty.
+    if (isCorvixError(content.error(), ErrorCodeInvalidFile) && m_library.isLocal()) {
+        const auto damaged = plist::readMapOrSetAside(filePath());
+        RETURN_IF_FAILED(damaged);
+        adopt(*damaged);
+        return {};
+    }
     // The server answers alike for a package that lacks the file and for one on an unplugged drive.
     const bool isFileMissing = isCorvixError(content.error(), ErrorCodeNotFoundFile) &&
                                (m_library.isNetwork() || files::isFolder(m_library.packageFolder()));

@@ -1,5 +1,7 @@
 #include "platform/sqlite/Database.h"
 
+#include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/Values.h"
 
 #include <QDeadlineTimer>
@@ -151,6 +153,32 @@ Result<std::unique_ptr<Database>> Database::open(const QString& path, Durability
     RETURN_IF_FAILED(database->executeScript(
         durability == Durability::SurvivesPowerLoss ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL"));
     return database;
+}
+
+Result<std::unique_ptr<Database>> Database::openSettingAsideDamage(const QString& path, const QString& schema)
+{
+    const auto attempt = [&]() -> Result<std::unique_ptr<Database>> {
+        auto database = open(path);
+        RETURN_IF_FAILED(database);
+        const Result<QVariant> check = (*database)->scalar("PRAGMA quick_check");
+        RETURN_IF_FAILED(check);
+        if (check->toString() != u"ok")
+            return Error{kErrorDomain, SQLITE_CORRUPT, path + " is damaged: " + check->toString()};
+        RETURN_IF_FAILED((*database)->transaction([&] { return (*database)->executeScript(schema); }));
+        return database;
+    };
+    auto database = attempt();
+    const bool isDamaged = !database && database.error().domain == kErrorDomain &&
+                           (database.error().code == SQLITE_NOTADB || database.error().code == SQLITE_CORRUPT);
+    if (!isDamaged)
+        return database;
+    logLine("%@ It is set aside, and a new one takes its place.", database.error());
+    for (const char* journal : {"-wal", "-shm"}) {
+        if (files::exists(path + journal))
+            RETURN_IF_FAILED(files::setAside(path + journal));
+    }
+    RETURN_IF_FAILED(files::setAside(path));
+    return attempt();
 }
 
 Result<> Database::executeScript(const QString& sql)

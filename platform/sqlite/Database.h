@@ -43,6 +43,11 @@ public:
     /// `pageSize` counts only when the file is made.
     static Result<std::unique_ptr<Database>>
     open(const QString& path, Durability durability = Durability::SurvivesCrash, int pageSize = 4096);
+
+    /// Opens the file and runs the schema in one transaction. A file that is not a database or fails SQLite's quick
+    /// check is set aside (`files::setAside`, with its journal) and made anew: for files whose rows can be done
+    /// without, such as a queue, where a damaged file would stop all work for good.
+    static Result<std::unique_ptr<Database>> openSettingAsideDamage(const QString& path, const QString& schema);
     ~Database();
 
     /// Runs statements that take no parameters, such as a schema.

@@ -15,12 +15,7 @@ constexpr auto kSchema = R"(
 
 Result<std::unique_ptr<sqlite::Database>> openDB()
 {
-    auto database = sqlite::Database::open(DXBookmarkUtil::sqliteFilePath());
-    if (!database)
-        return database;
-    if (const Result<> created = (*database)->executeScript(kSchema); !created)
-        return created.error();
-    return database;
+    return sqlite::Database::openSettingAsideDamage(DXBookmarkUtil::sqliteFilePath(), kSchema);
 }
 
 } // namespace

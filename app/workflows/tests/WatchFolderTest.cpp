@@ -207,6 +207,7 @@ TEST_F(WatchFolders, AChangeCountsOnlyOnceItIsSavedAndNeverOverwritesADamagedLis
     ASSERT_OK(files::remove(missing.path));
     ASSERT_OK(manager().addWatchFolder(missing));
     EXPECT_EQ(setAsideContentOf(listPath), "<plist><array><dict>");
+    EXPECT_THAT(presenter.takeAlert().toStdString(), testing::HasSubstr("watchfolder.plist.damaged-"));
 
     QWidget* pane = openPane();
     auto* list = findControl<QTreeView>(pane);

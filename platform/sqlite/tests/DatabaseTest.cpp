@@ -1,6 +1,9 @@
 #include "platform/sqlite/Database.h"
 
+#include "platform/Files.h"
 #include "tests/support/TestSupport.h"
+
+#include <QDir>
 
 using sqlite::Database;
 
@@ -44,4 +47,30 @@ TEST(Database, ConnectionsThatShareAFileLoseNothing)
         const std::jthread first(count), second(count), third(count);
     }
     EXPECT_EQ(*(*Database::open(path))->scalar("SELECT count(*) FROM t"), 150);
+}
+
+TEST(Database, ADamagedFileIsSetAsideAndMadeAnew)
+{
+    const QString path = support::scratchPath("queue.sqlite");
+    const QString schema = "CREATE TABLE IF NOT EXISTS job (id INTEGER PRIMARY KEY, name TEXT)";
+    {
+        const auto database = *Database::openSettingAsideDamage(path, schema);
+        for (int number = 0; number < 200; ++number)
+            ASSERT_OK(database->insert("INSERT INTO job (name) VALUES (?)", {QString(500, 'x')}));
+    }
+    const QByteArray whole = support::contentOf(path);
+    const QList<QByteArray> damages{whole.left(whole.size() / 2), QByteArray(5000, '\x9c'),
+                                    whole.left(8192) + QByteArray(whole.size() - 8192, '\0')};
+    for (const QByteArray& damaged : damages) {
+        for (const char* journal : {"-wal", "-shm"})
+            files::discard(path + journal);
+        ASSERT_OK(files::write(path, damaged));
+        const auto database = Database::openSettingAsideDamage(path, schema);
+        ASSERT_OK(database);
+        EXPECT_OK((*database)->insert("INSERT INTO job (name) VALUES (?)", {"after"}));
+        EXPECT_EQ(*(*database)->scalar("SELECT count(*) FROM job"), 1);
+        const QStringList kept = QDir(support::scratchPath(".")).entryList({"queue.sqlite.damaged-*"});
+        EXPECT_TRUE(std::ranges::any_of(
+            kept, [&](const QString& name) { return support::contentOf(support::scratchPath(name)) == damaged; }));
+    }
 }

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/Utils/DXCorvixAction.h"
+#include "app/import/sheets/DXImportErrorPanel.h"
+#include "app/import/sheets/DXImportOptionPanel.h"
+#include "app/import/tests/ImportFixture.h"
+#include "platform/Process.h"
+
+#include <csignal>
+
+/// The running application with a library open, and what a test of faults looks at.
+class Faults : public ImportFixture {
+protected:
+    /// A program that runs in this test's home, and so was started by it; 0 while there is none.
+    static int ownProcess(const QString& program)
+    {
+        const QByteArray mark = "TROVANE_HOME=" + qgetenv("TROVANE_HOME") + '\0';
+        for (const processes::Entry& process : processes::named(program)) {
+            QFile environment(QStringLiteral("/proc/%1/environ").arg(process.id));
+            if (environment.open(QIODevice::ReadOnly) && environment.readAll().contains(mark))
+                return process.id;
+        }
+        return 0;
+    }
+
+    /// Waits for the program to run, and kills it.
+    static void kill(const QString& program)
+    {
+        int victim = 0;
+        ASSERT_TRUE(waitUntil([&] { return (victim = ownProcess(program)); }, 90s)) << qPrintable(program);
+        ::kill(victim, SIGKILL);
+    }
+
+    /// Starts importing a folder's files into the open library's first project, through the import sheet.
+    void beginImport(const QString& folder)
+    {
+        DXCorvixAction::importOptionActionWithURLs({folder},
+                                                   DXAppData::sharedData().currentLibrary()->projects().first());
+        if (auto* sheet = waitForWindow<DXImportOptionPanel>())
+            click(sheet, "Import");
+    }
+
+    /// Waits until the import has ended or was refused, and gives what the user was told. Closes the list of failures,
+    /// and the import sheet where it stays open after a refusal.
+    QString endOfImport()
+    {
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                if (presenter.alerts.isEmpty())
+                    return false;
+                for (QWidget* shown : visibleWindows()) {
+                    if (auto* failures = dynamic_cast<DXImportErrorPanel*>(shown))
+                        failures->reject();
+                    if (auto* options = dynamic_cast<DXImportOptionPanel*>(shown))
+                        options->reject();
+                }
+                return !Sheet::isAttachedTo(&window());
+            },
+            120s));
+        return takeAlerts().join('\n');
+    }
+
+    QString import(const QString& folder)
+    {
+        beginImport(folder);
+        return endOfImport();
+    }
+
+    /// Whether the text is worded for a user: not empty and not a text key such as "library.message.notexist".
+    static bool isWorded(const QString& message)
+    {
+        static const QRegularExpression textKey(QStringLiteral(R"(\b[a-z]+(\.[a-zA-Z0-9]+){1,}\b)"));
+        const QString withoutFiles =
+            QString(message).remove(QRegularExpression(R"(\S*/\S*|\S+\.plist\S*|\S+\.sqlite\S*)"));
+        return message.contains(' ') && !textKey.match(withoutFiles).hasMatch();
+    }
+
+    /// Every alert so far, taken; fails the test for one that is not worded.
+    QStringList takeAlerts()
+    {
+        QStringList told;
+        for (const Alert& alert : std::as_const(presenter.alerts)) {
+            const QString text = alert.title + " " + alert.message;
+            EXPECT_TRUE(isWorded(alert.title + " " + alert.message)) << qPrintable(text);
+            told << text;
+        }
+        presenter.alerts.clear();
+        return told;
+    }
+};

@@ -1,0 +1,90 @@
+#include "app/Utils/EncoderPreferences.h"
+#include "catalog-client/AssetWorkflows.h"
+#include "catalog-client/DXWorkflowGroupManager.h"
+#include "platform/FileTags.h"
+#include "tests/faults/Faults.h"
+#include "workflow/DXSearchCriteria.h"
+#include "workflow/DXWorkflowCriteria.h"
+#include "workflow/DXWorkflowUtil.h"
+
+namespace {
+
+using Type = DXWorkflowAction::Type;
+
+/// A workflow of a transcode, a copy and a colour label runs on an imported clip while one process is killed. The
+/// transcode waits at its end for a gate, so that the kill finds the workflow under way.
+class KilledDuringAWorkflow : public Faults, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        const QString script = makeFile("bin/ffmpeg", "#!/bin/sh\nffmpeg \"$@\" || exit\nuntil [ -e '" + gate.toUtf8() +
+                                                          "' ] || [ ! -e \"$0\" ]; do sleep 0.1; done\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
+        preferences::ffmpegLocation.set(script);
+
+        DXWorkflowObject made = DXWorkflowObject::workflowWithName("Dailies");
+        made.conditions = DXSearchCriteria().criteriaDictionary();
+        made.actions = {
+            {.actionType = Type::Encoding, .selectedFormat = {"H.264", "H264", "mov", makeFolder("Masters"), 5, 0}},
+            {.actionType = Type::Copy, .selectedCopyOutputPath = makeFolder("Copies")},
+            {.actionType = Type::ColorLabel, .color = int(ColorLabel::Green)},
+        };
+        auto stored = required(DXWorkflowCriteria::criteriaWithWorkflowFilePath(DXWorkflowUtil::workflowPlist()));
+        required(stored.addWorkflowObject(made));
+        workflow = made.ID;
+        Faults::SetUp();
+    }
+
+    static QList<DXWorkflowItem> jobsOf(const AssetPtr& asset) { return AssetWorkflows(asset).loadWorkflowItems(); }
+
+    const QString gate = scratchPath("gate");
+    QString workflow;
+};
+
+} // namespace
+
+TEST_P(KilledDuringAWorkflow, FinishesEveryJobAndLosesNoFile)
+{
+    const QString source = testmedia::makeClip("shoot/Beach.mp4");
+    const QByteArray clip = contentOf(source);
+    const AssetPtr asset = catalog().importFiles({source}).first();
+    AssetWorkflows(asset).addWorkflowWithID(workflow);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto jobs = jobsOf(asset);
+            return std::ranges::any_of(jobs, [](const auto& job) { return job.jobStatus == JobStatus::Working; });
+        },
+        90s));
+
+    kill(GetParam());
+    ASSERT_OK(files::write(gate, {}));
+
+    QList<DXWorkflowItem> jobs;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            jobs = jobsOf(asset);
+            return jobs.size() == 3 && DXWorkflowGroupManager::isFinishedWorkflowItems(jobs);
+        },
+        120s));
+    QStringList ended;
+    for (const DXWorkflowItem& job : jobs)
+        ended << (job.jobStatus == JobStatus::Done ? job.action : job.action + ": " + job.errorMessage);
+    EXPECT_THAT(ended, ElementsAre("highres transcoding", "copy", "color"));
+
+    EXPECT_TRUE(contentOf(source) == clip);
+    const AssetPtr stored = assets().value(0);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(contentOf(stored->managedMasterPath()) == clip);
+    // Each action works on what the one before made.
+    const QString transcoded = scratchPath("Masters/Beach.mov");
+    EXPECT_THAT(*files::list(scratchPath("Masters")), ElementsAre("Beach.mov"));
+    EXPECT_EQ(testmedia::ffprobeStream(transcoded, "video")["codec_name"], "h264");
+    EXPECT_THAT(*files::list(scratchPath("Copies")), ElementsAre("Beach.mov"));
+    EXPECT_TRUE(contentOf(scratchPath("Copies/Beach.mov")) == contentOf(transcoded));
+    EXPECT_THAT(files::tags(scratchPath("Copies/Beach.mov")), testing::Contains("green"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, KilledDuringAWorkflow,
+                         testing::Values("JobEngineWorker", "MasterTranscodeWorker", "CopyCoordinator",
+                                         "CorvixMetadataWorker", "CorvixCatalogService", "CorvixDocumentServer"),
+                         [](const auto& program) { return program.param; });
