@@ -50,6 +50,8 @@ if(TROVANE_SANITIZE)
 
     # CTest hands these to every test and so to the programs that the tests start. Options already in the
     # environment come last and win. Undefined behaviour and races fail the test instead of passing with a report.
+    # The thread sanitizer leaves alone the copies and frees made inside libraries built without it, such as Qt's
+    # shared strings and lists, whose reference counts it can't see.
     # The compiler's runtime looks for a symbolizer of its own version only; any will do.
     find_program(SYMBOLIZER NAMES llvm-symbolizer-19 llvm-symbolizer)
     set(common "symbolize=1")
