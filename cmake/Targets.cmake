@@ -5,8 +5,9 @@
 #       *.cpp and *.h, except main.cpp. Files below resources/ are embedded: resources/x/y is read as ":/x/y".
 #   trovane_program(<name> [WIDGETS] [TOOL] [MAIN <file>] [USES <target>...] [RUNS <program>...])
 #       main.cpp, into bin/. A TOOL is not installed. RUNS names the programs that it starts.
-#   trovane_tests(<name> [WIDGETS] [FOLDER <dir>] [USES <target>...] [RUNS <program>...])
-#       tests/*.cpp, into tests/bin/. Every test runs in a process and a TROVANE_HOME of its own.
+#   trovane_tests(<name> [WIDGETS] [FOLDER <dir>] [ASAN_OPTIONS <options>] [USES <target>...] [RUNS <program>...])
+#       tests/*.cpp, into tests/bin/. Every test runs in a process and a TROVANE_HOME of its own. ASAN_OPTIONS are
+#       added to those of the asan preset, for these tests only.
 
 include(GNUInstallDirs)
 include(GoogleTest)
@@ -98,7 +99,7 @@ function(trovane_program name)
 endfunction()
 
 function(trovane_tests name)
-    cmake_parse_arguments(ARG "WIDGETS" "FOLDER" "USES;RUNS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS" "FOLDER;ASAN_OPTIONS" "USES;RUNS" ${ARGN})
     if(NOT ARG_FOLDER)
         set(ARG_FOLDER tests)
     endif()
@@ -114,6 +115,10 @@ function(trovane_tests name)
     if(ARG_RUNS)
         add_dependencies(${name} ${ARG_RUNS})
     endif()
+    set(properties TIMEOUT 180)
+    if(ARG_ASAN_OPTIONS AND TROVANE_SANITIZE MATCHES address)
+        list(APPEND properties ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::${ARG_ASAN_OPTIONS}")
+    endif()
     gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         NO_PRETTY_VALUES PROPERTIES TIMEOUT 180)
+                         NO_PRETTY_VALUES PROPERTIES ${properties})
 endfunction()

@@ -47,4 +47,23 @@ set(TROVANE_SANITIZE "" CACHE STRING "Sanitizers to build with, as -fsanitize ta
 if(TROVANE_SANITIZE)
     add_compile_options(-fsanitize=${TROVANE_SANITIZE} -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${TROVANE_SANITIZE})
+
+    # CTest hands these to every test and so to the programs that the tests start. Options already in the
+    # environment come last and win. Undefined behaviour and races fail the test instead of passing with a report.
+    # The thread sanitizer leaves alone the copies and frees made inside libraries built without it, such as Qt's
+    # shared strings and lists, whose reference counts it can't see.
+    # The compiler's runtime looks for a symbolizer of its own version only; any will do.
+    find_program(SYMBOLIZER NAMES llvm-symbolizer-19 llvm-symbolizer)
+    set(common "symbolize=1")
+    if(SYMBOLIZER)
+        set(common "external_symbolizer_path=${SYMBOLIZER}")
+    endif()
+    set(suppressions ${PROJECT_SOURCE_DIR}/tests/sanitizers)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/SanitizerEnvironment.cmake @ONLY CONTENT [[
+set(ENV{ASAN_OPTIONS} "@common@:detect_leaks=1:detect_stack_use_after_return=1:$ENV{ASAN_OPTIONS}")
+set(ENV{LSAN_OPTIONS} "suppressions=@suppressions@/leaks.supp:print_suppressions=0:$ENV{LSAN_OPTIONS}")
+set(ENV{UBSAN_OPTIONS} "@common@:suppressions=@suppressions@/undefined.supp:halt_on_error=1:print_stacktrace=1:$ENV{UBSAN_OPTIONS}")
+set(ENV{TSAN_OPTIONS} "@common@:suppressions=@suppressions@/threads.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:$ENV{TSAN_OPTIONS}")
+]])
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/SanitizerEnvironment.cmake)
 endif()

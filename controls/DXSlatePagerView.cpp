@@ -32,6 +32,12 @@ DXSlatePagerView::DXSlatePagerView(QWidget* parent)
     refresh();
 }
 
+DXSlatePagerView::~DXSlatePagerView()
+{
+    // The field loses the focus as its window closes, by then no longer a pager's: that edit goes nowhere.
+    m_number->disconnect(this);
+}
+
 void DXSlatePagerView::setPageNumber(int page)
 {
     m_page = std::max(1, page);

@@ -11,6 +11,7 @@ class DXSlatePagerView : public QWidget {
     Q_OBJECT
 public:
     explicit DXSlatePagerView(QWidget* parent = nullptr);
+    ~DXSlatePagerView() override;
 
     int pageNumber() const { return m_page; }
     void setPageNumber(int page);

@@ -153,6 +153,8 @@ DXSlatePopover::DXSlatePopover(QWidget* content, QObject* parent)
 
 DXSlatePopover::~DXSlatePopover()
 {
+    // The bubble's children are told of its end while it is no longer a bubble: the filter must not look at it.
+    qApp->removeEventFilter(this);
     openPopovers.removeAll(this);
     delete m_bubble;
 }

@@ -15,6 +15,50 @@ namespace {
 /// Tasks block on disks and sockets rather than compute, so the number of cores is no guide.
 constexpr int kPoolWidth = 256;
 
+/// Tasks on their way to another thread. Qt carries only a wake-up for each, so that every hand-over is under a lock
+/// of ours, which the thread sanitizer sees even in a Qt built without it.
+class Handover {
+public:
+    void put(Task task)
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+    }
+
+    /// The oldest, or none.
+    Task take()
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (m_tasks.empty())
+            return {};
+        Task task = std::move(m_tasks.front());
+        m_tasks.pop_front();
+        return task;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::deque<Task> m_tasks;
+};
+
+/// Runs a task of the main thread for each event that it gets. It gets no others.
+class Mailbox : public QObject {
+public:
+    static constexpr auto kDelivery = QEvent::Type(QEvent::User + 1);
+
+    Handover tasks;
+
+    bool event(QEvent* event) override
+    {
+        // The sending thread made the event before it handed the task over: so the task is taken first.
+        const Task task = tasks.take();
+        if (!task)
+            return QObject::event(event);
+        task();
+        return true;
+    }
+};
+
 // The pool and the mailbox are never destroyed: work may still be posting while the process exits.
 QThreadPool& pool()
 {
@@ -26,14 +70,20 @@ QThreadPool& pool()
     return *instance;
 }
 
-QObject* mailbox()
+Handover& backgroundTasks()
 {
-    static QObject* const instance = [] {
-        auto* created = new QObject;
+    static Handover* const instance = new Handover;
+    return *instance;
+}
+
+Mailbox& mailbox()
+{
+    static Mailbox* const instance = [] {
+        auto* created = new Mailbox;
         created->moveToThread(QCoreApplication::instance()->thread());
         return created;
     }();
-    return instance;
+    return *instance;
 }
 
 std::mutex pendingMutex;
@@ -63,7 +113,9 @@ void background(Task task)
         const std::scoped_lock lock(pendingMutex);
         ++pendingTasks;
     }
-    pool().start([task = std::move(task)]() mutable {
+    backgroundTasks().put(std::move(task));
+    pool().start([] {
+        Task task = backgroundTasks().take();
         runGuarded(task);
         task = nullptr;
         const std::scoped_lock lock(pendingMutex);
@@ -74,8 +126,12 @@ void background(Task task)
 
 void onMain(Task task)
 {
-    if (task)
-        QMetaObject::invokeMethod(mailbox(), std::move(task), Qt::QueuedConnection);
+    if (!task)
+        return;
+    Mailbox& box = mailbox();
+    auto* wakeUp = new QEvent(Mailbox::kDelivery);
+    box.tasks.put(std::move(task));
+    QCoreApplication::postEvent(&box, wakeUp);
 }
 
 void Recipient::post(Task task) const

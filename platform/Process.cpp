@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <array>
+#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <future>
@@ -22,6 +23,13 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define TROVANE_CHECKS_LEAKS 1
+#endif
+#endif
 
 using namespace std::chrono_literals;
 
@@ -349,6 +357,17 @@ void onTerminationRequest(std::function<void()> handler)
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+}
+
+void exitAtOnce(int status)
+{
+    std::fflush(nullptr);
+#ifdef TROVANE_CHECKS_LEAKS
+    constexpr int kLeakStatus = 23; // what the leak checker gives at an ordinary exit
+    if (__lsan_do_recoverable_leak_check() != 0 && status == EXIT_SUCCESS)
+        status = kLeakStatus;
+#endif
+    std::_Exit(status);
 }
 
 } // namespace processes

@@ -86,4 +86,9 @@ bool isRunning(int id);
 /// Calls `handler` on the main thread when SIGTERM, SIGINT or SIGHUP arrives. Needs the application object.
 void onTerminationRequest(std::function<void()> handler);
 
+/// Ends this process without running destructors, so that singletons and their background work end together. In a
+/// build with the leak checker it looks for leaks first, which such an exit would skip, and fails a clean exit if
+/// it finds some.
+[[noreturn]] void exitAtOnce(int status);
+
 } // namespace processes

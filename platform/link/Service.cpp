@@ -18,18 +18,12 @@ namespace {
 /// A service that can't wind down in this time is cut short rather than left an orphan.
 constexpr auto kTerminationLimit = 30s;
 
-[[noreturn]] void exitNow(int status)
-{
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
-
 template <typename T>
 T orExit(Result<T> result)
 {
     if (!result) {
         logLine("%@", result.error());
-        exitNow(EXIT_FAILURE);
+        processes::exitAtOnce(EXIT_FAILURE);
     }
     return *std::move(result);
 }
@@ -99,10 +93,10 @@ void Service::run(int argc, char** argv, const QString& serviceName, const std::
     listener.close();
     std::thread([] {
         std::this_thread::sleep_for(kTerminationLimit);
-        exitNow(EXIT_FAILURE);
+        processes::exitAtOnce(EXIT_FAILURE);
     }).detach();
     service.willTerminate();
-    exitNow(EXIT_SUCCESS);
+    processes::exitAtOnce(EXIT_SUCCESS);
 }
 
 } // namespace ipc

@@ -35,6 +35,36 @@ TEST(Dispatch, AQueueKeepsItsOrder)
     EXPECT_EQ(seen, expected);
 }
 
+TEST(Dispatch, TasksReachTheMainThreadOnceEachInTheOrderOfTheirSender)
+{
+    constexpr int kSenders = 4;
+    constexpr int kTasks = 200;
+    std::vector<std::vector<int>> seen(kSenders);
+    int offMain = 0;
+    bool ranAtOnce = true;
+    dispatch::onMain([&] { ranAtOnce = false; });
+    EXPECT_TRUE(ranAtOnce) << "a task of the main thread waits for a later turn of its loop";
+    for (int sender = 0; sender < kSenders; ++sender) {
+        dispatch::background([&, sender] {
+            for (int index = 0; index < kTasks; ++index) {
+                dispatch::onMain([&, sender, index] {
+                    offMain += dispatch::isMainThread() ? 0 : 1;
+                    seen[sender].push_back(index);
+                });
+            }
+        });
+    }
+    ASSERT_TRUE(
+        waitUntil([&] { return std::ranges::all_of(seen, [](const auto& each) { return each.size() == kTasks; }); }));
+    settle();
+    std::vector<int> expected(kTasks);
+    std::iota(expected.begin(), expected.end(), 0);
+    for (const std::vector<int>& each : seen)
+        EXPECT_EQ(each, expected);
+    EXPECT_EQ(offMain, 0);
+    EXPECT_FALSE(ranAtOnce);
+}
+
 TEST(Notification, ReachesLiveObserversOnTheMainThread)
 {
     Notification<int> changed;

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Process.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -38,9 +39,7 @@ bool isBeingDebugged()
 {
     const std::unique_ptr<QCoreApplication> application = makeApplication();
     std::setlocale(LC_NUMERIC, "C");
-    const int status = RUN_ALL_TESTS();
-    std::fflush(nullptr);
-    std::_Exit(status); // singletons and their background work end together
+    processes::exitAtOnce(RUN_ALL_TESTS());
 }
 
 /// Orphans of the test become this process's children. Services end by themselves; what does not is killed.

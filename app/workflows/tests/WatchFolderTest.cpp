@@ -9,6 +9,7 @@
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXLibraryManager.h"
 #include "controls/DXSlateDragDropButton.h"
+#include "platform/Clock.h"
 
 using namespace support;
 using client::AssetList;
@@ -163,6 +164,7 @@ TEST_F(WatchFolders, TheFileThatFillsAnAssetFolderStaysInIt)
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->managedMasterPath(), path);
     EXPECT_EQ(asset->importer(), "Watch Folder");
+    Clock::advance(1s); // folders are named by the second
     EXPECT_NE(required(answers.pathWithLibraryID(dbName)), master);
 }
 

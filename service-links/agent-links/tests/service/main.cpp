@@ -30,11 +30,13 @@ public:
         exports.on(DXWorkflowEngine::startWorkFlowWithPort,
                    [](int port, const QString& password) { record(formatText("start %d %@", port, password)); });
         exports.on(DXCopyEngine::startAllBookmarks, [] { record("bookmarks"); });
-        exports.onDeferred(DXCopyEngine::copyFileAtPath,
-                           [client](const QString&, const QString&, const QByteArray&, const Completion<>&) {
-                               record("copy");
-                               client->send(DXCopyManager::updateProgress, 50.0, 1234);
-                           });
+        exports.onDeferred(
+            DXCopyEngine::copyFileAtPath,
+            [weak = std::weak_ptr(client)](const QString&, const QString&, const QByteArray&, const Completion<>&) {
+                record("copy");
+                if (const ipc::ConnectionPtr client = weak.lock())
+                    client->send(DXCopyManager::updateProgress, 50.0, 1234);
+            });
         exports.on(DXCorvixService::pingWithReply, [] { return false; });
         exports.on(DXCorvixService::loadLibraryWithCompletion, [] { record("load"); });
         exports.on(DXCorvixService::launchWebServerWithPort, [](int port) -> Result<> {
