@@ -9,9 +9,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 
-# The libraries are found by looking at the programs. These are what is run or loaded later.
+# The libraries are found by looking at the programs. These are what is run, loaded or looked in later.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "ffmpeg, fonts-inter, fonts-jetbrains-mono, libglib2.0-bin, qt6-image-formats-plugins, qt6-qpa-plugins, xdg-utils")
+set(runtime_packages ffmpeg fonts-inter fonts-jetbrains-mono hicolor-icon-theme libglib2.0-bin qt6-image-formats-plugins
+    qt6-qpa-plugins xdg-utils)
+list(JOIN runtime_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "avahi-daemon")
 include(CPack)

@@ -3,6 +3,7 @@
 // runs: CorvixCatalogService
 
 #include "bench/Bench.h"
+#include "platform/BackgroundWriter.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -29,16 +30,15 @@ Result<> writeMaster(const QString& path)
     return files::flush(path);
 }
 
-/// Fetches with the HTTP client that the application downloads with.
+/// Fetches with the HTTP client that the application downloads with, and stores as it does, on a thread of its own.
 Result<> fetch(http::Request request, const QString& copy)
 {
     const auto file = FileDescriptor::open(copy, O_WRONLY | O_CREAT);
     RETURN_IF_FAILED(file);
-    request.receive = [&](const http::Response&, QByteArrayView bytes) -> Result<> {
-        return file->writeAll(bytes) ? Result<>() : Error::posix(errno, "Could not write " + copy);
-    };
+    BackgroundWriter writer(*file, copy, 0);
+    request.receive = [&](const http::Response&, QByteArrayView bytes) { return writer.write(bytes); };
     RETURN_IF_FAILED(http::send(request));
-    return {};
+    return writer.finish();
 }
 
 /// The time that `makeCopy` takes to make a whole copy of the master at `copy`.

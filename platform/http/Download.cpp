@@ -1,5 +1,6 @@
 #include "platform/http/Download.h"
 
+#include "platform/BackgroundWriter.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
@@ -15,9 +16,6 @@ namespace {
 const QString kErrorDomain = QStringLiteral("HTTP");
 constexpr int kPartialContent = 206;
 constexpr int kRangeNotSatisfiable = 416;
-
-/// Starting the disk on what has arrived keeps the final flush short.
-constexpr qint64 kWriteBehind = 8 * 1024 * 1024;
 
 /// Holds the server's mark of the version that the partial file is a piece of.
 QString versionPath(const QString& partialPath)
@@ -51,6 +49,9 @@ public:
             request.headers.set("Range", formatText("bytes=%d-", m_size));
         request.receive = [this](const Response& head, QByteArrayView bytes) { return receive(head, bytes); };
         const Result<Response> response = send(request);
+        // What has arrived stays for another try, whatever ended the transfer.
+        if (m_writer)
+            RETURN_IF_FAILED(m_writer->finish());
         RETURN_IF_FAILED(response);
         return m_hasBegun ? Result<>() : begin(*response);
     }
@@ -74,7 +75,8 @@ private:
             RETURN_IF_FAILED(files::write(versionPath(m_download.partialPath), m_version));
         }
         m_hasBegun = true;
-        m_start = m_writtenOut = m_size;
+        m_start = m_size;
+        m_writer.emplace(m_file, m_download.destination, m_size, true);
         m_total =
             head.headers.contains("Content-Length") ? m_size + head.headers.value("Content-Length").toLongLong() : 0;
         return {};
@@ -84,13 +86,8 @@ private:
     {
         if (!m_hasBegun)
             RETURN_IF_FAILED(begin(head));
-        if (!m_file.writeAll(bytes))
-            return writeError();
+        RETURN_IF_FAILED(m_writer->write(bytes));
         m_size += bytes.size();
-        if (m_size - m_writtenOut >= kWriteBehind) {
-            ::sync_file_range(m_file.get(), m_writtenOut, m_size - m_writtenOut, SYNC_FILE_RANGE_WRITE);
-            m_writtenOut = m_size;
-        }
         if (m_download.progress)
             m_download.progress(m_size, m_total);
         return {};
@@ -103,9 +100,9 @@ private:
     QByteArray m_version;
     qint64 m_size;
     qint64 m_start = 0;
-    qint64 m_writtenOut = 0;
     qint64 m_total = 0;
     bool m_hasBegun = false;
+    std::optional<BackgroundWriter> m_writer; ///< From the first byte of the body on.
 };
 
 } // namespace

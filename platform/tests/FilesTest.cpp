@@ -1,3 +1,4 @@
+#include "platform/BackgroundWriter.h"
 #include "platform/FileCopy.h"
 #include "platform/FileTags.h"
 #include "platform/PathComponent.h"
@@ -6,6 +7,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QTemporaryDir>
+
+#include <fcntl.h>
 
 using namespace support;
 
@@ -94,6 +97,35 @@ TEST(FileCopy, NeverDestroysItsSource)
         EXPECT_FALSE(files::move(scratchPath(from), scratchPath(to), {files::IfExists::Replace})) << from << " " << to;
     }
     EXPECT_EQ(contentOf(clip), "content");
+}
+
+TEST(BackgroundWriter, StoresEveryPieceInOrderOrSaysWhyNot)
+{
+    const QString path = scratchPath("received.mov");
+    const auto file = FileDescriptor::open(path, O_WRONLY | O_CREAT);
+    ASSERT_OK(file);
+    QByteArray sent;
+    {
+        BackgroundWriter writer(*file, path, 0, true);
+        for (const qsizetype size : {1, 3'000'000, 5'000'000, 0, 700'000, 9'000'000}) {
+            const QByteArray piece(size, static_cast<char>('a' + sent.size() % 26));
+            ASSERT_OK(writer.write(piece));
+            sent += piece;
+        }
+        ASSERT_OK(writer.finish());
+        EXPECT_TRUE(contentOf(path) == sent);
+        ASSERT_OK(writer.write("and the rest"));
+    }
+    EXPECT_TRUE(contentOf(path) == sent + "and the rest");
+
+    const auto full = FileDescriptor::open("/dev/full", O_WRONLY);
+    ASSERT_OK(full);
+    BackgroundWriter writer(*full, "/dev/full", 0);
+    Result<> written;
+    for (int piece = 0; piece < 10 && written; ++piece)
+        written = writer.write(QByteArray(1'000'000, 'x'));
+    EXPECT_EQ(errorCode(writer.finish()), ENOSPC);
+    EXPECT_EQ(errorCode(writer.write("more")), ENOSPC);
 }
 
 TEST(Volumes, AnswerForPathsThatDoNotExistYet)
