@@ -24,11 +24,6 @@ QString workflowPlist()
     return inWorkflowFolder("workflow.plist");
 }
 
-QString workflowPreferencePlist()
-{
-    return inWorkflowFolder("workflowPreference.plist");
-}
-
 QString workflowRefPlistWithPackageFolder(const QString& packageFolder)
 {
     return paths::join(packageFolder, "Workflow/workflows.plist");
