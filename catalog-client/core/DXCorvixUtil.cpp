@@ -287,10 +287,7 @@ double doubleValueFromObject(const QVariant& value)
 
 bool boolValueFromObject(const QVariant& value)
 {
-    if (!values::isText(value))
-        return (values::isBool(value) || values::isNumber(value)) && value.toDouble() != 0;
-    const QString text = value.toString().trimmed().toLower();
-    return text.startsWith('y') || text.startsWith('t') || values::toInteger(text) != 0;
+    return values::toBool(value);
 }
 
 QDateTime dateFromNumber(const QVariant& value)
