@@ -80,13 +80,6 @@ QList<DXWorkflowItem> AssetWorkflows::loadWorkflowItems() const
     return items;
 }
 
-void AssetWorkflows::loadWorkflowItemsWithCompletion(const QObject* context,
-                                                     std::function<void(QList<DXWorkflowItem>)> completion) const
-{
-    dispatch::run(
-        context, [*this] { return loadWorkflowItems(); }, std::move(completion));
-}
-
 bool AssetWorkflows::existPreviewWorkflow() const
 {
     const LibraryPtr library = m_asset->library();
@@ -153,11 +146,6 @@ void AssetWorkflows::addWorkflowWithID(const QString& workflowID) const
     if (const LibraryPtr library = m_asset->library())
         engine().addJobWithAsset(m_asset->metaDataDictionary(), library->packageFolder(), workflowID,
                                  library->dbName());
-}
-
-void AssetWorkflows::deleteWorkflow() const
-{
-    engine().deleteJobWithAssetID(m_asset->id());
 }
 
 void AssetWorkflows::retryWorklfowWithJobID(const QString& jobID)

@@ -16,8 +16,6 @@ public:
     explicit AssetWorkflows(AssetPtr asset) : m_asset(std::move(asset)) {}
 
     QList<DXWorkflowItem> loadWorkflowItems() const;
-    void loadWorkflowItemsWithCompletion(const QObject* context,
-                                         std::function<void(QList<DXWorkflowItem>)> completion) const;
 
     bool existPreviewWorkflow() const;
     bool existCatalogWorkflow() const;
@@ -31,9 +29,8 @@ public:
     Result<> recreatePreview() const;
     void recreatePreview(const QObject* context, Completion<> completion) const;
 
-    // These three only tell the engine, and return at once.
+    // These two only tell the engine, and return at once.
     void addWorkflowWithID(const QString& workflowID) const;
-    void deleteWorkflow() const;
     static void retryWorklfowWithJobID(const QString& jobID);
 
 private:

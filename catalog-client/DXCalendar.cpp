@@ -10,11 +10,6 @@ DXCalendar& DXCalendar::sharedInstance()
     return instance;
 }
 
-QStringList DXCalendar::loadCalendars() const
-{
-    return granted() ? QStringList{m_store.name()} : QStringList();
-}
-
 QString DXCalendar::saveCalendar(const calendar::Event& event)
 {
     if (!granted())

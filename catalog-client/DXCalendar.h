@@ -12,9 +12,6 @@ public:
     /// Whether the calendar can be used at all.
     bool granted() const { return m_store.isAccessible(); }
 
-    /// The names of the calendars that allow changes; none without access.
-    QStringList loadCalendars() const;
-
     /// Adds the event and gives its identifier; empty when it has no title or can't be saved.
     QString saveCalendar(const calendar::Event& event);
 

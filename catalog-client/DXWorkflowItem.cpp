@@ -26,17 +26,6 @@ std::optional<DXWorkflowItem> DXWorkflowItem::workflowItemWithDictionary(const Q
     };
 }
 
-QVariantMap DXWorkflowItem::workflowItemDictionary() const
-{
-    return {
-        {"workflowid", workflowID}, {"workflowname", workflowName},
-        {"instanceid", instanceID}, {"jobid", jobID},
-        {"action", action},         {"status", static_cast<qint64>(jobStatus)},
-        {"progress", progress},     {"error", errorMessage},
-        {"input", inputPath},       {"output", outputPath},
-    };
-}
-
 std::optional<DXWorkflowAssetItem> DXWorkflowAssetItem::workflowAssetItemWithDictionary(const QVariantMap& job)
 {
     const auto common = workflowItemWithDictionary(job);

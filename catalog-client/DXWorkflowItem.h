@@ -24,7 +24,6 @@ struct DXWorkflowItem {
 
     /// Nothing unless "jobid" is a text.
     static std::optional<DXWorkflowItem> workflowItemWithDictionary(const QVariantMap& job);
-    QVariantMap workflowItemDictionary() const;
 };
 
 /// The job of one type that the engine is working on.

@@ -66,12 +66,6 @@ QString DXMetaCode::titleForValue(const QString& value) const
     return found == codeValues.end() ? QString() : found->title;
 }
 
-QString DXMetaCode::valueForTitle(const QString& title) const
-{
-    const auto found = std::ranges::find(codeValues, title, &Value::title);
-    return found == codeValues.end() ? QString() : found->value;
-}
-
 DXMetaProperty DXMetaProperty::metaPropertyWithName(const QString& name, const QString& typeString,
                                                     const QString& nameSpaceTag)
 {

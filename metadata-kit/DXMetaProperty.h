@@ -30,9 +30,8 @@ struct DXMetaCode {
     };
     QList<Value> codeValues;
 
-    /// Both give an empty text for what is not in the list.
+    /// An empty text for what is not in the list.
     QString titleForValue(const QString& value) const;
-    QString valueForTitle(const QString& title) const;
 
     bool operator==(const DXMetaCode&) const = default;
 };

@@ -4,11 +4,6 @@
 #include "metadata-kit/SidecarMetaKit.h"
 #include "service-links/red-clip/DXR3DClip.h"
 
-MediaType DXMetadataExtractor::mediaTypeFromFileExtension(const QString& extension)
-{
-    return filetypes::typeOfExtension(extension);
-}
-
 std::optional<QVariantMap> DXMetadataExtractor::XMPFromFile(const QString& path)
 {
     return SidecarMetaKit::metaWithMediaPath(path);

@@ -7,9 +7,6 @@
 /// Everything that the catalog records about a media file, for server and client alike. Holds no state; any thread.
 class DXMetadataExtractor {
 public:
-    /// The extension is given without its dot, in any case.
-    static MediaType mediaTypeFromFileExtension(const QString& extension);
-
     /// The file's descriptive metadata by namespace; see `SidecarMetaKit`.
     static std::optional<QVariantMap> XMPFromFile(const QString& path);
 

@@ -55,11 +55,6 @@ QString LocalizedString(const QString& key)
     return table().find(key).value_or(key);
 }
 
-bool hasLocalizedString(const QString& key)
-{
-    return table().find(key).has_value();
-}
-
 void installTextTable(const QString& path)
 {
     table().load(path);

@@ -15,7 +15,5 @@ QString LocalizedString(const QString& key, const First& first, const Rest&... r
     return formatText(LocalizedString(key), first, rest...);
 }
 
-bool hasLocalizedString(const QString& key);
-
 /// Lays a further table over the built-in ones, for a program that words some keys its own way.
 void installTextTable(const QString& path);

@@ -84,6 +84,14 @@ qint64 toInteger(const QVariant& value, qint64 fallback)
     return isText(value) ? leadingInteger(value.toString(), fallback) : fallback;
 }
 
+bool toBool(const QVariant& value)
+{
+    if (!isText(value))
+        return (isBool(value) || isNumber(value)) && value.toDouble() != 0;
+    const QString text = value.toString().trimmed().toLower();
+    return text.startsWith(u'y') || text.startsWith(u't') || toInteger(text) != 0;
+}
+
 QVariant atPath(const QVariantMap& map, QStringView path)
 {
     const qsizetype dot = path.indexOf('.');

@@ -22,6 +22,10 @@ bool isMap(const QVariant& value);
 /// The integer that a number, a boolean or the leading digits of a text stand for; else `fallback`.
 qint64 toInteger(const QVariant& value, qint64 fallback = 0);
 
+/// True for a number or boolean other than 0, and for a text that begins with "y" or "t" in any case, or with an
+/// integer other than 0.
+bool toBool(const QVariant& value);
+
 /// The value under a dotted path such as "mediainfo.duration"; invalid when there is none.
 QVariant atPath(const QVariantMap& map, QStringView path);
 

@@ -220,11 +220,6 @@ Result<QVariantList> DXSqlite::searchWorkflowItemsWithDBName(const QString& dbNa
     return select(kListedColumns, "dbname = ?", {dbName}, offset, limit);
 }
 
-Result<qint64> DXSqlite::totalWorkflowItemCountWithAssetID(const QString& assetID, const QString& dbName)
-{
-    return count("assetid = ? AND dbname = ?", {assetID, dbName});
-}
-
 Result<bool> DXSqlite::searchWorkflowWithAssetID(const QString& assetID, const QString& workflowID,
                                                  const QString& dbName)
 {

@@ -55,7 +55,6 @@ public:
                                                         qint64 offset = 0, qint64 limit = kUsualListLimit);
     Result<QVariantList> searchWorkflowItemsWithDBName(const QString& dbName, qint64 offset = 0,
                                                        qint64 limit = kUsualListLimit);
-    Result<qint64> totalWorkflowItemCountWithAssetID(const QString& assetID, const QString& dbName);
 
     /// Whether the asset has a job of that workflow, in any state.
     Result<bool> searchWorkflowWithAssetID(const QString& assetID, const QString& workflowID, const QString& dbName);

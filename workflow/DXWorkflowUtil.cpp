@@ -24,11 +24,6 @@ QString workflowPlist()
     return inWorkflowFolder("workflow.plist");
 }
 
-QString workflowPreferencePlist()
-{
-    return inWorkflowFolder("workflowPreference.plist");
-}
-
 QString workflowRefPlistWithPackageFolder(const QString& packageFolder)
 {
     return paths::join(packageFolder, "Workflow/workflows.plist");
@@ -36,8 +31,7 @@ QString workflowRefPlistWithPackageFolder(const QString& packageFolder)
 
 bool boolValueFromObject(const QVariant& object)
 {
-    const QString word = values::isText(object) ? object.toString().trimmed().toLower() : QString();
-    return word.startsWith(u'y') || word.startsWith(u't') || values::toInteger(object) != 0;
+    return values::toBool(object);
 }
 
 } // namespace DXWorkflowUtil

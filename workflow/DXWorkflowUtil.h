@@ -7,7 +7,6 @@ namespace DXWorkflowUtil {
 
 /// The workflows of this computer. Their folder is made when missing.
 QString workflowPlist();
-QString workflowPreferencePlist();
 
 /// Which workflows a library has attached to its projects.
 QString workflowRefPlistWithPackageFolder(const QString& packageFolder);

@@ -100,14 +100,6 @@ QStringList DXMediaAnalyzer::ffmpegAudioChannelSplitOption(const QString& text)
     return arguments;
 }
 
-QString DXMediaAnalyzer::ffmpegMediaFormat(const QString& text)
-{
-    QString format;
-    for (const QString& description : streamDescriptions("Video", text) + streamDescriptions("Audio", text))
-        format += description + ' ';
-    return format;
-}
-
 std::optional<DXMediaTime> DXMediaAnalyzer::ffmpegProgressTime(const QString& text)
 {
     static const QRegularExpression pattern = caseBlind("time=([0-9]+:[0-9]+:[0-9]+.[0-9]+)");

@@ -24,9 +24,6 @@ public:
     /// Arguments that split each audio stream of a known layout into one track for each channel.
     static QStringList ffmpegAudioChannelSplitOption(const QString& text);
 
-    /// The descriptions of the video streams and then of the audio streams, each followed by a blank.
-    static QString ffmpegMediaFormat(const QString& text);
-
     /// How far the last status line in the text has come.
     static std::optional<DXMediaTime> ffmpegProgressTime(const QString& text);
 

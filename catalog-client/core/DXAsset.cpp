@@ -206,11 +206,6 @@ LibraryPtr DXAsset::library() const
     return m_isLiveFolder ? libraryOf(m_liveFolder) : libraryOf(m_fcpxLibrary);
 }
 
-QString DXAsset::nameWithID() const
-{
-    return name() + u'_' + id();
-}
-
 template <typename T>
 void DXAsset::setAndStore(T& field, const T& value, const QString& key, const QVariant& stored)
 {

@@ -41,7 +41,6 @@ public:
 
     /// The library that holds the record, found through its tree nodes; null while those are unset.
     LibraryPtr library() const;
-    QString nameWithID() const;
 
     // Fields whose setters also write into `metaDataDictionary`.
     QString name() const { return get(m_name); }

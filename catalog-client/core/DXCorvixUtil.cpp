@@ -111,21 +111,6 @@ QString notificationPlist()
     return inPreferences("notification.plist");
 }
 
-QString workflowPlist()
-{
-    return inPreferences("Workflow/workflow.plist");
-}
-
-QString workflowPreferencePlist()
-{
-    return inPreferences("Workflow/workflowPreference.plist");
-}
-
-QString frameioFolder()
-{
-    return inPreferences("frameio");
-}
-
 QString frameioJobDBPath()
 {
     return inPreferences("frameio/frameio");
@@ -221,11 +206,6 @@ QString workflowFolderWithPackageFolder(const QString& package)
     return inPackage(package, "Workflow");
 }
 
-QString workflowPlistWithPackageFolder(const QString& package)
-{
-    return inPackage(package, "Workflow/workflows.plist");
-}
-
 QString extraFolderWithPackageFolder(const QString& package)
 {
     return inPackage(package, "Extra");
@@ -262,13 +242,6 @@ Result<QVariantMap> syncRequestURL(const DXConnection& connection, const QString
             sendNotificationWithError(reply.error());
     }
     return reply;
-}
-
-void requestURL(const DXConnection& connection, const QString& path, const std::optional<QVariantMap>& body,
-                const QObject* context, Completion<QVariantMap> completion)
-{
-    dispatch::run(
-        context, [=] { return syncRequestURL(connection, path, body); }, std::move(completion));
 }
 
 Result<QVariantMap> syncRequestCorvixSystemInfo()
@@ -314,10 +287,7 @@ double doubleValueFromObject(const QVariant& value)
 
 bool boolValueFromObject(const QVariant& value)
 {
-    if (!values::isText(value))
-        return (values::isBool(value) || values::isNumber(value)) && value.toDouble() != 0;
-    const QString text = value.toString().trimmed().toLower();
-    return text.startsWith('y') || text.startsWith('t') || values::toInteger(text) != 0;
+    return values::toBool(value);
 }
 
 QDateTime dateFromNumber(const QVariant& value)

@@ -18,9 +18,6 @@ QString networkLibraryPlist();
 QString networkUserPlist();
 QString userPlist();
 QString notificationPlist();
-QString workflowPlist();
-QString workflowPreferencePlist();
-QString frameioFolder();
 QString frameioJobDBPath();
 QString dbFolder();
 QString mongoDBFolder(); ///< Holds each local library's database, under its database name.
@@ -44,7 +41,6 @@ QString assetThumbnailFolderWithPackageFolder(const QString& package);
 QString assetPreviewFolderWithPackageFolder(const QString& package);
 QString assetCatalogFolderWithPackageFolder(const QString& package);
 QString workflowFolderWithPackageFolder(const QString& package);
-QString workflowPlistWithPackageFolder(const QString& package);
 QString extraFolderWithPackageFolder(const QString& package);
 QString dbFolderWithPackageFolder(const QString& package);
 
@@ -60,8 +56,6 @@ Result<> createFolder(const QString& path);
 /// resources, "cannot connect", "logged in elsewhere" and "needs update" are also announced as notifications.
 Result<QVariantMap> syncRequestURL(const DXConnection& connection, const QString& path,
                                    const std::optional<QVariantMap>& body = {});
-void requestURL(const DXConnection& connection, const QString& path, const std::optional<QVariantMap>& body,
-                const QObject* context, Completion<QVariantMap> completion);
 
 /// Asks this computer's catalog server for its built-in account ("id" and "password"), and waits.
 Result<QVariantMap> syncRequestCorvixSystemInfo();

@@ -10,12 +10,6 @@ DXFCPXEvent::DXFCPXEvent(QString id, QString name, const LibraryPtr& library, co
     : FCPXNode(std::move(id), std::move(name), library), m_fcpxLibrary(fcpxLibrary)
 {}
 
-FCPXEventPtr DXFCPXEvent::undefinedFCPXEventWithLibrary(const LibraryPtr& library, const FCPXLibraryPtr& fcpxLibrary)
-{
-    return std::make_shared<DXFCPXEvent>(kUndefinedID, QStringLiteral("UnDefined FCPX Event Name"), library,
-                                         fcpxLibrary);
-}
-
 QVariantMap DXFCPXEvent::fcpxEventDictionary() const
 {
     QVariantList stored;
@@ -38,11 +32,6 @@ FCPXMulticamPtr DXFCPXEvent::fcpxMulticamWithName(const QString& name, MulticamT
     return nodes::find(multicamItems(), [&](const DXFCPXMulticam& multicam) {
         return multicam.multicamType() == type && multicam.name().normalized(QString::NormalizationForm_C) == composed;
     });
-}
-
-int DXFCPXEvent::indexOfFCPXMulticam(const FCPXMulticamPtr& multicam) const
-{
-    return nodes::indexOf(multicamItems(), multicam);
 }
 
 Result<FCPXMulticamPtr> DXFCPXEvent::addFCPXMulticamWithName(const QString& name, const QString& id, MulticamType type)

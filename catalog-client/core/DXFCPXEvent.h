@@ -7,13 +7,7 @@ namespace client {
 /// An event of a mirrored Final Cut Pro library.
 class DXFCPXEvent : public FCPXNode {
 public:
-    static inline const QString kUndefinedID = QStringLiteral("UnDefined FCPX Event UUID");
-
     DXFCPXEvent(QString id, QString name, const LibraryPtr& library = {}, const FCPXLibraryPtr& fcpxLibrary = {});
-
-    /// Stands in for one that an asset names and the mirror lacks. Tell it by `isUndefined`.
-    static FCPXEventPtr undefinedFCPXEventWithLibrary(const LibraryPtr& library, const FCPXLibraryPtr& fcpxLibrary);
-    bool isUndefined() const { return id() == kUndefinedID; }
 
     QVariantMap fcpxEventDictionary() const; ///< The stored form, with its multicam clips.
 
@@ -22,7 +16,6 @@ public:
     FCPXMulticamPtr fcpxMulticamWithID(const QString& id) const;
     /// Names match in any Unicode composition. Null unless `eventUUID` is this event's ID.
     FCPXMulticamPtr fcpxMulticamWithName(const QString& name, MulticamType type, const QString& eventUUID) const;
-    int indexOfFCPXMulticam(const FCPXMulticamPtr& multicam) const;
 
     Result<FCPXMulticamPtr> addFCPXMulticamWithName(const QString& name, const QString& id, MulticamType type);
     Result<> removeFCPXMulticam(const FCPXMulticamPtr& multicam);

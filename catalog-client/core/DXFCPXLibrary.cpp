@@ -36,11 +36,6 @@ FCPXEventPtr DXFCPXLibrary::fcpxEventWithID(const QString& id) const
     return nodes::withID(events(), id);
 }
 
-int DXFCPXLibrary::indexOfFCPXEvent(const FCPXEventPtr& event) const
-{
-    return nodes::indexOf(events(), event);
-}
-
 Result<> DXFCPXLibrary::setPath(const QString& path)
 {
     return changeMirror([&] {

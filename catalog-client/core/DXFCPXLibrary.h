@@ -22,7 +22,6 @@ public:
     QList<FCPXEventPtr> events() const { return m_events.get(); }
     QStringList eventIDs() const;
     FCPXEventPtr fcpxEventWithID(const QString& id) const;
-    int indexOfFCPXEvent(const FCPXEventPtr& event) const;
 
     Result<FCPXEventPtr> addFCPXEventWithName(const QString& name, const QString& id);
     Result<> removeFCPXEvent(const FCPXEventPtr& event);

@@ -85,12 +85,6 @@ bool DXLibraryManager::findLibrary(const LibraryPtr& library) const
     return library && libraryForDBName(library->dbName());
 }
 
-QList<LibraryPtr> DXLibraryManager::findNetworkLibrariesWithBonjourName(const QString& name) const
-{
-    return filtered(networkLibraries(),
-                    [&](const DXLibrary& library) { return !name.isEmpty() && library.bonjourName() == name; });
-}
-
 QList<LibraryPtr> DXLibraryManager::findNetworkLibrariesWithIP(const QString& address) const
 {
     return filtered(networkLibraries(), [&](const DXLibrary& library) {
@@ -228,12 +222,6 @@ Result<> DXLibraryManager::saveLibrariesFileWithType(LibraryType type)
     if (LocalCatalog* catalog = ClientProfile::current().localCatalog)
         catalog->librariesDidChange();
     return {};
-}
-
-Result<> DXLibraryManager::deleteLocalPlist()
-{
-    const std::scoped_lock lock(m_changing);
-    return files::remove(localLibraryPlist());
 }
 
 Result<> DXLibraryManager::reloadLibrary(const LibraryPtr& library)

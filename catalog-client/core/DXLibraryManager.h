@@ -16,7 +16,6 @@ public:
     QList<LibraryPtr> networkLibraries() const { return librariesOfType(LibraryType::Network); }
     LibraryPtr libraryForDBName(const QString& dbName) const;
     bool findLibrary(const LibraryPtr& library) const; ///< Whether one of the same database name is listed.
-    QList<LibraryPtr> findNetworkLibrariesWithBonjourName(const QString& name) const;
     QList<LibraryPtr> findNetworkLibrariesWithIP(const QString& address) const;
 
     /// Replaces the list with new records from the registry files. A damaged file is set aside and lists nothing.
@@ -36,7 +35,6 @@ public:
 
     /// Writes one registry file and has the local server read it again. Fails with 10003.
     Result<> saveLibrariesFileWithType(LibraryType type);
-    Result<> deleteLocalPlist();
     /// Keeps other threads from loading or saving the registry while it lives.
     [[nodiscard]] std::unique_lock<std::recursive_mutex> takeTurn() { return std::unique_lock(m_changing); }
 

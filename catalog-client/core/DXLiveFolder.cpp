@@ -77,11 +77,6 @@ QList<LiveFolderPtr> DXLiveFolder::descendants() const
     return all;
 }
 
-int DXLiveFolder::indexOfSubFolder(const LiveFolderPtr& folder) const
-{
-    return nodes::indexOf(subFolders(), folder);
-}
-
 LiveFolderPtr DXLiveFolder::subFolderWithID(const QString& id)
 {
     return find([&](const DXLiveFolder& folder) { return folder.id() == id; });

@@ -65,7 +65,6 @@ public:
     QList<LiveFolderPtr> subFolders() const { return m_subFolders.get(); } ///< Sorted by name.
     QList<LiveFolderPtr> descendants() const;                              ///< Each folder before its own.
     int descendantCount() const { return static_cast<int>(descendants().size()); }
-    int indexOfSubFolder(const LiveFolderPtr& folder) const; ///< Among the direct sub-folders; -1 when absent.
 
     // This node or one at any depth below it; null when there is none.
     LiveFolderPtr subFolderWithID(const QString& id);

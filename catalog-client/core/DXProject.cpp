@@ -42,11 +42,6 @@ int DXProject::level() const
     return above ? above->level() + 1 : 0;
 }
 
-int DXProject::indexOfGroup(const ProjectPtr& group) const
-{
-    return nodes::indexOf(childGroups(), group);
-}
-
 ProjectPtr DXProject::groupWithID(const QString& id)
 {
     if (id == m_id)

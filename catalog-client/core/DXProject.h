@@ -40,7 +40,6 @@ public:
     int level() const;                                          ///< 0 for a project.
     QList<ProjectPtr> childGroups() const { return m_childGroups.get(); }
 
-    int indexOfGroup(const ProjectPtr& group) const;         ///< Among the direct children; -1 when absent.
     ProjectPtr groupWithID(const QString& id);               ///< This node or one at any depth below it.
     ProjectPtr findGroupWithName(const QString& name) const; ///< A direct child.
     bool isExistNameInChildGroups(const QString& name) const { return findGroupWithName(name) != nullptr; }

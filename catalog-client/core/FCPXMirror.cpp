@@ -90,11 +90,6 @@ FCPXMirror::FCPXMirror(DXLibrary& library)
     : LibraryTree(library, {"fcpxlibraries", &DXCorvixUtil::fcpxLibraryPlistWithPackageFolder, true})
 {}
 
-int FCPXMirror::indexOfFCPXLibrary(const FCPXLibraryPtr& item) const
-{
-    return nodes::indexOf(fcpxLibraryItems(), item);
-}
-
 FCPXLibraryPtr FCPXMirror::fcpxLibraryWithID(const QString& id) const
 {
     return nodes::withID(fcpxLibraryItems(), id);

@@ -11,7 +11,6 @@ public:
     explicit FCPXMirror(DXLibrary& library);
 
     QList<FCPXLibraryPtr> fcpxLibraryItems() const { return m_items.get(); }
-    int indexOfFCPXLibrary(const FCPXLibraryPtr& item) const;
 
     // Anywhere in the mirror; null when there is none.
     FCPXLibraryPtr fcpxLibraryWithID(const QString& id) const;

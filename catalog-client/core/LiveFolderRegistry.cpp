@@ -51,11 +51,6 @@ QList<LiveFolderPtr> LiveFolderRegistry::allFolders() const
     return all;
 }
 
-int LiveFolderRegistry::indexOfLiveFolder(const LiveFolderPtr& folder) const
-{
-    return nodes::indexOf(liveFolders(), folder);
-}
-
 bool LiveFolderRegistry::isExistPathInLiveFoldersWithPath(const QString& path) const
 {
     return nodes::find(liveFolders(), hasPath(path)) != nullptr;
@@ -64,11 +59,6 @@ bool LiveFolderRegistry::isExistPathInLiveFoldersWithPath(const QString& path) c
 LiveFolderPtr LiveFolderRegistry::liveFolderWithID(const QString& id) const
 {
     return find([&](const DXLiveFolder& folder) { return folder.id() == id; });
-}
-
-LiveFolderPtr LiveFolderRegistry::liveFolderWithFileID(const QString& fileID) const
-{
-    return find([&](const DXLiveFolder& folder) { return folder.fileID() == fileID; });
 }
 
 LiveFolderPtr LiveFolderRegistry::liveFolderWithPath(const QString& path) const

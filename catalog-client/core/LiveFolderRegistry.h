@@ -14,13 +14,11 @@ public:
     explicit LiveFolderRegistry(DXLibrary& library);
 
     QList<LiveFolderPtr> liveFolders() const { return m_folders.get(); }
-    QList<LiveFolderPtr> allFolders() const; ///< The live folders, then all their sub-folders.
-    int indexOfLiveFolder(const LiveFolderPtr& folder) const;
+    QList<LiveFolderPtr> allFolders() const;                          ///< The live folders, then all their sub-folders.
     bool isExistPathInLiveFoldersWithPath(const QString& path) const; ///< Looks at the top level only.
 
     // A live folder, or a sub-folder at any depth; null when there is none.
     LiveFolderPtr liveFolderWithID(const QString& id) const;
-    LiveFolderPtr liveFolderWithFileID(const QString& fileID) const;
     LiveFolderPtr liveFolderWithPath(const QString& path) const;
 
     Result<QList<LiveFolderPtr>> loadLiveFolders();

@@ -54,11 +54,6 @@ ProjectPtr ProjectTree::projectWithID(const QString& id) const
     return nullptr;
 }
 
-int ProjectTree::indexOfProject(const ProjectPtr& project) const
-{
-    return nodes::indexOf(projects(), project);
-}
-
 bool ProjectTree::isExistNameInProjects(const QString& name) const
 {
     return nodes::find(projects(), [&](const DXProject& project) { return project.name() == name; }) != nullptr;

@@ -12,7 +12,6 @@ public:
 
     QList<ProjectPtr> projects() const { return m_projects.get(); }
     ProjectPtr projectWithID(const QString& id) const; ///< A project, or a group at any depth.
-    int indexOfProject(const ProjectPtr& project) const;
     bool isExistNameInProjects(const QString& name) const;
 
     Result<QList<ProjectPtr>> loadProjects();

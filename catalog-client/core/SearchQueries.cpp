@@ -290,11 +290,6 @@ QStringList SearchQueries::groupIDs(const ProjectPtr& group)
     return idsFrom(group);
 }
 
-QStringList SearchQueries::subFolderIDs(const LiveFolderPtr& folder)
-{
-    return idsFrom(folder);
-}
-
 std::optional<Predicate> SearchQueries::createAnnotationQuery(const SearchTerms& terms)
 {
     if (terms.isEmpty())

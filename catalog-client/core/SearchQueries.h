@@ -50,7 +50,6 @@ public:
 
     /// The node's ID and those of all nodes below it, depth first.
     static QStringList groupIDs(const ProjectPtr& group);
-    static QStringList subFolderIDs(const LiveFolderPtr& folder);
 
     /// Annotations whose comment, or whose note, matches the terms; nothing without terms.
     static std::optional<Predicate> createAnnotationQuery(const SearchTerms& terms);

@@ -51,10 +51,4 @@ const QVariantMap& table()
     return table;
 }
 
-const QVariantMap& metadataFieldsByDisplayName()
-{
-    static const QVariantMap fields = plist::readMap(QStringLiteral(":/metainfo.plist")).valueOr({});
-    return fields;
-}
-
 } // namespace filetypes

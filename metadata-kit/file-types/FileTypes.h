@@ -22,7 +22,4 @@ QStringList extensions(MediaType type);
 /// The table as stored: "Video", "Audio", "Image", "Document" and "Extra", each from extension to description.
 const QVariantMap& table();
 
-/// "metainfo.plist": from the display name of a metadata field to its key path in an asset's record.
-const QVariantMap& metadataFieldsByDisplayName();
-
 } // namespace filetypes

@@ -103,8 +103,4 @@ TEST(FileTypes, ClassifiesInAnyCaseAndDescribesLowerCaseOnly)
         EXPECT_EQ(filetypes::typeOfExtension(extension), type) << qPrintable(extension);
     EXPECT_EQ(filetypes::description("xmp"), "XMP metadata");
     EXPECT_EQ(filetypes::description("MOV"), "");
-
-    ASSERT_FALSE(filetypes::metadataFieldsByDisplayName().isEmpty());
-    for (const QVariant& keyPath : filetypes::metadataFieldsByDisplayName())
-        EXPECT_TRUE(DXMetaNameSpaceManager::sharedManager().metaPropertyWithKeyPath(keyPath.toString()));
 }

@@ -17,11 +17,6 @@ int DXGetTimeScale(const media::Facts& movie)
     return movie.video ? movie.video->timeScale : movie.audio.value(0).sampleRate;
 }
 
-bool DXAssetIsDropFrame(const media::Facts& movie)
-{
-    return movie.timecode && movie.timecode->dropFrame;
-}
-
 qint64 DXGetStartTimeFrameNumber(const media::Facts& movie)
 {
     return movie.timecode ? movie.timecode->frame : 0;

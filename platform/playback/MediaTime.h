@@ -11,9 +11,6 @@ qint64 DXGetFrameCount(const media::Facts& movie);
 /// Units of time in a second: the video track's, or the sample rate of a sound file.
 int DXGetTimeScale(const media::Facts& movie);
 
-/// Whether its timecode track counts in drop frame.
-bool DXAssetIsDropFrame(const media::Facts& movie);
-
 /// The number that its timecode track gives the first frame.
 qint64 DXGetStartTimeFrameNumber(const media::Facts& movie);
 

@@ -35,10 +35,3 @@ DXTranscodingInterface::DXTranscodingInterface(ipc::Endpoint engine)
                        "DXXPCTranscodingInterface setup error:%@"},
                       std::move(engine))
 {}
-
-DXCatalogingInterface::DXCatalogingInterface(ipc::Endpoint engine)
-    : WorkerInterface(kCatalogWorkerServiceName,
-                      {"CatalogWorker XPC connection was interrupted.", "CatalogWorker connection was invalidated.",
-                       "DXXPCCatalogingInterface setup error:%@"},
-                      std::move(engine))
-{}

@@ -57,10 +57,3 @@ public:
         sendStart(DXTranscodingServer::startWorkflowWithFFmpegPath, ffmpegPath);
     }
 };
-
-/// The worker that takes cataloging jobs, where one is installed.
-class DXCatalogingInterface : public WorkerInterface {
-public:
-    explicit DXCatalogingInterface(ipc::Endpoint engine);
-    void startWorkflow() { sendStart(DXCatalogingServer::startWorkflow); }
-};

@@ -9,7 +9,6 @@ inline const QString kUploadWorkerServiceName = QStringLiteral("com.ondrix.Uploa
 inline const QString kMetadataWorkerServiceName = QStringLiteral("com.ondrix.CorvixMetadataWorker");
 inline const QString kMasterTranscodeServiceName = QStringLiteral("com.ondrix.MasterTranscodeWorker");
 inline const QString kTranscodeServiceName = QStringLiteral("com.ondrix.TranscodeWorker");
-inline const QString kCatalogWorkerServiceName = QStringLiteral("com.ondrix.CatalogWorker");
 
 /// What the engine and every worker answer alike. A cancel stops the running job when that is the one named.
 namespace DXJobControl {
@@ -79,7 +78,6 @@ using namespace DXWorker;
 inline constexpr Message<void()> startWorkflow{"startWorkflow"};
 } // namespace DXCopyServer
 namespace DXUploadServer = DXCopyServer;
-namespace DXCatalogingServer = DXCopyServer;
 
 namespace DXCorvixMetaService {
 using namespace DXWorker;

@@ -56,11 +56,6 @@ QString DXR3DClip::timecodeAt(red::TimecodeTrack track, qint64 frame) const
     return hasFrame(frame) ? m_clip->timecode(track, frame) : QString();
 }
 
-QString DXR3DClip::absoluteTimecodeAtFrameNumber(qint64 frame) const
-{
-    return timecodeAt(red::TimecodeTrack::Absolute, frame);
-}
-
 QString DXR3DClip::endAbsoluteTimecode() const
 {
     const qint64 last = std::max<qint64>(0, videoFrameCount() - 1);

@@ -54,7 +54,6 @@ public:
 
     /// Empty for a frame that the clip does not have.
     QString timecodeAtFrameNumber(qint64 frame) const { return timecodeAt(red::TimecodeTrack::Default, frame); }
-    QString absoluteTimecodeAtFrameNumber(qint64 frame) const;
     QString edgeTimecodeAtFrameNumber(qint64 frame) const { return timecodeAt(red::TimecodeTrack::Edge, frame); }
     QString endAbsoluteTimecode() const;
 

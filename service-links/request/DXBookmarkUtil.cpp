@@ -94,11 +94,6 @@ QString DXBookmarkUtil::sqliteFilePath()
     return path;
 }
 
-QStringList DXBookmarkUtil::userFolders()
-{
-    return {folders::home()};
-}
-
 QList<DXBookmark> DXBookmarkUtil::loadBookmarks()
 {
     const std::scoped_lock lock(m_mutex);
@@ -141,11 +136,6 @@ Result<> DXBookmarkUtil::revokeBookmarkWithFilePath(const QString& path)
     return m_bookmarks.isEmpty() ? files::remove(bookmarkPlist()) : saveBookmarks();
 }
 
-Result<> DXBookmarkUtil::addBookmarkWithVolumePath(const QString& path)
-{
-    return add(realVolumePathFromFilePath(path));
-}
-
 Result<> DXBookmarkUtil::add(const QString& folder)
 {
     const QByteArray data = bookmarkDataFromFilePath(folder);
@@ -183,11 +173,6 @@ std::optional<QString> DXBookmarkUtil::findParentFolderFromFilePath(const QStrin
             outermost = record.filePath;
     }
     return outermost;
-}
-
-bool DXBookmarkUtil::accessibilityBookmarkWithFilePath(const QString& path)
-{
-    return path.startsWith(u'/');
 }
 
 bool DXBookmarkUtil::isGrantedToNetworkUsers(const QString& path)
@@ -242,11 +227,6 @@ QString DXBookmarkUtil::bookmarkURLFromPath(const QString& path)
     return path.startsWith(u'/') && files::exists(path) ? path : QString();
 }
 
-bool DXBookmarkUtil::hasDownloadFolderWithFilePath(const QString& path)
-{
-    return paths::isAtOrBelow(path, folders::downloads());
-}
-
 std::optional<Volume> DXBookmarkUtil::volumeInfoWithPath(const QString& path)
 {
     return path.isEmpty() ? std::nullopt : volumes::containing(path);
@@ -255,17 +235,6 @@ std::optional<Volume> DXBookmarkUtil::volumeInfoWithPath(const QString& path)
 QString DXBookmarkUtil::realVolumePathFromFilePath(const QString& path)
 {
     return volumeInfoWithPath(path).value_or(Volume()).mountPoint;
-}
-
-QString DXBookmarkUtil::volumePathFromFilePath(const QString& path)
-{
-    const auto volume = volumeInfoWithPath(path);
-    return volume ? "/Volumes/" + volume->name : QString();
-}
-
-QString DXBookmarkUtil::systemVolumeName()
-{
-    return volumeInfoWithPath("/").value_or(Volume()).name;
 }
 
 bool DXBookmarkUtil::isAliasFileWithPath(const QString& path)

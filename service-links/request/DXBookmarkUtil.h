@@ -30,7 +30,6 @@ public:
     static QString preferencePlist();
     static QString bookmarkPlist();
     static QString sqliteFilePath(); ///< Holds the job queue and the duplicate jobs. Its folder is made when missing.
-    static QStringList userFolders();
 
     /// Rebuilds the list from the file, drops the folders that are gone, and saves it.
     QList<DXBookmark> loadBookmarks();
@@ -40,7 +39,6 @@ public:
 
     /// Grants a folder, unless it lies in a granted one already. Neither of these saves.
     Result<> addBookmarkWithFilePath(const QString& path);
-    Result<> addBookmarkWithVolumePath(const QString& path);
 
     /// Takes a grant back, and saves.
     Result<> revokeBookmarkWithFilePath(const QString& path);
@@ -51,9 +49,6 @@ public:
 
     /// The outermost granted folder that is or holds the path.
     std::optional<QString> findParentFolderFromFilePath(const QString& path) const;
-
-    /// Whether the user's own programs may use the path without asking first: any absolute one.
-    static bool accessibilityBookmarkWithFilePath(const QString& path);
 
     /// Whether the item exists and, with its links resolved, lies in a folder that is stored in the file right now
     /// and outside the shared container.
@@ -72,15 +67,9 @@ public:
     /// The path as it comes back from its own bookmark; empty when the item is not there.
     static QString bookmarkURLFromPath(const QString& path);
 
-    static bool hasDownloadFolderWithFilePath(const QString& path);
-
     /// The volume that holds the path, and its mount point (empty when there is none).
     static std::optional<Volume> volumeInfoWithPath(const QString& path);
     static QString realVolumePathFromFilePath(const QString& path);
-
-    /// "/Volumes/" and the volume's name: how editing applications name a volume. Not a folder on this system.
-    static QString volumePathFromFilePath(const QString& path);
-    static QString systemVolumeName();
 
     static bool isAliasFileWithPath(const QString& path);
 

@@ -29,11 +29,6 @@ QList<int> processIDsForProcessName(const QString& name, const QString& executab
     return ids;
 }
 
-bool isRunningProcess(int processID)
-{
-    return processes::isRunning(processID);
-}
-
 int freePort()
 {
     return machine::freePort();
@@ -49,29 +44,9 @@ QString deviceSerialNumber()
     return machine::serialNumber();
 }
 
-QString realHomeDirectory()
-{
-    return folders::home();
-}
-
 QString groupIdentifier()
 {
     return DXBookmarkUtil::groupIdentifier();
-}
-
-QString groupHomeDirectory()
-{
-    return folders::container();
-}
-
-QString dbDirectory()
-{
-    return paths::join(DXBookmarkUtil::preferenceFolder(), kDXCorvixDBPathName);
-}
-
-QString bookmarkPlistFile()
-{
-    return DXBookmarkUtil::bookmarkPlist();
 }
 
 QString localLibraryFilePath()
@@ -119,11 +94,6 @@ QDateTime dateFromDictionary(const QVariantMap& dictionary, const QString& key)
 qint64 longLongNumberFromDictionary(const QVariantMap& dictionary, const QString& key)
 {
     return longLongNumberFromDate(dateFromDictionary(dictionary, key));
-}
-
-QString UTF8StringFromMacString(const QString& text)
-{
-    return text.normalized(QString::NormalizationForm_C);
 }
 
 qint64 integerValueFromObject(const QVariant& object)

@@ -10,7 +10,6 @@ namespace DXUtilities {
 
 /// This user's processes that run the program of that name; with a path, only those started from exactly that file.
 QList<int> processIDsForProcessName(const QString& name, const QString& executablePath = {});
-bool isRunningProcess(int processID);
 
 /// A TCP port that is free now; -1 when there is none.
 int freePort();
@@ -19,11 +18,7 @@ int freePort();
 QString IPWithNSHost();
 QString deviceSerialNumber();
 
-QString realHomeDirectory();
 QString groupIdentifier();
-QString groupHomeDirectory(); ///< The shared container.
-QString dbDirectory();
-QString bookmarkPlistFile();
 QString localLibraryFilePath();
 QString remoteLibraryFilePath();
 
@@ -41,9 +36,6 @@ QDateTime dateFromDictionary(const QVariantMap& dictionary, const QString& key);
 
 /// The date number under the key, or that of the present moment.
 qint64 longLongNumberFromDictionary(const QVariantMap& dictionary, const QString& key);
-
-/// The text with its accents composed; some file systems keep them apart from their letters.
-QString UTF8StringFromMacString(const QString& text);
 
 /// The integer of a number or a text (0 for one without leading digits); -1 for anything else.
 qint64 integerValueFromObject(const QVariant& object);

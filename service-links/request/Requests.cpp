@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kStatusOK = 200;
-constexpr int kStatusAccepted = 202;
 constexpr int kStatusUnauthorized = 401;
 
 /// The library that "/corvix/libraries/<name>/…" addresses; empty for any other resource.
@@ -112,22 +110,4 @@ void DXSendAsynchronousRequest(http::Request request, const QObject* context, Re
     dispatch::run(
         context, [request = std::move(request), mode] { return DXSendSynchronousRequest(request, mode); },
         std::move(completion));
-}
-
-Result<QVariant> DXGetJSONObject(const Result<http::Response>& response)
-{
-    RETURN_IF_FAILED(response);
-    if (response->body.isEmpty())
-        return QVariant();
-    return json::parse(response->body);
-}
-
-Result<> DXGetError(const Result<http::Response>& response, const QVariant& decoded)
-{
-    RETURN_IF_FAILED(response);
-    if (response->status < kStatusOK || response->status > kStatusAccepted)
-        return Error{kDXCorvixServiceErrorDomain, ErrorCodeHTTP, http::statusText(response->status)};
-    if (!values::isMap(decoded))
-        return requestError(ErrorCodeInvalidResponse);
-    return {};
 }

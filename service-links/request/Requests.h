@@ -27,9 +27,3 @@ Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMod
 /// The same in the background. It completes on the main thread, unless `context` is gone.
 void DXSendAsynchronousRequest(http::Request request, const QObject* context, ReplyMode mode,
                                Completion<QVariant> completion);
-
-/// The JSON value in the body of a finished request; missing when the body is empty.
-Result<QVariant> DXGetJSONObject(const Result<http::Response>& response);
-
-/// Fails unless the request ended with a status from 200 to 202 and its body decoded to a dictionary.
-Result<> DXGetError(const Result<http::Response>& response, const QVariant& decoded);

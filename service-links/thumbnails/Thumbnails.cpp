@@ -139,11 +139,6 @@ QImage redThumbnailWithPath(const QString& path)
     return clip ? clip->frameImageAtFrameNumber(clip->videoFrameCount() / 10, DXR3DClip::ImageMode::Eighth) : QImage();
 }
 
-QImage albumImageWithURL(const QString& path)
-{
-    return media::readArtwork(path);
-}
-
 QImage videoImageWithURL(const QString& path)
 {
     return media::readFrame(path, 0);

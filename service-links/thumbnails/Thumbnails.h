@@ -27,9 +27,6 @@ void previewWithPath(const QString& path, std::function<void(QImage)> completion
 /// The frame a tenth of the way into a RED clip, at an eighth of its size.
 QImage redThumbnailWithPath(const QString& path);
 
-/// The first cover picture stored in the file, at full size.
-QImage albumImageWithURL(const QString& path);
-
 /// A movie's first frame, upright and at full size.
 QImage videoImageWithURL(const QString& path);
 

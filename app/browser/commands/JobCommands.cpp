@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "workflow/DXWorkflowCriteria.h"
+#include "workflow/DXWorkflowUtil.h"
 
 using namespace client;
 
@@ -57,7 +58,7 @@ void runWorkflow(const DXWorkflowObject& workflow, const QObject* context)
 void fillWorkflowMenu(QMenu& menu, const QObject* context)
 {
     // One small file of the user's own: quick enough to read while the menu opens.
-    const auto criteria = DXWorkflowCriteria::criteriaWithWorkflowFilePath(DXCorvixUtil::workflowPlist());
+    const auto criteria = DXWorkflowCriteria::criteriaWithWorkflowFilePath(DXWorkflowUtil::workflowPlist());
     if (!criteria)
         logLine("Can't list the workflows : %@", criteria.error());
     for (const DXWorkflowObject& workflow : criteria ? criteria->allWorkflows() : QList<DXWorkflowObject>())

@@ -156,6 +156,7 @@ TEST_F(WatchFolders, TheFileThatFillsAnAssetFolderStaysInIt)
     ASSERT_EQ(required(answers.pathWithLibraryID(dbName)), master);
 
     const QString path = testmedia::makeStill(master + "/last.png");
+    Clock::advance(1s); // Asset folders are named by the second.
     EXPECT_EQ(answers.importWithPath(path, dbName, "gone", {}, {}, 1, {}, false),
               DXWatcherFromProtocol::ImportOutcome(false, path, "project not found"));
     EXPECT_EQ(answers.importWithPath(path, dbName, catalog().project()->id(), {}, {{"importer", "x"}}, 1, {}, false),

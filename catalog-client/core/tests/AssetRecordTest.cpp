@@ -6,7 +6,6 @@
 #include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXProject.h"
 #include "catalog-client/core/DXSearchResponse.h"
-#include "catalog-client/core/MetaTypes.h"
 #include "catalog-client/core/ServerAddress.h"
 #include "platform/FileTags.h"
 #include "platform/Files.h"
@@ -58,9 +57,6 @@ TEST(AssetRecord, ReadsAndWritesItsDocument)
     EXPECT_EQ(written["createdate"].toLongLong(), 20210301134506789);
     EXPECT_GT(written["importdate"].toLongLong(), 20240000000000000);
     EXPECT_EQ(written["duplicated"].typeId(), QMetaType::Int);
-
-    EXPECT_EQ(metaTypeFromString("createdate"), MetaValueType::Date);
-    EXPECT_EQ(metaTypeFromString("scene"), MetaValueType::String);
 }
 
 TEST(AssetRecord, FallsBackToPlaceholderNodes)
