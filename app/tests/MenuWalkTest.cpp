@@ -1,8 +1,10 @@
+#include "app/PreferencesWindow.h"
 #include "app/Sidebar/DXSidebarViewController.h"
 #include "app/Sidebar/model/DXSidebarManager.h"
 #include "app/Sidebar/model/DXSmartMediaBoxManager.h"
 #include "app/Sidebar/model/SidebarHooks.h"
 #include "app/Sidebar/outline/DXSidebarOutlineView.h"
+#include "app/Utils/AppProfile.h"
 #include "app/Utils/DXCorvixAction.h"
 #include "app/Utils/Notifications.h"
 #include "app/Utils/Preferences.h"
@@ -22,6 +24,10 @@
 #include "controls/DXColorLabelMenuItemView.h"
 #include "controls/DXSlateTokenField.h"
 #include "controls/Sheet.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "service-links/request/DXBookmarkUtil.h"
 #include "tests/app/AppTest.h"
 #include "tests/media/TestMedia.h"
 
@@ -480,4 +486,62 @@ TEST_F(MenuWalk, EveryItemOfTheSidebarsContextMenusDoesItsWork)
         };
         EXPECT_THAT(walkMenu(setUp, open), testing::IsEmpty()) << qPrintable(node.name());
     }
+}
+
+TEST_F(MenuWalk, EveryControlOfThePreferencesIsStored)
+{
+    runCommand(CommandId::Preferences);
+    auto* dialog = support::waitForWindow<PreferencesWindow>();
+    ASSERT_TRUE(dialog);
+    const auto stored = [] {
+        QByteArray all;
+        QStringList paths{DXBookmarkUtil::preferencePlist()};
+        for (const QFileInfo& file : QDir(folders::settings()).entryInfoList(QDir::Files))
+            paths << file.filePath();
+        for (const QString& path : paths) {
+            QFile file(path);
+            all += file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        return all;
+    };
+    QStringList idle;
+    for (const auto& [place, pane] : app().preferencePanes().panes()) {
+        // Its fields go to the credential store; the pane's own tests follow them there.
+        if (place == PanePlace::Sharing)
+            continue;
+        dialog->showPane(place);
+        support::settle();
+        const auto isInput = [](QWidget* control) {
+            const bool isPart = qobject_cast<QAbstractSpinBox*>(control->parentWidget()) ||
+                                qobject_cast<QComboBox*>(control->parentWidget());
+            return qobject_cast<QCheckBox*>(control) || qobject_cast<QComboBox*>(control) ||
+                   qobject_cast<QAbstractSpinBox*>(control) || (qobject_cast<QLineEdit*>(control) && !isPart);
+        };
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            if (!isInput(control) || !control->isVisibleTo(dialog) || !control->isEnabled())
+                continue;
+            QString name = control->accessibleName();
+            const QByteArray before = stored();
+            const qsizetype asked = presenter.fileRequests.size();
+            if (auto* box = qobject_cast<QCheckBox*>(control)) {
+                name = box->text();
+                box->click();
+            } else if (auto* choice = qobject_cast<QComboBox*>(control)) {
+                int next = (choice->currentIndex() + 1) % choice->count();
+                if (choice->itemData(next, Qt::AccessibleDescriptionRole).toString() == "separator")
+                    next = (next + 1) % choice->count();
+                choice->setCurrentIndex(next);
+                emit choice->activated(next);
+            } else if (auto* number = qobject_cast<QAbstractSpinBox*>(control)) {
+                number->stepBy(1);
+                emit number->editingFinished();
+            } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+                field->setText(field->text() + "2");
+                emit field->editingFinished();
+            }
+            if (!waitUntil([&] { return stored() != before || presenter.fileRequests.size() != asked; }, 5s))
+                idle << pane.title + ": " + name;
+        }
+    }
+    EXPECT_THAT(idle, testing::IsEmpty());
 }
