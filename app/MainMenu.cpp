@@ -56,7 +56,7 @@ std::vector<Menu> menus()
         {"menu.media", {
             {Preview, QuickLook, SlideShow},
             {Open, OpenWith, Reveal, GetInfo, OpenInFrameIO},
-            {Flag, Rating, ColorLabel, AssignRole, RequestApproval},
+            {Flag, Rating, ColorLabel, AssignRole},
             {Rename, Duplicate, SetPosterFrame, SetAsWallpaper},
             {RunWorkflow, CreatePreview, CopyPreview, CreateCatalog, ShowCatalog},
             {DownloadMedia, RevealDownloadedMedia},

@@ -88,7 +88,6 @@ enum class CommandId {
     Rating,     ///< A submenu.
     ColorLabel, ///< A submenu.
     AssignRole, ///< A submenu.
-    RequestApproval,
     Rename,
     Duplicate,
     SetPosterFrame,

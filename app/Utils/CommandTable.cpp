@@ -92,7 +92,6 @@ constexpr Row kRows[] = {
     {Rating, "command.rating"},
     {ColorLabel, "command.color.label"},
     {AssignRole, "command.assign.role"},
-    {RequestApproval, "command.request.approval"},
     {Rename, "command.rename"},
     {Duplicate, "command.duplicate", "Ctrl+D"},
     {SetPosterFrame, "command.set.poster.frame"},
