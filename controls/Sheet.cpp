@@ -72,10 +72,26 @@ void Sheet::begin(QWidget* parent, std::function<void(int)> ended)
         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 
     fitContent();
-    if (owner)
-        move(owner->mapToGlobal(QPoint((owner->width() - width()) / 2, std::max(0, (owner->height() - height()) / 3))));
+    if (owner) {
+        // It stays over its window when that moves or changes size, until the user drags it away.
+        owner->installEventFilter(this);
+        placeOver(owner);
+    }
     show();
     activateWindow();
+}
+
+void Sheet::placeOver(const QWidget* owner)
+{
+    move(owner->mapToGlobal(QPoint((owner->width() - width()) / 2, std::max(0, (owner->height() - height()) / 3))));
+}
+
+bool Sheet::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (!m_movedByUser && watched == parentWidget() && (type == QEvent::Move || type == QEvent::Resize))
+        placeOver(parentWidget());
+    return QDialog::eventFilter(watched, event);
 }
 
 void Sheet::deleteWhenAlone()
@@ -206,6 +222,8 @@ void Sheet::paintEvent(QPaintEvent*)
 
 void Sheet::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && event->pos().y() < m_content->y())
+    if (event->button() == Qt::LeftButton && event->pos().y() < m_content->y()) {
+        m_movedByUser = true;
         windowHandle()->startSystemMove();
+    }
 }

@@ -56,11 +56,13 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void fitContent();
+    void placeOver(const QWidget* owner);
     void deleteWhenAlone();
 
     DXSlateLabel* m_title;
@@ -75,5 +77,6 @@ private:
     int m_contentWidth = 0;
     int m_accessories = 0;
     bool m_busy = false;
+    bool m_movedByUser = false;
     bool m_defaultWasEnabled = true;
 };

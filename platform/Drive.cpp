@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -35,7 +36,14 @@ Drive Drive::ofDevice(const QString& device)
     const auto entry = files::resolved(paths::join("/sys/class/block", paths::fileName(node)));
     if (!entry)
         return {};
-    const QString disk = files::exists(paths::join(*entry, "partition")) ? paths::parent(*entry) : *entry;
-    return {firstLineOf(paths::join(disk, "device/vendor")), firstLineOf(paths::join(disk, "device/model")),
-            protocolOf(disk)};
+    return ofDisk(files::exists(paths::join(*entry, "partition")) ? paths::parent(*entry) : *entry);
+}
+
+Drive Drive::ofDisk(const QString& disk)
+{
+    QString vendor = firstLineOf(paths::join(disk, "device/vendor"));
+    // Virtual and PCI disks give the bus's vendor number, such as "0x1af4", which says nothing to a person.
+    if (static const QRegularExpression number("^0x[0-9a-fA-F]+$"); number.match(vendor).hasMatch())
+        vendor.clear();
+    return {vendor, firstLineOf(paths::join(disk, "device/model")), protocolOf(disk)};
 }

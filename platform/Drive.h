@@ -10,4 +10,6 @@ struct Drive {
 
     /// `device` is a volume's source, such as "/dev/sdb1".
     static Drive ofDevice(const QString& device);
+    /// `disk` is the kernel's folder of a whole disk, such as "/sys/devices/…/block/sdb".
+    static Drive ofDisk(const QString& disk);
 };

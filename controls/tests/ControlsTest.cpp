@@ -92,6 +92,27 @@ TEST_F(Controls, ASheetOutlivesItsAlertAndProgressOnlyAsksToStop)
     EXPECT_TRUE(support::waitUntil([&] { return answer == AlertButton::Other && !Sheet::isAttachedTo(&window); }));
 }
 
+TEST_F(Controls, ASheetStaysOverItsWindowWhenThatMovesOrShrinks)
+{
+    QWidget window;
+    support::showWindow(&window, {1200, 800});
+    auto* sheet = new Sheet("Welcome");
+    sheet->setContentWidth(500);
+    sheet->begin(&window);
+    const auto centred = [&] {
+        const QRect frame(window.mapToGlobal(QPoint()), window.size());
+        return std::abs(sheet->geometry().center().x() - frame.center().x()) <= 1 &&
+               frame.contains(sheet->geometry().topLeft());
+    };
+    ASSERT_TRUE(support::waitUntil(centred));
+
+    window.resize(700, 500);
+    EXPECT_TRUE(support::waitUntil(centred));
+    window.move(window.pos() + QPoint(90, 40));
+    EXPECT_TRUE(support::waitUntil(centred));
+    sheet->reject();
+}
+
 TEST_F(Controls, OneChooserTakesFilesAndFoldersTogether)
 {
     const QStringList wanted{support::makeFolder("Card/DCIM"), support::makeFile("Card/clip.mov")};

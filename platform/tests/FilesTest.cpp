@@ -1,4 +1,5 @@
 #include "platform/BackgroundWriter.h"
+#include "platform/Drive.h"
 #include "platform/FileCopy.h"
 #include "platform/FileTags.h"
 #include "platform/PathComponent.h"
@@ -132,4 +133,25 @@ TEST(Volumes, AnswerForPathsThatDoNotExistYet)
 {
     EXPECT_EQ(volumes::containing("/dev/shm/not/there")->mountPoint, "/dev/shm");
     EXPECT_GT(*volumes::freeSpace(scratchPath("a") + "/b/c"), 0);
+}
+
+TEST(Drive, NamesOnlyWhatAPersonCanRead)
+{
+    const struct {
+        const char* folder;
+        QByteArray vendor;
+        const char* named;
+        const char* protocol;
+    } cases[] = {{"pci0000:00/virtio2/block/vda", "0x1af4\n", "", ""},
+                 {"pci0000:00/usb2/2-1/host6/block/sdb", "SanDisk \n", "SanDisk", "USB"}};
+    for (const auto& drive : cases) {
+        const QString disk = scratchPath(drive.folder);
+        ASSERT_TRUE(QDir().mkpath(disk + "/device"));
+        QFile vendor(disk + "/device/vendor");
+        ASSERT_TRUE(vendor.open(QIODevice::WriteOnly) && vendor.write(drive.vendor) == drive.vendor.size());
+        vendor.close();
+        const Drive found = Drive::ofDisk(disk);
+        EXPECT_EQ(found.vendor, drive.named) << drive.folder;
+        EXPECT_EQ(found.protocol, drive.protocol) << drive.folder;
+    }
 }
