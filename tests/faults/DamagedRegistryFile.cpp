@@ -114,5 +114,5 @@ INSTANTIATE_TEST_SUITE_P(
         RegistryFile{"project", &DXCorvixUtil::projectPlistWithPackageFolder},
         RegistryFile{"livefolder", &DXCorvixUtil::liveFolderPlistWithPackageFolder},
         RegistryFile{"fcpxlibrary", &DXCorvixUtil::fcpxLibraryPlistWithPackageFolder},
-        RegistryFile{"workflows", &DXCorvixUtil::workflowPlistWithPackageFolder, Read::OnUse}),
+        RegistryFile{"workflows", &DXWorkflowUtil::workflowRefPlistWithPackageFolder, Read::OnUse}),
     [](const auto& file) { return std::string(file.param.name); });
