@@ -183,7 +183,7 @@ protected:
         auto* panel = waitForWindow<DXWorkflowPanel>();
         click(panel, "New Workflow");
         auto* editor = waitForWindow<DXWorkflowWindowController>();
-        fill(editor, "Name:", name);
+        fill(editor, "Name", name);
         auto* row = editor->findChildren<DXWorkflowPredicateEditorRowTemplate*>().last();
         pick(row, "Action", LocalizedString("kDXWorkflowCopy"));
         settle();
