@@ -9,9 +9,6 @@ namespace {
 
 const QString kCredentialService = QStringLiteral("com.ondrix.corvix.transfer");
 
-/// Indexed by `FileTransferType`.
-const QStringList kProtocols{"", "ftp", "sftp", "http", "webdav"};
-
 constexpr std::pair<const char*, QString TransferServer::*> kTexts[] = {
     {"name", &TransferServer::name}, {"server", &TransferServer::server},     {"protocol", &TransferServer::protocol},
     {"URL", &TransferServer::url},   {"username", &TransferServer::userName}, {"startpath", &TransferServer::startPath},
@@ -23,16 +20,6 @@ QString accountOf(const TransferServer& server)
 }
 
 } // namespace
-
-FileTransferType fileTransferTypeFromString(const QString& protocol)
-{
-    return static_cast<FileTransferType>(std::max<qsizetype>(kProtocols.indexOf(protocol), 0));
-}
-
-QString stringFromFileTransferType(FileTransferType type)
-{
-    return kProtocols.value(static_cast<int>(type));
-}
 
 TransferServer TransferServer::fromDictionary(const QVariantMap& dictionary)
 {

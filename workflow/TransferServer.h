@@ -2,12 +2,6 @@
 
 #include "platform/Result.h"
 
-/// How a transfer server is spoken to.
-enum class FileTransferType { None = 0, FTP = 1, SFTP = 2, HTTP = 3, WebDAV = 4 };
-
-FileTransferType fileTransferTypeFromString(const QString& protocol);
-QString stringFromFileTransferType(FileTransferType type);
-
 /// Where a transfer action sends files. Its password lives in the credential store, under the protocol, host, port
 /// and user, and is never written to a workflow or a job.
 struct TransferServer {

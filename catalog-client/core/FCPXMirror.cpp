@@ -167,11 +167,6 @@ void FCPXMirror::moveFCPXLibrary(const FCPXLibraryPtr& item, int index, const QO
         context, [=, this] { return moveFCPXLibrary(item, index); }, std::move(completion));
 }
 
-Result<> FCPXMirror::saveFCPXLibraryPlist()
-{
-    return change([] { return Result<>(); });
-}
-
 QVariantList FCPXMirror::entries() const
 {
     QVariantList entries;

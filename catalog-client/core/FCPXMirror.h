@@ -28,9 +28,6 @@ public:
     Result<> moveFCPXLibrary(const FCPXLibraryPtr& item, int index);
     void moveFCPXLibrary(const FCPXLibraryPtr& item, int index, const QObject* context, Completion<> completion);
 
-    /// Writes the file with a new hash. Every change of the mirror and its nodes does so itself.
-    Result<> saveFCPXLibraryPlist();
-
 private:
     struct Builder;
 

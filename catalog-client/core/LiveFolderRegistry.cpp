@@ -120,18 +120,6 @@ void LiveFolderRegistry::removeLiveFolderWithPath(const QString& path, const QOb
         context, [=, this] { return removeLiveFolderWithPath(path); }, std::move(completion));
 }
 
-Result<> LiveFolderRegistry::moveLiveFolder(const LiveFolderPtr& folder, int index)
-{
-    return change([&] { return nodes::moveToDropPosition(m_folders, folder, index); });
-}
-
-void LiveFolderRegistry::moveLiveFolder(const LiveFolderPtr& folder, int index, const QObject* context,
-                                        Completion<> completion)
-{
-    inBackground(
-        context, [=, this] { return moveLiveFolder(folder, index); }, std::move(completion));
-}
-
 Result<> LiveFolderRegistry::renameLiveSubFolderWithFileID(const QString& fileID, const QString& newName,
                                                            const LiveFolderPtr& root)
 {
@@ -164,11 +152,6 @@ Result<> LiveFolderRegistry::moveLiveSubFolderWithFileID(const QString& fileID, 
         parent->attach(*folder);
         return {};
     });
-}
-
-Result<> LiveFolderRegistry::saveLiveFolderPlist()
-{
-    return change([] { return Result<>(); });
 }
 
 Result<> LiveFolderRegistry::requestManualScanForLiveFolder(const QString& liveFolderID, const QString& scanFileName)

@@ -30,17 +30,11 @@ public:
     /// A path that is no live folder is fine.
     Result<> removeLiveFolderWithPath(const QString& path);
     void removeLiveFolderWithPath(const QString& path, const QObject* context, Completion<> completion);
-    /// Moves a live folder to a drop position (see `ProjectTree::moveItem`), and saves.
-    Result<> moveLiveFolder(const LiveFolderPtr& folder, int index);
-    void moveLiveFolder(const LiveFolderPtr& folder, int index, const QObject* context, Completion<> completion);
 
     /// Follow a sub-folder of `root` that was renamed or moved on disk. A move replaces the node that stands at the
     /// destination, and one that leaves the root takes the node out of the tree. An unknown file ID fails with 10009.
     Result<> renameLiveSubFolderWithFileID(const QString& fileID, const QString& newName, const LiveFolderPtr& root);
     Result<> moveLiveSubFolderWithFileID(const QString& fileID, const QString& destPath, const LiveFolderPtr& root);
-
-    /// Writes the file with a new hash. The operations above do so themselves.
-    Result<> saveLiveFolderPlist();
 
     /// Asks the application that serves the library to scan a live folder, or one file of it.
     Result<> requestManualScanForLiveFolder(const QString& liveFolderID, const QString& scanFileName = {});

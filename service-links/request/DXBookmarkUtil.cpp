@@ -232,11 +232,6 @@ std::optional<Volume> DXBookmarkUtil::volumeInfoWithPath(const QString& path)
     return path.isEmpty() ? std::nullopt : volumes::containing(path);
 }
 
-QString DXBookmarkUtil::realVolumePathFromFilePath(const QString& path)
-{
-    return volumeInfoWithPath(path).value_or(Volume()).mountPoint;
-}
-
 bool DXBookmarkUtil::isAliasFileWithPath(const QString& path)
 {
     return files::isLink(path);

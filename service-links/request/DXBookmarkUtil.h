@@ -69,7 +69,6 @@ public:
 
     /// The volume that holds the path, and its mount point (empty when there is none).
     static std::optional<Volume> volumeInfoWithPath(const QString& path);
-    static QString realVolumePathFromFilePath(const QString& path);
 
     static bool isAliasFileWithPath(const QString& path);
 
