@@ -107,6 +107,32 @@ void MediaPlayerView::addButton(QWidget* button)
     m_buttons->addWidget(button);
 }
 
+void MediaPlayerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitControls();
+}
+
+void MediaPlayerView::fitControls()
+{
+    // Squeezed, the times would be drawn over each other: in a narrow player the remaining time, and then the speed,
+    // give way.
+    std::vector<DXSlateLabel*> yielding{m_remainTimeCodeLabel};
+    if (m_content != Content::Sound)
+        yielding.push_back(m_playSpeedLabel);
+    int needed = m_buttons->minimumSize().width();
+    for (DXSlateLabel* label : yielding) {
+        if (label->isHidden())
+            needed += label->width() + m_buttons->spacing();
+    }
+    const int room = width() - 2 * look::kSpacing;
+    for (DXSlateLabel* label : yielding) {
+        label->setVisible(needed <= room);
+        if (needed > room)
+            needed -= label->width() + m_buttons->spacing();
+    }
+}
+
 void MediaPlayerView::connectPlayer()
 {
     connect(&m_player, &DXMoviePlayer::pictureChanged, m_surface, &DXAVPlayerDragOutView::setFrame);

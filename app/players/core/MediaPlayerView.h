@@ -106,6 +106,7 @@ protected:
     void printTime();
 
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     /// Keys that a control of the bar has no use for.
     void keyPressEvent(QKeyEvent* event) override { event->setAccepted(dispatchKeyEvent(*event)); }
@@ -120,6 +121,7 @@ private:
     bool isSound() const;
     void showTimeDisplayModes();
     void showAudioTrackPopUp();
+    void fitControls();
 
     const DXMoviePlayer::Content m_content;
     DXMoviePlayer m_player;

@@ -11,6 +11,7 @@
 #include "app/players/core/DXThinSlider.h"
 #include "app/players/core/DXVideoPlayViewController.h"
 #include "app/players/core/DXWaveFormView.h"
+#include "app/players/core/MediaPlayerView.h"
 #include "app/players/core/PlayerArea.h"
 #include "app/players/quicklook/QuickLookPanel.h"
 #include "app/players/quicklook/SlideShow.h"
@@ -121,6 +122,22 @@ TEST_F(PlayView, ShowsTheTimeInEveryMode)
         preferences::videoPlayerTimeDisplayMode.set(mode);
         EXPECT_EQ(label("Position"), expected[mode][0]);
         EXPECT_EQ(label("Remaining time"), expected[mode][1]);
+    }
+
+    // In a narrow player, the times that stay are not squeezed over each other.
+    preferences::videoPlayerTimeDisplayMode.set(0);
+    for (const int width : {300, 600}) {
+        QWidget frame; // without a layout, which would keep the player at its least width
+        auto* narrow = new MediaPlayerView(DXMoviePlayer::Content::Video, &frame);
+        showWindow(&frame, {700, 240});
+        narrow->resize(width, 240);
+        settle();
+        EXPECT_TRUE(findControl<QLabel>(narrow, "Position"));
+        EXPECT_EQ(findControl<QLabel>(narrow, "Remaining time") != nullptr, width >= 600);
+        for (const QLabel* time : narrow->findChildren<QLabel*>()) {
+            if (time->isVisible() && time->accessibleName().contains(QRegularExpression("^(Position|Remaining|Speed)")))
+                EXPECT_GE(time->width(), time->minimumWidth()) << time->accessibleName().toStdString() << width;
+        }
     }
 
     runCommand(CommandId::ShowTimecodeViewer);
