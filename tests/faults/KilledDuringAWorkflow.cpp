@@ -3,6 +3,7 @@
 #include "catalog-client/DXWorkflowGroupManager.h"
 #include "platform/FileTags.h"
 #include "tests/faults/Faults.h"
+#include "tests/transfer/TestTransferServer.h"
 #include "workflow/DXSearchCriteria.h"
 #include "workflow/DXWorkflowCriteria.h"
 #include "workflow/DXWorkflowUtil.h"
@@ -11,8 +12,8 @@ namespace {
 
 using Type = DXWorkflowAction::Type;
 
-/// A workflow of a transcode, a copy and a colour label runs on an imported clip while one process is killed. The
-/// transcode waits at its end for a gate, so that the kill finds the workflow under way.
+/// A workflow of a transcode, a copy, a colour label and an upload runs on an imported clip while one process is
+/// killed. The transcode waits at its end for a gate, so that the kill finds the workflow under way.
 class KilledDuringAWorkflow : public Faults, public testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
@@ -28,6 +29,7 @@ protected:
             {.actionType = Type::Encoding, .selectedFormat = {"H.264", "H264", "mov", makeFolder("Masters"), 5, 0}},
             {.actionType = Type::Copy, .selectedCopyOutputPath = makeFolder("Copies")},
             {.actionType = Type::ColorLabel, .color = int(ColorLabel::Green)},
+            upload(),
         };
         auto stored = required(DXWorkflowCriteria::criteriaWithWorkflowFilePath(DXWorkflowUtil::workflowPlist()));
         required(stored.addWorkflowObject(made));
@@ -35,9 +37,20 @@ protected:
         Faults::SetUp();
     }
 
+    /// An action that sends the file to `server`.
+    DXWorkflowAction upload() const
+    {
+        const transfer::Account& account = server.account();
+        const TransferServer target{
+            .server = account.host, .protocol = account.protocol, .userName = account.userName, .port = account.port};
+        EXPECT_OK(target.storePassword(account.password));
+        return {.actionType = Type::FileTransfer, .selectedServer = target};
+    }
+
     static QList<DXWorkflowItem> jobsOf(const AssetPtr& asset) { return AssetWorkflows(asset).loadWorkflowItems(); }
 
     const QString gate = scratchPath("gate");
+    const TestTransferServer server{"ftp"};
     QString workflow;
 };
 
@@ -63,13 +76,13 @@ TEST_P(KilledDuringAWorkflow, FinishesEveryJobAndLosesNoFile)
     ASSERT_TRUE(waitUntil(
         [&] {
             jobs = jobsOf(asset);
-            return jobs.size() == 3 && DXWorkflowGroupManager::isFinishedWorkflowItems(jobs);
+            return jobs.size() == 4 && DXWorkflowGroupManager::isFinishedWorkflowItems(jobs);
         },
         120s));
     QStringList ended;
     for (const DXWorkflowItem& job : jobs)
         ended << (job.jobStatus == JobStatus::Done ? job.action : job.action + ": " + job.errorMessage);
-    EXPECT_THAT(ended, ElementsAre("highres transcoding", "copy", "color"));
+    EXPECT_THAT(ended, ElementsAre("highres transcoding", "copy", "color", "upload"));
 
     EXPECT_TRUE(contentOf(source) == clip);
     const AssetPtr stored = assets().value(0);
@@ -82,9 +95,11 @@ TEST_P(KilledDuringAWorkflow, FinishesEveryJobAndLosesNoFile)
     EXPECT_THAT(*files::list(scratchPath("Copies")), ElementsAre("Beach.mov"));
     EXPECT_TRUE(contentOf(scratchPath("Copies/Beach.mov")) == contentOf(transcoded));
     EXPECT_THAT(files::tags(scratchPath("Copies/Beach.mov")), testing::Contains("green"));
+    EXPECT_TRUE(contentOf(server.folder() + "/Beach.mov") == contentOf(transcoded));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, KilledDuringAWorkflow,
                          testing::Values("JobEngineWorker", "MasterTranscodeWorker", "CopyCoordinator",
-                                         "CorvixMetadataWorker", "CorvixCatalogService", "CorvixDocumentServer"),
+                                         "CorvixMetadataWorker", "UploadWorker", "CorvixCatalogService",
+                                         "CorvixDocumentServer"),
                          [](const auto& program) { return program.param; });
