@@ -11,18 +11,6 @@
 /// The running application with a library open, and what a test of faults looks at.
 class Faults : public ImportFixture {
 protected:
-    /// A program that runs in this test's home, and so was started by it; 0 while there is none.
-    static int ownProcess(const QString& program)
-    {
-        const QByteArray mark = "TROVANE_HOME=" + qgetenv("TROVANE_HOME") + '\0';
-        for (const processes::Entry& process : processes::named(program)) {
-            QFile environment(QStringLiteral("/proc/%1/environ").arg(process.id));
-            if (environment.open(QIODevice::ReadOnly) && environment.readAll().contains(mark))
-                return process.id;
-        }
-        return 0;
-    }
-
     /// Waits for the program to run, and kills it.
     static void kill(const QString& program)
     {

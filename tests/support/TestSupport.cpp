@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <sys/socket.h>
@@ -138,6 +139,17 @@ QByteArray run(const QString& program, const QStringList& arguments)
         return {};
     EXPECT_EQ(outcome->exitStatus, 0) << qPrintable(program) << ": " << outcome->errorOutput.constData();
     return outcome->output;
+}
+
+int ownProcess(const QString& program)
+{
+    const QByteArray mark = "TROVANE_HOME=" + qgetenv("TROVANE_HOME") + '\0';
+    for (const processes::Entry& process : processes::named(program)) {
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(process.id));
+        if (environment.open(QIODevice::ReadOnly) && environment.readAll().contains(mark))
+            return process.id;
+    }
+    return 0;
 }
 
 } // namespace support

@@ -45,6 +45,9 @@ int reservePort();
 /// Runs a program that must succeed, and gives its output.
 QByteArray run(const QString& program, const QStringList& arguments);
 
+/// A process of this name that runs in this test's home, and so was started by it; 0 while there is none.
+int ownProcess(const QString& program);
+
 /// Calls `start` with a completion and runs the main loop until that is called, from any thread:
 /// `await<int>([&](auto done) { count(this, done); })`.
 template <typename T = void, typename Start>

@@ -143,18 +143,6 @@ protected:
     }
 };
 
-/// A program that runs in this test's home, and so was started by it; 0 while there is none.
-int ownProcess(const QString& program)
-{
-    const QByteArray mark = "TROVANE_HOME=" + qgetenv("TROVANE_HOME") + '\0';
-    for (const processes::Entry& process : processes::named(program)) {
-        QFile environment(QStringLiteral("/proc/%1/environ").arg(process.id));
-        if (environment.open(QIODevice::ReadOnly) && environment.readAll().contains(mark))
-            return process.id;
-    }
-    return 0;
-}
-
 /// Starts from nothing, as a new user does.
 class WholeSystem : public System {
 protected:
