@@ -11,6 +11,7 @@ namespace {
 constexpr int kIndicatorSide = 14;
 constexpr int kMenuGutter = 28;
 constexpr int kScrollBarExtent = 10;
+constexpr int kIconGap = 6; ///< Between an icon and the title beside it.
 
 bool isEnabled(const QStyleOption& option)
 {
@@ -211,7 +212,7 @@ void paintMenuButtonLabel(QPainter& painter, const QStyleOptionButton& button)
     if (!button.icon.isNull()) {
         const QRect place(text.x(), text.y(), button.iconSize.width(), text.height());
         button.icon.paint(&painter, place, Qt::AlignCenter, isEnabled(button) ? QIcon::Normal : QIcon::Disabled);
-        text.setLeft(place.right() + 1 + look::kSpacing / 2);
+        text.setLeft(place.right() + 1 + kIconGap);
     }
     painter.setPen(
         button.palette.color(isEnabled(button) ? QPalette::Normal : QPalette::Disabled, QPalette::ButtonText));
@@ -328,6 +329,7 @@ void SlateStyle::drawControl(ControlElement element, const QStyleOption* option,
     const auto* progress = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
     const QRect rect = option->rect;
 
     painter->save();
@@ -346,6 +348,15 @@ void SlateStyle::drawControl(ControlElement element, const QStyleOption* option,
         if (header->sortIndicator == QStyleOptionHeader::None)
             label.palette.setColor(QPalette::ButtonText, colors().secondaryText);
         QCommonStyle::drawControl(element, &label, painter, widget);
+    } else if (element == CE_ComboBoxLabel && combo && !combo->editable && !combo->currentIcon.isNull()) {
+        // Qt leaves only 2 pixels between the icon and the title.
+        const QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
+        const QRect place(field.x(), field.y(), combo->iconSize.width(), field.height());
+        combo->currentIcon.paint(painter, place, Qt::AlignCenter, isEnabled(*combo) ? QIcon::Normal : QIcon::Disabled);
+        QStyleOptionComboBox label = *combo;
+        label.currentIcon = QIcon();
+        label.rect.setLeft(label.rect.left() + place.width() + kIconGap);
+        QProxyStyle::drawControl(element, &label, painter, widget);
     } else if (element == CE_PushButtonLabel && button && (button->features & QStyleOptionButton::HasMenu)) {
         paintMenuButtonLabel(*painter, *button);
     } else if (element == CE_ProgressBar && progress) {
@@ -461,8 +472,12 @@ QSize SlateStyle::sizeFromContents(ContentsType type, const QStyleOption* option
     case CT_PushButton:
         return {std::max(76, contents.width() + 28), std::max(look::kControlHeight, contents.height() + 6)};
     case CT_LineEdit:
-    case CT_ComboBox:
         return {size.width() + 12, std::max(look::kControlHeight, contents.height() + 4)};
+    case CT_ComboBox: {
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        const int iconRoom = combo && !combo->currentIcon.isNull() ? kIconGap : 0;
+        return {size.width() + 12 + iconRoom, std::max(look::kControlHeight, contents.height() + 4)};
+    }
     case CT_SpinBox:
         return {size.width() + 12, look::kControlHeight};
     case CT_ItemViewItem:

@@ -18,8 +18,9 @@ QWidget* groupOf(const QList<QWidget*>& buttons)
 {
     auto* group = new QWidget;
     auto* row = new QHBoxLayout(group);
+    // Close enough to read as one group, apart enough that the faces of switched-on buttons don't run together.
     row->setContentsMargins({});
-    row->setSpacing(0);
+    row->setSpacing(2);
     for (QWidget* button : buttons)
         row->addWidget(button);
     return group;

@@ -58,7 +58,10 @@ void refillKeepingSelection(QTreeView& list, const std::function<void()>& refill
 
 QLabel* makeHeading(const QWidget* list)
 {
-    return new DXSlateLabel(list->accessibleName(), look::Font::Section, DXSlateLabel::Tone::Secondary);
+    auto* heading = new DXSlateLabel(list->accessibleName(), look::Font::Section, DXSlateLabel::Tone::Secondary);
+    // Shortened, a heading would no longer say which list is which.
+    heading->setMinimumWidth(heading->sizeHint().width());
+    return heading;
 }
 
 /// Applies a change to each of the workflows, until one fails.
