@@ -22,6 +22,7 @@
 #include "catalog-client/core/DXSearchManager.h"
 #include "catalog-client/core/FCPXMirror.h"
 #include "controls/DXColorLabelMenuItemView.h"
+#include "controls/DXSlateSearchField.h"
 #include "controls/DXSlateTokenField.h"
 #include "controls/Sheet.h"
 #include "platform/Folders.h"
@@ -39,6 +40,20 @@ using support::waitUntil;
 
 namespace {
 
+/// What the settings files hold.
+QByteArray storedSettings()
+{
+    QByteArray all;
+    QStringList paths{DXBookmarkUtil::preferencePlist()};
+    for (const QFileInfo& file : QDir(folders::settings()).entryInfoList(QDir::Files))
+        paths << file.filePath();
+    for (const QString& path : paths) {
+        QFile file(path);
+        all += file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    return all;
+}
+
 /// What a user could notice of a command's work.
 struct Trace {
     QSet<QWidget*> windows;
@@ -52,6 +67,8 @@ struct Trace {
     QStringList assets;
     int searches = 0;
     QString player;
+    QByteArray settings;
+    QStringList shown;
 };
 
 /// Every command once, in the real window, over a library with a movie, a sound and a still.
@@ -108,6 +125,16 @@ protected:
             now.assets << QString::fromUtf8(QJsonDocument::fromVariant(asset->assetDictionary()).toJson());
         now.assets.sort();
         now.searches = m_searches;
+        now.settings = storedSettings();
+        const auto* content = app().find<DXContentViewController>();
+        if (const DXAssetViewController* result = content->resultView(preferences::contentViewType())) {
+            for (const ThumbnailItemPtr& item : result->selectedItems())
+                now.shown << item->asset()->name();
+            if (const auto* view = result->findChild<QAbstractItemView*>()) {
+                now.shown << QString::number(view->model() ? view->model()->rowCount() : -1)
+                          << QString::number(view->iconSize().width());
+            }
+        }
         if (const auto* play = app().find<DXPlayViewController>(); play && play->selectedPlayer()) {
             const AssetPlayerView& shown = *play->selectedPlayer();
             const DXThinSlider& slider = shown.timeSlider();
@@ -147,6 +174,10 @@ protected:
             seen << "searches";
         if (after.player != before.player)
             seen << "moves the player";
+        if (after.settings != before.settings)
+            seen << "stores a setting";
+        if (after.shown != before.shown)
+            seen << "changes the view";
         return seen.join(", ");
     }
 
@@ -493,17 +524,6 @@ TEST_F(MenuWalk, EveryControlOfThePreferencesIsStored)
     runCommand(CommandId::Preferences);
     auto* dialog = support::waitForWindow<PreferencesWindow>();
     ASSERT_TRUE(dialog);
-    const auto stored = [] {
-        QByteArray all;
-        QStringList paths{DXBookmarkUtil::preferencePlist()};
-        for (const QFileInfo& file : QDir(folders::settings()).entryInfoList(QDir::Files))
-            paths << file.filePath();
-        for (const QString& path : paths) {
-            QFile file(path);
-            all += file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }
-        return all;
-    };
     QStringList idle;
     for (const auto& [place, pane] : app().preferencePanes().panes()) {
         // Its fields go to the credential store; the pane's own tests follow them there.
@@ -521,7 +541,7 @@ TEST_F(MenuWalk, EveryControlOfThePreferencesIsStored)
             if (!isInput(control) || !control->isVisibleTo(dialog) || !control->isEnabled())
                 continue;
             QString name = control->accessibleName();
-            const QByteArray before = stored();
+            const QByteArray before = storedSettings();
             const qsizetype asked = presenter.fileRequests.size();
             if (auto* box = qobject_cast<QCheckBox*>(control)) {
                 name = box->text();
@@ -539,9 +559,48 @@ TEST_F(MenuWalk, EveryControlOfThePreferencesIsStored)
                 field->setText(field->text() + "2");
                 emit field->editingFinished();
             }
-            if (!waitUntil([&] { return stored() != before || presenter.fileRequests.size() != asked; }, 5s))
+            if (!waitUntil([&] { return storedSettings() != before || presenter.fileRequests.size() != asked; }, 5s))
                 idle << pane.title + ": " + name;
         }
     }
     EXPECT_THAT(idle, testing::IsEmpty());
+}
+
+TEST_F(MenuWalk, EveryButtonOfTheWindowDoesItsWork)
+{
+    // In All Media the type filters stand fixed; in a project they filter.
+    sidebar::selectItem(catalog().project());
+    for (DXSlateSearchField* field : window().findChildren<DXSlateSearchField*>())
+        field->setRecentSearches({"Clip"});
+    for (const ContentViewType type : {ContentViewType::Thumbnail, ContentViewType::Play}) {
+        prepare(type);
+        QList<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton* button : window().findChildren<QAbstractButton*>()) {
+            if (button->isVisibleTo(&window()) && button->isEnabled())
+                buttons << button;
+        }
+        QStringList idle;
+        for (const QPointer<QAbstractButton>& button : buttons) {
+            prepare(type);
+            if (!button || !button->isVisibleTo(&window()) || !button->isEnabled())
+                continue;
+            const bool wasChecked = button->isChecked();
+            const QString effect = effectOf([&] {
+                // A button's own menu holds the click until it closes.
+                bool hasMenu = false;
+                QTimer::singleShot(200, [&] {
+                    if (QWidget* menu = QApplication::activePopupWidget())
+                        hasMenu = menu->close();
+                });
+                button->click();
+                return hasMenu ? "opens a menu" : QString();
+            });
+            if (effect.isEmpty() && !(wasChecked && button->isChecked()))
+                idle << button->toolTip();
+            // A switch goes back, so that the next buttons find what they filter.
+            if (button && button->isCheckable() && button->isChecked() != wasChecked && !button->autoExclusive())
+                button->click();
+        }
+        EXPECT_THAT(idle, testing::IsEmpty()) << int(type);
+    }
 }
