@@ -22,6 +22,7 @@
 #include "catalog-client/core/DXSearchManager.h"
 #include "catalog-client/core/FCPXMirror.h"
 #include "controls/DXColorLabelMenuItemView.h"
+#include "controls/DXSlatePopover.h"
 #include "controls/DXSlateSearchField.h"
 #include "controls/DXSlateTokenField.h"
 #include "controls/Sheet.h"
@@ -69,6 +70,7 @@ struct Trace {
     QString player;
     QByteArray settings;
     QStringList shown;
+    QString library;
 };
 
 /// Every command once, in the real window, over a library with a movie, a sound and a still.
@@ -126,6 +128,13 @@ protected:
         now.assets.sort();
         now.searches = m_searches;
         now.settings = storedSettings();
+        if (const client::LibraryPtr open = DXAppData::sharedData().currentLibrary()) {
+            now.library = QString("%1 %2 %3 %4 %5")
+                              .arg(open->name(), open->desc())
+                              .arg(open->isShared())
+                              .arg(open->isEditable())
+                              .arg(open->isCreatable());
+        }
         const auto* content = app().find<DXContentViewController>();
         if (const DXAssetViewController* result = content->resultView(preferences::contentViewType())) {
             for (const ThumbnailItemPtr& item : result->selectedItems())
@@ -178,6 +187,8 @@ protected:
             seen << "stores a setting";
         if (after.shown != before.shown)
             seen << "changes the view";
+        if (after.library != before.library)
+            seen << "changes the library";
         return seen.join(", ");
     }
 
@@ -602,5 +613,72 @@ TEST_F(MenuWalk, EveryButtonOfTheWindowDoesItsWork)
                 button->click();
         }
         EXPECT_THAT(idle, testing::IsEmpty()) << int(type);
+    }
+}
+
+TEST_F(MenuWalk, EveryButtonOfTheLibraryBarsPopoversDoesItsWork)
+{
+    using enum CommandId;
+    for (const CommandId id : {ShowLibraryInfo, ShowLibraryList}) {
+        const auto popovers = [&] {
+            return window().findChildren<DXSlatePopover*>() + app().findChildren<DXSlatePopover*>();
+        };
+        const auto closeAll = [&] {
+            for (DXSlatePopover* each : popovers()) {
+                if (each->isVisible())
+                    each->closePopover();
+            }
+            ASSERT_TRUE(waitUntil([&] { return std::ranges::none_of(popovers(), &DXSlatePopover::isVisible); }));
+        };
+        const auto open = [&]() -> QWidget* {
+            closeAll();
+            prepare(ContentViewType::Thumbnail);
+            if (!commands::run(id))
+                return nullptr;
+            QWidget* shown = nullptr;
+            (void)waitUntil([&] {
+                for (const DXSlatePopover* each : popovers()) {
+                    if (each->isVisible())
+                        shown = each->contentView();
+                }
+                return shown != nullptr;
+            });
+            return shown;
+        };
+        QWidget* popover = open();
+        ASSERT_TRUE(popover) << qPrintable(commands::title(id));
+        QStringList names;
+        for (const QAbstractButton* button : popover->findChildren<QAbstractButton*>()) {
+            if (button->isVisibleTo(popover) && button->isEnabled())
+                names << (!button->accessibleName().isEmpty() ? button->accessibleName()
+                          : !button->toolTip().isEmpty()      ? button->toolTip()
+                                                              : button->text());
+        }
+        closeAll();
+        QStringList idle;
+        for (const QString& name : names) {
+            QString effect = "gone";
+            if (QWidget* shown = open()) {
+                const QPointer<QAbstractButton> button = support::findControl<QAbstractButton>(shown, name);
+                const Trace before = trace();
+                if (button && button->isEnabled()) {
+                    const bool wasChecked = button->isChecked();
+                    effect = effectOf([&] {
+                        button->click();
+                        return QString();
+                    });
+                    // A switch goes back, so that the next buttons find the library as it was.
+                    if (button && button->isCheckable() && button->isChecked() != wasChecked)
+                        button->click();
+                }
+                putBack(before);
+                closeAll();
+            }
+            if (effect.isEmpty())
+                idle << name;
+        }
+        // The open library's row shows that it is open; choosing it again changes nothing.
+        EXPECT_THAT(idle, id == ShowLibraryList ? QStringList{"Open This Library"} : QStringList())
+            << qPrintable(commands::title(id));
     }
 }
