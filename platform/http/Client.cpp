@@ -104,12 +104,23 @@ public:
         const CURLcode code = curl_easy_perform(m_handle.get());
         if (m_failure)
             return *m_failure;
+        if (code != CURLE_OK && wentOut(code))
+            return Error{kTransportErrorDomain, ConnectionLost, "The connection was lost after the request was sent."};
         if (code != CURLE_OK)
             return Error{kTransportErrorDomain, transportError(code), QString(curl_easy_strerror(code)) + '.'};
         return std::move(m_response);
     }
 
 private:
+    /// Whether a request that couldn't connect had been sent all the same. When a reused connection dies before any
+    /// answer, libcurl sends again on a new one, and if that is refused the server may still have acted on the first.
+    bool wentOut(CURLcode code) const
+    {
+        long sent = 0;
+        return code == CURLE_COULDNT_CONNECT &&
+               curl_easy_getinfo(m_handle.get(), CURLINFO_REQUEST_SIZE, &sent) == CURLE_OK && sent > 0;
+    }
+
     template <typename Value>
     void set(CURLoption option, Value value)
     {

@@ -16,8 +16,8 @@ enum TransportError {
     BadURL = -1000,
     TimedOut = -1001,
     CannotFindHost = -1003,
-    CannotConnectToHost = -1004,
-    ConnectionLost = -1005,
+    CannotConnectToHost = -1004, ///< The request never reached the server.
+    ConnectionLost = -1005,      ///< The server may have had the request, and may have acted on it.
     SecureConnectionFailed = -1200,
 };
 

@@ -5,6 +5,11 @@
 #include "platform/http/Server.h"
 #include "tests/support/TestSupport.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace http;
 using namespace support;
 
@@ -38,6 +43,26 @@ private:
     bool m_finished = false;
 };
 
+/// Reads one request with a Content-Length body, and gives its first line.
+QByteArray readRequest(int connection)
+{
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        if (const qsizetype end = bytes.indexOf("\r\n\r\n"); end >= 0) {
+            const QByteArray head = bytes.left(end).toLower();
+            const qsizetype field = head.indexOf("content-length:");
+            const qsizetype length = field < 0 ? 0 : head.mid(field + 15).split('\r').first().trimmed().toLongLong();
+            if (bytes.size() >= end + 4 + length)
+                return bytes.left(bytes.indexOf("\r\n"));
+        }
+        const ssize_t count = ::recv(connection, buffer, sizeof buffer, 0);
+        if (count <= 0)
+            return {};
+        bytes.append(buffer, count);
+    }
+}
+
 } // namespace
 
 TEST(Http, CarriesPathQueryCredentialsAndBody)
@@ -70,6 +95,36 @@ TEST(Http, CarriesPathQueryCredentialsAndBody)
     EXPECT_EQ(errorCode(Server::start({.port = server->port()})), EADDRINUSE);
     EXPECT_EQ(errorCode(send({formatText("http://127.0.0.1:%d/", reservePort())})), CannotConnectToHost);
     EXPECT_EQ(errorCode(send({"file:///etc/passwd"})), BadURL);
+}
+
+/// A server that is killed after it has read a request may have acted on it, though the client's new attempt is
+/// refused.
+TEST(Http, TellsARequestThatWentOutFromOneThatNeverDid)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    const QString url = formatText("http://127.0.0.1:%d/assets/create", ntohs(address.sin_port));
+
+    QList<QByteArray> seen;
+    std::thread server([&] {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        seen << readRequest(connection);
+        const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+        std::ignore = ::send(connection, answer.constData(), answer.size(), MSG_NOSIGNAL);
+        seen << readRequest(connection);
+        ::close(listener); // dies before it answers, so the next connection is refused
+        ::close(connection);
+    });
+    const Request request{url, "POST", {{"Content-Type", "application/json"}}, QByteArray("{}")};
+    EXPECT_EQ(send(request)->body, "ok");
+    EXPECT_EQ(errorCode(send(request)), ConnectionLost);
+    server.join();
+    EXPECT_EQ(seen, QList<QByteArray>(2, "POST /assets/create HTTP/1.1"));
+    EXPECT_EQ(errorCode(send(request)), CannotConnectToHost);
 }
 
 TEST(Http, ServesRangesOfAFile)
