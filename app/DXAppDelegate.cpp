@@ -265,10 +265,28 @@ void DXAppDelegate::quit(int exitStatus)
                 emit finished(exitStatus);
             });
     };
-    // Edits that are on their way, such as that of an editor closed just now, reach the catalog first.
-    batch::editQueue(DXAppData::sharedData().currentLibrary())
-        .run(
-            this, [] {}, [this, stopServer] { logOutOfNetworkLibraries(stopServer); });
+    finishEdits([this, stopServer] { logOutOfNetworkLibraries(stopServer); });
+}
+
+void DXAppDelegate::finishEdits(const std::function<void()>& done)
+{
+    // Edits that are on their way, such as that of an editor closed just now, reach the catalog first. Those that wait
+    // their turn behind a slow one join the queue only when it has answered.
+    const auto drained = [this, done] {
+        batch::editQueue(DXAppData::sharedData().currentLibrary())
+            .run(
+                this, [] {}, done);
+    };
+    const auto left = std::make_shared<size_t>(m_quitSteps.size() + 1);
+    const auto finished = [left, drained, recipient = dispatch::Recipient(this)] {
+        recipient.post([left, drained] {
+            if (--*left == 0)
+                drained();
+        });
+    };
+    for (const QuitStep& step : m_quitSteps)
+        step(finished);
+    finished();
 }
 
 void DXAppDelegate::logOutOfNetworkLibraries(const std::function<void()>& done)

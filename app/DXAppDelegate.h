@@ -58,6 +58,11 @@ public:
     using LaunchStep = std::function<void(std::function<void()> proceed)>;
     void addLaunchStep(LaunchStep step) { m_launchSteps.push_back(std::move(step)); }
 
+    /// Work that must reach the catalog before the server stops, such as edits waiting their turn. At quit, after
+    /// `saveUserInterfaces`, each is asked to call `finished` once it has none left.
+    using QuitStep = std::function<void(std::function<void()> finished)>;
+    void addQuitStep(QuitStep step) { m_quitSteps.push_back(std::move(step)); }
+
     /// `start` runs once the libraries are loaded, and `stop` at quit if it has. Both on the main thread.
     void addService(ServicePlace place, std::function<void()> start, std::function<void()> stop);
 
@@ -84,11 +89,13 @@ private:
     void openFirstLibrary();
     void showWelcome();
     void libraryDamaged();
+    void finishEdits(const std::function<void()>& done);
     void logOutOfNetworkLibraries(const std::function<void()>& done);
 
     std::unique_ptr<MainWindow> m_window;
     PreferencePanes m_panes;
     std::vector<LaunchStep> m_launchSteps;
+    std::vector<QuitStep> m_quitSteps;
     std::multimap<ServicePlace, Service> m_services;
     QStringList m_filesToOpen;
     Phase m_phase = Phase::Starting;

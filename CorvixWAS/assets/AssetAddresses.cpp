@@ -182,17 +182,25 @@ ResponseEnvelope responseForGetPathAccessibilityWithConnection(const Request& re
     if (items.isEmpty())
         return BatchReply::refusal(ErrorCodeInvalidParameter);
 
+    // A path outside the grants is one that the server can't read, whether or not anything is there; the others are
+    // still answered. Only a request of which the server may read nothing is refused.
     QVariantList missing;
+    std::optional<Error> refusal;
+    bool isAnyAllowed = false;
     for (const QVariant& item : items) {
         const QString path = itemText(item, kDXResponseKeyPath);
         if (path.isEmpty())
             continue;
         logLine("path:%@", path);
-        if (const Result<> allowed = authority::checkReference(request.requestor, path); !allowed)
-            return BatchReply::refusal(allowed.error());
-        if (!files::exists(path))
+        const Result<> allowed = authority::checkReference(request.requestor, path);
+        if (!allowed)
+            refusal = allowed.error();
+        isAnyAllowed |= allowed.ok();
+        if (!allowed || !files::exists(path))
             missing.append(QVariantMap{{kDXResponseKeyPath, path}});
     }
+    if (refusal && !isAnyAllowed)
+        return BatchReply::refusal(*refusal);
     return ResponseEnvelope().addCorvixError(ErrorCodeSuccess).addFailedArray(missing);
 }
 

@@ -55,7 +55,8 @@ inline Notification<client::LiveFolderPtr, client::LiveFolderPtr> NOTI_LIVEFOLDE
 inline Notification<client::LiveFolderPtr, client::LiveFolderPtr> NOTI_LIVEFOLDER_SUBFOLDER_REMOVED;
 
 // Imports.
-inline Notification<QString> NOTI_IMPORT_COMPLETED; ///< The ID of the project or group.
+inline Notification<QString> NOTI_IMPORT_COMPLETED;                      ///< The ID of the project or group.
+inline Notification<client::ProjectPtr> NOTI_WATCH_FOLDER_ITEM_IMPORTED; ///< Its project or group.
 inline Notification<std::variant<client::FCPXLibraryPtr, client::FCPXEventPtr>> NOTI_FCPX_IMPORT_COMPLETED;
 
 /// The user clicked a notice about new assets: the ID of their folder or project, and that of the asset to show.

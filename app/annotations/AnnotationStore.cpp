@@ -112,7 +112,16 @@ void AnnotationStore::finishRequest()
 {
     m_requests.pop_front();
     if (!m_requests.empty())
-        Request(m_requests.front())(); // A copy, as it may finish at once.
+        return Request(m_requests.front())(); // A copy, as it may finish at once.
+    for (const auto& idle : std::exchange(m_idleWaiters, {}))
+        idle();
+}
+
+void AnnotationStore::whenIdle(std::function<void()> idle)
+{
+    if (isIdle())
+        return idle();
+    m_idleWaiters.push_back(std::move(idle));
 }
 
 // Loading.

@@ -31,6 +31,9 @@ public:
     /// Whether the catalog has answered everything that was asked of it.
     bool isIdle() const { return m_requests.empty(); }
 
+    /// Calls `idle` once the catalog has answered everything asked of it so far and since, on the main thread.
+    void whenIdle(std::function<void()> idle);
+
     /// The last one of a kind at that place, or null. Markers match by their start alone.
     client::AnnotationPtr find(client::MarkerType kind, qint64 start, qint64 duration = 0) const;
 
@@ -88,4 +91,5 @@ private:
     int m_visitCount = 0;
     int m_loadCount = 0;            ///< Only the latest load counts.
     std::deque<Request> m_requests; ///< The first is under way.
+    std::vector<std::function<void()>> m_idleWaiters;
 };

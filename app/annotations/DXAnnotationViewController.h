@@ -22,6 +22,9 @@ public:
     ~DXAnnotationViewController() override;
 
     const AnnotationStore& store() const { return m_store; }
+
+    /// Calls `done` once every edit made so far has been answered.
+    void whenEditsAnswered(std::function<void()> done) { m_store.whenIdle(std::move(done)); }
     AnnotationListView& list() const { return *m_list; }
     AnnotationActions& annotationActions() { return m_actions; }
 

@@ -184,6 +184,12 @@ void DXMetaViewController::searchItemsUpdated()
         saveMetaToServer();
 }
 
+void DXMetaViewController::savePendingEdits()
+{
+    if (DXAppData::sharedData().isEditableLibrary())
+        saveMetaToServer();
+}
+
 void DXMetaViewController::saveMetaToServer()
 {
     const QVariantMap edits = modifiedValues();

@@ -19,6 +19,9 @@ public:
     /// From key path to new value. Of two groups that changed one field, the later wins.
     QVariantMap modifiedValues() const;
 
+    /// Sends what was typed and not yet saved, as quitting does; a library that may not be edited keeps nothing.
+    void savePendingEdits();
+
     /// Opens the layout editor on the group that is shown.
     void editMetadataAction();
 

@@ -13,6 +13,7 @@ static const Feature feature(Feature::Order::Annotations, [](DXAppDelegate& app)
     pane->sidebarSearchText = [fields = app.find<SidebarSearchFields>()] { return fields->annotationSearchText(); };
     AnnotationActions* actions = &pane->annotationActions();
     QObject::connect(&app, &DXAppDelegate::saveUserInterfaces, actions, &AnnotationActions::finishEditing);
+    app.addQuitStep([pane](std::function<void()> finished) { pane->whenEditsAnswered(std::move(finished)); });
 
     auto* inspector = app.find<DXInspectorViewController>();
     inspector->setPane(InspectorType::Annotations, pane);

@@ -53,5 +53,7 @@ static const Feature inspectorAndMap(Feature::Order::Metadata, [](DXAppDelegate&
         CommandId::ShowTagsViewer, tags, [tags] { tags->toggle(); },
         [tags] { return CommandState().check(tags->isVisible()); });
     commands::bind(CommandId::EditMetadataLayout, metadata, [metadata] { metadata->editMetadataAction(); });
+    // Before the quit waits for the edits on their way.
+    QObject::connect(&app, &DXAppDelegate::saveUserInterfaces, metadata, &DXMetaViewController::savePendingEdits);
     commands::bind(CommandId::EditRoles, window, [window] { DXRoleEditorPanel::editRoles(window); });
 });

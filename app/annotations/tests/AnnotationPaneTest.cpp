@@ -10,6 +10,7 @@
 #include "app/players/core/AssetPlayerView.h"
 #include "app/players/core/DXAVPlayerDragOutView.h"
 #include "app/players/core/DXThinSlider.h"
+#include "catalog-client/core/Batch.h"
 #include "catalog-client/core/DXSearchManager.h"
 #include "catalog-client/core/ProjectTree.h"
 #include "platform/Texts.h"
@@ -18,6 +19,8 @@
 #include "tests/media/TestMedia.h"
 
 #include <QTest>
+
+#include <future>
 
 using namespace client;
 using namespace support;
@@ -198,15 +201,24 @@ TEST_F(Annotations, KeysMakeThemUndoRestoresThemAndTheySurviveARestart)
     runInList(CommandId::Undo);
     EXPECT_EQ(saved(), three);
 
-    // Quitting saves an editor that is still open.
+    // Quitting saves an editor that is still open, also behind an edit that the catalog is slow to answer.
+    std::promise<void> quitting;
+    NOTI_WINDOWS_CLOSED.observe(&window(), [&] { quitting.set_value(); });
+    batch::editQueue(catalog().library())
+        .run(
+            nullptr, [answer = quitting.get_future().share()] { answer.wait(); }, [] {});
+    addMarkers({300});
     seek(50);
     press(Qt::Key_M);
     type(" again", Qt::Key_End);
+    bool editsWereAnswered = false;
+    QObject::connect(&app(), &DXAppDelegate::finished, &window(), [&] { editsWereAnswered = pane().store().isIdle(); });
     quit();
+    EXPECT_TRUE(editsWereAnswered);
     start();
     ASSERT_TRUE(waitUntil([] { return DXAppData::sharedData().isConnected(); }));
     browse(1);
-    EXPECT_THAT(saved(), ElementsAre("50+1 Marker 1 again|", three[1], three[2]));
+    EXPECT_THAT(saved(), ElementsAre("50+1 Marker 1 again|", three[1], three[2], "300+1 Marker 2|"));
     EXPECT_THAT(presenter.alerts, IsEmpty());
 }
 

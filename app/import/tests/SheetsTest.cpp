@@ -293,15 +293,23 @@ TEST_F(Import, UploadsWhatTheServerCanReach)
 
     const QString kept = testmedia::makeStill("shared/kept.jpg");
     const QString gone = testmedia::makeStill("shared/gone.jpg");
-    sheet = begin({kept, gone});
+    const QString outside = testmedia::makeStill("private/outside.jpg");
+    sheet = begin({kept, gone, outside});
     press(sheet, "import.mode.leaveinplace");
     EXPECT_EQ(import(sheet), LocalizedString("import.remote.upload.server.not.access.files.all"));
     other.grant(scratchPath("shared"));
     ASSERT_OK(files::remove(gone));
     EXPECT_EQ(import(sheet), LocalizedString("import.remote.upload.server.not.access.files"));
     auto* list = waitForWindow<DXImportRejectPanel>();
-    findControl<QListView>(list)->selectAll();
-    EXPECT_TRUE(findControl(list, gone));
+    // A file outside the grants is listed too, and leaves the answers about the others alone.
+    auto* rows = findControl<QListView>(list);
+    QStringList listed;
+    for (int row = 0; row < rows->model()->rowCount(); ++row) {
+        rows->setCurrentIndex(rows->model()->index(row, 0));
+        listed << (findControl(list, gone) ? gone : findControl(list, outside) ? outside : QString());
+    }
+    EXPECT_THAT(listed, testing::UnorderedElementsAre(gone, outside));
+    rows->selectAll();
     picture(list, "unreachable");
     press(list, "import.remote.upload.leaveout");
     presenter.takeAlert();

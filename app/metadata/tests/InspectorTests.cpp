@@ -98,6 +98,8 @@ TEST_F(Inspector, CustomFieldsOfTwoAssetsSurviveARestart)
     select({clips[2]}); // saves, even without Return
     EXPECT_EQ(field("client")->text(), "");
     ASSERT_TRUE(comesToHold(clips[1], "custom.client", "Bolt"));
+    settle();
+    fill(inspector(), "client", "Cato"); // and then quits, without saving
 
     quit();
     start();
@@ -108,7 +110,8 @@ TEST_F(Inspector, CustomFieldsOfTwoAssetsSurviveARestart)
     EXPECT_EQ(field("client")->text(), "Bolt");
     EXPECT_EQ(field("day")->text(), "4");
     EXPECT_FALSE(stored(clips[1], "custom.day").isValid());
-    EXPECT_FALSE(stored(clips[2], "custom.client").isValid());
+    select({clips[2]});
+    EXPECT_EQ(field("client")->text(), "Cato");
 }
 
 TEST_F(Inspector, ASubroleIsStoredAndExported)

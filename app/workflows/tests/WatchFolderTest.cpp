@@ -1,6 +1,8 @@
 #include "app/PreferencesWindow.h"
 #include "app/Utils/EncoderPreferences.h"
 #include "app/Utils/Preferences.h"
+#include "app/browser/search/DXSearchCache.h"
+#include "app/browser/search/DXSearchResult.h"
 #include "app/workflows/DXPrefEncoderViewController.h"
 #include "app/workflows/tests/WorkflowsTest.h"
 #include "app/workflows/watch-folders/DXSelectLibraryPanel.h"
@@ -54,7 +56,8 @@ protected:
 
 TEST_F(WatchFolders, OneSetUpInThePreferencesImportsIntoItsGroupAlsoAfterARestart)
 {
-    const QString groupID = required(catalog().project()->addGroupWithName("Rushes"))->id();
+    const client::ProjectPtr group = required(catalog().project()->addGroupWithName("Rushes"));
+    const QString groupID = group->id();
     const QString dbName = catalog().library()->dbName();
     const QString inbox = makeFolder("Inbox");
     QWidget* pane = openPane();
@@ -69,7 +72,12 @@ TEST_F(WatchFolders, OneSetUpInThePreferencesImportsIntoItsGroupAlsoAfterARestar
     closeWith(panel, "OK");
     savePicture(pane, "preferences-watch-folders");
 
+    // The group on screen shows what arrives.
+    DXSearchCache& page = DXSearchCache::sharedCache();
+    page.searchWithGroup(group);
+    ASSERT_TRUE(waitUntil([&] { return !page.isSearching() && page.searchResult(); }));
     ASSERT_OK(files::rename(testmedia::makeClip("first.mov"), inbox + "/first.mov", files::IfExists::Fail));
+    EXPECT_TRUE(waitUntil([&] { return page.searchResult() && page.searchResult()->items().size() == 1; }, 90s));
     const client::AssetPtr first = waitForAssets(catalog().library(), 1).value(0);
     ASSERT_TRUE(first && first->group());
     EXPECT_EQ(first->group()->id(), groupID);

@@ -1,6 +1,7 @@
 #include "app/workflows/watch-folders/DXWatcherInterface.h"
 
 #include "app/Utils/DXDRMChecker.h"
+#include "app/Utils/Notifications.h"
 #include "app/Utils/Preferences.h"
 #include "app/workflows/LocalLibraryChoice.h"
 #include "app/workflows/watch-folders/DXWatchFolderManager.h"
@@ -122,6 +123,8 @@ DXWatcherFromInterface::importWithPath(const QString& path, const QString& dbNam
     metaData.insert("importer", "Watch Folder");
     const Result<AssetPtr> asset = ProjectImport(target).importAssetWithSourcePath(
         path, *folder, metaData, {static_cast<ImportType>(importType), shouldIndexing, targetDir});
+    if (asset)
+        NOTI_WATCH_FOLDER_ITEM_IMPORTED.post(target);
     return {asset.ok(), path, asset ? QString() : asset.error().description};
 }
 
