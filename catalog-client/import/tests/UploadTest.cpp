@@ -39,7 +39,7 @@ TEST_F(UploadTest, AReferenceMustLieWhereTheServerMayRead)
     const QString secret = makeFile("private/b.txt");
     other.grant(paths::parent(shared));
     const QString gone = scratchPath("nas/gone.txt");
-    EXPECT_EQ(required(project.accessibilityForReferenceFilePaths({shared, secret})), (QStringList{shared, secret}));
+    EXPECT_EQ(required(project.accessibilityForReferenceFilePaths({shared, secret})), QStringList{secret});
     EXPECT_EQ(required(project.accessibilityForReferenceFilePaths({shared})), QStringList());
     EXPECT_TRUE(required(project.accessibilityForReferenceFilePaths({shared, gone})).contains(gone));
 
