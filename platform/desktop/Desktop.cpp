@@ -72,12 +72,12 @@ Result<> openURL(const QUrl& url)
     return launch("xdg-open", {url.toString(QUrl::FullyEncoded)});
 }
 
-void reveal(const QStringList& paths, Completion<> done)
+namespace {
+
+/// Without such a file manager, at least the folder can be opened.
+void showInFileManager(const QString& method, const QStringList& paths, Completion<> done)
 {
-    if (paths.isEmpty())
-        return finish(done, {});
-    // Without such a file manager, at least the folder can be opened.
-    Session::current().showInFileManager("ShowItems", paths,
+    Session::current().showInFileManager(method, paths,
                                          [folder = paths::parent(paths.first()), done](const Result<>& shown) {
                                              if (shown)
                                                  return finish(done, {});
@@ -85,9 +85,18 @@ void reveal(const QStringList& paths, Completion<> done)
                                          });
 }
 
+} // namespace
+
+void reveal(const QStringList& paths, Completion<> done)
+{
+    if (paths.isEmpty())
+        return finish(done, {});
+    showInFileManager("ShowItems", paths, std::move(done));
+}
+
 void showFinderGetInfoWithPath(const QString& path)
 {
-    Session::current().showInFileManager("ShowItemProperties", {path}, {});
+    showInFileManager("ShowItemProperties", {path}, {});
 }
 
 Result<> composeMail(const QStringList& attachments, const QString& subject)
@@ -157,7 +166,7 @@ Result<> Session::launch(const Command& command)
 void Session::handOver(const Command& command, Completion<> done)
 {
     dispatch::onMain([command, done = std::move(done)] {
-        // Owned by the application, so that a long-lived opener is ended with it rather than left unwatched.
+        // An opener may stay until the application that it started ends, so nothing waits for it: it reports.
         auto* process = new QProcess(QCoreApplication::instance());
         process->setProgram(command.program);
         process->setArguments(command.arguments);
@@ -175,7 +184,7 @@ void Session::handOver(const Command& command, Completion<> done)
                          [process, command, done](int exitCode, QProcess::ExitStatus status) {
                              process->deleteLater();
                              if (status == QProcess::CrashExit)
-                                 finish(done, Error{"Desktop", -1, LocalizedString("desktop.no.application")});
+                                 finish(done, Error{"Desktop", -1, "Could not open " + command.arguments.value(0)});
                              else if (exitCode != 0)
                                  finish(done, openerFailure(command, exitCode));
                              else

@@ -202,7 +202,7 @@ TEST_F(Commands, OpenAndRevealSayWhenNoApplicationTakesTheFile)
     EXPECT_TRUE(presenter.alerts.isEmpty());
 
     openAndReveal(4); // what the opener says when no application is set up for the file
-    const QString reason = LocalizedString("desktop.no.application");
+    const QString reason = "No application is set up to open it.";
     EXPECT_EQ(presenter.takeAlert(), LocalizedString("app.open.failed", "Clip 1") + "\n\n" + reason);
     EXPECT_EQ(presenter.takeAlert(), LocalizedString("app.reveal.failed", "Clip 1") + "\n\n" + reason);
     qputenv("PATH", searchPath);
