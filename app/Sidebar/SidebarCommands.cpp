@@ -8,6 +8,7 @@
 #include "app/Utils/DXAlertBox.h"
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/DXCorvixAction.h"
+#include "app/Utils/DXFinderMenu.h"
 #include "app/Utils/TextUtilities.h"
 #include "catalog-client/core/DXFCPXEvent.h"
 #include "catalog-client/core/DXProject.h"
@@ -182,14 +183,13 @@ void SidebarCommands::whenOnDisk(const SidebarNode& node, std::function<void(con
 void SidebarCommands::openAction(const SidebarNode& node)
 {
     whenOnDisk(node, [node](const QString& path) {
-        if (const Result<> opened = desktop::open(path); !opened)
-            DXAlertBox::showError(LocalizedString("sidebar.message.cant.open", node.name()), opened.error());
+        desktop::open(path, DXAlertBox::errorReporter(LocalizedString("sidebar.message.cant.open", node.name())));
     });
 }
 
 void SidebarCommands::revealInFinderAction(const SidebarNode& node)
 {
-    whenOnDisk(node, [](const QString& path) { desktop::reveal({path}); });
+    whenOnDisk(node, [node](const QString& path) { DXFinderMenu::reveal(path, node.name()); });
 }
 
 void SidebarCommands::getInfoAction(const SidebarNode& node)

@@ -47,6 +47,14 @@ void DXAlertBox::showError(const QString& message, const Error& error)
         showOKAlertBoxWithMessage((message + "\n\n" + error.description).trimmed());
 }
 
+Completion<> DXAlertBox::errorReporter(const QString& message)
+{
+    return [message](const Result<>& outcome) {
+        if (!outcome)
+            showError(message, outcome.error());
+    };
+}
+
 void DXAlertBox::confirm(const QString& message, const QObject* context, std::function<void()> confirmed,
                          AlertButton defaultButton, const QString& okTitle)
 {

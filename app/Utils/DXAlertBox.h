@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/Presenter.h"
-#include "platform/Error.h"
+#include "platform/Result.h"
 
 class QObject;
 
@@ -17,6 +17,9 @@ int refuseToRun(const QString& message);
 
 /// Says what failed, followed by the error's own words. A cancelled operation shows nothing.
 void showError(const QString& message, const Error& error);
+
+/// What to hand to work that reports back: on failure, `showError` with this message.
+Completion<> errorReporter(const QString& message);
 
 /// A question with Yes and No. `confirmed` runs only for Yes, whose title `okTitle` replaces when it is given.
 void confirm(const QString& message, const QObject* context, std::function<void()> confirmed,

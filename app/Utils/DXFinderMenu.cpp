@@ -15,6 +15,12 @@ void openSelectedFileWithApplication(const QString& application, const QString& 
 
 } // namespace
 
+void DXFinderMenu::reveal(const QString& path, const QString& name)
+{
+    desktop::reveal({path}, DXAlertBox::errorReporter(
+                                LocalizedString("app.reveal.failed", name.isEmpty() ? paths::fileName(path) : name)));
+}
+
 void DXFinderMenu::fillOpenWithMenu(QMenu& menu, const QString& path)
 {
     menu.clear();

@@ -4,6 +4,7 @@
 #include "app/Utils/DXAlertBox.h"
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/DXCorvixAction.h"
+#include "app/Utils/DXFinderMenu.h"
 #include "app/browser/search/ContentActions.h"
 #include "app/browser/search/SelectionFilters.h"
 #include "app/downloads/queue/DXDownloadManager.h"
@@ -94,7 +95,7 @@ void bindDownloadCommands(QWidget* window)
         CommandId::RevealDownloadedMedia, window,
         [] {
             if (const std::optional<DXDownloadItem> item = selectedDownload())
-                desktop::reveal({item->downloadedPath});
+                DXFinderMenu::reveal(item->downloadedPath);
         },
         [] {
             const std::optional<DXDownloadItem> item = selectedDownload();

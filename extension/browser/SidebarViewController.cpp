@@ -10,6 +10,7 @@
 #include "app/Sidebar/outline/SidebarTreeLoader.h"
 #include "app/Utils/AppProfile.h"
 #include "app/Utils/DXAppData.h"
+#include "app/Utils/DXFinderMenu.h"
 #include "app/Utils/DXNotificationService.h"
 #include "app/browser/common/SelectionCommand.h"
 #include "app/browser/search/DXScanStatusUpdater.h"
@@ -28,7 +29,7 @@ void revealInFinderAction(const LiveFolderPtr& folder, const QObject* context)
 {
     dispatch::run(context, std::bind_front(files::exists, folder->path()), [folder](bool exists) {
         if (exists)
-            desktop::reveal({folder->path()});
+            DXFinderMenu::reveal(folder->path(), folder->name());
         else
             browser::alert("livefolder.folder.reveal.not.found", folder->name());
     });

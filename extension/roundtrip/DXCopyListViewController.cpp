@@ -2,6 +2,7 @@
 
 #include "app/Utils/DXAlertBox.h"
 #include "app/Utils/DXAssetUtil.h"
+#include "app/Utils/DXFinderMenu.h"
 #include "controls/EmptyStateView.h"
 #include "controls/Figures.h"
 #include "extension/roundtrip/DXCopyManager.h"
@@ -83,7 +84,7 @@ void DXCopyListViewController::copyAction(const TransferRow& row)
     else if (row.action == Action::Retry)
         m_queue.retry(row.id);
     else if (files::exists(row.filePath))
-        desktop::reveal({row.filePath});
+        DXFinderMenu::reveal(row.filePath);
     else
         DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("copy.open.filenotexist", row.filePath));
 }

@@ -2,10 +2,13 @@
 
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/Texts.h"
 #include "platform/desktop/NoticeBoard.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QProcess>
 
 namespace desktop {
 namespace {
@@ -28,6 +31,22 @@ Result<> launch(const QString& program, const QStringList& arguments)
     return Session::current().launch({program, arguments});
 }
 
+/// Hands the outcome to `done`, if there is one, on the main thread and never before the caller has returned.
+void finish(const Completion<>& done, Result<> outcome)
+{
+    if (done)
+        dispatch::onMain([done, outcome = std::move(outcome)] { done(outcome); });
+}
+
+/// An opener's exit status as the user would put it. The freedesktop opener ends with 2 for a missing file, and
+/// with 3 or 4 when no application could take it.
+Error openerFailure(const Command& command, int exitStatus)
+{
+    if (exitStatus == 2)
+        return Error::posix(ENOENT, "Could not open " + command.arguments.value(0));
+    return Error{"Desktop", exitStatus, LocalizedString("desktop.no.application")};
+}
+
 QString nameInDesktopEntry(const QString& path)
 {
     for (const QByteArray& line : files::read(path).valueOr({}).split('\n')) {
@@ -39,10 +58,11 @@ QString nameInDesktopEntry(const QString& path)
 
 } // namespace
 
-Result<> open(const QString& path)
+void open(const QString& path, Completion<> done)
 {
-    RETURN_IF_FAILED(files::attributes(path));
-    return launch("xdg-open", {absolute(path)});
+    if (const auto found = files::attributes(path); !found)
+        return finish(done, found.error());
+    Session::current().handOver({"xdg-open", {absolute(path)}}, std::move(done));
 }
 
 Result<> openURL(const QUrl& url)
@@ -52,15 +72,31 @@ Result<> openURL(const QUrl& url)
     return launch("xdg-open", {url.toString(QUrl::FullyEncoded)});
 }
 
-void reveal(const QStringList& paths)
+namespace {
+
+/// Without such a file manager, at least the folder can be opened.
+void showInFileManager(const QString& method, const QStringList& paths, Completion<> done)
 {
-    if (!paths.isEmpty())
-        Session::current().showInFileManager("ShowItems", paths);
+    Session::current().showInFileManager(method, paths,
+                                         [folder = paths::parent(paths.first()), done](const Result<>& shown) {
+                                             if (shown)
+                                                 return finish(done, {});
+                                             open(folder, done);
+                                         });
+}
+
+} // namespace
+
+void reveal(const QStringList& paths, Completion<> done)
+{
+    if (paths.isEmpty())
+        return finish(done, {});
+    showInFileManager("ShowItems", paths, std::move(done));
 }
 
 void showFinderGetInfoWithPath(const QString& path)
 {
-    Session::current().showInFileManager("ShowItemProperties", {path});
+    showInFileManager("ShowItemProperties", {path}, {});
 }
 
 Result<> composeMail(const QStringList& attachments, const QString& subject)
@@ -127,18 +163,51 @@ Result<> Session::launch(const Command& command)
     return Process::startDetached(command);
 }
 
-void Session::showInFileManager(const QString& method, const QStringList& paths)
+void Session::handOver(const Command& command, Completion<> done)
 {
-    dispatch::background([method, paths] {
+    dispatch::onMain([command, done = std::move(done)] {
+        // An opener may stay until the application that it started ends, so nothing waits for it: it reports.
+        auto* process = new QProcess(QCoreApplication::instance());
+        process->setProgram(command.program);
+        process->setArguments(command.arguments);
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [process, command, done](QProcess::ProcessError error) {
+                             if (error != QProcess::FailedToStart)
+                                 return; // `finished` follows
+                             process->deleteLater();
+                             finish(done, Error::posix(files::exists(command.program) ? EACCES : ENOENT,
+                                                       "Could not start " + command.program));
+                         });
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, command, done](int exitCode, QProcess::ExitStatus status) {
+                             process->deleteLater();
+                             if (status == QProcess::CrashExit)
+                                 finish(done, Error{"Desktop", -1, "Could not open " + command.arguments.value(0)});
+                             else if (exitCode != 0)
+                                 finish(done, openerFailure(command, exitCode));
+                             else
+                                 finish(done, {});
+                         });
+        process->start();
+    });
+}
+
+void Session::showInFileManager(const QString& method, const QStringList& paths, Completion<> done)
+{
+    dispatch::background([method, paths, done] {
         QStringList addresses;
         for (const QString& path : paths)
             addresses << addressOf(path);
         const QString name = "org.freedesktop.FileManager1";
         QDBusMessage call = QDBusMessage::createMethodCall(name, "/org/freedesktop/FileManager1", name, method);
         call << addresses << QString();
-        // Without such a file manager, at least the folder can be opened.
-        if (QDBusConnection::sessionBus().call(call, QDBus::Block, 10'000).type() == QDBusMessage::ErrorMessage)
-            (void)open(paths::parent(paths.first()));
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10'000);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            finish(done, Error{"Desktop", 0, reply.errorMessage()});
+        else
+            finish(done, {});
     });
 }
 

@@ -8,12 +8,18 @@
 /// so, and no shell ever sees a path.
 namespace desktop {
 
-/// Opens a file, a folder or an address with the user's default application.
-Result<> open(const QString& path);
+/// Opens a file or a folder with the user's default application. It returns at once; `done` hears on the main thread
+/// whether the desktop could open it, such as an error when no application is set up for that kind of file.
+void open(const QString& path, Completion<> done = {});
+
+/// Opens an address with the user's default application.
 Result<> openURL(const QUrl& url);
 
-/// Shows files in the file manager, selected; and a file's properties there.
-void reveal(const QStringList& paths);
+/// Shows files in the file manager, selected, or else opens the folder of the first. It returns at once; `done`
+/// hears on the main thread whether either worked.
+void reveal(const QStringList& paths, Completion<> done = {});
+
+/// Shows a file's properties in the file manager.
 void showFinderGetInfoWithPath(const QString& path);
 
 /// Opens a new message with the files attached.
@@ -53,10 +59,16 @@ class Session {
 public:
     virtual ~Session() = default;
 
+    /// Starts a program that lives on by itself.
     virtual Result<> launch(const Command& command);
 
-    /// `method` is one of the FileManager1 interface, such as "ShowItems".
-    virtual void showInFileManager(const QString& method, const QStringList& paths);
+    /// Runs a program that hands something to the desktop and ends, such as an opener; `done` hears on the main
+    /// thread whether it ended well. Nothing waits for it.
+    virtual void handOver(const Command& command, Completion<> done);
+
+    /// `method` is one of the FileManager1 interface, such as "ShowItems". `done` hears on the main thread whether
+    /// the file manager took the call.
+    virtual void showInFileManager(const QString& method, const QStringList& paths, Completion<> done);
     virtual void notify(const Notice& notice);
 
     static Session& current();

@@ -43,9 +43,18 @@ Result<> RecordingDesktop::launch(const Command& command)
     return {};
 }
 
-void RecordingDesktop::showInFileManager(const QString&, const QStringList& paths)
+void RecordingDesktop::handOver(const Command& command, Completion<> done)
+{
+    launched << command;
+    if (done)
+        dispatch::onMain([done] { done({}); });
+}
+
+void RecordingDesktop::showInFileManager(const QString&, const QStringList& paths, Completion<> done)
 {
     revealed << paths;
+    if (done)
+        dispatch::onMain([done] { done({}); });
 }
 
 void RecordingDesktop::notify(const desktop::Notice& notice)

@@ -33,15 +33,16 @@ private:
     std::deque<QStringList> m_choices;
 };
 
-/// Stands in for the desktop: nothing is started, revealed or shown.
+/// Stands in for the desktop: nothing is started, revealed or shown, and whatever is handed over succeeds.
 class RecordingDesktop : public desktop::Session {
 public:
-    QList<Command> launched;
+    QList<Command> launched; ///< Handed over or launched.
     QStringList revealed;
     QList<desktop::Notice> notices;
 
     Result<> launch(const Command& command) override;
-    void showInFileManager(const QString& method, const QStringList& paths) override;
+    void handOver(const Command& command, Completion<> done) override;
+    void showInFileManager(const QString& method, const QStringList& paths, Completion<> done) override;
     void notify(const desktop::Notice& notice) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/DXCorvixAction.h"
+#include "app/Utils/DXFinderMenu.h"
 #include "app/Utils/Notifications.h"
 #include "app/Window/Libraries/LibraryEdits.h"
 #include "catalog-client/core/ClientProfile.h"
@@ -73,7 +74,8 @@ LibraryInfoView::LibraryInfoView(LibraryPtr library)
     m_revealButton = new QPushButton(LocalizedString("librarybar.reveal"));
     m_revealButton->setAutoDefault(false);
     m_revealButton->setEnabled(false);
-    connect(m_revealButton, &QPushButton::clicked, this, [this] { desktop::reveal({localPackagePath(*m_library)}); });
+    connect(m_revealButton, &QPushButton::clicked, this,
+            [this] { DXFinderMenu::reveal(localPackagePath(*m_library), m_library->name()); });
     column->addWidget(m_revealButton, 0, Qt::AlignRight);
 
     showLibrary();

@@ -30,7 +30,7 @@ void findMaster(const client::AssetPtr& asset, const QObject* context, std::func
 void revealInFinder(const File& file)
 {
     if (file.exists)
-        desktop::reveal({file.path});
+        DXFinderMenu::reveal(file.path, file.name);
     else if (file.path.isEmpty())
         alert("item.file.not.found", file.name);
     else
@@ -46,6 +46,16 @@ void useMaster(const client::AssetPtr& asset, const QObject* context, FileUse us
             alert("meta.file.not.exist", master.name);
         else if (const Result<> used = use(master.path); !used)
             DXAlertBox::showError(LocalizedString("item.file.use.failed", master.name), used.error());
+    });
+}
+
+void openMaster(const client::AssetPtr& asset, const QObject* context)
+{
+    findMaster(asset, context, [](const File& master) {
+        if (master.exists)
+            desktop::open(master.path, DXAlertBox::errorReporter(LocalizedString("app.open.failed", master.name)));
+        else
+            alert("meta.file.not.exist", master.name);
     });
 }
 

@@ -13,6 +13,7 @@ namespace browser {
 using FileUse = std::function<Result<>(const QString& path)>;
 
 void useMaster(const client::AssetPtr& asset, const QObject* context, FileUse use);
+void openMaster(const client::AssetPtr& asset, const QObject* context);
 void fillOpenWithMenu(QMenu& menu, const client::AssetPtr& asset);
 
 void revealMaster(const client::AssetPtr& asset, const QObject* context);

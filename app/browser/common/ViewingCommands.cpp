@@ -56,7 +56,9 @@ void bindViewingCommands(const QObject* owner)
         desktop::showFinderGetInfoWithPath(path);
         return Result<>();
     };
-    bindOnSelection(Open, owner, withMaster(owner, desktop::open), isOneReachableFile);
+    bindOnSelection(
+        Open, owner, [owner](const ThumbnailItemList& items) { openMaster(items.first()->asset(), owner); },
+        isOneReachableFile);
     commands::bindSubmenu(OpenWith, owner, fillOpenWithMenuForSelection, onSelection(isOneReachableFile));
     bindOnSelection(GetInfo, owner, withMaster(owner, showInfo), isOneReachableFile);
     bindOnSelection(

@@ -164,6 +164,50 @@ TEST_F(Commands, OpenAndRevealLookForTheFileFirst)
     EXPECT_EQ(desktopSession.launched.size(), 1);
 }
 
+TEST_F(Commands, OpenAndRevealSayWhenNoApplicationTakesTheFile)
+{
+    const AssetList clips = catalog().addClips(1);
+    const QString master = store(clips[0]->masterPath());
+    desktop::Session::install(nullptr); // the real desktop, whose opener is a stand-in and which has no file manager
+    const QByteArray searchPath = qgetenv("PATH");
+    qputenv("PATH", scratchPath("bin").toUtf8() + ":" + searchPath);
+    showProject();
+    select({0});
+
+    // Each run of the opener adds "<its process> <what it opened>" to the log.
+    const QString log = scratchPath("opened.log");
+    const auto openerRuns = [&] {
+        QList<QStringList> runs;
+        for (const QString& line : QString::fromUtf8(files::read(log).valueOr({})).split('\n', Qt::SkipEmptyParts))
+            runs << QStringList{line.section(' ', 0, 0), line.section(' ', 1)};
+        return runs;
+    };
+    const auto openAndReveal = [&](int exitStatus) {
+        const QString opener = makeFile("bin/xdg-open", "#!/bin/sh\necho $$ \"$1\" >> '" + log.toUtf8() + "'\nexit " +
+                                                            QByteArray::number(exitStatus) + "\n");
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner);
+        (void)files::remove(log);
+        choose("Open");
+        ASSERT_TRUE(waitUntil([&] { return openerRuns().size() == 1; }));
+        choose("Show “Clip 1” in File Manager");
+        ASSERT_TRUE(waitUntil([&] { return openerRuns().size() == 2; }));
+        EXPECT_EQ(openerRuns()[0].value(1), master);
+        EXPECT_EQ(openerRuns()[1].value(1), paths::parent(master)); // the folder, for want of a file manager
+        for (const QStringList& run : openerRuns())
+            ASSERT_TRUE(waitUntil([&] { return !processes::isRunning(run[0].toInt()); }));
+    };
+
+    openAndReveal(0);
+    settle();
+    EXPECT_TRUE(presenter.alerts.isEmpty());
+
+    openAndReveal(4); // what the opener says when no application is set up for the file
+    const QString reason = "No application is set up to open it.";
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("app.open.failed", "Clip 1") + "\n\n" + reason);
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("app.reveal.failed", "Clip 1") + "\n\n" + reason);
+    qputenv("PATH", searchPath);
+}
+
 TEST_F(Commands, AnXMPFileSetsOnlyKnownNamespaces)
 {
     const AssetPtr clip = catalog().addAsset({{"name", "clip"}});

@@ -69,8 +69,8 @@ void openWithRow(const TransferRow& row)
 {
     if (row.filePath.isEmpty() || !checkFile(row))
         return;
-    if (const Result<> opened = desktop::open(row.filePath); !opened)
-        DXAlertBox::showOKAlertBoxWithMessage(opened.error().description);
+    desktop::open(row.filePath,
+                  DXAlertBox::errorReporter(LocalizedString("app.open.failed", paths::fileName(row.filePath))));
 }
 
 void removeWithRow(const TransferRow& row)
@@ -117,7 +117,7 @@ void DXDownloadViewController::downloadAction(const TransferRow& row)
     else if (row.action == Action::Retry)
         DXDownloadManager::sharedManager().retry(row.id);
     else if (checkFile(row))
-        desktop::reveal({row.filePath});
+        DXFinderMenu::reveal(row.filePath);
 }
 
 void DXDownloadViewController::fillMenu(const TransferRow& row, QMenu* menu)

@@ -158,14 +158,13 @@ void FileCommands::useFile(std::function<void(const FileReference&)> use)
 void FileCommands::openAction()
 {
     useFile([](const FileReference& file) {
-        if (const Result<> opened = desktop::open(file.path); !opened)
-            DXAlertBox::showError(LocalizedString("item.file.use.failed", file.name), opened.error());
+        desktop::open(file.path, DXAlertBox::errorReporter(LocalizedString("app.open.failed", file.name)));
     });
 }
 
 void FileCommands::revealInAction()
 {
-    useFile([](const FileReference& file) { desktop::reveal({file.path}); });
+    useFile([](const FileReference& file) { DXFinderMenu::reveal(file.path, file.name); });
 }
 
 void FileCommands::quicklookAction()

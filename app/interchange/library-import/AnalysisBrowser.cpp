@@ -158,8 +158,7 @@ void AnalysisBrowser::showMenu(const QPoint& globalPosition)
                         : LocalizedString(forSeveral, selected.size());
     };
     const auto open = [path] {
-        if (const Result<> opened = desktop::open(path); !opened)
-            DXAlertBox::showError(LocalizedString("item.file.use.failed", paths::fileName(path)), opened.error());
+        desktop::open(path, DXAlertBox::errorReporter(LocalizedString("app.open.failed", paths::fileName(path))));
     };
 
     auto* menu = new QMenu(this);
@@ -170,7 +169,7 @@ void AnalysisBrowser::showMenu(const QPoint& globalPosition)
     if (isSingle)
         DXFinderMenu::fillOpenWithMenu(*openWith, path);
     menu->addAction(title("import.menu.revealInFinder", "import.menu.reveal"), this,
-                    [=, this] { withExistingFile(path, [path] { desktop::reveal({path}); }); });
+                    [=, this] { withExistingFile(path, [path] { DXFinderMenu::reveal(path); }); });
     for (QAction* action : menu->actions())
         action->setEnabled(isSingle);
     menu->addAction(title("import.menu.quicklook.single", "import.menu.quicklook.multi"), this,

@@ -2,6 +2,7 @@
 
 #include "app/Utils/DXAlertBox.h"
 #include "app/Utils/DXAppData.h"
+#include "app/Utils/DXFinderMenu.h"
 #include "catalog-client/AssetWorkflows.h"
 #include "controls/Indicators.h"
 #include "controls/Look.h"
@@ -140,7 +141,7 @@ void JobListView::explain(const DXWorkflowItem& job, bool hasOutput)
         if (!hasOutput)
             return DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("workflow.jobstatus.success", name));
         return DXAlertBox::confirm(LocalizedString("workflow.jobstatus.success.reveal", name), this,
-                                   [job] { desktop::reveal({job.outputPath}); });
+                                   [job] { DXFinderMenu::reveal(job.outputPath); });
     case JobStatus::Failed:
         const QString question = job.errorMessage.isEmpty()
                                      ? LocalizedString("workflow.jobstatus.failed", name)

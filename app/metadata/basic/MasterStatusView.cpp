@@ -2,6 +2,7 @@
 
 #include "app/Utils/DXAlertBox.h"
 #include "app/Utils/DXAppData.h"
+#include "app/Utils/DXFinderMenu.h"
 #include "app/browser/search/AssetPresentation.h"
 #include "app/browser/search/ContentActions.h"
 #include "app/browser/search/DXSearchResult.h"
@@ -73,7 +74,7 @@ MasterStatusView::MasterStatusView()
     column->addWidget(m_row);
     column->addWidget(m_location);
 
-    connect(m_revealButton, &QAbstractButton::clicked, this, [this] { desktop::reveal({m_location->text()}); });
+    connect(m_revealButton, &QAbstractButton::clicked, this, [this] { DXFinderMenu::reveal(m_location->text()); });
     connect(m_relinkButton, &QAbstractButton::clicked, this, &MasterStatusView::relinkToolAction);
 
     const auto lookAgain = [this] { updateOriginalPathInfo(); };
@@ -155,7 +156,7 @@ void MasterStatusView::relinkToolAction()
             if (isReference)
                 relinkAction(item, folder);
             else if (!folder.isEmpty())
-                desktop::reveal({folder});
+                DXFinderMenu::reveal(folder);
         });
         popover->closePopover();
     });

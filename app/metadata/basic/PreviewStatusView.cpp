@@ -17,8 +17,7 @@ constexpr int kProblemWidth = 290;
 
 void openPreviewFile(const QString& path)
 {
-    if (const Result<> opened = desktop::open(path); !opened)
-        DXAlertBox::showError(LocalizedString("inspector.preview.cant.open"), opened.error());
+    desktop::open(path, DXAlertBox::errorReporter(LocalizedString("inspector.preview.cant.open")));
 }
 
 } // namespace
@@ -58,7 +57,7 @@ void PreviewStatusView::previewMenuAction()
         DXFinderMenu::fillOpenWithMenu(*menu->addMenu(LocalizedString("inspector.preview.openwith")),
                                        m_report.previewPath);
         menu->addAction(LocalizedString("inspector.reveal"), this,
-                        [this] { withPreviewFile([](const QString& path) { desktop::reveal({path}); }); });
+                        [this] { withPreviewFile([](const QString& path) { DXFinderMenu::reveal(path); }); });
     } else {
         menu->addAction(LocalizedString("inspector.preview.create"), this, &PreviewStatusView::createPreviewAction)
             ->setEnabled(m_report.preview.isMountedLibrary);

@@ -93,7 +93,7 @@ void UploadAssetList::showMenu(const QPoint& globalPosition)
 void UploadAssetList::openAction()
 {
     if (const AssetList selected = selectedAssets(); selected.size() == 1)
-        browser::useMaster(selected.first(), this, desktop::open);
+        browser::openMaster(selected.first(), this);
 }
 
 void UploadAssetList::revealInFinderAction()

@@ -2,6 +2,7 @@
 
 #include "app/Utils/DXAssetUtil.h"
 #include "app/Utils/DXCacheManager.h"
+#include "app/Utils/DXFinderMenu.h"
 #include "app/Utils/EncoderPreferences.h"
 #include "app/Utils/LibraryExtensions.h"
 #include "catalog-client/AssetWorkflows.h"
@@ -140,7 +141,7 @@ QWidget* DXComponentCellView::makeJobView()
 
     connect(m_reveal, &QAbstractButton::clicked, this, [this] {
         if (files::exists(m_item.output))
-            desktop::reveal({m_item.output});
+            DXFinderMenu::reveal(m_item.output);
     });
     connect(cancel, &QAbstractButton::clicked, this,
             [this] { CorvixKit::sharedInstance().workflowEngineInterface().cancelWorkflowWithJobID(m_item.jobID); });
