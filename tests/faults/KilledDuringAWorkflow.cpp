@@ -84,6 +84,14 @@ TEST_P(KilledDuringAWorkflow, FinishesEveryJobAndLosesNoFile)
         ended << (job.jobStatus == JobStatus::Done ? job.action : job.action + ": " + job.errorMessage);
     EXPECT_THAT(ended, ElementsAre("highres transcoding", "copy", "color", "upload"));
 
+    // The jobs are the engine's: a catalog server that was killed may still be loading its libraries again.
+    ASSERT_TRUE(waitUntil(
+        [] {
+            return DXSearchManager::sharedManager()
+                .searchAssetWithLibrary(DXAppData::sharedData().currentLibrary(), Predicate(), 0, 1)
+                .ok();
+        },
+        90s));
     EXPECT_TRUE(contentOf(source) == clip);
     const AssetPtr stored = assets().value(0);
     ASSERT_TRUE(stored);

@@ -173,7 +173,6 @@ TEST_F(WatchFolders, TheFileThatFillsAnAssetFolderStaysInIt)
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->managedMasterPath(), path);
     EXPECT_EQ(asset->importer(), "Watch Folder");
-    Clock::advance(1s); // folders are named by the second
     EXPECT_NE(required(answers.pathWithLibraryID(dbName)), master);
 }
 
