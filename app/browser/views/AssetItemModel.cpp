@@ -38,9 +38,14 @@ QList<int> AssetItemModel::rowsOf(const ThumbnailItemList& items) const
 {
     QList<int> rows;
     rows.reserve(items.size());
+    // Items mostly come in the order of the rows, and looking an item up by its ID costs far more than one look.
+    int next = 0;
     for (const ThumbnailItemPtr& item : items) {
-        if (const int row = rowOf(item); row >= 0)
+        const bool isNext = item && next < m_items.size() && m_items[next] == item;
+        if (const int row = isNext ? next : rowOf(item); row >= 0) {
             rows << row;
+            next = row + 1;
+        }
     }
     std::sort(rows.begin(), rows.end());
     return rows;

@@ -21,16 +21,55 @@ QRect centred(const QSize& size, const QRect& rect)
     return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, rect);
 }
 
-/// A transparent picture of a tile's size, which `draw` fills the first time that it is asked for.
-QImage cachedLayer(const QString& name, const QSize& size, qreal pixelRatio, const std::function<void(QPainter&)>& draw)
+/// Qt's raster engine splits a fill or a picture taller than about a hundred lines between the threads of its pool,
+/// and waits for them. For a tile, handing over costs more than it saves, and much more while other programs keep the
+/// processors busy; drawing in lower bands keeps the work on this thread.
+constexpr int kBandLines = 64;
+
+void inBands(QPainter& painter, const QRect& area, const std::function<void()>& draw)
 {
-    static QCache<QString, QImage> layers(kTileCacheBytes);
-    const QString key = name + QString::asprintf(" %d %d %g", size.width(), size.height(), pixelRatio);
+    const qreal pixelRatio = painter.device()->devicePixelRatioF() * painter.worldTransform().m22();
+    const int band = std::max(1, int(kBandLines / std::max(pixelRatio, 1.0)));
+    if (area.height() <= band)
+        return draw();
+    for (int top = area.top(); top <= area.bottom(); top += band) {
+        painter.save();
+        painter.setClipRect(QRect(area.left(), top, area.width(), band), Qt::IntersectClip);
+        draw();
+        painter.restore();
+    }
+}
+
+void drawInBands(QPainter& painter, const QPoint& at, const QImage& image)
+{
+    inBands(painter, QRect(at, image.deviceIndependentSize().toSize()), [&] { painter.drawImage(at, image); });
+}
+
+enum class Layer { Well, Glass, ShadedGlass, Tile, ShadedTile };
+
+struct LayerKey {
+    Layer layer;
+    qint64 image; ///< The picture's cache key, for a tile.
+    QSize size;
+    qreal pixelRatio;
+    bool operator==(const LayerKey&) const = default;
+};
+
+size_t qHash(const LayerKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, int(key.layer), key.image, key.size.width(), key.size.height(), key.pixelRatio);
+}
+
+/// A picture of a tile's size, which `draw` paints on `ground` the first time that it is asked for.
+QImage cachedLayer(const LayerKey& key, const std::function<void(QPainter&)>& draw,
+                   const QColor& ground = Qt::transparent)
+{
+    static QCache<LayerKey, QImage> layers(kTileCacheBytes);
     if (const QImage* known = layers.object(key))
         return *known;
-    QImage layer(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(pixelRatio);
-    layer.fill(Qt::transparent);
+    QImage layer(key.size * key.pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(key.pixelRatio);
+    layer.fill(ground);
     QPainter painter(&layer);
     draw(painter);
     painter.end();
@@ -40,7 +79,7 @@ QImage cachedLayer(const QString& name, const QSize& size, qreal pixelRatio, con
 
 QImage wellLayer(const QSize& size, qreal pixelRatio)
 {
-    return cachedLayer("well", size, pixelRatio, [&](QPainter& painter) {
+    return cachedLayer({Layer::Well, 0, size, pixelRatio}, [&](QPainter& painter) {
         look::paintRounded(painter, QRect({}, size), look::colors().raised, {}, kTileRadius);
     });
 }
@@ -48,7 +87,7 @@ QImage wellLayer(const QSize& size, qreal pixelRatio)
 /// What lies over every picture: a hairline, and the shade.
 QImage glassLayer(const QSize& size, qreal pixelRatio, bool shaded)
 {
-    return cachedLayer(shaded ? "shaded glass" : "glass", size, pixelRatio, [&](QPainter& painter) {
+    return cachedLayer({shaded ? Layer::ShadedGlass : Layer::Glass, 0, size, pixelRatio}, [&](QPainter& painter) {
         if (shaded) {
             QLinearGradient shade(0, size.height() - kShadeHeight, 0, size.height());
             shade.setStops({{0, QColor(0, 0, 0, 0)}, {1, QColor(0, 0, 0, 170)}});
@@ -67,14 +106,15 @@ void paintScaled(QPainter& painter, const QRect& rect, QImage image)
         half.fill(Qt::transparent);
         QPainter halving(&half);
         halving.setRenderHint(QPainter::SmoothPixmapTransform);
-        halving.drawImage(half.rect(), image);
+        inBands(halving, half.rect(), [&] { halving.drawImage(half.rect(), image); });
         halving.end();
         image = half;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect, image);
+    inBands(painter, rect, [&] { painter.drawImage(rect, image); });
 }
 
+/// Draws on the colour of the well.
 void renderTile(QPainter& painter, const QSize& size, const QImage& image, bool shaded)
 {
     const QRect area({}, size);
@@ -82,11 +122,10 @@ void renderTile(QPainter& painter, const QSize& size, const QImage& image, bool 
     QSize fitted = image.size().scaled(size.boundedTo(image.size()), Qt::KeepAspectRatio).expandedTo({1, 1});
     if ((size - fitted).width() + (size - fitted).height() <= 2)
         fitted = size; // a sliver of the well would look like a flaw
-    painter.fillRect(area, look::colors().raised);
     paintScaled(painter, centred(fitted, area), image);
-    painter.drawImage(0, 0, glassLayer(size, pixelRatio, shaded));
+    drawInBands(painter, {}, glassLayer(size, pixelRatio, shaded));
     painter.setCompositionMode(QPainter::CompositionMode_DestinationIn); // rounds the corners
-    painter.drawImage(0, 0, wellLayer(size, pixelRatio));
+    drawInBands(painter, {}, wellLayer(size, pixelRatio));
 }
 
 bool showsPreviewLight(const client::AssetPtr& asset, const ViewOptions& options)
@@ -124,10 +163,10 @@ void paintTile(QPainter& painter, const QRect& rect, const QImage& image, bool s
 {
     const qreal pixelRatio = painter.device()->devicePixelRatioF();
     if (image.isNull())
-        return painter.drawImage(rect.topLeft(), wellLayer(rect.size(), pixelRatio));
-    const QString name = QString::number(image.cacheKey()) + (shaded ? " shaded" : "");
+        return drawInBands(painter, rect.topLeft(), wellLayer(rect.size(), pixelRatio));
+    const LayerKey key{shaded ? Layer::ShadedTile : Layer::Tile, image.cacheKey(), rect.size(), pixelRatio};
     const auto render = [&](QPainter& onTile) { renderTile(onTile, rect.size(), image, shaded); };
-    painter.drawImage(rect.topLeft(), cachedLayer(name, rect.size(), pixelRatio, render));
+    drawInBands(painter, rect.topLeft(), cachedLayer(key, render, look::colors().raised));
 }
 
 void dimTile(QPainter& painter, const QRect& rect, double strength)
@@ -190,6 +229,21 @@ void paintText(QPainter& painter, const QRect& rect, const QString& text, const 
         return;
     painter.setFont(font);
     painter.setPen(color);
+    // Measuring a text shapes it, and so does drawing it. A line that fits is drawn as it was measured.
+    if (!text.contains('\n') && !text.contains('\r')) {
+        QTextLayout layout(text, font, painter.device());
+        QTextOption option(alignment & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(painter.layoutDirection());
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(rect.width());
+        layout.endLayout();
+        if (line.naturalTextWidth() <= rect.width())
+            return layout.draw(&painter, QPointF(rect.x(), rect.y() + (rect.height() - line.height()) / 2));
+    }
     painter.drawText(rect, int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(text, elide, rect.width()));
 }

@@ -24,6 +24,18 @@ void AssetTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
     horizontalScrollBar()->setValue(left);
 }
 
+void AssetTableView::selectAll()
+{
+    // The rows are flat, so all of them are one range; the tree would visit each row to learn that.
+    const int rows = model() ? model()->rowCount() : 0;
+    const int columns = model() ? model()->columnCount() : 0;
+    if (!selectionModel() || rows == 0 || columns == 0 || selectionMode() == SingleSelection ||
+        selectionMode() == NoSelection)
+        return DXSlateTableView::selectAll();
+    selectionModel()->select(QItemSelection(model()->index(0, 0), model()->index(rows - 1, columns - 1)),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 void AssetTableView::keyboardSearch(const QString& search)
 {
     if (const QModelIndex name = currentName(); name.isValid())

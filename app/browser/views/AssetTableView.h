@@ -14,6 +14,7 @@ public:
     /// Never scrolls sideways: choosing a row should leave the columns where they are.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void keyboardSearch(const QString& search) override;
+    void selectAll() override;
 
 signals:
     /// The user has begun to drag the selection.

@@ -115,6 +115,20 @@ QModelIndex DXThumbnailBrowserView::moveCursor(CursorAction action, Qt::Keyboard
     }
 }
 
+QRegion DXThumbnailBrowserView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    // Qt lays out every selected cell to find what to repaint. When there are more than the screen holds, it is all of
+    // what is on screen anyway.
+    const QSize cell = gridSize().expandedTo({1, 1});
+    const qsizetype onScreen = (viewport()->width() / cell.width() + 1) * (viewport()->height() / cell.height() + 2);
+    qsizetype count = 0;
+    for (const QItemSelectionRange& range : selection) {
+        if ((count += range.height()) > onScreen)
+            return viewport()->rect();
+    }
+    return QListView::visualRegionForSelection(selection);
+}
+
 void DXThumbnailBrowserView::updateGeometries()
 {
     QListView::updateGeometries();

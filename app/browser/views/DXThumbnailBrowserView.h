@@ -23,6 +23,7 @@ protected:
     void startDrag(Qt::DropActions) override { emit dragRequested(); }
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

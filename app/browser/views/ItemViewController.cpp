@@ -173,9 +173,14 @@ void ItemViewController::itemsAdded(const ThumbnailItemList& items)
 
 QList<int> ItemViewController::selectedRows() const
 {
-    QList<int> rows;
+    const QItemSelection selection = m_view->selectionModel()->selection();
     const int lastItem = int(m_model->items().size()) - 1;
-    for (const QItemSelectionRange& range : m_view->selectionModel()->selection()) {
+    qsizetype count = 0;
+    for (const QItemSelectionRange& range : selection)
+        count += range.height();
+    QList<int> rows;
+    rows.reserve(std::min(count, m_model->items().size()));
+    for (const QItemSelectionRange& range : selection) {
         for (int row = range.top(), last = std::min(range.bottom(), lastItem); row >= 0 && row <= last; ++row)
             rows << row;
     }
@@ -187,8 +192,13 @@ QList<int> ItemViewController::selectedRows() const
 
 ThumbnailItemList ItemViewController::selectedItems() const
 {
+    const QList<int> rows = selectedRows();
+    // One run of rows, as after Select All, shares the model's list instead of copying each item.
+    if (!rows.isEmpty() && rows.last() - rows.first() + 1 == rows.size())
+        return m_model->items().mid(rows.first(), rows.size());
     ThumbnailItemList items;
-    for (const int row : selectedRows())
+    items.reserve(rows.size());
+    for (const int row : rows)
         items << m_model->itemAt(row);
     return items;
 }
