@@ -34,6 +34,22 @@ bool isOpenForWriting(const QString& descriptorLink)
 
 } // namespace
 
+DXWatchManager::DXWatchManager(const QString& memoryPath)
+    : m_handled(memoryPath), m_moves(paths::join(paths::parent(memoryPath), "moves.plist"))
+{}
+
+void DXWatchManager::noteMove(const QString& movedPath, const QVariantMap& import)
+{
+    if (const Result<> saved = m_moves.setValue(movedPath, import); !saved)
+        logLine("Error : %@", saved.error());
+}
+
+void DXWatchManager::forgetMove(const QString& movedPath)
+{
+    if (const Result<> saved = m_moves.setValue(movedPath, {}); !saved)
+        logLine("Error : %@", saved.error());
+}
+
 QList<DXWatchItem> DXWatchManager::decideComplete(const QList<DXWatchFolder>& targets)
 {
     forgetVanishedItems();

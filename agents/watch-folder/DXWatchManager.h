@@ -26,7 +26,7 @@ public:
     };
 
     /// `memoryPath` is the file in which handled items are remembered.
-    explicit DXWatchManager(const QString& memoryPath) : m_handled(memoryPath) {}
+    explicit DXWatchManager(const QString& memoryPath);
 
     Options options;
 
@@ -42,6 +42,14 @@ public:
     /// Passes over an item that could not be moved away, until it changes, so that it is not imported again and again.
     void markHandled(const QString& path);
 
+    /// Remembers, until `forgetMove`, that an item is being moved to `movedPath` for an import, and what to import:
+    /// a process that dies before the application answers leaves the file where no watch folder shows it.
+    void noteMove(const QString& movedPath, const QVariantMap& import);
+    void forgetMove(const QString& movedPath);
+
+    /// The imports that a process before this one began but never heard the end of, by moved path.
+    QVariantMap unfinishedMoves() const { return m_moves.storedValues(); }
+
     /// The items in or below the folder that some process has open for writing.
     static QStringList busyItemsAtDirectory(const QString& folder);
 
@@ -56,6 +64,7 @@ private:
 
     QHash<QString, Observation> m_observations;
     Settings m_handled; ///< The state in which each was handled, by path.
+    Settings m_moves;   ///< What each moved item is to be imported as, by moved path.
     bool m_hasBusyItems = false;
 };
 

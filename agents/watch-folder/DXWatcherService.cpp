@@ -48,6 +48,7 @@ std::chrono::milliseconds DXWatcherService::watch(const CancelToken& cancel)
         targets.append(DXWatchFolder::watchFolderWithDictionary(dictionary.toMap()));
 
     m_detector.options.decisionLatency = m_latency;
+    WatchItemImport::resumeUnfinishedImports(m_detector, *application, cancel);
     for (const DXWatchItem& item : m_detector.decideComplete(targets)) {
         // The items before this one may have taken long enough for it to change again.
         if (!cancel.isCancelled() && !m_detector.isBusyItem(item.itemPath))

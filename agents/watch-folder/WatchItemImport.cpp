@@ -49,12 +49,41 @@ void WatchItemImport::processWatchItem()
     const bool isSidecar = m_item.folder.watchType == DXWatchFolder::WatchType::Sidecar;
     const std::optional<Request> request = isSidecar ? processPlist() : processFile();
     const std::optional<QString> folder = request ? destinationFolder(*request) : std::nullopt;
-    const std::optional<QString> movedPath = folder ? moveMedia(request->mediaPath, *folder) : std::nullopt;
-    if (!movedPath || !importMedia(*request, *movedPath) || !isSidecar)
+    const std::optional<QString> movedPath = folder ? moveMedia(*request, *folder) : std::nullopt;
+    if (movedPath)
+        finishImport(*request, *movedPath);
+}
+
+void WatchItemImport::finishImport(const Request& request, const QString& movedPath)
+{
+    if (!importMedia(request, movedPath) || m_item.folder.watchType != DXWatchFolder::WatchType::Sidecar)
         return;
     if (const Result<> removed = files::remove(m_item.itemPath); !removed) {
         logLine("Can't remove plist. %@", removed.error());
         m_detector.markHandled(m_item.itemPath);
+    }
+}
+
+void WatchItemImport::resumeUnfinishedImports(DXWatchManager& detector, ipc::Connection& application,
+                                              const CancelToken& cancel)
+{
+    const QVariantMap moves = detector.unfinishedMoves();
+    for (auto move = moves.begin(); move != moves.end() && !cancel.isCancelled(); ++move) {
+        const QString& movedPath = move.key();
+        const QVariantMap note = move.value().toMap();
+        // It may have been moved to where it will live and not yet moved away from where it was.
+        const QString itemPath = note.value("item").toString();
+        if (!files::exists(movedPath) || (files::exists(itemPath) && itemPath == note.value("media").toString())) {
+            detector.forgetMove(movedPath);
+            continue;
+        }
+        logLine("Importing again what the last run left unfinished: %@", movedPath);
+        const Request request{note.value("media").toString(), note.value("library").toString(),
+                              note.value("project").toString(), note.value("group").toString(),
+                              note.value("metadata").toMap()};
+        WatchItemImport({itemPath, DXWatchFolder::watchFolderWithDictionary(note.value("folder").toMap())}, detector,
+                        application, cancel)
+            .finishImport(request, movedPath);
     }
 }
 
@@ -117,12 +146,22 @@ std::optional<QString> WatchItemImport::destinationFolder(const Request& request
     return std::nullopt;
 }
 
-std::optional<QString> WatchItemImport::moveMedia(const QString& mediaPath, const QString& folder)
+std::optional<QString> WatchItemImport::moveMedia(const Request& request, const QString& folder)
 {
+    const QString& mediaPath = request.mediaPath;
     const QString target = availableFilePathWithPath(folder, paths::fileName(mediaPath));
+    m_detector.noteMove(target, {{"item", m_item.itemPath},
+                                 {"folder", m_item.folder.watchFolderDictionary()},
+                                 {"media", mediaPath},
+                                 {"library", request.library},
+                                 {"project", request.project},
+                                 {"group", request.group},
+                                 {"metadata", request.metadata}});
     const Result<> moved = files::move(mediaPath, target, {.cancel = m_cancel});
     if (moved)
         return target;
+    if (moved.error().isCancelled() || !files::exists(target))
+        m_detector.forgetMove(target);
     if (moved.error().isCancelled())
         return std::nullopt;
 
@@ -150,13 +189,14 @@ bool WatchItemImport::importMedia(const Request& request, const QString& movedPa
                                              isReference() ? folder.storeToPath : QString(), isReference()},
                                             kImportPatience);
     if (!outcome) {
-        // It may have been catalogued before the link broke, so it must stay where it is.
+        // It may have been catalogued before the link broke, so it must stay where it is; the next run asks again.
         if (const Result<QString> failedFolder = makeFailedFolder(folder.path))
             writeLog(
                 *failedFolder, paths::fileName(request.mediaPath),
                 formatText("The import may not have finished. The file is now at %@. %@", movedPath, outcome.error()));
         return false;
     }
+    m_detector.forgetMove(movedPath);
     const auto& [success, failedPath, message] = *outcome;
     if (!success) {
         // Inside the library's package nobody would find it.

@@ -15,6 +15,11 @@ public:
     /// Blocks until it is done. When the library can't be reached the item stays, for a later pass.
     void processWatchItem();
 
+    /// Asks the application again for each import that a process before this one moved a file for and never heard
+    /// the answer to. Until it answers, the file stays where it was moved.
+    static void resumeUnfinishedImports(DXWatchManager& detector, ipc::Connection& application,
+                                        const CancelToken& cancel);
+
 private:
     /// What is to be imported, and where to.
     struct Request {
@@ -32,7 +37,9 @@ private:
     std::optional<Request> processPlist();
     bool passesProtectionCheck(const QString& mediaPath);
     std::optional<QString> destinationFolder(const Request& request);
-    std::optional<QString> moveMedia(const QString& mediaPath, const QString& folder);
+    std::optional<QString> moveMedia(const Request& request, const QString& folder);
+    /// Imports the moved media; the sidecar goes once the import has succeeded.
+    void finishImport(const Request& request, const QString& movedPath);
     bool importMedia(const Request& request, const QString& movedPath);
 
     std::nullopt_t setAside(const QString& message);
