@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -150,6 +151,48 @@ int ownProcess(const QString& program)
             return process.id;
     }
     return 0;
+}
+
+namespace {
+
+int parentOf(int id)
+{
+    // "id (name) state parent …", where the name may hold spaces and brackets.
+    const QByteArray status = files::read(QStringLiteral("/proc/%1/stat").arg(id)).valueOr({});
+    return status.mid(status.lastIndexOf(')') + 2).split(' ').value(1).toInt();
+}
+
+bool descendsFromThisProcess(int id)
+{
+    for (; id > 1; id = parentOf(id)) {
+        if (id == ::getpid())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QList<int> homeProcesses()
+{
+    const QByteArray home = "TROVANE_HOME=" + qgetenv("TROVANE_HOME") + '\0';
+    QList<int> found;
+    for (const QString& id : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile environment("/proc/" + id + "/environ");
+        if (environment.open(QIODevice::ReadOnly) && environment.readAll().contains(home))
+            found << id.toInt();
+    }
+    return found;
+}
+
+QStringList strayProcesses()
+{
+    QStringList found;
+    for (const int id : homeProcesses()) {
+        if (!descendsFromThisProcess(id))
+            found << QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(id));
+    }
+    return found;
 }
 
 } // namespace support

@@ -48,6 +48,13 @@ QByteArray run(const QString& program, const QStringList& arguments);
 /// A process of this name that runs in this test's home, and so was started by it; 0 while there is none.
 int ownProcess(const QString& program);
 
+/// The ids of the processes that run in this test's home.
+QList<int> homeProcesses();
+
+/// The processes of this test's home that this process has not started, or that outlived the program that started
+/// them: what a program left behind when it ended. Their programs' paths.
+QStringList strayProcesses();
+
 /// Calls `start` with a completion and runs the main loop until that is called, from any thread:
 /// `await<int>([&](auto done) { count(this, done); })`.
 template <typename T = void, typename Start>

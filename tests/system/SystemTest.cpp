@@ -292,7 +292,8 @@ public:
     {
         m_program->sendSignal(SIGTERM);
         EXPECT_EQ(std::exchange(m_program, nullptr)->wait(60s), 0);
-        EXPECT_TRUE(waitUntil([] { return strays().isEmpty(); }, 60s)) << qPrintable(strays().join(' '));
+        EXPECT_TRUE(waitUntil([] { return strayProcesses().isEmpty(); }, 60s))
+            << qPrintable(strayProcesses().join(' '));
     }
 
     void startExtension()
@@ -332,37 +333,6 @@ public:
     }
 
 private:
-    /// The processes of this home that this process has not started, or that outlived the program that started them.
-    /// The application that ran inside this process left its workers, which end with this process.
-    static QStringList strays()
-    {
-        const QByteArray home = "TROVANE_HOME=" + qgetenv("TROVANE_HOME") + '\0';
-        QStringList found;
-        for (const QString& id : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
-            QFile environment("/proc/" + id + "/environ");
-            if (environment.open(QIODevice::ReadOnly) && environment.readAll().contains(home) &&
-                !descendsFromThisProcess(id.toInt()))
-                found << QFile::symLinkTarget("/proc/" + id + "/exe");
-        }
-        return found;
-    }
-
-    static bool descendsFromThisProcess(int id)
-    {
-        for (; id > 1; id = parentOf(id)) {
-            if (id == ::getpid())
-                return true;
-        }
-        return false;
-    }
-
-    static int parentOf(int id)
-    {
-        // "id (name) state parent …", where the name may hold spaces and brackets.
-        const QByteArray status = files::read(QStringLiteral("/proc/%1/stat").arg(id)).valueOr({});
-        return status.mid(status.lastIndexOf(')') + 2).split(' ').value(1).toInt();
-    }
-
     std::unique_ptr<Process> m_program;
     extension::WindowHost m_host;
     std::unique_ptr<extension::TrovaneCutExtensionService> m_extension;

@@ -1,0 +1,198 @@
+#include "app/Utils/AppProfile.h"
+#include "app/Utils/EncoderPreferences.h"
+#include "app/Utils/Preferences.h"
+#include "app/workflows/watch-folders/DXWatchFolderManager.h"
+#include "catalog-client/AssetWorkflows.h"
+#include "catalog-client/DXWorkflowGroupManager.h"
+#include "catalog-client/core/DXLibraryManager.h"
+#include "extension-variants/ExtensionProfile.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "service-links/request/SharedPreferences.h"
+#include "tests/faults/Faults.h"
+#include "workflow/DXSearchCriteria.h"
+#include "workflow/DXWorkflowCriteria.h"
+
+namespace {
+
+using Type = DXWorkflowAction::Type;
+constexpr int kClips = 6;
+
+/// When the program is killed: a condition on what it has done so far.
+struct Moment {
+    const char* name;
+    bool (*hasCome)(const QStringList& masters, bool isTranscoding);
+};
+
+/// The program itself, as a process, imports what arrives in a watch folder into a project whose workflow transcodes
+/// and copies each new clip, and is killed on the way. The transcodes wait at their end for a gate.
+class KilledApplication : public Faults, public testing::WithParamInterface<Moment> {
+protected:
+    void SetUp() override
+    {
+        Faults::SetUp();
+        const QString script = makeFile("bin/ffmpeg", "#!/bin/sh\nffmpeg \"$@\" || exit\n: > '" + transcoding.toUtf8() +
+                                                          "'\nuntil [ -e '" + gate.toUtf8() +
+                                                          "' ] || [ ! -e \"$0\" ]; do sleep 0.1; done\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
+        preferences::ffmpegLocation.set(script);
+
+        DXWorkflowObject made = DXWorkflowObject::workflowWithName("Dailies");
+        made.conditions = DXSearchCriteria().criteriaDictionary();
+        made.actions = {
+            {.actionType = Type::Encoding, .selectedFormat = {"H.264", "H264", "mov", makeFolder("Masters"), 5, 0}},
+            {.actionType = Type::Copy, .selectedCopyOutputPath = makeFolder("Copies")},
+        };
+        auto stored = required(DXWorkflowCriteria::criteriaWithPackageFolder(catalog().library()->packageFolder()));
+        required(stored.addWorkflowObject(made, catalog().project()->id()));
+        ASSERT_OK(sharedPreferences::settings().setValue(sharedPreferences::kRunWorkflowWatchFolder, 1));
+
+        dbName = catalog().library()->dbName();
+        package = catalog().library()->packageFolder();
+        inbox = makeFolder("Inbox");
+        const DXWatchFolder folder{inbox, dbName, catalog().project()->id()};
+        quit();
+        // Unlike a real process, this one goes on, and so would the agents that its application started: the
+        // program is to start its own.
+        for (const int id : homeProcesses())
+            ::kill(id, SIGTERM);
+        ASSERT_TRUE(waitUntil([] { return homeProcesses().isEmpty(); }, 60s));
+        // Written only now, so that only the program watches it.
+        preferences::watchFolderIntervalsMode.set(0);
+        preferences::currentLibraryID.set(dbName);
+        ASSERT_OK(
+            plist::write(DXWatchFolderManager::watchFolderPlistPath(), QVariantList{folder.watchFolderDictionary()}));
+    }
+
+    void TearDown() override
+    {
+        if (program)
+            program->stop(60s);
+    }
+
+    /// Starts the program, and waits until its catalog server serves the library.
+    void startProgram()
+    {
+        program = required(Process::start(
+            {.program = folders::program("TrovaneDesk"), .environment = {{"QT_QPA_PLATFORM", "offscreen"}}}));
+        auto& manager = client::DXLibraryManager::sharedManager();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (!extension::joinApplication())
+                    return false;
+                manager.loadAllLibraries();
+                library = manager.libraryForDBName(dbName);
+                return library && library->post("assets/search", {{"page", 0}, {"limit", 1}}).ok();
+            },
+            90s))
+            << "The program did not start";
+    }
+
+    /// The files in the library's master folders, hidden ones included.
+    QStringList masterFiles() const
+    {
+        QStringList found;
+        QDirIterator files(package + "/Media/Master", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            found << files.next();
+        found.sort();
+        return found;
+    }
+
+    AssetList stored() const
+    {
+        return required(DXSearchManager::sharedManager().searchAssetWithLibrary(library, Predicate(), 0, 100)).result;
+    }
+
+    static QStringList filesIn(const QString& folder)
+    {
+        QStringList names;
+        QDirIterator found(folder, QDir::Files | QDir::Hidden);
+        while (found.hasNext())
+            names << found.nextFileInfo().fileName();
+        names.sort();
+        return names;
+    }
+
+    const QString gate = scratchPath("gate");
+    const QString transcoding = scratchPath("transcoding");
+    QString dbName, package, inbox;
+    std::unique_ptr<Process> program;
+    LibraryPtr library;
+};
+
+} // namespace
+
+TEST_P(KilledApplication, LeavesNoServiceAndFinishesTheImportAndTheJobsOnTheNextStart)
+{
+    startProgram();
+    const QByteArray clip = contentOf(testmedia::makeClip("clip.mov"));
+    QStringList names;
+    for (int number = 0; number < kClips; ++number) {
+        names << QString("Take %1.mov").arg(number);
+        const QString arriving = makeFile("arriving/" + names.last(), clip);
+        ASSERT_OK(files::rename(arriving, paths::join(inbox, names.last()), files::IfExists::Fail));
+    }
+    ASSERT_TRUE(waitUntil([&] { return GetParam().hasCome(masterFiles(), files::exists(transcoding)); }, 120s));
+    program->sendSignal(SIGKILL);
+    EXPECT_EQ(std::exchange(program, nullptr)->wait(60s), 128 + SIGKILL);
+
+    // A service ends with its parent.
+    EXPECT_TRUE(waitUntil([] { return strayProcesses().isEmpty(); }, 60s)) << qPrintable(strayProcesses().join(' '));
+
+    ASSERT_OK(files::write(gate, {}));
+    startProgram();
+    const auto jobsHaveEnded = [&] {
+        const AssetList assets = stored();
+        if (assets.size() + filesIn(inbox + "/failed").filter(QRegularExpression("mov$")).size() < kClips)
+            return false;
+        return std::ranges::all_of(assets, [](const AssetPtr& asset) {
+            const auto jobs = AssetWorkflows(asset).loadWorkflowItems();
+            return jobs.size() == 2 && DXWorkflowGroupManager::isFinishedWorkflowItems(jobs);
+        });
+    };
+    ASSERT_TRUE(waitUntil(jobsHaveEnded, 120s))
+        << stored().size() << " assets; masters: " << qPrintable(masterFiles().join(", "))
+        << "; set aside: " << qPrintable(filesIn(inbox + "/failed").join(", "));
+
+    // Each clip is an asset with its whole master, or is set aside with a note that says why.
+    const AssetList assets = stored();
+    QStringList arrived;
+    QStringList recorded;
+    for (const AssetPtr& asset : assets) {
+        arrived << paths::fileName(asset->managedMasterPath());
+        recorded << asset->managedMasterPath();
+        EXPECT_TRUE(contentOf(asset->managedMasterPath()) == clip) << qPrintable(asset->managedMasterPath());
+        for (const DXWorkflowItem& job : AssetWorkflows(asset).loadWorkflowItems())
+            EXPECT_EQ(job.jobStatus, JobStatus::Done) << qPrintable(job.action + ": " + job.errorMessage);
+    }
+    for (const QString& failed : filesIn(inbox + "/failed").filter(QRegularExpression("mov$"))) {
+        arrived << failed;
+        EXPECT_TRUE(contentOf(inbox + "/failed/" + failed) == clip);
+        EXPECT_TRUE(files::exists(inbox + "/failed/" + failed + ".log"));
+    }
+    arrived.sort();
+    EXPECT_EQ(arrived, names);
+    recorded.sort();
+    // No master without its record: a file there that nobody can find is lost.
+    EXPECT_EQ(masterFiles(), recorded);
+
+    // No partial file where a whole one is expected.
+    QStringList transcoded = filesIn(scratchPath("Masters"));
+    QStringList copied = filesIn(scratchPath("Copies"));
+    EXPECT_EQ(transcoded.size(), assets.size()) << qPrintable(transcoded.join(", "));
+    EXPECT_EQ(copied, transcoded);
+    for (const QString& name : copied)
+        EXPECT_TRUE(contentOf(scratchPath("Copies/" + name)) == contentOf(scratchPath("Masters/" + name)));
+
+    program->sendSignal(SIGTERM);
+    EXPECT_EQ(std::exchange(program, nullptr)->wait(60s), 0);
+    EXPECT_TRUE(waitUntil([] { return strayProcesses().isEmpty(); }, 60s)) << qPrintable(strayProcesses().join(' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, KilledApplication,
+    testing::Values(Moment{"DuringTheImport", [](const QStringList& masters, bool) { return masters.size() >= 3; }},
+                    Moment{"DuringTheWorkflow", [](const QStringList&, bool isTranscoding) { return isTranscoding; }}),
+    [](const auto& moment) { return std::string(moment.param.name); });
