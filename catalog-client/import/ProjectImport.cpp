@@ -3,6 +3,7 @@
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXProject.h"
+#include "catalog-client/core/DXSearchManager.h"
 #include "catalog-client/import/ImportPipeline.h"
 #include "catalog-client/import/Relay.h"
 #include "platform/Files.h"
@@ -68,8 +69,25 @@ Result<AssetPtr> ProjectImport::importAssetWithSourcePath(const QString& path, c
 {
     const ImportTarget target = ImportTarget::of(m_node);
     RETURN_IF_FAILED(target.checkLocalPackage());
+    // A run that was cut off after the record was stored asks again. A second record of the same master would take
+    // the master with it when either is deleted, so the first one is the answer.
+    const Result<AssetPtr> recorded = recordOfMaster(target.library, path);
+    if (!recorded || *recorded)
+        return recorded;
     return ImportPipeline(target, options, {target.library->packageFolder(), assetFolder})
         .adopt({.path = path, .metaData = metaDict});
+}
+
+Result<AssetPtr> ProjectImport::recordOfMaster(const LibraryPtr& library, const QString& path)
+{
+    const QString package = library->packageFolder();
+    if (!paths::isBelow(path, DXCorvixUtil::assetMasterFolderWithPackageFolder(package)))
+        return AssetPtr();
+    const QString stored = "/" + QDir(package).relativeFilePath(path);
+    const Result<DXSearchResponse> found = DXSearchManager::sharedManager().searchAssetWithLibrary(
+        library, {{"masterpath", stored}}, SearchOperator::And, 0, 1);
+    RETURN_IF_FAILED(found);
+    return found->result.isEmpty() ? AssetPtr() : found->result.first();
 }
 
 void ProjectImport::importAssetWithSourcePath(const QString& path, const DXAssetFolder& assetFolder,

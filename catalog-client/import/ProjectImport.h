@@ -43,6 +43,9 @@ public:
     bool checkServerVersion() const;
 
 private:
+    /// The record whose master is this file of the package's master folders; null when it has none.
+    static Result<AssetPtr> recordOfMaster(const LibraryPtr& library, const QString& path);
+
     ProjectPtr m_node;
 };
 

@@ -210,9 +210,13 @@ TEST_F(ImportTest, AFileMovedIntoThePackageIsAdoptedAndOutlivesAFailure)
     EXPECT_EQ(mediaFiles(package), QStringList{"only.mov"});
     EXPECT_EQ(assetCount(library), 0);
 
-    EXPECT_EQ(stored(required(project.importAssetWithSourcePath(master, folders, {}, kCopy)))->managedMasterPath(),
-              master);
+    const AssetPtr adopted = required(project.importAssetWithSourcePath(master, folders, {}, kCopy));
+    EXPECT_EQ(stored(adopted)->managedMasterPath(), master);
     EXPECT_EQ(mediaFiles(package), (QStringList{"only.mov", "only.mov.jpg"}));
+
+    // Asked again, as after a run that was cut off: the master keeps its one record.
+    EXPECT_EQ(required(project.importAssetWithSourcePath(master, folders, {}, kCopy))->id(), adopted->id());
+    EXPECT_EQ(assetCount(library), 1);
 }
 
 TEST_F(ImportTest, ABatchIsRefusedWithoutItsFolders)
