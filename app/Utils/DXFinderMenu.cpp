@@ -9,8 +9,8 @@ namespace {
 
 void openSelectedFileWithApplication(const QString& application, const QString& path)
 {
-    if (const Result<> opened = desktop::openWith(application, path); !opened)
-        DXAlertBox::showError(LocalizedString("app.open.with.failed", paths::fileName(path)), opened.error());
+    desktop::openWith(application, path,
+                      DXAlertBox::errorReporter(LocalizedString("app.open.with.failed", paths::fileName(path))));
 }
 
 } // namespace

@@ -41,10 +41,12 @@ bool previewExists(const AssetPtr& asset)
 
 void composeMail(const QStringList& attachments)
 {
-    if (const Result<> opened = desktop::composeMail(attachments); !opened) {
+    desktop::composeMail(attachments, {}, [](const Result<>& opened) {
+        if (opened)
+            return;
         logLine("Can't mail shareService : %@", opened.error());
         DXAlertBox::showError(LocalizedString("share.mail.failed"), opened.error());
-    }
+    });
 }
 
 } // namespace

@@ -80,8 +80,8 @@ void ShareCommands::bindFrameIOCommands()
         CommandId::OpenInFrameIO, this,
         [](const ThumbnailItemList& items) {
             const client::DXAsset& asset = *items.first()->asset();
-            if (const Result<> opened = DXFrameIOManager::openURLWithID(asset.frameioID()); !opened)
-                DXAlertBox::showError(LocalizedString("item.file.use.failed", asset.name()), opened.error());
+            DXFrameIOManager::openURLWithID(
+                asset.frameioID(), DXAlertBox::errorReporter(LocalizedString("item.file.use.failed", asset.name())));
         },
         [](const ThumbnailItemList& items) {
             return items.size() == 1 && !items.first()->asset()->frameioID().isEmpty();

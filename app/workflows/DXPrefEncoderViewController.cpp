@@ -145,8 +145,8 @@ DXPrefEncoderViewController::ProgramWell DXPrefEncoderViewController::addWell(QG
 
     auto* download = new QPushButton(LocalizedString("preferences.encoder.download", title));
     connect(download, &QPushButton::clicked, this, [&downloadURL] {
-        if (const Result<> opened = desktop::openURL(QUrl(downloadURL())); !opened)
-            DXAlertBox::showError(LocalizedString("preferences.encoder.cant.open", downloadURL()), opened.error());
+        desktop::openURL(QUrl(downloadURL()),
+                         DXAlertBox::errorReporter(LocalizedString("preferences.encoder.cant.open", downloadURL())));
     });
 
     const int column = grid.count() == 0 ? 0 : grid.columnCount();

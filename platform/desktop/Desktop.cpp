@@ -38,12 +38,20 @@ void finish(const Completion<>& done, Result<> outcome)
         dispatch::onMain([done, outcome = std::move(outcome)] { done(outcome); });
 }
 
-/// An opener's exit status as the user would put it. The freedesktop opener ends with 2 for a missing file, and
-/// with 3 or 4 when no application could take it.
-Error openerFailure(const Command& command, int exitStatus)
+/// What a handed-over program was given last: the file or address for an opener.
+QString lastArgument(const Command& command)
 {
+    return command.arguments.isEmpty() ? command.program : command.arguments.constLast();
+}
+
+/// A handed-over program's exit status as the user would put it. The freedesktop openers end with 2 for a missing
+/// file, and with 3 or 4 when no application could take it; other programs have only their own word for it.
+Error handOverFailure(const Command& command, int exitStatus)
+{
+    if (!command.program.startsWith("xdg-"))
+        return Error{"Desktop", exitStatus, LocalizedString("desktop.failed", paths::fileName(command.program))};
     if (exitStatus == 2)
-        return Error::posix(ENOENT, "Could not open " + command.arguments.value(0));
+        return Error::posix(ENOENT, "Could not open " + lastArgument(command));
     return Error{"Desktop", exitStatus, LocalizedString("desktop.no.application")};
 }
 
@@ -65,11 +73,11 @@ void open(const QString& path, Completion<> done)
     Session::current().handOver({"xdg-open", {absolute(path)}}, std::move(done));
 }
 
-Result<> openURL(const QUrl& url)
+void openURL(const QUrl& url, Completion<> done)
 {
     if (url.scheme().isEmpty())
-        return Error::posix(EINVAL, "Could not open " + url.toDisplayString());
-    return launch("xdg-open", {url.toString(QUrl::FullyEncoded)});
+        return finish(done, Error::posix(EINVAL, "Could not open " + url.toDisplayString()));
+    Session::current().handOver({"xdg-open", {url.toString(QUrl::FullyEncoded)}}, std::move(done));
 }
 
 namespace {
@@ -99,19 +107,19 @@ void showFinderGetInfoWithPath(const QString& path)
     showInFileManager("ShowItemProperties", {path}, {});
 }
 
-Result<> composeMail(const QStringList& attachments, const QString& subject)
+void composeMail(const QStringList& attachments, const QString& subject, Completion<> done)
 {
     QStringList arguments{"--utf8"};
     if (!subject.isEmpty())
         arguments << "--subject" << subject;
     for (const QString& path : attachments)
         arguments << "--attach" << absolute(path);
-    return launch("xdg-email", arguments);
+    Session::current().handOver({"xdg-email", arguments}, std::move(done));
 }
 
-Result<> showConnectToServerWindow(const QUrl& server)
+void showConnectToServerWindow(const QUrl& server, Completion<> done)
 {
-    return launch("gio", {"mount", "--", server.toString(QUrl::FullyEncoded)});
+    Session::current().handOver({"gio", {"mount", "--", server.toString(QUrl::FullyEncoded)}}, std::move(done));
 }
 
 Result<> setWallpaper(const QString& imagePath)
@@ -146,11 +154,12 @@ QList<Application> applicationsForFile(const QString& path)
     return applications;
 }
 
-Result<> openWith(const QString& application, const QString& path)
+void openWith(const QString& application, const QString& path, Completion<> done)
 {
     if (application.endsWith(".desktop"))
-        return launch("gio", {"launch", absolute(application), absolute(path)});
-    return launch(application, {absolute(path)});
+        return Session::current().handOver({"gio", {"launch", absolute(application), absolute(path)}}, std::move(done));
+    // A program chosen by itself is the application: it lives on, and only its start can be told.
+    finish(done, launch(application, {absolute(path)}));
 }
 
 void notify(const Notice& notice)
@@ -184,9 +193,9 @@ void Session::handOver(const Command& command, Completion<> done)
                          [process, command, done](int exitCode, QProcess::ExitStatus status) {
                              process->deleteLater();
                              if (status == QProcess::CrashExit)
-                                 finish(done, Error{"Desktop", -1, "Could not open " + command.arguments.value(0)});
+                                 finish(done, Error{"Desktop", -1, "Could not open " + lastArgument(command)});
                              else if (exitCode != 0)
-                                 finish(done, openerFailure(command, exitCode));
+                                 finish(done, handOverFailure(command, exitCode));
                              else
                                  finish(done, {});
                          });

@@ -12,8 +12,9 @@ namespace desktop {
 /// whether the desktop could open it, such as an error when no application is set up for that kind of file.
 void open(const QString& path, Completion<> done = {});
 
-/// Opens an address with the user's default application.
-Result<> openURL(const QUrl& url);
+/// Opens an address with the user's default application. It returns at once; `done` hears on the main thread whether
+/// the desktop could open it.
+void openURL(const QUrl& url, Completion<> done = {});
 
 /// Shows files in the file manager, selected, or else opens the folder of the first. It returns at once; `done`
 /// hears on the main thread whether either worked.
@@ -22,11 +23,13 @@ void reveal(const QStringList& paths, Completion<> done = {});
 /// Shows a file's properties in the file manager.
 void showFinderGetInfoWithPath(const QString& path);
 
-/// Opens a new message with the files attached.
-Result<> composeMail(const QStringList& attachments, const QString& subject = {});
+/// Opens a new message with the files attached. It returns at once; `done` hears on the main thread whether the mail
+/// application could be reached.
+void composeMail(const QStringList& attachments, const QString& subject = {}, Completion<> done = {});
 
-/// Asks the desktop to mount a server's volume, such as "smb://nas/media".
-Result<> showConnectToServerWindow(const QUrl& server);
+/// Asks the desktop to mount a server's volume, such as "smb://nas/media". It returns at once; `done` hears on the
+/// main thread whether the volume was mounted.
+void showConnectToServerWindow(const QUrl& server, Completion<> done = {});
 
 Result<> setWallpaper(const QString& imagePath);
 
@@ -40,8 +43,9 @@ struct Application {
 /// The applications that can open a file, the default one first. Waits for the desktop's answer.
 QList<Application> applicationsForFile(const QString& path);
 
-/// `application` is a desktop entry or a program.
-Result<> openWith(const QString& application, const QString& path);
+/// `application` is a desktop entry or a program. It returns at once; `done` hears on the main thread whether the
+/// application could be started with the file.
+void openWith(const QString& application, const QString& path, Completion<> done = {});
 
 /// A message in the desktop's notification area.
 struct Notice {

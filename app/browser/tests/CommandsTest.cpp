@@ -2,6 +2,7 @@
 #include "app/browser/sheets/DXRenamePanel.h"
 #include "app/browser/sheets/DXTrashAlertBox.h"
 #include "app/browser/tests/BrowserTest.h"
+#include "app/import/sheets/DXMountServerPanel.h"
 #include "catalog-client/AssetWorkflows.h"
 #include "controls/DXColorLabelMenuItemView.h"
 #include "metadata-kit/SidecarMetaKit.h"
@@ -205,6 +206,37 @@ TEST_F(Commands, OpenAndRevealSayWhenNoApplicationTakesTheFile)
     const QString reason = "No application is set up to open it.";
     EXPECT_EQ(presenter.takeAlert(), LocalizedString("app.open.failed", "Clip 1") + "\n\n" + reason);
     EXPECT_EQ(presenter.takeAlert(), LocalizedString("app.reveal.failed", "Clip 1") + "\n\n" + reason);
+
+    // The other hand-overs say so too: mounting a server, whose program has only its exit status to tell.
+    const QString mounts = scratchPath("mounted.log");
+    const struct {
+        int exitStatus;
+        QString alert;
+    } mountCases[] = {
+        {0, {}},
+        {2, LocalizedString("mountserver.failed", "smb://192.168.1.20") + "\n\n" +
+                LocalizedString("desktop.failed", "gio")},
+    };
+    for (const auto& mount : mountCases) {
+        SCOPED_TRACE(mount.exitStatus);
+        const QString gio =
+            makeFile("bin/gio", "#!/bin/sh\n[ \"$1\" = mount ] || exit 1\necho \"$3\" >> '" + mounts.toUtf8() +
+                                    "'\nexit " + QByteArray::number(mount.exitStatus) + "\n");
+        QFile::setPermissions(gio, QFile::ReadOwner | QFile::ExeOwner);
+        (void)files::remove(mounts);
+        auto* sheet = new DXMountServerPanel({});
+        sheet->begin(nullptr);
+        fill(sheet, {}, "192.168.1.20");
+        click(sheet, "OK");
+        ASSERT_TRUE(waitUntil([&] { return files::read(mounts).valueOr({}) == "smb://192.168.1.20\n"; }));
+        if (mount.alert.isEmpty()) {
+            settle();
+            EXPECT_TRUE(presenter.alerts.isEmpty());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.isEmpty(); }));
+            EXPECT_EQ(presenter.takeAlert(), mount.alert);
+        }
+    }
     qputenv("PATH", searchPath);
 }
 

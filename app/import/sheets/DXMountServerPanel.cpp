@@ -1,5 +1,6 @@
 #include "app/import/sheets/DXMountServerPanel.h"
 
+#include "app/Utils/DXAlertBox.h"
 #include "app/Utils/TextUtilities.h"
 #include "controls/Form.h"
 #include "platform/Log.h"
@@ -43,7 +44,11 @@ void DXMountServerPanel::accept()
     for (QString& number : numbers)
         number = QString::number(number.toInt());
     const QUrl server(formatText("%@://%@", kSchemes[m_protocols->checkedId()], numbers.join(u'.')));
-    if (const Result<> asked = desktop::showConnectToServerWindow(server); !asked)
-        logLine("Can't mount %@ : %@", server.toString(), asked.error());
+    desktop::showConnectToServerWindow(server, [server](const Result<>& mounted) {
+        if (mounted)
+            return;
+        logLine("Can't mount %@ : %@", server.toString(), mounted.error());
+        DXAlertBox::showError(LocalizedString("mountserver.failed", server.toDisplayString()), mounted.error());
+    });
     Sheet::accept();
 }

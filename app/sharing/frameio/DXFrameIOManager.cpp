@@ -87,11 +87,14 @@ void DXFrameIOManager::setMe(const QVariantMap& record)
     }
 }
 
-Result<> DXFrameIOManager::openURLWithID(const QString& assetID)
+void DXFrameIOManager::openURLWithID(const QString& assetID, Completion<> done)
 {
-    if (assetID.isEmpty())
-        return {};
-    return desktop::openURL(preferences::frameIOPlayerHost() + "/player/" + http::encodeSegment(assetID));
+    if (assetID.isEmpty()) {
+        if (done)
+            done({});
+        return;
+    }
+    desktop::openURL(preferences::frameIOPlayerHost() + "/player/" + http::encodeSegment(assetID), std::move(done));
 }
 
 } // namespace sharing

@@ -29,8 +29,9 @@ public:
     const std::shared_ptr<DXFrameIOMe>& me() const { return m_me; }
     const ModelList<DXFrameIOTeam>& teams() const { return m_teams; }
 
-    /// Opens the player page of a remote asset in the browser; nothing for an empty ID.
-    static Result<> openURLWithID(const QString& assetID);
+    /// Opens the player page of a remote asset in the browser; nothing for an empty ID. `done` hears on the main
+    /// thread whether the browser could be reached.
+    static void openURLWithID(const QString& assetID, Completion<> done = {});
 
 private:
     using ReplyHandler = std::function<void(const QVariant&)>;

@@ -4,6 +4,8 @@
 #include "platform/Texts.h"
 #include "platform/desktop/Desktop.h"
 
+#include <QPointer>
+
 namespace sharing {
 
 void SignInSheet::signInSheetModalForWindow(OAuthClient& client, QWidget* window, Completion<OAuthAccount> handler)
@@ -37,11 +39,13 @@ void SignInSheet::accept()
 void SignInSheet::openPage()
 {
     showProblem({});
-    Result<> opened = m_listener.listen(m_client.service().endpoints().redirect);
-    if (opened)
-        opened = desktop::openURL(m_client.authorizationURL(m_listener.redirectURL(), m_listener.newState()));
-    if (!opened)
-        fail(opened.error());
+    if (const Result<> listening = m_listener.listen(m_client.service().endpoints().redirect); !listening)
+        return fail(listening.error());
+    desktop::openURL(m_client.authorizationURL(m_listener.redirectURL(), m_listener.newState()),
+                     [sheet = QPointer(this)](const Result<>& opened) {
+                         if (!opened && sheet)
+                             sheet->fail(opened.error());
+                     });
 }
 
 void SignInSheet::codeArrived(const Result<QString>& code)
