@@ -104,7 +104,10 @@ void DXMetaViewManager::loadMetaView()
         migrateREDMetaInGroups();
         m_version = kCurrentVersion;
     }
-    save();
+    // A durable write waits for whatever else the disk has to flush, so a layout that reads back as it would be
+    // written is left as it is.
+    if (!content || plist::serialize(layoutContent()) != plist::serialize(*content))
+        save();
 }
 
 void DXMetaViewManager::migrateREDMetaInGroups()
@@ -117,12 +120,17 @@ void DXMetaViewManager::migrateREDMetaInGroups()
     m_groups.insert(finalCut ? finalCut - m_groups.constData() + 1 : m_groups.size(), *red);
 }
 
-void DXMetaViewManager::save() const
+QVariantMap DXMetaViewManager::layoutContent() const
 {
     QVariantList groups;
     for (const DXMetaGroup& group : m_groups)
         groups << group.metaGroupDictionary();
-    m_file.save(QVariantMap{{kGroupsKey, groups}, {kVersionKey, m_version.isEmpty() ? kCurrentVersion : m_version}});
+    return {{kGroupsKey, groups}, {kVersionKey, m_version.isEmpty() ? kCurrentVersion : m_version}};
+}
+
+void DXMetaViewManager::save() const
+{
+    m_file.save(layoutContent());
 }
 
 const DXMetaGroup* DXMetaViewManager::metaGroupWithName(const QString& name) const

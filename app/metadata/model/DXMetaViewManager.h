@@ -45,6 +45,7 @@ public:
 private:
     void loadMetaView();
     void migrateREDMetaInGroups();
+    QVariantMap layoutContent() const;
     void save() const;
 
     SeededFile m_file{QStringLiteral("metaView.plist")};

@@ -15,6 +15,9 @@
 #include "platform/Values.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 using namespace client;
 
 namespace {
@@ -71,6 +74,31 @@ TEST(Layout, MigratesOldFiles)
         EXPECT_EQ(layout.metaGroups()[0].metaKeys, (QStringList{"fcpx.com_apple_note", "fcpx.x", "dc.creator"}));
         EXPECT_EQ(plist::readMap(layout.metaViewPlistPath())->value("version"), version);
     }
+}
+
+TEST(Layout, RewritesOnlyALayoutThatLoadingChanged)
+{
+    DXMetaViewManager layout;
+    layout.load();
+    const QString path = layout.metaViewPlistPath();
+    const auto stamp = [&] { return QFileInfo(path).lastModified(); };
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-1);
+    const auto age = [&] {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    };
+
+    age();
+    layout.load();
+    EXPECT_EQ(stamp(), longAgo) << "an unchanged layout was written again";
+
+    ASSERT_OK(plist::write(
+        path, QVariantMap{{"metagroups", QVariantList{storedGroup("Final Cut Pro X", {"x"})}}, {"version", "1.2"}}));
+    age();
+    layout.load();
+    EXPECT_NE(stamp(), longAgo);
+    const QVariantMap stored = plist::readMap(path).valueOr({});
+    EXPECT_EQ(stored["metagroups"].toList().value(0).toMap()["keys"].toStringList(), QStringList{"fcpx.x"});
 }
 
 TEST(Layout, InsertingMovesKeys)
