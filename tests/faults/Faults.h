@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Utils/DXCorvixAction.h"
+#include "app/Utils/EncoderPreferences.h"
 #include "app/import/sheets/DXImportErrorPanel.h"
 #include "app/import/sheets/DXImportOptionPanel.h"
 #include "app/import/tests/ImportFixture.h"
@@ -11,6 +12,19 @@
 /// The running application with a library open, and what a test of faults looks at.
 class Faults : public ImportFixture {
 protected:
+    /// Has every transcode run FFmpeg and then wait for `gate` to appear, so that a kill finds the workflow under way.
+    /// A transcode that waits first leaves the file `waiting`, where one is named.
+    static void useGatedTranscoder(const QString& gate, const QString& waiting = {})
+    {
+        QByteArray script = "#!/bin/sh\nffmpeg \"$@\" || exit\n";
+        if (!waiting.isEmpty())
+            script += ": > '" + waiting.toUtf8() + "'\n";
+        script += "until [ -e '" + gate.toUtf8() + "' ] || [ ! -e \"$0\" ]; do sleep 0.1; done\n";
+        const QString path = makeFile("bin/ffmpeg", script);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        preferences::ffmpegLocation.set(path);
+    }
+
     /// Waits for the program to run, and kills it.
     static void kill(const QString& program)
     {

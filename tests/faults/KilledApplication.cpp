@@ -32,11 +32,7 @@ protected:
     void SetUp() override
     {
         Faults::SetUp();
-        const QString script = makeFile("bin/ffmpeg", "#!/bin/sh\nffmpeg \"$@\" || exit\n: > '" + transcoding.toUtf8() +
-                                                          "'\nuntil [ -e '" + gate.toUtf8() +
-                                                          "' ] || [ ! -e \"$0\" ]; do sleep 0.1; done\n");
-        QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
-        preferences::ffmpegLocation.set(script);
+        useGatedTranscoder(gate, transcoding);
 
         DXWorkflowObject made = DXWorkflowObject::workflowWithName("Dailies");
         made.conditions = DXSearchCriteria().criteriaDictionary();

@@ -18,10 +18,7 @@ class KilledDuringAWorkflow : public Faults, public testing::WithParamInterface<
 protected:
     void SetUp() override
     {
-        const QString script = makeFile("bin/ffmpeg", "#!/bin/sh\nffmpeg \"$@\" || exit\nuntil [ -e '" + gate.toUtf8() +
-                                                          "' ] || [ ! -e \"$0\" ]; do sleep 0.1; done\n");
-        QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
-        preferences::ffmpegLocation.set(script);
+        useGatedTranscoder(gate);
 
         DXWorkflowObject made = DXWorkflowObject::workflowWithName("Dailies");
         made.conditions = DXSearchCriteria().criteriaDictionary();
