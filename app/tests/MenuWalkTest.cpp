@@ -167,28 +167,22 @@ protected:
             seen << "closes a window";
         if (after.alerts != before.alerts)
             seen << "alerts \"" + after.lastAlert + '"';
-        if (after.choosers != before.choosers)
-            seen << "asks for files";
-        if (after.desktop != before.desktop)
-            seen << "reaches the desktop";
-        if (after.states != before.states)
-            seen << "changes commands";
-        if (after.focus != before.focus)
-            seen << "moves the focus";
-        if (after.clipboard != before.clipboard)
-            seen << "fills the clipboard";
-        if (after.assets != before.assets)
-            seen << "changes assets";
-        if (after.searches != before.searches)
-            seen << "searches";
-        if (after.player != before.player)
-            seen << "moves the player";
-        if (after.settings != before.settings)
-            seen << "stores a setting";
-        if (after.shown != before.shown)
-            seen << "changes the view";
-        if (after.library != before.library)
-            seen << "changes the library";
+        const auto differs = [&](auto Trace::*part) { return after.*part != before.*part; };
+        const auto note = [&](bool changed, const char* what) {
+            if (changed)
+                seen << what;
+        };
+        note(differs(&Trace::choosers), "asks for files");
+        note(differs(&Trace::desktop), "reaches the desktop");
+        note(differs(&Trace::states), "changes commands");
+        note(differs(&Trace::focus), "moves the focus");
+        note(differs(&Trace::clipboard), "fills the clipboard");
+        note(differs(&Trace::assets), "changes assets");
+        note(differs(&Trace::searches), "searches");
+        note(differs(&Trace::player), "moves the player");
+        note(differs(&Trace::settings), "stores a setting");
+        note(differs(&Trace::shown), "changes the view");
+        note(differs(&Trace::library), "changes the library");
         return seen.join(", ");
     }
 

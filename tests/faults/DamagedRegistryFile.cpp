@@ -58,9 +58,7 @@ class ADamagedRegistryFile : public Faults, public testing::WithParamInterface<R
 
 TEST_P(ADamagedRegistryFile, IsSetAsideWithoutLosingAssetsAndTheUserIsTold)
 {
-    const QString source = testmedia::makeClip("shoot/Beach.mp4");
-    const QByteArray clip = contentOf(source);
-    catalog().importFiles({source});
+    const auto [source, clip, imported] = importShot();
     const QString package = catalog().library()->packageFolder();
     const QString master = assets().value(0)->managedMasterPath();
     const QString path = GetParam().path(package);

@@ -12,6 +12,21 @@
 /// The running application with a library open, and what a test of faults looks at.
 class Faults : public ImportFixture {
 protected:
+    /// A clip of the shoot, imported into the open library.
+    struct Shot {
+        QString source;   ///< where it was imported from, and must stay
+        QByteArray bytes; ///< what it holds
+        AssetPtr asset;
+    };
+
+    Shot importShot()
+    {
+        Shot shot{.source = testmedia::makeClip("shoot/Beach.mp4")};
+        shot.bytes = contentOf(shot.source);
+        shot.asset = catalog().importFiles({shot.source}).value(0);
+        return shot;
+    }
+
     /// Has every transcode run FFmpeg and then wait for `gate` to appear, so that a kill finds the workflow under way.
     /// A transcode that waits first leaves the file `waiting`, where one is named.
     static void useGatedTranscoder(const QString& gate, const QString& waiting = {})

@@ -55,9 +55,8 @@ protected:
 
 TEST_P(KilledDuringAWorkflow, FinishesEveryJobAndLosesNoFile)
 {
-    const QString source = testmedia::makeClip("shoot/Beach.mp4");
-    const QByteArray clip = contentOf(source);
-    const AssetPtr asset = catalog().importFiles({source}).first();
+    const auto [source, clip, asset] = importShot();
+    ASSERT_TRUE(asset);
     AssetWorkflows(asset).addWorkflowWithID(workflow);
     ASSERT_TRUE(waitUntil(
         [&] {

@@ -9,16 +9,13 @@ namespace {
 enum class Away { Renamed, Removed };
 
 /// The package of the open library is renamed, or taken to another disk, while the application runs.
-/// The package of the open library is renamed, or taken to another disk, while the application runs.
 class APackageTakenAway : public Faults, public testing::WithParamInterface<Away> {};
 
 } // namespace
 
 TEST_P(APackageTakenAway, ClosesTheLibraryAndLosesNothing)
 {
-    const QString source = testmedia::makeClip("shoot/Beach.mp4");
-    const QByteArray clip = contentOf(source);
-    catalog().importFiles({source});
+    const auto [source, clip, imported] = importShot();
     listAssetsByName(1);
     ASSERT_OK(
         AssetOperations(catalog().library()).updateAssets(assets(), QVariantMap{{"tags", QStringList{"golden"}}}));
