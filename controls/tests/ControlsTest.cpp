@@ -1,4 +1,5 @@
 #include "controls/DXProgressWindow.h"
+#include "controls/DXSlateLabel.h"
 #include "controls/DXSlateOutlineView.h"
 #include "controls/DXSlatePagerView.h"
 #include "controls/DXSlatePopover.h"
@@ -179,6 +180,18 @@ TEST_F(Controls, ARightClickKeepsOrTakesTheSelection)
     EXPECT_THAT(selectionAfterRightClick(2), ElementsAre(2));
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, {50, 250});
     EXPECT_THAT(table.selectedRowNumbers(), ElementsAre());
+}
+
+TEST_F(Controls, ALabelOfOneLineShowsALineBreakAsASpace)
+{
+    DXSlateLabel broken("Take\n2"), whole("Take 2");
+    EXPECT_EQ(broken.sizeHint(), whole.sizeHint());
+    broken.resize(broken.sizeHint());
+    EXPECT_EQ(broken.grab().toImage(), [&] {
+        whole.resize(broken.size());
+        return whole.grab().toImage();
+    }());
+    EXPECT_EQ(broken.text(), "Take\n2");
 }
 
 TEST_F(Controls, SizesReadInDecimalUnits)

@@ -69,8 +69,6 @@ TEST_F(Commands, BatchRenameNumbersTheSelection)
 {
     catalog().addClips(3);
     showProject();
-    select({0});
-    EXPECT_FALSE(commands::state(CommandId::Rename).enabled);
     select({0, 1, 2});
     choose("Rename 3 Items…");
 
@@ -85,6 +83,16 @@ TEST_F(Commands, BatchRenameNumbersTheSelection)
     settle();
     showProject();
     EXPECT_EQ(names(), "Shot1, Shot2, Shot3");
+
+    select({1});
+    choose("Rename Item…");
+    auto* one = waitForWindow<DXRenamePanel>();
+    fill(one, "Find", "Shot");
+    fill(one, "Replace with", "Take");
+    click(one, "Rename");
+    settle();
+    showProject();
+    EXPECT_EQ(names(), "Shot1, Take2, Shot3");
 }
 
 TEST_F(Commands, ADuplicateFollowsItsOriginAndGetsItsMedia)

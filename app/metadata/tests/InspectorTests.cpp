@@ -136,6 +136,19 @@ TEST_F(Inspector, ASubroleIsStoredAndExported)
     EXPECT_TRUE(contentOf(document).contains("video.Aerial"));
 }
 
+TEST_F(Inspector, TheFormatBadgeNamesOnlyAFormatThatTheSelectionShares)
+{
+    const AssetList stills = catalog().addAssets({{{"name", "a"}, {"type", 2}, {"fileext", "jpg"}},
+                                                  {{"name", "b"}, {"type", 2}, {"fileext", "png"}},
+                                                  {{"name", "c"}, {"type", 2}, {"fileext", "tif"}}});
+    list(3);
+    select(stills);
+    for (const char* word : {"JPG", "PNG", "TIF", "TROVANE"})
+        EXPECT_FALSE(findControl<QLabel>(inspector(), word)) << word;
+    select({stills[1]});
+    EXPECT_TRUE(findControl<QLabel>(inspector(), "PNG"));
+}
+
 TEST_F(Inspector, EditsOfSeveralAssetsKeepWhatIsTheirOwn)
 {
     const AssetList clips = catalog().addAssets(
