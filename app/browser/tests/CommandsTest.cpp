@@ -85,14 +85,15 @@ TEST_F(Commands, BatchRenameNumbersTheSelection)
     EXPECT_EQ(names(), "Shot1, Shot2, Shot3");
 
     select({1});
-    choose("Rename Item…");
+    EXPECT_EQ(commands::state(CommandId::Rename).title, "Rename Item…");
+    ASSERT_TRUE(commands::run(CommandId::Rename));
     auto* one = waitForWindow<DXRenamePanel>();
     fill(one, "Find", "Shot");
     fill(one, "Replace with", "Take");
     click(one, "Rename");
     settle();
     showProject();
-    EXPECT_EQ(names(), "Shot1, Take2, Shot3");
+    EXPECT_EQ(names(), "Shot1, Shot3, Take2");
 }
 
 TEST_F(Commands, ADuplicateFollowsItsOriginAndGetsItsMedia)
