@@ -111,8 +111,11 @@ void DXLibraryListViewController::connectToLibrary(const LibraryPtr& library)
 void DXLibraryListViewController::deleteLibraryAction(const LibraryPtr& library)
 {
     DXAlertBox::confirm(
-        LocalizedString("librarybar.library.want.delete", library->name()), this,
-        [this, library] { deleteLibrary(library); }, AlertButton::OK, LocalizedString("librarybar.remove.confirm"));
+        LocalizedString(library->isNetwork() ? "librarybar.library.want.delete.network"
+                                             : "librarybar.library.want.delete",
+                        library->name()),
+        this, [this, library] { deleteLibrary(library); }, AlertButton::OK,
+        LocalizedString("librarybar.remove.confirm"));
 }
 
 void DXLibraryListViewController::deleteLibrary(const LibraryPtr& library)

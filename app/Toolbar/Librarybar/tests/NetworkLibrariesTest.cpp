@@ -5,6 +5,7 @@
 #include "app/Window/Connect/NetworkLogin.h"
 #include "app/Window/Connect/RecentServers.h"
 #include "app/Window/Connect/ServerImport.h"
+#include "app/Window/Libraries/DXLibrarybarCellView.h"
 #include "app/Window/Libraries/LibraryInfoView.h"
 #include "app/Window/Users/DXSessionPopup.h"
 #include "app/Window/Users/DXUserInfoWindow.h"
@@ -106,6 +107,13 @@ TEST_F(NetworkLibraries, AReadOnlyLibraryIsReachedByAddressAndRefusesChanges)
     EXPECT_TRUE(waitUntil([] { return data().isMountedLibrary(); }));
     settle();
     savePicture(&window(), "library-info-network");
+
+    // The package is on the other computer: removing the library only forgets it here.
+    presenter.willAnswer(AlertButton::Cancel);
+    runCommand(CommandId::ShowLibraryList);
+    emit waitFor<DXLibrarybarCellView>("Shared")->deleteRequested();
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("librarybar.library.want.delete.network", "Shared"));
+    EXPECT_EQ(data().currentLibrary()->name(), "Shared");
 }
 
 TEST_F(NetworkLibraries, ALoginElsewhereIsTakenBackOrClosesTheLibrary)
