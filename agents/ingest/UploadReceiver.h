@@ -7,7 +7,8 @@
 namespace server {
 
 /// Stores the files of one form in a folder of a package. Each is built under a temporary name and gets its own only
-/// when it is whole. A master is never replaced; other files are.
+/// when it is whole. A master is never replaced: the same content again is taken as delivered, other content is
+/// refused with 409. Other files are replaced.
 class UploadReceiver final : public http::FormReceiver {
 public:
     UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder);
@@ -21,7 +22,7 @@ private:
     void openFile(const QString& path);
     void completeFile();
     void discardFile();
-    void fail(HttpStatus status);
+    void fail(HttpStatus status, const QByteArray& text = {});
 
     const LibraryPackage m_package;
     const MediaFolder m_kind;
@@ -33,6 +34,7 @@ private:
 
     bool m_hadFile = false;
     HttpStatus m_status = HttpOK;
+    QByteArray m_text; ///< Says why, with a status other than 200.
 };
 
 } // namespace server
