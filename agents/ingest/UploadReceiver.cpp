@@ -52,8 +52,8 @@ bool haveSameContent(const QString& first, const QString& second)
 
 } // namespace
 
-UploadReceiver::UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder)
-    : m_package(std::move(package)), m_kind(kind), m_relativeFolder(std::move(relativeFolder))
+UploadReceiver::UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder, Replacing replacing)
+    : m_package(std::move(package)), m_kind(kind), m_relativeFolder(std::move(relativeFolder)), m_replacing(replacing)
 {}
 
 UploadReceiver::~UploadReceiver()
@@ -73,6 +73,10 @@ void UploadReceiver::beginField(const Field& field)
 
     m_hadFile = true;
     // A master that is there already is still received, to tell a second delivery of it from another file.
+    if (m_kind != MediaFolder::Master && m_replacing == Replacing::Refused && files::isOccupied(*path)) {
+        logLine("Not allowed to replace %@", *path);
+        return fail(HttpForbidden);
+    }
     openFile(*path);
 }
 

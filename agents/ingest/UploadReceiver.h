@@ -8,10 +8,14 @@ namespace server {
 
 /// Stores the files of one form in a folder of a package. Each is built under a temporary name and gets its own only
 /// when it is whole. A master is never replaced: the same content again is taken as delivered, other content is
-/// refused with 409. Other files are replaced.
+/// refused with 409. Other files are replaced, by those who may change the library's assets.
 class UploadReceiver final : public http::FormReceiver {
 public:
-    UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder);
+    /// Whether files other than masters that are there already may be replaced; else they are refused with 403.
+    enum class Replacing { Allowed, Refused };
+
+    UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder,
+                   Replacing replacing = Replacing::Allowed);
     ~UploadReceiver() override;
 
     void beginField(const Field& field) override;
@@ -27,6 +31,7 @@ private:
     const LibraryPackage m_package;
     const MediaFolder m_kind;
     const QString m_relativeFolder;
+    const Replacing m_replacing;
 
     FileDescriptor m_file; ///< Open while a field is being stored.
     QString m_temporaryPath;

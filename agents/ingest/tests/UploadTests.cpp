@@ -88,6 +88,16 @@ TEST_F(Uploads, NeedRightsOnTheLibrary)
 
     catalog.changeLibrary(library, {{"uploadable", true}});
     EXPECT_EQ(upload("upload", "a", "a", member), 200);
+
+    // Without the right to edit, an uploader brings the pictures of new assets but replaces nobody's.
+    catalog.changeLibrary(library, {{"editable", false}});
+    for (const QString kind : {"thumbnail", "preview"}) {
+        EXPECT_EQ(upload(kind, "theirs.jpg", "theirs"), 200);
+        EXPECT_EQ(upload(kind, "mine.jpg", "mine", member), 200);
+        EXPECT_EQ(upload(kind, "theirs.jpg", "replaced", member), 403);
+        EXPECT_EQ(upload(kind, "theirs.jpg", "replaced"), 200) << "an administrator may";
+    }
+    EXPECT_EQ(contentOf(folder("Preview") + "/mine.jpg"), "mine");
 }
 
 TEST_F(Uploads, OneThatIsCutOffLeavesNoMaster)
