@@ -155,7 +155,8 @@ TEST(Sessions, OneDeviceAtATime)
     EXPECT_EQ(work(catalog.localAccount()), 0);
     EXPECT_EQ(work({first.id, first.digest}), 40);
     EXPECT_EQ(work({first.id, first.digest, "", "Tablet"}), 0);
-    EXPECT_TRUE(sessions().isEmpty());
+    EXPECT_EQ(codeOf(catalog.get("libraries", first)), 0);
+    EXPECT_TRUE(sessions().isEmpty()) << "the list of libraries logs no device in";
 
     EXPECT_EQ(work(first), 0);
     EXPECT_EQ(work(second), 38);
