@@ -174,6 +174,17 @@ void DXLibraryManager::addLibraries(const QList<LibraryPtr>& libraries, const QO
         context, [=, this] { return addLibraries(libraries); }, std::move(completion));
 }
 
+Result<> DXLibraryManager::adoptServerLibraries(const QVariantList& entries)
+{
+    if (ClientProfile::current().isGuest())
+        return {};
+    const std::scoped_lock lock(m_changing); // a creation of our own is listed by the time it lets go
+    QList<LibraryPtr> adopted = librariesFrom({{kRegistryKey, entries}}, false);
+    adopted.removeIf(
+        [&](const LibraryPtr& library) { return !library->isLocal() || libraryForDBName(library->dbName()); });
+    return adopted.isEmpty() ? Result<>() : addLibraries(adopted);
+}
+
 Result<> DXLibraryManager::deleteLibraryPlist(const LibraryPtr& library)
 {
     if (!library)
