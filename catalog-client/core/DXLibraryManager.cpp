@@ -92,6 +92,12 @@ QList<LibraryPtr> DXLibraryManager::findNetworkLibrariesWithIP(const QString& ad
     });
 }
 
+QList<LibraryPtr> DXLibraryManager::findNetworkLibrariesWithBonjourName(const QString& name) const
+{
+    return filtered(networkLibraries(),
+                    [&](const DXLibrary& library) { return !name.isEmpty() && library.bonjourName() == name; });
+}
+
 QList<LibraryPtr> DXLibraryManager::loadAllLibraries()
 {
     const std::scoped_lock lock(m_changing);

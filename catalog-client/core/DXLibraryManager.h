@@ -17,6 +17,8 @@ public:
     LibraryPtr libraryForDBName(const QString& dbName) const;
     bool findLibrary(const LibraryPtr& library) const; ///< Whether one of the same database name is listed.
     QList<LibraryPtr> findNetworkLibrariesWithIP(const QString& address) const;
+    /// The network libraries of the server that announces itself under this name, in list order.
+    QList<LibraryPtr> findNetworkLibrariesWithBonjourName(const QString& name) const;
 
     /// Replaces the list with new records from the registry files. A damaged file is set aside and lists nothing.
     QList<LibraryPtr> loadAllLibraries();
