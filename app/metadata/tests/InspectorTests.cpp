@@ -254,6 +254,24 @@ TEST_F(Inspector, RelinksAMovedFileButNeverToItself)
     EXPECT_EQ(stored(photo, "importfrompath"), moved);
 }
 
+TEST_F(Inspector, ShowsWhatAnotherProgramChangedOnceTheAssetIsChosen)
+{
+    const AssetList clips = catalog().addAssets({{{"name", "one"}}, {{"name", "two"}}});
+    list(2);
+    select({clips[0]});
+    // As a workflow's worker does, from a process of its own: the page's copy of the record knows nothing of it.
+    const AssetPtr elsewhere = DXAsset::assetWithDictionary(clips[0]->assetDictionary());
+    const LibraryPtr library = DXAppData::sharedData().currentLibrary();
+    ASSERT_OK(AssetOperations(library).updateAssets({elsewhere}, QVariantMap{{"tags", QStringList{"approved"}}}));
+    select({clips[1]});
+    select({clips[0]});
+    auto* tags = findControl<DXSlateTokenField>(inspector());
+    EXPECT_TRUE(waitUntil([&] { return tags->tokens() == QStringList{"approved"}; }))
+        << tags->tokens().join(',').toStdString();
+    EXPECT_EQ(content::selectedItems().first()->asset()->tags(), QStringList{"approved"})
+        << "The page keeps the old one";
+}
+
 TEST_F(Inspector, SelectingMendsOldRecords)
 {
     const AssetPtr photo = catalog().importFiles({testmedia::makeStill("photo.jpg")}).first();
