@@ -63,17 +63,21 @@ void DXLibraryListViewController::toggle(QWidget* button)
 {
     if (closeIfShown(m_list) || m_isOpeningList)
         return;
+    LibraryListView* list = showList(button, false);
     if (DXLibraryManager::sharedManager().localLibraries().isEmpty())
-        return showList(button, false);
+        return;
 
-    // The rows ask their servers at once, so the local account has to be fresh before they are made.
+    // Network libraries are asked about at once; local ones once the local account is fresh. Without the application
+    // they stay as last known, and the list says why.
     m_isOpeningList = true;
-    dispatch::run(button, joinApplication, [this, button](const Result<>& joined) {
+    dispatch::run(button, joinApplication, [this, list = QPointer(list)](const Result<>& joined) {
         m_isOpeningList = false;
-        if (joined || !isApplicationNotRunning(joined.error()))
-            return showList(button, joined.ok());
-        DXAlertBox::showOKAlertBoxWithMessage(joined.error().description, button,
-                                              [this, button] { showList(button, false); });
+        if (!list)
+            return;
+        if (joined)
+            return list->reloadLocalLibraries();
+        if (isApplicationNotRunning(joined.error()))
+            DXAlertBox::showOKAlertBoxWithMessage(joined.error().description, list);
     });
 }
 
@@ -82,7 +86,7 @@ void DXLibraryListViewController::close()
     closeIfShown(m_list);
 }
 
-void DXLibraryListViewController::showList(QWidget* button, bool hasLocalAccount)
+LibraryListView* DXLibraryListViewController::showList(QWidget* button, bool hasLocalAccount)
 {
     using Self = DXLibraryListViewController;
     auto* list = new LibraryListView(hasLocalAccount);
@@ -90,6 +94,7 @@ void DXLibraryListViewController::showList(QWidget* button, bool hasLocalAccount
     connect(list, &LibraryListView::deleteRequested, this, &Self::deleteLibraryAction);
     connect(list, &LibraryListView::infoRequested, this, &Self::showLibraryInfoAction);
     m_list = DXSlatePopover::showOnce(list, button);
+    return list;
 }
 
 void DXLibraryListViewController::showLibraryInfoAction(const LibraryPtr& library, QWidget* button)

@@ -341,6 +341,10 @@ TEST_F(Extension, SearchesByPlaceTextAndType)
     waitForItems(6);
     EXPECT_TRUE(findControl<QLabel>(&window(), "Project"));
     savePicture(&window(), "extension-sidebar");
+    for (const QWidget* bar : window().findChildren<DXSlateSearchField*>()) {
+        if (bar->isVisible())
+            EXPECT_LE(bar->mapTo(&window(), bar->rect().topRight()).x(), window().width()) << "Past the right edge";
+    }
 
     auto* field = window().findChild<DXSlateSearchField*>();
     QTest::mouseClick(field, Qt::LeftButton);
