@@ -22,4 +22,19 @@ std::optional<QString> wholeValuePattern(const QString& pattern);
 /// A regular expression that finds exactly this text.
 QString literalPattern(QStringView text);
 
+/// Where a text pattern has to be found in a value.
+enum class Anchoring { Anywhere, Start, End, Whole };
+
+/// A regular expression that finds `text` where `anchoring` says. Without regard to diacritics, each letter also finds
+/// the letters that add marks to it, whether composed or followed by combining marks, and marks are passed over
+/// anywhere. Letter case is left to the expression's caseless option.
+QString textPattern(QStringView text, Anchoring anchoring, bool withoutDiacritics);
+
+/// A regular expression for a LIKE constant covering a whole value: "*" is any run of characters, "?" any one, and a
+/// backslash takes the character after it as it is.
+QString likePattern(QStringView constant, bool withoutDiacritics);
+
+/// The text with its combining marks taken off, after splitting composed letters: what "[d]" compares.
+QString withoutDiacritics(QStringView text);
+
 } // namespace predicates
