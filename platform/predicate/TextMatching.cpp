@@ -136,7 +136,9 @@ QString withoutDiacritics(QStringView text)
 {
     QList<uint> points = text.toString().normalized(QString::NormalizationForm_D).toUcs4();
     points.removeIf([](uint point) { return QChar::category(point) == QChar::Mark_NonSpacing; });
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
+    // Composed again, for what splits into letters rather than marks, such as Hangul syllables.
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size())
+        .normalized(QString::NormalizationForm_C);
 }
 
 } // namespace predicates

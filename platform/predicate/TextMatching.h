@@ -34,7 +34,8 @@ QString textPattern(QStringView text, Anchoring anchoring, bool withoutDiacritic
 /// backslash takes the character after it as it is.
 QString likePattern(QStringView constant, bool withoutDiacritics);
 
-/// The text with its combining marks taken off, after splitting composed letters: what "[d]" compares.
+/// The text with its combining marks taken off, after splitting composed letters, and composed again: what "[d]"
+/// compares.
 QString withoutDiacritics(QStringView text);
 
 } // namespace predicates
