@@ -109,6 +109,61 @@ QString textPattern(QStringView text, Anchoring anchoring, bool withoutMarks)
     return pattern;
 }
 
+std::optional<TextSearch> textSearchOf(QStringView pattern)
+{
+    TextSearch search;
+    search.withoutDiacritics = pattern.contains(kMarks);
+    QStringView rest = pattern;
+    const bool fromStart = rest.startsWith(u"\\A");
+    if (fromStart)
+        rest = rest.sliced(2);
+    if (fromStart && search.withoutDiacritics && rest.startsWith(kMarks))
+        rest = rest.sliced(kMarks.size());
+    const auto isEnd = [&] {
+        if (!rest.endsWith(u"\\z"))
+            return false;
+        qsizetype backslashes = 0; // Before the anchor's own: an odd number would make it a literal.
+        while (backslashes + 2 < rest.size() && rest[rest.size() - 3 - backslashes] == '\\')
+            ++backslashes;
+        return backslashes % 2 == 0;
+    };
+    const bool toEnd = isEnd();
+    if (toEnd)
+        rest = rest.chopped(2);
+    search.anchoring =
+        fromStart ? (toEnd ? Anchoring::Whole : Anchoring::Start) : (toEnd ? Anchoring::End : Anchoring::Anywhere);
+
+    while (!rest.isEmpty()) {
+        qsizetype length = rest.front().isHighSurrogate() && rest.size() > 1 ? 2 : 1;
+        QString character = rest.first(length).toString();
+        if (rest.startsWith(u"\\x00")) {
+            character = QChar(0);
+            length = 4;
+        } else if (rest.front() == '\\' && rest.size() > 1) {
+            character = rest.sliced(1, 1).toString();
+            length = 2;
+        } else if (search.withoutDiacritics && rest.front() == '[') {
+            const qsizetype close = rest.indexOf(']');
+            if (close < 2)
+                return std::nullopt;
+            const qsizetype baseLength = rest[1] == '\\' ? 2 : rest[1].isHighSurrogate() ? 2 : 1;
+            character = (rest[1] == '\\' ? rest.sliced(2, 1) : rest.sliced(1, baseLength)).toString();
+            length = close + 1;
+        }
+        search.text += character;
+        rest = rest.sliced(length);
+        if (search.withoutDiacritics) {
+            if (!rest.startsWith(kMarks))
+                return std::nullopt;
+            rest = rest.sliced(kMarks.size());
+        }
+    }
+    // Whatever reads differently is some other expression.
+    if (textPattern(search.text, search.anchoring, search.withoutDiacritics) != pattern)
+        return std::nullopt;
+    return search;
+}
+
 QString likePattern(QStringView constant, bool withoutMarks)
 {
     QString pattern = withoutMarks ? "\\A(?s)" + kMarks.toString() : "\\A(?s)";

@@ -30,6 +30,18 @@ enum class Anchoring { Anywhere, Start, End, Whole };
 /// anywhere. Letter case is left to the expression's caseless option.
 QString textPattern(QStringView text, Anchoring anchoring, bool withoutDiacritics);
 
+/// What a pattern of `textPattern` looks for. With `withoutDiacritics`, `text` has lost its marks already.
+struct TextSearch {
+    QString text;
+    Anchoring anchoring = Anchoring::Anywhere;
+    bool withoutDiacritics = false;
+    bool operator==(const TextSearch&) const = default;
+};
+
+/// Reads back what `textPattern` wrote, so that an index of texts may answer the search in place of the expression;
+/// nothing for any other expression. Letter case is still the expression's option.
+std::optional<TextSearch> textSearchOf(QStringView pattern);
+
 /// A regular expression for a LIKE constant covering a whole value: "*" is any run of characters, "?" any one, and a
 /// backslash takes the character after it as it is.
 QString likePattern(QStringView constant, bool withoutDiacritics);

@@ -1,5 +1,6 @@
 #include "platform/predicate/Predicate.h"
 #include "platform/Values.h"
+#include "platform/predicate/TextMatching.h"
 #include "tests/support/TestSupport.h"
 
 // What predicates mean is tested against the database as well, in document-server/tests/AgreementTest.cpp.
@@ -106,4 +107,30 @@ TEST(Predicate, WritesAndReadsBackTheWholeGrammar)
         ASSERT_OK(read) << qPrintable(written);
         EXPECT_EQ(read->predicateFormat(), canonical);
     }
+}
+
+TEST(TextMatching, AnIndexCanReadBackWhatATextSearchLooksFor)
+{
+    using predicates::Anchoring;
+    const QStringList texts{"beach",
+                            "Caf\u00e9 cre\u0300me",
+                            "a+b (1) \\ 100% #? [x]",
+                            "\U0001F3AC x",
+                            QString::fromLatin1("nul\0z", 5),
+                            "\\z",
+                            "\uD55C\uAD6D",
+                            "=<>"};
+    for (const QString& text : texts) {
+        for (const Anchoring anchoring : {Anchoring::Anywhere, Anchoring::Start, Anchoring::End, Anchoring::Whole}) {
+            for (const bool withoutMarks : {false, true}) {
+                const predicates::TextSearch wanted{withoutMarks ? predicates::withoutDiacritics(text) : text,
+                                                    anchoring, withoutMarks};
+                EXPECT_EQ(predicates::textSearchOf(predicates::textPattern(text, anchoring, withoutMarks)), wanted)
+                    << qPrintable(text) << " " << int(anchoring) << withoutMarks;
+            }
+        }
+    }
+    EXPECT_EQ(predicates::textSearchOf(u""), predicates::TextSearch());
+    for (const QString other : {"a.c", "\\Aa|b\\z", "[ab]", "\\A(?s).*\\z", "a\\", "[e\\p{Mn}*", "\\d", "x\\p{Mn}*y"})
+        EXPECT_EQ(predicates::textSearchOf(other), std::nullopt) << qPrintable(other);
 }
