@@ -166,9 +166,10 @@ TEST_F(DocumentServer, TheWholeGrammarMeansTheSameInMemoryAndInTheDatabase)
 
 TEST(Translation, RefusesWhatTheDatabaseWouldMisread)
 {
-    for (const QString text : {"$where == 'sleep(1)'", "a == 1 OR b.$gt == 1", "a..b == 1", "a MATCHES 'x)|(y'",
-                               "a CONTAINS 5", "_id CONTAINS '65'", "_id < 'g'", "_id ==[c] 'ab'", "a <[c] 'b'",
-                               "a BETWEEN[d] {'a', 'b'}", "a MATCHES[d] 'x'", "a > nil", "NOT a CONTAINS nil"})
+    for (const QString text :
+         {"$where == 'sleep(1)'", "a == 1 OR b.$gt == 1", "a..b == 1", "a MATCHES 'x)|(y'", "a CONTAINS 5",
+          "_id CONTAINS '65'", "_id < 'g'", "_id ==[c] 'ab'", "a <[c] 'b'", "a BETWEEN[d] {'a', 'b'}",
+          "_id IN[c] {'ab'}", "a MATCHES[d] 'x'", "a > nil", "NOT a CONTAINS nil"})
         EXPECT_EQ(support::errorCode(mongo::translate(*Predicate::parse(text))), Predicate::Untranslatable)
             << qPrintable(text);
 }

@@ -171,6 +171,8 @@ Result<QVariantMap> operand(const Comparison& comparison)
         return QVariantMap{{"$gte", bounds.value(0)}, {"$lte", bounds.value(1)}};
     }
     case Operator::In:
+        if (texts && comparison.key == kIdKey)
+            return untranslatable(comparison, "an ID can only be looked for as a whole");
         return inOperand(comparison);
     case Operator::BeginsWith:
         return searchOperand(comparison, Anchoring::Start);
