@@ -352,7 +352,7 @@ TEST_F(Extension, SearchesByPlaceTextAndType)
     auto* field = window().findChild<DXSlateSearchField*>();
     QTest::mouseClick(field, Qt::LeftButton);
     EXPECT_FALSE(window().isSidebarShow());
-    QTest::keyClicks(field, "Take\r");
+    QTest::keyClicks(field, "tAKE\r"); // In any case.
     waitForItems(4);
     QTest::keyClick(field, Qt::Key_Escape);
     waitForItems(6);
