@@ -10,6 +10,7 @@
 #include "catalog-client/import/RedClipFiles.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/NativePath.h"
 #include "platform/PathComponent.h"
 #include "platform/Paths.h"
 #include "platform/http/Client.h"
@@ -147,8 +148,9 @@ Result<QString> ImportPipeline::chooseMaster(const Job& job)
 {
     const QString& source = job.item.path;
     const QString& folder = m_folders.dated->masterFolder;
+    // The package's name is text, as the record stores it; only the source keeps bytes that are not UTF-8.
     if (job.doCopy || m_options.importType == ImportType::Reference)
-        return m_names.availableFileNameWithPath(folder, paths::fileName(source));
+        return m_names.availableFileNameWithPath(folder, NativePath::readable(paths::fileName(source)));
 
     // The file is its own master. It may have been put into an earlier dated folder than the one we were given.
     if (paths::isBelow(source, DXCorvixUtil::assetMasterFolderWithPackageFolder(m_folders.package)))

@@ -9,6 +9,7 @@
 #include "metadata-kit/DXMetadataExtractor.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/NativePath.h"
 #include "platform/Paths.h"
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/Vocabulary.h"
@@ -42,7 +43,7 @@ void addRedMetaDataWithAsset(DXAsset& asset, const QString& path)
 
 AssetPtr createAssetWithSrcPath(const QString& path)
 {
-    const AssetPtr asset = DXAsset::assetWithName(paths::stem(path));
+    const AssetPtr asset = DXAsset::assetWithName(NativePath::readable(paths::stem(path)));
     asset->setType(filetypes::typeOfPath(path));
     asset->setFileExtension(paths::extension(path).toLower());
     const QDateTime now = Clock::now();

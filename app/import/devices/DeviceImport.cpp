@@ -8,6 +8,7 @@
 #include "controls/Figures.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/NativePath.h"
 #include "platform/PathComponent.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
@@ -34,7 +35,7 @@ QVariantMap metaDictionary(const devices::Device& device, const QString& path)
 Result<> importItem(const DeviceImport& job, const devices::File& file, const client::DXAssetFolder& folder,
                     const devices::Device::Progress& progress)
 {
-    const PathComponent name = PathComponent::reduce(paths::fileName(file.name), "Untitled");
+    const PathComponent name = PathComponent::reduce(NativePath::readable(paths::fileName(file.name)), "Untitled");
     const QString path = files::freePath(paths::join(folder.masterFolder, name.text()));
     if (const Result<> downloaded = job.device->download(file, path, progress, job.cancel); !downloaded) {
         logLine("error didDownloadFile:%@ --- path=%@ error=%@", file.name, folder.masterFolder, downloaded.error());

@@ -41,7 +41,7 @@ Result<> checkSource(const DXImportAsset& asset)
         return Error{kPosixErrorDomain, EACCES, LocalizedString("import.error.unreadable", names.error().description)};
     if (item->kind != files::Kind::File)
         return clientError(ClientError::InvalidParameter, "import.error.not.a.file");
-    if (QFile file(asset.path); !file.open(QIODevice::ReadOnly))
+    if (QFile file; !files::openForReading(file, asset.path))
         return Error{kPosixErrorDomain, EACCES, LocalizedString("import.error.unreadable", file.errorString())};
     return {};
 }

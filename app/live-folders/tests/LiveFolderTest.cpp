@@ -9,6 +9,7 @@
 #include "catalog-client/core/DXAnnotation.h"
 #include "catalog-client/core/DXSearchManager.h"
 #include "platform/FileCopy.h"
+#include "platform/NativePath.h"
 #include "platform/Texts.h"
 #include "tests/app/AppTest.h"
 #include "tests/media/TestMedia.h"
@@ -96,6 +97,19 @@ TEST_F(LiveFolders, TheBrowserShowsWhatTheFirstScanFound)
         const SearchResultPtr& page = DXSearchCache::sharedCache().searchResult();
         return page && page->items().size() == 1;
     }));
+}
+
+TEST_F(LiveFolders, ANameThatIsNotUTF8IsCataloguedOnceByItsBytes)
+{
+    startWithLibrary();
+    const QString odd = NativePath::decode(NativePath(makeFolder("live")).bytes() + "/bad\377name.txt");
+    ASSERT_OK(files::write(odd, "notes"));
+    const LiveFolderPtr root = add(scratchPath("live"));
+    ASSERT_TRUE(waitUntil([] { return assets().size() == 1; }));
+    scan(root);
+    scan(root);
+    ASSERT_EQ(assets().size(), 1);
+    EXPECT_EQ(required(files::linkTarget(assets()[0]->managedMasterPath())), odd);
 }
 
 TEST_F(LiveFolders, AnAssetFollowsItsFileFromTheLastWriteUntilItLeaves)

@@ -1,5 +1,7 @@
 #include "catalog-client/LocalLibraries.h"
 #include "catalog-client/import/tests/ImportTest.h"
+#include "platform/FileCopy.h"
+#include "platform/NativePath.h"
 #include "platform/PropertyList.h"
 #include "service-links/request/DXUtilities.h"
 
@@ -117,6 +119,23 @@ TEST_F(ImportTest, AwkwardNamesImportSearchAndLoadAndSurviveAMoveOfTheLibrary)
             EXPECT_FALSE(picture(asset->thumbnailURL()).isNull());
         }
     }
+}
+
+TEST_F(ImportTest, ANameThatIsNotUTF8IsReadByItsBytesAndStoredAsText)
+{
+    const QString clip = testmedia::makeClip("card/a.mov");
+    const QString rawName = NativePath::decode(NativePath(scratchPath("card")).bytes() + "/bad\377name.mp4");
+    ASSERT_OK(files::copy(clip, rawName));
+    ASSERT_OK(import(batchOf({rawName}), kCopy));
+    ASSERT_EQ(codes(), QList{0});
+    const AssetPtr copy = stored(ends[0].asset);
+    EXPECT_EQ(copy->name(), QStringView(u"bad\uFFFDname").toString());
+    EXPECT_EQ(copy->metaValue(u"mediainfo.video_frame_rate").toInt(), 25);
+    EXPECT_EQ(contentOf(copy->managedMasterPath()), contentOf(clip));
+    EXPECT_FALSE(picture(copy->thumbnailURL()).isNull());
+
+    ASSERT_OK(import(batchOf({rawName}), kInPlace));
+    EXPECT_EQ(required(files::linkTarget(stored(ends[0].asset)->managedMasterPath())), rawName);
 }
 
 TEST_F(ImportTest, StoreToCopiesFilesAndWholeClipFolders)
