@@ -38,6 +38,7 @@ struct ImportPipeline::Job {
     QString mediaFile;         ///< What the record describes: the item, or the first part in its clip folder.
     QString master;            ///< Absolute.
     QStringList madeFiles;     ///< What `undo` may remove. A source is never among them.
+    std::optional<Error> warning;
 };
 
 ImportPipeline::ImportPipeline(ImportTarget target, ImportOptions options, ImportFolders folders)
@@ -52,7 +53,7 @@ void ImportPipeline::run(const ImportBatch& batch)
             return;
         const auto report = [&](double percent, qint64 bytes, bool finished, const std::optional<Error>& error = {}) {
             if (batch.progressHandler)
-                batch.progressHandler({job.item, job.asset, index, percent, bytes, finished, error});
+                batch.progressHandler({job.item, job.asset, index, percent, bytes, finished, error, job.warning});
         };
         job.progress = [&, last = -1.0](double percent, qint64 bytes) mutable {
             if (std::exchange(last, percent) != percent)
@@ -108,6 +109,9 @@ Result<> ImportPipeline::makeRecord(Job& job) const
         logLine("file not found : %@", source);
         return clientError(ClientError::FileNotFound, "error.not.found.file");
     }
+    // Only a RED clip's folder or a package is one asset. A folder that merely has a media file's name is not.
+    if (!job.isClipFolder && files::isFolder(source) && !files::isPackage(source))
+        return clientError(ClientError::InvalidParameter, "error.folder.not.asset");
 
     job.asset = importrecord::createAssetWithSrcPath(job.mediaFile);
     if (job.isClipFolder)
@@ -209,6 +213,8 @@ Result<> ImportPipeline::finishLocally(Job& job) const
 
     importrecord::addMediaFacts(asset, job.mediaFile);
     describe(job);
+    if (importrecord::markUnreadableMedia(asset))
+        job.warning = clientError(ClientError::FileNotFound, "error.media.unreadable");
     importrecord::extractPictures(library, asset, job.mediaFile);
     for (const QString& picture : {asset.thumbnailPath(), asset.previewPath()}) {
         if (!picture.isEmpty())

@@ -115,4 +115,14 @@ void extractPictures(const DXLibrary& library, const DXAsset& asset, const QStri
     }
 }
 
+bool markUnreadableMedia(DXAsset& asset)
+{
+    const AssetType type = asset.type();
+    if ((type != AssetType::Video && type != AssetType::Audio && type != AssetType::Image) ||
+        !asset.mediaInfo().isEmpty())
+        return false;
+    asset.setMetaValue(true, kMediaUnreadable);
+    return true;
+}
+
 } // namespace client::importrecord

@@ -25,4 +25,10 @@ Result<> uploadAsset(const DXLibrary& library, const DXAsset& asset);
 /// A file without a picture is no failure.
 void extractPictures(const DXLibrary& library, const DXAsset& asset, const QString& mediaFile);
 
+/// The record's key that says that its media could not be read when it was imported: the master is kept all the same.
+inline const QString kMediaUnreadable = QStringLiteral("mediaunreadable");
+
+/// Marks a built record of a movie, sound or still whose media facts could not be read. True when it did.
+bool markUnreadableMedia(DXAsset& asset);
+
 } // namespace client::importrecord

@@ -199,6 +199,8 @@ void ImportRun::advance(const ImportProgress& progress)
             m_outcome.failedFiles.append({item, *progress.error});
         else if (!item.isSequentialREDFile)
             ++m_outcome.importSuccessCount;
+        if (!progress.error && progress.warning)
+            m_outcome.unreadableFiles.append({item, *progress.warning});
     }
 
     const bool copies = m_request.options.importType == ImportType::Copy || m_request.options.storesToFolder();

@@ -14,6 +14,7 @@ struct ImportOutcome {
     client::ProjectPtr project;
     qint64 importSuccessCount = 0;
     QList<DXFailedAssetInfo> failedFiles;
+    QList<DXFailedAssetInfo> unreadableFiles; ///< Imported, and counted so, but their media can't be read.
 };
 
 /// How far an import is, in words and fractions: of the whole, and of the file in hand.

@@ -1,4 +1,5 @@
 #include "catalog-client/LocalLibraries.h"
+#include "catalog-client/import/ImportRecord.h"
 #include "catalog-client/import/tests/ImportTest.h"
 #include "platform/FileCopy.h"
 #include "platform/NativePath.h"
@@ -136,6 +137,26 @@ TEST_F(ImportTest, ANameThatIsNotUTF8IsReadByItsBytesAndStoredAsText)
 
     ASSERT_OK(import(batchOf({rawName}), kInPlace));
     EXPECT_EQ(required(files::linkTarget(stored(ends[0].asset)->managedMasterPath())), rawName);
+}
+
+TEST_F(ImportTest, AFolderIsNoAssetAndUnreadableMediaIsKeptButMarked)
+{
+    makeFile("card/folder.mov/inside.txt");
+    ImportBatch batch = batchOf({scratchPath("card/folder.mov"), makeFile("card/empty.mov", ""),
+                                 makeFile("card/garbage.mov", "not a movie"), testmedia::makeSound("card/s.wav"),
+                                 testmedia::makeClip("card/a.mov")});
+    ASSERT_OK(import(batch, kCopy));
+    ASSERT_EQ(codes(), (QList{10001, 0, 0, 0, 0}));
+
+    QList<bool> warned;
+    QList<bool> marked;
+    for (const ImportProgress& end : std::as_const(ends)) {
+        warned << end.warning.has_value();
+        marked << (end.asset && stored(end.asset)->metaValue(importrecord::kMediaUnreadable).toBool());
+    }
+    EXPECT_EQ(warned, (QList{false, true, true, false, false}));
+    EXPECT_EQ(marked, warned);
+    EXPECT_EQ(contentOf(stored(ends[2].asset)->managedMasterPath()), "not a movie");
 }
 
 TEST_F(ImportTest, StoreToCopiesFilesAndWholeClipFolders)
