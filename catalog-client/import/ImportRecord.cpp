@@ -97,15 +97,20 @@ Result<> uploadAsset(const DXLibrary& library, const DXAsset& asset)
     return {};
 }
 
-void extractPictures(const DXLibrary& library, const DXAsset& asset, const QString& mediaFile)
+void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& mediaFile)
 {
     // Other users can write a stored record's paths, so a picture goes nowhere but into its own folder.
     const auto write = [&](bool (*extract)(const QString&, const QString&), const QString& path, const QString& root) {
-        if (const QString file = paths::join(library.packageFolder(), path); paths::isBelow(file, root))
-            extract(mediaFile, file);
+        const QString file = paths::join(library.packageFolder(), path);
+        return paths::isBelow(file, root) && extract(mediaFile, file);
     };
-    write(thumbnails::extractThumbnail, asset.thumbnailPath(),
-          DXCorvixUtil::assetThumbnailFolderWithPackageFolder(library.packageFolder()));
+    // Clients ask for the file that the record names: one that was never made would be a broken link to them.
+    if (!asset.thumbnailPath().isEmpty() &&
+        !write(thumbnails::extractThumbnail, asset.thumbnailPath(),
+               DXCorvixUtil::assetThumbnailFolderWithPackageFolder(library.packageFolder()))) {
+        asset.setThumbnailPath("");
+        asset.setMetaValue(QString(""), kDXAssetThumbnailPath);
+    }
 
     const QVariant info = asset.metaValue(kDXAssetMediaInfo);
     if (asset.type() == AssetType::Image && info.isValid() &&

@@ -22,8 +22,8 @@ Result<> createAsset(const DXLibrary& library, DXAsset& asset);
 Result<> uploadAsset(const DXLibrary& library, const DXAsset& asset);
 
 /// Writes the thumbnail of `mediaFile` into a local package and, for a still that needs one, the preview.
-/// A file without a picture is no failure.
-void extractPictures(const DXLibrary& library, const DXAsset& asset, const QString& mediaFile);
+/// A file without a picture is no failure, but its record then names no thumbnail.
+void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& mediaFile);
 
 /// The record's key that says that its media could not be read when it was imported: the master is kept all the same.
 inline const QString kMediaUnreadable = QStringLiteral("mediaunreadable");

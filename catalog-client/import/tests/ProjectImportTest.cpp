@@ -62,6 +62,7 @@ TEST_F(ImportTest, CopiesGetFreeNamesFactsAndThumbnails)
     EXPECT_EQ(contentOf(second->managedMasterPath()), contentOf(clip));
     EXPECT_FALSE(picture(second->thumbnailURL()).isNull());
     EXPECT_EQ(stored(ends[3].asset)->previewPath(), "");
+    EXPECT_EQ(stored(ends[3].asset)->thumbnailPath(), "") << "it has no cover art, so no thumbnail file";
 }
 
 TEST_F(ImportTest, InPlaceLinksAndTakesOutsideMetadataButNoPaths)
