@@ -22,6 +22,8 @@ QString messageFor(const ImportOutcome& outcome)
     if (const qsizetype failed = outcome.failedFiles.size(); failed > 0)
         parts << (failed == 1 ? LocalizedString("import.report.fail")
                               : LocalizedString("import.reports.fail", decimalString(failed)));
+    if (outcome.skippedCount > 0)
+        parts << skippedMessage(outcome.skippedCount, false);
     return parts.join(u' ');
 }
 

@@ -65,6 +65,19 @@ Screening screen(const QList<DXImportAsset>& assets, const CancelToken& cancel)
     return screening;
 }
 
+} // namespace
+
+QString skippedMessage(qint64 count, bool isAll)
+{
+    if (isAll)
+        return count == 1 ? LocalizedString("import.no.items.to.import")
+                          : LocalizedString("import.no.items.to.import.count", decimalString(count));
+    return count == 1 ? LocalizedString("import.report.skipped")
+                      : LocalizedString("import.reports.skipped", decimalString(count));
+}
+
+namespace {
+
 QString sizeProgress(qint64 bytes, qint64 total)
 {
     return LocalizedString("import.importing.progress", fileSizeString(bytes), fileSizeString(total));
@@ -142,8 +155,9 @@ void ImportRun::checkDuplicatedMedia()
                           if (matches[index].isEmpty())
                               m_request.fileItems << files[index];
                       }
+                      m_outcome.skippedCount = files.size() - m_request.fileItems.size();
                       if (m_request.fileItems.isEmpty())
-                          emit failed(LocalizedString("import.no.items.to.import"));
+                          emit failed(skippedMessage(m_outcome.skippedCount, true));
                       else
                           startImporting();
                   });

@@ -139,7 +139,8 @@ TEST_F(Import, ADuplicateHasTheSameWholeNameAndSize)
     makeFile("new/longer.wav", "more bytes");
 
     preferences::checkDoNotImportDuplicatedMedia.set(true);
-    import(beginInProject({scratchPath("new")}));
+    EXPECT_THAT(import(beginInProject({scratchPath("new")})).toStdString(),
+                testing::EndsWith(LocalizedString("import.reports.skipped", "252").toStdString()));
     EXPECT_THAT(masters(), ElementsAre("1.wav", "longer.wav", "trashed.wav"));
 }
 
