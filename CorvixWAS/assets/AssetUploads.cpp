@@ -162,16 +162,22 @@ private:
         upload.changes.insert(mediaFacts(master));
         upload.changes.insert(kDXAssetImportStatus, static_cast<qint64>(asset::Imported));
         upload.changes.insert(kDXAssetUpdateDate, datenumber::now());
-        startPictures(upload);
     }
 
     void startPictures(const Upload& upload) const
     {
         const QString masterPath = asset::relativePath(upload.document, MediaFolder::Master);
-        const QString thumbnail = place(MediaFolder::Thumbnail, asset::thumbnailPathOf(masterPath));
+        const QString named = asset::thumbnailPathOf(masterPath);
+        const QString thumbnail = place(MediaFolder::Thumbnail, named);
         logLine("extractThumbnailWithID: %@, thumbPath: %@", upload.id, thumbnail);
-        pictures::extractThumbnail(upload.masterFile, thumbnail, [id = upload.id] {
+        // Clients ask for the picture that the record names, so a sound without cover art names none.
+        pictures::extractThumbnail(upload.masterFile, thumbnail, [id = upload.id, named, assets = m_assets] {
             logLine("Failed to create thumbnail image file for ID %@.", id);
+            mongo::Filter stillNamed = mongo::byId(id);
+            stillNamed.insert(kDXAssetThumbnailPath, named);
+            if (const Result<qint64> cleared = assets.updateOne(stillNamed, {{kDXAssetThumbnailPath, QString("")}});
+                !cleared)
+                logLine("Failed to forget the thumbnail of ID %@. (%@)", id, cleared.error());
         });
 
         const QVariant info = upload.changes.value(kDXAssetMediaInfo);
@@ -199,6 +205,8 @@ private:
 
     void finish(const Upload& upload)
     {
+        // Only now, so that a picture that fails is forgotten after the record was stored.
+        startPictures(upload);
         m_reply.succeedWithID(upload.index, upload.id);
         UnfinishedUploads::sharedInstance().end(upload.id);
         if (filetypes::typeOfPath(upload.masterFile) == MediaType::Video)
