@@ -57,6 +57,15 @@ TEST_F(Uploads, ASoundNamesAThumbnailOnlyWhenItHasCoverArt)
     EXPECT_TRUE(support::waitUntil([&] { return stored(plain)["thumbnailpath"] == ""; }));
 }
 
+TEST_F(Uploads, MediaThatCantBeReadIsKeptAndMarked)
+{
+    const QString garbage = importCopy("garbage.mov");
+    const QString notes = importCopy("notes.txt");
+    EXPECT_EQ(stored(garbage)["mediaunreadable"], true);
+    EXPECT_TRUE(files::exists(fileOf(garbage, "masterpath")));
+    EXPECT_FALSE(stored(notes).contains("mediaunreadable"));
+}
+
 TEST_F(Uploads, PicturesGetTheirPositionAndWhereNeededAPreview)
 {
     testmedia::makeStill(library.file(masterPath("small.png")), {1600, 90});
