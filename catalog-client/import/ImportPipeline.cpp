@@ -1,6 +1,7 @@
 #include "catalog-client/import/ImportPipeline.h"
 
 #include "catalog-client/AssetDeletion.h"
+#include "catalog-client/AssetMedia.h"
 #include "catalog-client/CorvixKit.h"
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXCorvixUtil.h"
@@ -38,6 +39,7 @@ struct ImportPipeline::Job {
     QString mediaFile;         ///< What the record describes: the item, or the first part in its clip folder.
     QString master;            ///< Absolute.
     QStringList madeFiles;     ///< What `undo` may remove. A source is never among them.
+    /// What the user should hear of the stored item: media that could not be read.
     std::optional<Error> warning;
 };
 
@@ -244,6 +246,11 @@ Result<> ImportPipeline::finishOnServer(Job& job) const
     RETURN_IF_FAILED(importrecord::createAsset(*m_target.library, *job.asset));
     RETURN_IF_FAILED(importrecord::uploadAsset(*m_target.library, *job.asset));
     job.asset->setImportStatus(ImportStatus::Succeeded);
+    // The server reads the media and marks the record itself. The user hears of it here, as from a local library.
+    if (const AssetType type = job.asset->type();
+        !DXR3DClip::isClipPath(job.mediaFile) &&
+        importrecord::isUnreadableMedia(type, mediaInfoWithPath(job.mediaFile, type)))
+        job.warning = clientError(ClientError::FileNotFound, "error.media.unreadable");
     return {};
 }
 

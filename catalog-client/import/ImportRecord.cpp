@@ -120,11 +120,14 @@ void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& me
     }
 }
 
+bool isUnreadableMedia(AssetType type, const QVariantMap& mediaInfo)
+{
+    return (type == AssetType::Video || type == AssetType::Audio || type == AssetType::Image) && mediaInfo.isEmpty();
+}
+
 bool markUnreadableMedia(DXAsset& asset)
 {
-    const AssetType type = asset.type();
-    if ((type != AssetType::Video && type != AssetType::Audio && type != AssetType::Image) ||
-        !asset.mediaInfo().isEmpty())
+    if (!isUnreadableMedia(asset.type(), asset.mediaInfo()))
         return false;
     asset.setMetaValue(true, kMediaUnreadable);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog-client/core/AssetTypes.h"
 #include "catalog-client/core/Models.h"
 #include "platform/Result.h"
 
@@ -27,6 +28,9 @@ void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& me
 
 /// The record's key that says that its media could not be read when it was imported: the master is kept all the same.
 inline const QString kMediaUnreadable = QStringLiteral("mediaunreadable");
+
+/// Whether a movie, sound or still has these media facts because it could not be read.
+bool isUnreadableMedia(AssetType type, const QVariantMap& mediaInfo);
 
 /// Marks a built record of a movie, sound or still whose media facts could not be read. True when it did.
 bool markUnreadableMedia(DXAsset& asset);
