@@ -1,7 +1,9 @@
 #include "platform/BackgroundWriter.h"
 #include "platform/Drive.h"
 #include "platform/FileCopy.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileTags.h"
+#include "platform/NativePath.h"
 #include "platform/PathComponent.h"
 #include "platform/Paths.h"
 #include "platform/Volumes.h"
@@ -49,6 +51,39 @@ TEST(Files, RemovingAndLinkingSpareWhatIsNotTheirs)
     EXPECT_OK(files::remove(paths::parent(link)));
     EXPECT_EQ(contentOf(original), "content");
     EXPECT_EQ(files::freePath(original), scratchPath("shoot/a 1.mov"));
+}
+
+TEST(NativePath, GivesEveryNameBackByteForByte)
+{
+    for (const QByteArray& name : QByteArrayList{"plain.mov", "撮影 01.mov", "bad\377name.mp4", "\300\257.mov",
+                                                 "\355\262\200.wav", "cut\342\202", "\360\237\216\254.mov"}) {
+        const QString text = NativePath::decode(name);
+        EXPECT_EQ(NativePath(text).bytes(), name) << name.toHex().constData();
+        EXPECT_EQ(NativePath::holdsRawBytes(text), !QUtf8StringView(name).isValidUtf8()) << name.toHex().constData();
+        EXPECT_TRUE(QUtf8StringView(NativePath::readable(text).toUtf8()).isValidUtf8());
+    }
+    EXPECT_EQ(NativePath::readable(NativePath::decode("bad\377name.mp4")),
+              QStringView(u"bad\uFFFDname.mp4").toString());
+}
+
+TEST(Files, ListsNamesThatAreNotUTF8AsFilesThatOpen)
+{
+    const QString folder = makeFolder("odd");
+    const FileDescriptor made(
+        ::open(NativePath(folder).bytes() + "/bad\377name.mp4", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(made.writeAll("content"));
+
+    const QStringList names = files::list(folder).valueOr({});
+    ASSERT_EQ(names.size(), 1);
+    const QString path = paths::join(folder, names.first());
+    EXPECT_EQ(files::attributes(path).valueOr({}).size, 7);
+    EXPECT_EQ(files::read(path).valueOr({}), "content");
+    QFile file;
+    ASSERT_TRUE(files::openForReading(file, path));
+    EXPECT_EQ(file.readAll(), "content");
+    ASSERT_OK(files::copy(path, path + ".copy"));
+    EXPECT_EQ(files::list(folder).valueOr({}), (QStringList{names.first(), names.first() + ".copy"}));
 }
 
 TEST(FileCopy, CopiesATreeWithItsDatesAndTags)
