@@ -1,5 +1,6 @@
 #include "agents/copy/DXCopyManager.h"
 
+#include "platform/FileCompare.h"
 #include "platform/FileCopy.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -23,9 +24,13 @@ JobOutcome DXCopyManager::perform(const Job& job)
     if (paths::extension(*source).toLower() == "r3d")
         return JobOutcome::failed("component.file.not.supported.format", job.output);
     if (files::isOccupied(job.output)) {
-        const bool looksTheSame =
-            files::exists(job.output) && files::totalSize(job.output) == files::totalSize(*source);
-        return {looksTheSame, job.output, LocalizedString("component.source.file.already.exist", job.output)};
+        // Jobs that follow act on whatever lies there, so only the same bytes count as this copy done before.
+        const Result<bool> same = files::haveSameContent(*source, job.output, job.cancel);
+        if (!same && same.error().isCancelled())
+            return JobOutcome::failed("component.copy.canceled", job.output);
+        if (!same)
+            logLine("Copy job %@ could not compare with what is there: %@", job.jobID, same.error());
+        return {same.valueOr(false), job.output, LocalizedString("component.source.file.already.exist", job.output)};
     }
 
     const Result<> copied = files::copy(

@@ -162,16 +162,22 @@ TEST_F(Engine, TagActionsChangeTheCatalogsOwnList)
                 testing::AllOf(testing::IsSupersetOf({"a", "b", "blue"}), testing::Not(testing::Contains("Red"))));
 }
 
-TEST_F(Engine, ACopyNeverOverwrites)
+TEST_F(Engine, ACopyNeverOverwritesAndCountsOnlyTheSameBytesAsDone)
 {
     makeFileAtMaster("movie");
     createAsset();
+    makeFile("identical/Clip 1.mov", "movie");
     const QString sameSize = makeFile("same/Clip 1.mov", "other");
     const QString otherSize = makeFile("other/Clip 1.mov", "precious");
-    runWorkflow({copyTo(scratchPath("same")), copyTo(scratchPath("other"))});
-    ASSERT_TRUE(jobsReach({Done, Failed}));
+    runWorkflow({copyTo(scratchPath("identical")),
+                 copyTo(scratchPath("same")),
+                 {.actionType = Action::Type::ColorLabel, .color = 5}});
+    runWorkflow({copyTo(scratchPath("other"))});
+    ASSERT_TRUE(jobsReach({Done, Failed, Waiting, Failed}));
     EXPECT_EQ(contentOf(sameSize), "other");
+    EXPECT_TRUE(files::tags(sameSize).isEmpty());
     EXPECT_EQ(contentOf(otherSize), "precious");
+    EXPECT_EQ(job(1)["error"], LocalizedString("component.source.file.already.exist", sameSize));
 }
 
 TEST_F(Engine, ACancelledCopyLeavesNothing)
