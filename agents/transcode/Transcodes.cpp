@@ -137,7 +137,7 @@ Result<> transcodeMaster(const Job& job, const RunContext& context)
         return errorFor(Failure::UnknownFormat);
     const QSize box(job.data.value("selectedWidth").toInt(), job.data.value("selectedHeight").toInt());
 
-    const Result<DraftFile> draft = DraftFile::begin(job);
+    const Result<DraftFile> draft = DraftFile::begin(job, DraftFile::Replacing::OwnOutputOnly);
     RETURN_IF_FAILED(draft);
     if (DXR3DClip::isClipPath(*source))
         RETURN_IF_FAILED(
@@ -154,7 +154,7 @@ Result<> transcodePreview(const Job& job, const RunContext& context)
 
     // The master's link lies in the same package and was just found, so the package is there.
     RETURN_IF_FAILED(files::makeFolder(paths::parent(job.output)));
-    const Result<DraftFile> draft = DraftFile::begin(job);
+    const Result<DraftFile> draft = DraftFile::begin(job, DraftFile::Replacing::Anything);
     RETURN_IF_FAILED(draft);
     if (DXR3DClip::isClipPath(*source))
         RETURN_IF_FAILED(transcodeRedPreview(*source, job, *draft, context));
