@@ -63,8 +63,15 @@ Result<DraftFile> DraftFile::begin(const agents::Job& job, Replacing replacing)
                             madeIn(job.output) == paths::fileName(folder).toUtf8();
     if (!mayReplace)
         return errorFor(Failure::OutputExists, job.output);
-    RETURN_IF_FAILED(files::remove(folder));
-    RETURN_IF_FAILED(files::makeFolder(folder));
+    if (files::isOccupied(folder))
+        RETURN_IF_FAILED(files::remove(folder));
+    if (const Result<> made = files::makeFolder(folder); !made) {
+        // The draft is ours and hidden: the user needs to hear of the folder they chose.
+        const int reason = made.error().code;
+        if (reason == EROFS || reason == EACCES || reason == EPERM)
+            return errorFor(Failure::FolderNotWritable, parent);
+        return made.error();
+    }
     return DraftFile(folder, job.output, mayReplace);
 }
 

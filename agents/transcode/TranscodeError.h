@@ -13,6 +13,7 @@ enum class Failure {
     OutputIsSource = 81004,
     ProtectedSource = 81005,
     OutputExists = 81006,
+    FolderNotWritable = 81007,
     FFmpegNotFound = 81101,
     RedLineNotFound = 81102,
     NoVideoStream = 82001,

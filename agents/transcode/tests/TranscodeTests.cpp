@@ -3,11 +3,16 @@
 #include "agents/transcode/TranscodeError.h"
 #include "agents/transcode/Transcodes.h"
 #include "platform/Files.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/media/Probe.h"
 #include "service-links/request/SharedPreferences.h"
 #include "tests/media/TestMedia.h"
 #include "tests/support/TestSupport.h"
+
+#include <QProcess>
+
+#include <unistd.h>
 
 using namespace transcode;
 using testing::ElementsAre;
@@ -149,6 +154,23 @@ TEST(MasterTranscode, ReplacesOnlyAMovieOfItsOwnEarlierRun)
     EXPECT_EQ(support::errorCode(transcodeMaster(another, context())), int(Failure::OutputExists));
     EXPECT_THAT(*files::list(paths::parent(job.output)), ElementsAre("Clip 1.mov"));
     EXPECT_EQ(ffprobeStream(job.output, "video")["codec_name"], "h264");
+}
+
+TEST(MasterTranscode, SaysWhenItsFolderCantBeWritten)
+{
+    const QString folder = support::makeFolder("Masters");
+    // Permissions don't hold back the super-user, but a read-only file system does.
+    if (::geteuid() != 0)
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    else if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=1m", "tmpfs", folder}) != 0)
+        GTEST_SKIP() << "Mounting a read-only file system is not permitted here.";
+    const Result<> made = makeMaster({makeClip("clip.mov"), folder + "/clip.mov", formatData("H264")});
+    if (::geteuid() == 0)
+        EXPECT_EQ(QProcess::execute("umount", {folder}), 0);
+    EXPECT_EQ(support::errorCode(made), int(Failure::FolderNotWritable));
+    EXPECT_EQ(made.error().description,
+              formatText("The folder %@ can't be written to. Check its permissions, or whether its disk is read-only.",
+                         folder));
 }
 
 TEST(MasterTranscode, TheFallbackRunsOnlyWhenTheUserEnabledIt)
