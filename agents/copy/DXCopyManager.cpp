@@ -36,12 +36,14 @@ JobOutcome DXCopyManager::perform(const Job& job)
     const Result<> copied = files::copy(
         *source, job.output,
         {.progress = job.byteProgress(), .cancel = job.cancel, .stagingPath = job.stagingPathFor(job.output)});
-    if (copied)
+    // The jobs that follow may act on the copy at once, and a crash must not take its name away afterwards.
+    const Result<> done = copied ? files::flush(paths::parent(job.output)) : copied;
+    if (done)
         return JobOutcome::succeeded(job.output);
-    if (copied.error().isCancelled())
+    if (done.error().isCancelled())
         return JobOutcome::failed("component.copy.canceled", job.output);
-    logLine("Copy job %@ failed: %@", job.jobID, copied.error());
-    return {false, job.output, LocalizedString("component.copy.failed") + ' ' + copied.error().description};
+    logLine("Copy job %@ failed: %@", job.jobID, done.error());
+    return {false, job.output, LocalizedString("component.copy.failed") + ' ' + done.error().description};
 }
 
 } // namespace agents

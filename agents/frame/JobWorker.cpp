@@ -34,9 +34,9 @@ void JobWorker::startWorking()
 void JobWorker::stopWorking()
 {
     m_isWorking = false;
-    m_wasJobStopped = true;
-    if (const std::optional<Job> job = m_currentJob.get())
-        job->cancel.cancel();
+    ++m_stops;
+    for (const Job& job : m_currentJobs.get())
+        job.cancel.cancel();
 }
 
 void JobWorker::willTerminate()
@@ -50,19 +50,25 @@ void JobWorker::willTerminate()
 
 void JobWorker::cancelIf(QString Job::*field, const QString& value)
 {
-    if (const std::optional<Job> job = m_currentJob.get(); job && (*job).*field == value)
-        job->cancel.cancel();
+    for (const Job& job : m_currentJobs.get()) {
+        if (job.*field == value)
+            job.cancel.cancel();
+    }
 }
 
 void JobWorker::lookForJobs()
 {
-    if (m_isLookQueued.exchange(true))
-        return;
-    m_loop.post([this] {
-        m_isLookQueued = false;
-        while (m_isWorking && workOnNextJob()) {
-        }
-    });
+    // A look that is queued already will see whatever changed; one that runs may have asked too early.
+    for (int queued = m_queuedLooks; queued < m_lanes;) {
+        if (!m_queuedLooks.compare_exchange_weak(queued, queued + 1))
+            continue;
+        m_loop.post([this] {
+            --m_queuedLooks;
+            while (m_isWorking && workOnNextJob()) {
+            }
+        });
+        ++queued;
+    }
 }
 
 bool JobWorker::workOnNextJob()
@@ -76,14 +82,15 @@ bool JobWorker::workOnNextJob()
     job.reportProgress = [engine, jobID = job.jobID](double percent) {
         engine->send(DXWorkflowService::updateStatusWithJobID, jobID, percent);
     };
-    m_wasJobStopped = false;
-    m_currentJob.set(job);
+    const int stopsBefore = m_stops;
+    m_currentJobs.with([&](QList<Job>& jobs) { jobs.append(job); });
     if (!m_isWorking)
         job.cancel.cancel();
     const JobOutcome outcome = performGuarded(job);
-    m_currentJob.set(std::nullopt);
+    m_currentJobs.with(
+        [&](QList<Job>& jobs) { jobs.removeIf([&](const Job& each) { return each.jobID == job.jobID; }); });
 
-    const bool wasCutShort = (m_wasJobStopped || !m_isWorking) && !outcome.success;
+    const bool wasCutShort = (m_stops != stopsBefore || !m_isWorking) && !outcome.success;
     if (!m_isTerminating && (!wasCutShort || reportsStoppedJob())) {
         engine->send(DXWorkflowService::reportResultWithJobID, job.jobID, m_type, outcome.success, outcome.output,
                      outcome.message);

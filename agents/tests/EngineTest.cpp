@@ -214,6 +214,39 @@ TEST_F(Engine, AJobSurvivesARepeatedStartAndTheDeathOfItsWorker)
     EXPECT_EQ(files::totalSize(master), kLargeSize);
 }
 
+TEST_F(Engine, EveryJobThatAWorkerHeldSurvivesItsDeath)
+{
+    // Copies run side by side, so a worker that dies may hold several.
+    const QString folder = makeFolder("out");
+    const QStringList names{"a", "b"};
+    for (const QString& name : names) {
+        const QString source = makeFile("large/" + name, "");
+        ASSERT_TRUE(QFile::resize(source, kLargeSize));
+        ASSERT_OK(DXSqlite::sharedInstance().addJob({.jobType = JobType::Copy,
+                                                     .action = "copy",
+                                                     .assetID = name,
+                                                     .dbName = "db",
+                                                     .input = source,
+                                                     .output = folder + "/" + name + ".mov"},
+                                                    "run"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return files::list(folder)->size() == names.size(); }));
+    const int worker = processOf("CopyCoordinator");
+    ::kill(worker, SIGSTOP);
+    ::kill(worker, SIGKILL);
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return std::ranges::all_of(names, [](const QString& name) {
+                const auto jobs = DXSqlite::sharedInstance().searchWorkflowItemsWithAssetID(name, "db");
+                return jobs->size() == 1 && jobs->value(0).toMap()["status"].toInt() == int(Done);
+            });
+        },
+        120s));
+    EXPECT_EQ(*files::list(folder), (QStringList{"a.mov", "b.mov"}));
+    EXPECT_EQ(files::totalSize(folder), 2 * kLargeSize);
+}
+
 TEST_F(Engine, AJobSurvivesTheDeathOfTheEngine)
 {
     makeLargeMaster();
