@@ -78,17 +78,6 @@ Result<> transcodeWithFallback(const QString& source, const QString& destination
     return second;
 }
 
-DXAVTranscoder::Options previewOptions()
-{
-    using namespace sharedPreferences;
-    const QSize chosen(int(integer(kLowresWidth)), int(integer(kLowresHeight)));
-    return {.type = DXAVTranscoder::Type::Compact,
-            .box = chosen.isEmpty() ? kDefaultPreviewSize : chosen,
-            .videoBitrate = settings().value(kLowresVideoBitrate, kDefaultPreviewVideoBitrate).toLongLong(),
-            .audioBitrate = settings().value(kLowresAudioBitrate, kDefaultPreviewAudioBitrate).toLongLong(),
-            .mixChannels = 2};
-}
-
 /// REDline can't write a preview as we want it, so it makes a small ProRes movie for the ordinary transcoder.
 Result<> transcodeRedPreview(const QString& source, const Job& job, const DraftFile& draft, const RunContext& context)
 {
@@ -119,6 +108,17 @@ Result<> publishUnlessCancelled(const DraftFile& draft, const RunContext& contex
 }
 
 } // namespace
+
+DXAVTranscoder::Options previewOptions()
+{
+    using namespace sharedPreferences;
+    const QSize chosen(int(integer(kLowresWidth)), int(integer(kLowresHeight)));
+    return {.type = DXAVTranscoder::Type::Compact,
+            .box = chosen.isEmpty() ? kDefaultPreviewSize : chosen,
+            .videoBitrate = settings().value(kLowresVideoBitrate, kDefaultPreviewVideoBitrate).toLongLong(),
+            .audioBitrate = settings().value(kLowresAudioBitrate, kDefaultPreviewAudioBitrate).toLongLong(),
+            .mixChannels = 2};
+}
 
 RunContext loadSetting(const QString& ffmpegPath)
 {
