@@ -247,6 +247,41 @@ TEST_F(Engine, EveryJobThatAWorkerHeldSurvivesItsDeath)
     EXPECT_EQ(files::totalSize(folder), 2 * kLargeSize);
 }
 
+TEST_F(Engine, CopiesSideBySideToOneNameKeepOneWholeFile)
+{
+    const QByteArray first(30'000'000, 'a');
+    const QByteArray second(30'000'000, 'b');
+    const QString folder = makeFolder("out");
+    const struct {
+        const char* asset;
+        const QByteArray& bytes;
+        const char* output;
+    } jobs[] = {
+        {"a", first, "same.mov"}, {"b", first, "same.mov"}, {"c", first, "other.mov"}, {"d", second, "other.mov"}};
+    for (const auto& job : jobs) {
+        ASSERT_OK(DXSqlite::sharedInstance().addJob({.jobType = JobType::Copy,
+                                                     .action = "copy",
+                                                     .assetID = job.asset,
+                                                     .dbName = "db",
+                                                     .input = makeFile(QString("sources/") + job.asset, job.bytes),
+                                                     .output = folder + "/" + job.output},
+                                                    "run"));
+    }
+    const auto status = [](const char* asset) {
+        const auto found = DXSqlite::sharedInstance().searchWorkflowItemsWithAssetID(asset, "db");
+        return static_cast<JobStatus>(found->value(0).toMap().value("status", int(Waiting)).toInt());
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::ranges::none_of(jobs, [&](const auto& job) { return status(job.asset) <= Working; }); }));
+
+    EXPECT_EQ(status("a"), Done);
+    EXPECT_EQ(status("b"), Done);
+    EXPECT_NE(status("c"), status("d"));
+    EXPECT_TRUE(contentOf(folder + "/same.mov") == first);
+    EXPECT_TRUE(contentOf(folder + "/other.mov") == (status("c") == Done ? first : second));
+    EXPECT_EQ(*files::list(folder), (QStringList{"other.mov", "same.mov"}));
+}
+
 TEST_F(Engine, AJobSurvivesTheDeathOfTheEngine)
 {
     makeLargeMaster();
