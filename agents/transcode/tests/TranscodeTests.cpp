@@ -2,6 +2,7 @@
 #include "agents/transcode/FFmpegFallback.h"
 #include "agents/transcode/TranscodeError.h"
 #include "agents/transcode/Transcodes.h"
+#include "platform/FileTags.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
@@ -141,6 +142,10 @@ TEST(MasterTranscode, ARefusedOrFailedJobHarmsNoFile)
 
 TEST(MasterTranscode, ReplacesOnlyAMovieOfItsOwnEarlierRun)
 {
+    // The movie's mark is an extended attribute.
+    if (!files::setTags(support::makeFile("Masters/probe"), {"probe"}))
+        GTEST_SKIP() << "This file system keeps no extended attributes.";
+    ASSERT_OK(files::remove(support::scratchPath("Masters/probe")));
     const agents::Job job{.jobID = "1",
                           .assetID = "a",
                           .input = makeClip("clip.mov"),
