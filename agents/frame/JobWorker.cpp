@@ -58,17 +58,15 @@ void JobWorker::cancelIf(QString Job::*field, const QString& value)
 
 void JobWorker::lookForJobs()
 {
-    // A look that is queued already will see whatever changed; one that runs may have asked too early.
-    for (int queued = m_queuedLooks; queued < m_lanes;) {
-        if (!m_queuedLooks.compare_exchange_weak(queued, queued + 1))
-            continue;
-        m_loop.post([this] {
-            --m_queuedLooks;
-            while (m_isWorking && workOnNextJob()) {
-            }
-        });
-        ++queued;
-    }
+    // A look that is queued already will see whatever changed; one that runs may have asked too early. One look at a
+    // time is enough: a lane that finds a job has the next free lane look for another.
+    if (m_isLookQueued.exchange(true))
+        return;
+    m_loop.post([this] {
+        m_isLookQueued = false;
+        while (m_isWorking && workOnNextJob()) {
+        }
+    });
 }
 
 bool JobWorker::workOnNextJob()
@@ -78,6 +76,8 @@ bool JobWorker::workOnNextJob()
     if (!dictionary || !*dictionary)
         return false;
 
+    if (m_lanes > 1)
+        lookForJobs();
     Job job = Job::fromDictionary(**dictionary);
     job.reportProgress = [engine, jobID = job.jobID](double percent) {
         engine->send(DXWorkflowService::updateStatusWithJobID, jobID, percent);

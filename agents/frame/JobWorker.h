@@ -45,7 +45,7 @@ private:
     std::atomic_bool m_isWorking = false;
     std::atomic_int m_stops = 0; ///< Counts `stopWorking`, whose effect outlasts a start that follows at once.
     std::atomic_bool m_isTerminating = false;
-    std::atomic_int m_queuedLooks = 0; ///< Lanes that will ask the engine, and have not begun to.
+    std::atomic_bool m_isLookQueued = false;
     Guarded<QList<Job>> m_currentJobs;
     dispatch::Queue m_loop;
 };
