@@ -145,10 +145,13 @@ std::optional<QVariantMap> DXWorkflowEngineAgent::requestJobWithType(JobType typ
     if (isLeftToOutsideTranscoder(type))
         return std::nullopt;
     const Result<std::optional<DXJobItem>> job = m_queue.requestJobWithType(type);
-    if (!logged(job) || !*job)
+    if (!logged(job))
         return std::nullopt;
-    m_ledger.with([&](Ledger& ledger) { ledger.heldJobs[type].insert((*job)->jobID); });
-    return (*job)->jobDictionary();
+    const std::optional<DXJobItem>& held = *job;
+    if (!held)
+        return std::nullopt;
+    m_ledger.with([&](Ledger& ledger) { ledger.heldJobs[type].insert(held->jobID); });
+    return held->jobDictionary();
 }
 
 bool DXWorkflowEngineAgent::reportResultWithJobID(const QString& jobID, JobType type, bool success,

@@ -73,12 +73,13 @@ bool JobWorker::workOnNextJob()
 {
     const ipc::ConnectionPtr engine = connection();
     const auto dictionary = engine->call(DXWorkflowService::requestJobWithType, {m_type}, kEnginePatience);
-    if (!dictionary || !*dictionary)
+    const std::optional<QVariantMap> offered = dictionary ? *dictionary : std::nullopt;
+    if (!offered)
         return false;
 
+    Job job = Job::fromDictionary(*offered);
     if (m_lanes > 1)
         lookForJobs();
-    Job job = Job::fromDictionary(**dictionary);
     job.reportProgress = [engine, jobID = job.jobID](double percent) {
         engine->send(DXWorkflowService::updateStatusWithJobID, jobID, percent);
     };

@@ -42,7 +42,9 @@ Result<> checkPreviews(const QStringList& previews)
 {
     for (const QString& preview : previews) {
         const auto facts = media::probe(preview);
-        RETURN_IF_FAILED(bench::expect(facts && facts->video && facts->video->frameCount == 50, "a whole " + preview));
+        RETURN_IF_FAILED(facts);
+        const auto& video = facts->video;
+        RETURN_IF_FAILED(bench::expect(video && video->frameCount == 50, "a whole " + preview));
     }
     return {};
 }
