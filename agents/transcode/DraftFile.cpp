@@ -59,9 +59,11 @@ Result<DraftFile> DraftFile::begin(const agents::Job& job, Replacing replacing)
 
     const QString folder = job.stagingPathFor(job.output);
     // A worker that was killed after putting the movie in place but before reporting it leaves the job to run again.
-    const bool mayReplace = replacing == Replacing::Anything || !files::isOccupied(job.output) ||
-                            madeIn(job.output) == paths::fileName(folder).toUtf8();
-    if (!mayReplace)
+    // A file that appears meanwhile is nobody's to replace.
+    const bool isOccupied = files::isOccupied(job.output);
+    const bool mayReplace =
+        replacing == Replacing::Anything || (isOccupied && madeIn(job.output) == paths::fileName(folder).toUtf8());
+    if (isOccupied && !mayReplace)
         return errorFor(Failure::OutputExists, job.output);
     if (files::isOccupied(folder))
         RETURN_IF_FAILED(files::remove(folder));

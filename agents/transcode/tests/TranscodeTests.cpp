@@ -157,7 +157,17 @@ TEST(MasterTranscode, ReplacesOnlyAMovieOfItsOwnEarlierRun)
     agents::Job another = job;
     another.jobID = "2";
     EXPECT_EQ(support::errorCode(transcodeMaster(another, context())), int(Failure::OutputExists));
-    EXPECT_THAT(*files::list(paths::parent(job.output)), ElementsAre("Clip 1.mov"));
+
+    // A file that the user puts there while the job runs is kept too.
+    another.output = paths::parent(job.output) + "/Clip 2.mov";
+    RunContext run = context();
+    run.ffmpegPath = support::makeFile("bin/ffmpeg", "#!/bin/sh\necho mine > '" + another.output.toUtf8() +
+                                                         "'\nexec '" + run.ffmpegPath.toUtf8() + "' \"$@\"\n");
+    QFile::setPermissions(run.ffmpegPath, QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(support::errorCode(transcodeMaster(another, run)), int(Failure::OutputExists));
+    EXPECT_EQ(support::contentOf(another.output), "mine\n");
+
+    EXPECT_THAT(*files::list(paths::parent(job.output)), ElementsAre("Clip 1.mov", "Clip 2.mov"));
     EXPECT_EQ(ffprobeStream(job.output, "video")["codec_name"], "h264");
 }
 
