@@ -1,5 +1,6 @@
 #include "platform/BackgroundWriter.h"
 #include "platform/Drive.h"
+#include "platform/FileCompare.h"
 #include "platform/FileCopy.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileTags.h"
@@ -133,6 +134,38 @@ TEST(FileCopy, NeverDestroysItsSource)
         EXPECT_FALSE(files::move(scratchPath(from), scratchPath(to), {files::IfExists::Replace})) << from << " " << to;
     }
     EXPECT_EQ(contentOf(clip), "content");
+}
+
+TEST(FileCompare, FindsTheOneByteThatDiffers)
+{
+    QByteArray bytes(1'000'000, 'x');
+    const QString clip = makeFile("a/clip.mov", bytes);
+    bytes[bytes.size() - 1] = 'y';
+    makeFile("b/clip.mov", bytes);
+    ASSERT_OK(files::copy(scratchPath("a"), scratchPath("copy")));
+    ASSERT_OK(files::copy(scratchPath("a"), scratchPath("more")));
+    makeFile("more/extra", "");
+    ASSERT_OK(files::makeLink(scratchPath("link"), clip));
+    const struct {
+        const char* first;
+        const char* second;
+        bool same;
+    } cases[] = {
+        {"a/clip.mov", "copy/clip.mov", true},
+        {"link", "copy/clip.mov", true},
+        {"a", "copy", true},
+        {"a/clip.mov", "b/clip.mov", false},
+        {"a", "b", false},
+        {"a", "more", false},
+        {"a/clip.mov", "a", false},
+        {"copy/clip.mov", "link", false},
+    };
+    for (const auto& each : cases) {
+        const Result<bool> same = files::haveSameContent(scratchPath(each.first), scratchPath(each.second));
+        ASSERT_OK(same);
+        EXPECT_EQ(*same, each.same) << each.first << " " << each.second;
+    }
+    EXPECT_FALSE(files::haveSameContent(clip, scratchPath("gone")));
 }
 
 TEST(BackgroundWriter, StoresEveryPieceInOrderOrSaysWhyNot)
