@@ -62,12 +62,14 @@ void JobWatcher::poll(bool mustAskAgain, bool withRecord)
     if (!m_asset)
         return;
 
+    // An edit made here while the record is on its way is newer than the record.
+    const QVariantMap before = withRecord ? m_asset->assetDictionary() : QVariantMap();
     m_polls.run(
         this, [asset = m_asset, withRecord] { return inquire(asset, withRecord); },
-        [this, pollCount, mustAskAgain](const Report& report) {
+        [this, pollCount, mustAskAgain, before](const Report& report) {
             if (pollCount != m_pollCount)
                 return;
-            if (report.record)
+            if (report.record && m_asset->assetDictionary() == before)
                 takeRecord(*report.record);
             // Only ever raised: old jobs are purged, and their previews stay.
             if (report.preview.job == JobStatus::Done)
