@@ -93,6 +93,19 @@ Result<qint64> totalOf(const mongo::Collection& collection, const PageRequest& r
     return isLastPage ? Result<qint64>(options.skip + found) : collection.count(request.filter);
 }
 
+/// The fields in which the filter looks for parts of texts.
+void collectTextFields(const mongo::Filter& filter, QStringList& fields)
+{
+    for (const auto& [key, value] : filter.asKeyValueRange()) {
+        if (key == "$or" || key == "$and") {
+            for (const QVariant& term : value.toList())
+                collectTextFields(term.toMap(), fields);
+        } else if (values::isMap(value) && value.toMap().contains("$regex")) {
+            fields << key;
+        }
+    }
+}
+
 ResponseEnvelope completed(ResponseEnvelope reply, const DXLibrary& library, const QElapsedTimer& timer)
 {
     const std::chrono::duration<double> elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
@@ -114,6 +127,11 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
 {
     const Result<PageRequest> request = readPageRequest(body);
     RETURN_IF_FAILED(request);
+    if (collectionName == kDXCorvixCollectionAssets) {
+        QStringList textFields;
+        collectTextFields(request->filter, textFields);
+        library.indexTextFields(textFields);
+    }
 
     QElapsedTimer timer;
     timer.start();

@@ -2,6 +2,7 @@
 
 #include "CorvixWAS/libraries/DatabaseProgram.h"
 #include "CorvixWAS/libraries/LibraryNotifications.h"
+#include "platform/Dispatch.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PathComponent.h"
@@ -13,6 +14,9 @@
 namespace server {
 
 namespace {
+
+/// The index of the texts that the search field looks for.
+const QString kTextIndexName = QStringLiteral("search_text");
 
 bool prepareFolder(const QString& folder, DXLibrary::Creation creation)
 {
@@ -167,6 +171,7 @@ Result<> DXLibrary::setupIndexes() const
         {kDXAssetFileExtension, Ascending},
         {kDXAssetFileSize, Ascending},
         {kDXAssetCreateDate, Descending},
+        {kDXAssetRatings, Descending},
         // and what they filter on.
         {kDXAssetTrash, Ascending},
         {kDXAssetType, Ascending},
@@ -175,9 +180,40 @@ Result<> DXLibrary::setupIndexes() const
     };
     const auto client = mongoConnection();
     RETURN_IF_FAILED(client);
+    const mongo::Collection assets = client->collection(kDXCorvixCollectionAssets);
     for (const mongo::SortKey& key : assetIndexes)
-        RETURN_IF_FAILED(client->collection(kDXCorvixCollectionAssets).createIndex(key));
-    return client->collection(kDXCorvixCollectionAnnotations).createIndex({kDXAnnotationAssetID, Ascending});
+        RETURN_IF_FAILED(assets.createIndex(key));
+    RETURN_IF_FAILED(client->collection(kDXCorvixCollectionAnnotations).createIndex({kDXAnnotationAssetID, Ascending}));
+    // The fields of the search field. Made once, on the first launch that knows it; `mongod` scans for texts all the
+    // same, since its text index looks up words, not parts of them.
+    const QStringList searched{kDXAssetName, kDXAssetTags, kDXAssetFileExtension};
+    RETURN_IF_FAILED(assets.createTextIndex(kTextIndexName, searched));
+    const std::scoped_lock lock(m_mutex);
+    m_textFields.unite(QSet<QString>(searched.begin(), searched.end()));
+    return {};
+}
+
+void DXLibrary::indexTextFields(const QStringList& fields) const
+{
+    QStringList added;
+    {
+        const std::scoped_lock lock(m_mutex);
+        for (const QString& field : fields) {
+            if (!m_textFields.contains(field) && field != "_id")
+                added << field;
+            m_textFields.insert(field);
+        }
+    }
+    const auto assets = this->assets();
+    if (added.isEmpty() || !assets)
+        return;
+    static dispatch::Queue indexing;
+    indexing.post([assets = *assets, added] {
+        for (const QString& field : added) {
+            if (const auto made = assets.createTextIndex(kTextIndexName + '_' + field, {field}); !made)
+                logLine("%@", made.error()); // that field's searches are only slower for it
+        }
+    });
 }
 
 } // namespace server

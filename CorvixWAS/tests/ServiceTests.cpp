@@ -7,6 +7,7 @@
 #include "platform/Json.h"
 #include "platform/Machine.h"
 #include "platform/http/Server.h"
+#include "platform/sqlite/Database.h"
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/Vocabulary.h"
 #include "tests/catalog/TestCatalog.h"
@@ -239,3 +240,32 @@ TEST(CatalogHost, PrintsCredentialsAndEndsWithItsInput)
 }
 
 } // namespace
+
+TEST_F(Service, FindsTextsThroughIndexesThatEveryLaunchCompletes)
+{
+    ASSERT_OK(assets().insertMany({{{"name", "Heron at dusk"}, {"tags", QVariantList{"bird"}}, {"trash", false}},
+                                   {{"name", "Pier"}, {"dc", QVariantMap{{"description", "a grey heron"}}}}}));
+    const auto found = [&](const QString& query) {
+        return catalog.post(library.path("assets/search"), {{"query", query}})["total"].toInt();
+    };
+    const auto indexes = [&] { return assets().indexNames().valueOr({}); };
+    EXPECT_THAT(indexes(), testing::IsSupersetOf({"search_text", "rating_-1", "importdate_-1"}));
+    EXPECT_EQ(found("name CONTAINS 'Heron' OR tags CONTAINS 'Heron' OR fileext CONTAINS 'Heron'"), 1);
+
+    // A field that the search field was told to look in as well gets an index of its own after its first search.
+    EXPECT_EQ(found("name CONTAINS 'heron' OR dc.description CONTAINS 'heron'"), 1);
+    EXPECT_TRUE(waitUntil([&] { return indexes().contains("search_text_dc.description"); }));
+    EXPECT_EQ(found("dc.description CONTAINS 'grey heron'"), 1);
+
+    // One that went missing while the database was stopped is made again at its next launch, from the documents.
+    ASSERT_OK(catalog.control().call(terminateLibraryForDBName, {library.dbName}));
+    {
+        auto database = sqlite::Database::open(databaseFolder + "/documents.sqlite");
+        ASSERT_OK(database);
+        ASSERT_OK((*database)->executeScript("DELETE FROM indexes WHERE name = 'search_text'"));
+    }
+    ASSERT_OK(catalog.control().call(launchLibraryForDBName, {library.dbName}));
+    EXPECT_TRUE(indexes().contains("search_text"));
+    EXPECT_EQ(found("name CONTAINS 'Heron' AND trash == false"), 1);
+    EXPECT_EQ(assets().count().valueOr(-1), 2);
+}

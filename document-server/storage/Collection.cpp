@@ -2,6 +2,7 @@
 
 #include "document-server/Errors.h"
 #include "document-server/bson/Builder.h"
+#include "document-server/storage/TextIndex.h"
 #include "platform/sqlite/Database.h"
 
 namespace docserver {
@@ -26,15 +27,108 @@ QString indexTable(qint64 id)
     return "index_" + QString::number(id);
 }
 
+/// Between the texts of an array in a text index's column.
+constexpr char kTextSeparator = '\x1f';
+
+bool isTextSpecification(Document specification)
+{
+    return specification.first().value.type == Type::Text && specification.first().value.text() == "text";
+}
+
+/// "c0, c1" for a text index of two fields.
+size_t fieldCount(Document document)
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const Field& field : document)
+        ++count;
+    return count;
+}
+
+QString columnList(size_t count)
+{
+    QStringList columns;
+    for (size_t column = 0; column < count; ++column)
+        columns << "c" + QString::number(column);
+    return columns.join(", ");
+}
+
+std::string foldedTexts(const FieldPath& path, Document document)
+{
+    std::string column;
+    const auto add = [&](Value value) {
+        if (value.type != Type::Text)
+            return;
+        if (!column.empty())
+            column += kTextSeparator;
+        column += text::fold(value.text());
+    };
+    path.anyValue(document, [&](Value value) {
+        if (value.type == Type::Array) {
+            for (const Field& element : value.document())
+                add(element.value);
+        }
+        add(value);
+        return false;
+    });
+    return column;
+}
+
 } // namespace
 
 Result<> Collection::createCatalog(sqlite::Database& database)
 {
-    return database.executeScript(R"(
+    RETURN_IF_FAILED(database.executeScript(R"(
         CREATE TABLE IF NOT EXISTS collections (id INTEGER PRIMARY KEY, database BLOB NOT NULL, name BLOB NOT NULL,
                                                 revision INTEGER NOT NULL DEFAULT 0, UNIQUE (database, name));
         CREATE TABLE IF NOT EXISTS indexes (id INTEGER PRIMARY KEY, collection INTEGER NOT NULL, name BLOB NOT NULL,
-                                            specification BLOB NOT NULL);)");
+                                            specification BLOB NOT NULL);)"));
+    // How many of an index's fields its keys hold. Those made before compound keys hold the first field's alone.
+    bool knowsKeyedFields = false;
+    RETURN_IF_FAILED(
+        database.forEachRow("SELECT name FROM pragma_table_info('indexes')", {}, [&](const sqlite::Row& row) {
+            knowsKeyedFields = knowsKeyedFields || bytesAt(row, 0) == "keyed";
+            return true;
+        }));
+    if (!knowsKeyedFields)
+        RETURN_IF_FAILED(database.executeScript("ALTER TABLE indexes ADD COLUMN keyed INTEGER NOT NULL DEFAULT 1"));
+    return {};
+}
+
+Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
+{
+    struct Stored {
+        qint64 id;
+        qint64 collection;
+        bool isId;
+    };
+    std::vector<Stored> stored;
+    RETURN_IF_FAILED(database.forEachRow("SELECT id, collection, name FROM indexes", {}, [&](const sqlite::Row& row) {
+        stored.push_back({row.integer(0), row.integer(1), bytesAt(row, 2) == "_id_"});
+        return true;
+    }));
+    const auto countOf = [&](const QString& table) -> std::optional<qint64> {
+        std::optional<qint64> count;
+        (void)database.forEachRow("SELECT count(*) FROM " + table, {}, [&](const sqlite::Row& row) {
+            count = row.integer(0);
+            return false;
+        });
+        return count;
+    };
+    for (const Stored& index : stored) {
+        const auto documents = countOf("documents_" + QString::number(index.collection));
+        const auto entries = countOf(indexTable(index.id));
+        if (!documents || (entries && *entries >= *documents))
+            continue;
+        (void)database.executeScript("DROP TABLE IF EXISTS " + indexTable(index.id)); // What is left of it, if any.
+        RETURN_IF_FAILED(database.execute("DELETE FROM indexes WHERE id = ?", {index.id}));
+        if (index.isId) {
+            Collection collection(database);
+            collection.m_id = index.collection;
+            collection.m_table = "documents_" + QString::number(index.collection);
+            RETURN_IF_FAILED(collection.addIndex("_id_", Builder().addInt32(kIdField, 1).document()));
+        }
+    }
+    return {};
 }
 
 Result<std::vector<std::string>> Collection::names(sqlite::Database& database, const std::string& databaseName)
@@ -79,20 +173,79 @@ Result<Collection> Collection::openOrCreate(sqlite::Database& database, const Na
 Result<> Collection::loadIndexes()
 {
     m_indexes.clear();
-    return m_database->forEachRow("SELECT id, name, specification FROM indexes WHERE collection = ? ORDER BY id",
-                                  {m_id}, [&](const sqlite::Row& row) {
-                                      const Document specification(bytesAt(row, 2));
-                                      m_indexes.push_back({indexTable(row.integer(0)), std::string(bytesAt(row, 1)),
-                                                           std::string(specification.bytes()),
-                                                           *FieldPath::parse(specification.first().name)});
-                                      return true;
-                                  });
+    return m_database->forEachRow(
+        "SELECT id, name, specification, keyed FROM indexes WHERE collection = ? ORDER BY id", {m_id},
+        [&](const sqlite::Row& row) {
+            const Document specification(bytesAt(row, 2));
+            Index index{indexTable(row.integer(0)), std::string(bytesAt(row, 1)), std::string(specification.bytes()),
+                        *FieldPath::parse(specification.first().name)};
+            index.kind = isTextSpecification(specification) ? Index::Kind::Text : Index::Kind::Ordered;
+            const qint64 keyed = index.kind == Index::Kind::Text ? std::numeric_limits<qint64>::max() : row.integer(3);
+            for (const Field& field : specification) {
+                if (qint64(index.paths.size()) < keyed)
+                    index.paths.push_back(*FieldPath::parse(field.name));
+            }
+            m_indexes.push_back(std::move(index));
+            return true;
+        });
+}
+
+std::vector<OrderKey> Index::keysOf(Document document) const
+{
+    std::vector<OrderKey> keys;
+    if (kind == Kind::Text) {
+        for (const FieldPath& column : paths)
+            keys.push_back(foldedTexts(column, document));
+        return keys;
+    }
+    keys = paths.front().keysOf(document);
+    for (size_t field = 1; field < paths.size(); ++field) {
+        std::vector<OrderKey> joined;
+        const std::vector<OrderKey> further = paths[field].keysOf(document);
+        for (const OrderKey& key : keys) {
+            for (const OrderKey& next : further)
+                joined.push_back(key + next);
+        }
+        keys = std::move(joined);
+    }
+    return keys;
 }
 
 const Index* Collection::indexOn(std::string_view path) const
 {
-    const auto found = std::ranges::find_if(m_indexes, [&](const Index& index) { return index.path.text() == path; });
-    return found == m_indexes.end() ? nullptr : &*found;
+    // The narrowest index serves a lookup best.
+    const Index* best = nullptr;
+    for (const Index& index : m_indexes) {
+        if (index.kind == Index::Kind::Ordered && index.path.text() == path &&
+            (!best || index.paths.size() < best->paths.size()))
+            best = &index;
+    }
+    return best;
+}
+
+std::pair<const Index*, int> Collection::textIndexOn(std::string_view path) const
+{
+    for (const Index& index : m_indexes) {
+        if (index.kind != Index::Kind::Text)
+            continue;
+        for (size_t column = 0; column < index.paths.size(); ++column) {
+            if (index.paths[column].text() == path)
+                return {&index, int(column)};
+        }
+    }
+    return {nullptr, 0};
+}
+
+const Index* Collection::indexBeginningWith(const std::vector<std::string_view>& paths) const
+{
+    for (const Index& index : m_indexes) {
+        if (index.kind != Index::Kind::Ordered || index.paths.size() < paths.size())
+            continue;
+        if (std::equal(paths.begin(), paths.end(), index.paths.begin(),
+                       [](std::string_view path, const FieldPath& field) { return field.text() == path; }))
+            return &index;
+    }
+    return nullptr;
 }
 
 Result<> Collection::visitRows(const QString& sql, const QVariantList& parameters, const RowVisitor& visit) const
@@ -161,18 +314,62 @@ Result<> Collection::walk(const Index& index, bool backwards, const RowVisitor& 
     return visitRows("SELECT document FROM " + index.table + order, {}, visit);
 }
 
+Result<> Collection::walk(const Index& index, const KeyRange& range, bool backwards, const RowVisitor& visit) const
+{
+    const QString order = backwards ? " ORDER BY key DESC, document DESC" : " ORDER BY key, document";
+    return visitRows("SELECT document FROM " + index.table + " WHERE key >= ? AND key < ?" + order,
+                     {blob(range.from), blob(range.to)}, visit);
+}
+
+Result<size_t> Collection::countEntries(const Index& index, const KeyRange& range) const
+{
+    size_t count = 0;
+    RETURN_IF_FAILED(visitRows("SELECT count(*) FROM " + index.table + " WHERE key >= ? AND key < ?",
+                               {blob(range.from), blob(range.to)}, [&](RowId counted) {
+                                   count = size_t(counted);
+                                   return false;
+                               }));
+    return count;
+}
+
+Result<> Collection::lookUpText(const Index& index, const std::string& query, const RowVisitor& visit) const
+{
+    return visitRows("SELECT rowid FROM " + index.table + " WHERE " + index.table + " MATCH ?",
+                     {QString::fromStdString(query)}, visit);
+}
+
+Result<> Collection::changeEntries(const Index& index, RowId row, const std::vector<OrderKey>& oldKeys,
+                                   const std::vector<OrderKey>& newKeys)
+{
+    if (index.kind == Index::Kind::Text) {
+        if (!oldKeys.empty())
+            RETURN_IF_FAILED(m_database->execute("DELETE FROM " + index.table + " WHERE rowid = ?", {row}));
+        if (newKeys.empty())
+            return {};
+        QVariantList values{row};
+        for (const OrderKey& column : newKeys)
+            values << QString::fromStdString(column);
+        const QString placeholders = QString(", ?").repeated(qsizetype(newKeys.size()));
+        RETURN_IF_FAILED(m_database->execute("INSERT INTO " + index.table + " (rowid, " + columnList(newKeys.size()) +
+                                                 ") VALUES (?" + placeholders + ")",
+                                             values));
+        return {};
+    }
+    for (const OrderKey& key : oldKeys)
+        RETURN_IF_FAILED(
+            m_database->execute("DELETE FROM " + index.table + " WHERE key = ? AND document = ?", {blob(key), row}));
+    for (const OrderKey& key : newKeys)
+        RETURN_IF_FAILED(m_database->execute("INSERT INTO " + index.table + " VALUES (?, ?)", {blob(key), row}));
+    return {};
+}
+
 Result<> Collection::reindex(RowId row, std::optional<Document> before, std::optional<Document> after)
 {
     for (const Index& index : m_indexes) {
-        const auto oldKeys = before ? index.path.keysOf(*before) : std::vector<OrderKey>();
-        const auto newKeys = after ? index.path.keysOf(*after) : std::vector<OrderKey>();
-        if (oldKeys == newKeys)
-            continue;
-        for (const OrderKey& key : oldKeys)
-            RETURN_IF_FAILED(m_database->execute("DELETE FROM " + index.table + " WHERE key = ? AND document = ?",
-                                                 {blob(key), row}));
-        for (const OrderKey& key : newKeys)
-            RETURN_IF_FAILED(m_database->execute("INSERT INTO " + index.table + " VALUES (?, ?)", {blob(key), row}));
+        const auto oldKeys = before ? index.keysOf(*before) : std::vector<OrderKey>();
+        const auto newKeys = after ? index.keysOf(*after) : std::vector<OrderKey>();
+        if (oldKeys != newKeys)
+            RETURN_IF_FAILED(changeEntries(index, row, oldKeys, newKeys));
     }
     return {};
 }
@@ -204,18 +401,34 @@ Result<> Collection::remove(RowId row, Document document)
 
 Result<> Collection::addIndex(const std::string& name, Document specification)
 {
-    const auto id = m_database->insert("INSERT INTO indexes (collection, name, specification) VALUES (?, ?, ?)",
-                                       {m_id, blob(name), blob(specification.bytes())});
+    const bool isText = isTextSpecification(specification);
+    const auto id =
+        m_database->insert("INSERT INTO indexes (collection, name, specification, keyed) VALUES (?, ?, ?, ?)",
+                           {m_id, blob(name), blob(specification.bytes()), qint64(fieldCount(specification))});
     RETURN_IF_FAILED(id);
-    RETURN_IF_FAILED(
-        m_database->executeScript("CREATE TABLE " + indexTable(*id) +
-                                  " (key BLOB, document INTEGER, PRIMARY KEY (key, document)) WITHOUT ROWID"));
+    RETURN_IF_FAILED(m_database->executeScript(
+        isText ? "CREATE VIRTUAL TABLE " + indexTable(*id) + " USING fts5(" + columnList(fieldCount(specification)) +
+                     ", tokenize = 'trigram case_sensitive 1')"
+               : "CREATE TABLE " + indexTable(*id) +
+                     " (key BLOB, document INTEGER, PRIMARY KEY (key, document)) WITHOUT ROWID"));
     RETURN_IF_FAILED(loadIndexes());
+    return fillIndex(m_indexes.back());
+}
 
-    const Index& index = m_indexes.back();
+Result<> Collection::fillIndex(const Index& index)
+{
+    if (index.kind == Index::Kind::Text) {
+        Result<> filled;
+        RETURN_IF_FAILED(scan([&](RowId row, Document document) {
+            filled = changeEntries(index, row, {}, index.keysOf(document));
+            return filled.ok();
+        }));
+        return filled;
+    }
+
     std::vector<std::pair<OrderKey, RowId>> entries;
     RETURN_IF_FAILED(scan([&](RowId row, Document document) {
-        for (OrderKey& key : index.path.keysOf(document))
+        for (OrderKey& key : index.keysOf(document))
             entries.emplace_back(std::move(key), row);
         return true;
     }));

@@ -1,5 +1,7 @@
 #include "document-server/storage/Search.h"
 
+#include "document-server/storage/TextIndex.h"
+
 namespace docserver {
 namespace {
 
@@ -75,6 +77,54 @@ private:
     size_t m_budget;
 };
 
+/// An FTS5 query on one text index for the rows that may match: more than match, never fewer. Nothing when the
+/// filter asks for what that index can't tell, such as a term too short or a field that it lacks.
+std::optional<std::string> textQuery(const Collection& collection, const Filter& filter, const Index*& index)
+{
+    const auto joined = [&](std::string_view junction, bool needsAll) -> std::optional<std::string> {
+        std::string query;
+        for (const Filter& term : filter.terms) {
+            const auto part = textQuery(collection, term, index);
+            if (!part && needsAll)
+                return std::nullopt;
+            if (part)
+                query += (query.empty() ? "(" : std::string(junction) + "(") + *part + ")";
+        }
+        return query.empty() ? std::nullopt : std::optional(query);
+    };
+    switch (filter.kind) {
+    case Filter::Kind::Any:
+        return joined(" OR ", true);
+    case Filter::Kind::All:
+        return joined(" AND ", false);
+    case Filter::Kind::Regex:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const auto [found, column] = collection.textIndexOn(filter.path.text());
+    const std::vector<std::string> texts = found ? text::requiredTexts(filter.pattern) : std::vector<std::string>();
+    if (texts.empty() || (index && index != found))
+        return std::nullopt;
+    index = found;
+    return text::columnQuery(column, texts);
+}
+
+Result<std::optional<Rows>> textCandidates(const Collection& collection, const Filter& filter)
+{
+    const Index* index = nullptr;
+    const auto query = textQuery(collection, filter, index);
+    if (!query)
+        return std::optional<Rows>();
+    Rows rows;
+    RETURN_IF_FAILED(collection.lookUpText(*index, *query, [&](RowId row) {
+        rows.push_back(row);
+        return true;
+    }));
+    normalize(rows);
+    return std::optional(std::move(rows));
+}
+
 /// What the indexes make of a filter.
 struct Plan {
     std::optional<Rows> candidates; ///< Nothing: every document is one.
@@ -86,7 +136,9 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
     std::vector<const Filter*> terms;
     for (const Filter& term : filter.terms)
         terms.push_back(&term);
-    // IDs narrow most, and the fewer the candidates, the sooner a wide term is given up.
+    // IDs narrow most, then texts, and the fewer the candidates, the sooner a wide term is given up.
+    std::ranges::stable_partition(
+        terms, [](const Filter* term) { return term->kind == Filter::Kind::Any || term->kind == Filter::Kind::Regex; });
     std::ranges::stable_partition(terms, [](const Filter* term) { return term->path.text() == kIdField; });
 
     const bool readsDocuments =
@@ -104,6 +156,12 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
                 plan.candidates = plan.candidates ? intersection(*plan.candidates, *rows) : std::move(*rows);
                 continue;
             }
+        } else {
+            // The text index narrows; the term still decides on each document.
+            auto rows = textCandidates(collection, *term);
+            RETURN_IF_FAILED(rows);
+            if (*rows)
+                plan.candidates = plan.candidates ? intersection(*plan.candidates, **rows) : std::move(**rows);
         }
         plan.remainingTerms.push_back(term);
     }

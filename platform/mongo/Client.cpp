@@ -155,6 +155,25 @@ Result<> Collection::createIndex(const SortKey& key) const
     return withoutReply(m_pool->run(m_database, "createIndexes", QString(m_name), {{"indexes", QVariantList{index}}}));
 }
 
+Result<> Collection::createTextIndex(const QString& name, const QStringList& fields) const
+{
+    QVariantMap key;
+    for (const QString& field : fields)
+        key.insert(field, "text");
+    const QVariantMap index{{"key", key}, {"name", name}};
+    return withoutReply(m_pool->run(m_database, "createIndexes", QString(m_name), {{"indexes", QVariantList{index}}}));
+}
+
+Result<QStringList> Collection::indexNames() const
+{
+    const auto reply = m_pool->run(m_database, "listIndexes", QString(m_name));
+    RETURN_IF_FAILED(reply);
+    QStringList names;
+    for (const QVariant& index : reply->value("cursor").toMap().value("firstBatch").toList())
+        names << index.toMap().value("name").toString();
+    return names;
+}
+
 Client::Client(int port) : m_pool(std::make_shared<ConnectionPool>(port)) {}
 
 int Client::port() const

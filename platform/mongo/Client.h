@@ -57,6 +57,13 @@ public:
     /// Makes a single-field index. One that exists already is fine.
     Result<> createIndex(const SortKey& key) const;
 
+    /// Makes an index that searches for text in these fields. One that exists already is fine. `mongod` keeps one
+    /// such index to a collection and searches it only with its own text operator.
+    Result<> createTextIndex(const QString& name, const QStringList& fields) const;
+
+    /// The names of the collection's indexes.
+    Result<QStringList> indexNames() const;
+
 private:
     friend class Client;
     Collection(std::shared_ptr<ConnectionPool> pool, QByteArray database, QByteArray name);
