@@ -2,6 +2,8 @@
 
 #include "document-server/storage/TextIndex.h"
 
+#include <unordered_set>
+
 namespace docserver {
 namespace {
 
@@ -10,6 +12,12 @@ constexpr size_t kEntriesPerDocument = 16;
 
 /// Where documents have to be read anyway, a term with more matches than this hardly spares any.
 constexpr size_t kMostHelpfulEntries = 25'000;
+
+/// How far a walk in the sort's order reads: for each match that it is to find, and at least.
+constexpr size_t kWalkBudgetPerMatch = 4;
+constexpr size_t kSmallestWalkBudget = 2'000;
+/// Larger pages are cheaper found whole.
+constexpr size_t kMostWalked = 20'000;
 
 void normalize(Rows& rows)
 {
@@ -246,6 +254,53 @@ Result<Rows> findMatches(const Collection& collection, const Filter& filter, siz
     };
     RETURN_IF_FAILED(candidates ? collection.scan(*candidates, test) : collection.scan(test));
     return rows;
+}
+
+Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filter& filter, const Sort& sort,
+                                        size_t most)
+{
+    if (!collection.exists() || sort.criteria.size() != 1 || most == kUnlimited || most > kMostWalked)
+        return std::optional<Rows>();
+    const Index* index = collection.indexOn(sort.criteria.front().path.text());
+    const bool narrowsElsewhere = std::ranges::any_of(filter.terms, [&](const Filter& term) {
+        const Index* text = nullptr;
+        return term.path.text() == kIdField || textQuery(collection, term, text);
+    });
+    if (!index || narrowsElsewhere)
+        return std::optional<Rows>();
+
+    // Where many documents match, the next few in the index's order hold the page. Where few do, the walk gives up
+    // early, having cost about as much as the page would have.
+    size_t budget = std::max(kWalkBudgetPerMatch * most, kSmallestWalkBudget);
+    Rows found;
+    std::unordered_set<RowId> seen; // An array has an entry for each element.
+    Result<> read;
+    RETURN_IF_FAILED(collection.walk(*index, sort.criteria.front().descending, [&](RowId row) {
+        if (!seen.insert(row).second)
+            return true;
+        read = collection.read(row, [&](Document document) {
+            if (filter.matches(document))
+                found.push_back(row);
+        });
+        return read.ok() && found.size() < most && --budget > 0;
+    }));
+    RETURN_IF_FAILED(read);
+    const bool isWhole = found.size() == most || budget > 0;
+    return isWhole ? std::optional(std::move(found)) : std::nullopt;
+}
+
+Result<std::optional<size_t>> countByIndex(const Collection& collection, const Filter& filter)
+{
+    // Each document has one entry for each different value: of one value, never two.
+    const bool isOneValue = filter.terms.size() == 1 && filter.terms.front().kind == Filter::Kind::Within &&
+                            filter.terms.front().suitsIndex && filter.terms.front().ranges.size() == 1 &&
+                            filter.terms.front().ranges.front().to == filter.terms.front().ranges.front().from + '\0';
+    const Index* index = isOneValue ? collection.indexOn(filter.terms.front().path.text()) : nullptr;
+    if (!collection.exists() || !index)
+        return std::optional<size_t>();
+    const auto count = collection.countEntries(*index, filter.terms.front().ranges.front());
+    RETURN_IF_FAILED(count);
+    return std::optional(*count);
 }
 
 Result<Rows> sortRows(const Collection& collection, const Rows& rows, const Sort& sort, size_t most)

@@ -133,3 +133,30 @@ TEST_F(DocumentServer, PagesInOneStableOrderWithOrWithoutAnIndex)
         ASSERT_OK(assets.createIndex({"k"}));
     }
 }
+
+TEST_F(DocumentServer, PagesAndCountsOfManyOrOfFewMatchesAgreeWithAScan)
+{
+    QList<QVariantMap> documents;
+    for (int number = 0; number < 3'000; ++number)
+        documents << QVariantMap{{"_id", QString("%1").arg(number, 24, 10, QChar('0'))},
+                                 {"n", number % 700},
+                                 {"trash", number % 20 == 0},
+                                 {"rare", number % 1'000 == 999}};
+    const mongo::Collection indexed = client.collection("corvix.indexed");
+    ASSERT_OK(assets.insertMany(documents));
+    ASSERT_OK(indexed.insertMany(documents));
+    for (const char* key : {"n", "trash", "rare"})
+        ASSERT_OK(indexed.createIndex({key}));
+
+    // Many matches are walked in the order of the index; few, found whole and sorted.
+    for (const mongo::Filter& filter : {mongo::Filter{{"trash", false}}, mongo::Filter{{"rare", true}},
+                                        mongo::Filter{{"n", QVariantMap{{"$gt", 5}}}}}) {
+        SCOPED_TRACE(QJsonDocument::fromVariant(filter).toJson().toStdString());
+        for (const mongo::FindOptions& options :
+             {mongo::FindOptions{.skip = 0, .limit = 100, .sort = {{"n", mongo::Order::Descending}}},
+              mongo::FindOptions{.skip = 2'000, .limit = 50, .sort = {{"n", mongo::Order::Ascending}}}}) {
+            EXPECT_EQ(indexed.find(filter, options).valueOr({}), assets.find(filter, options).valueOr({}));
+        }
+        EXPECT_EQ(indexed.count(filter).valueOr(-1), assets.count(filter).valueOr(-2));
+    }
+}
