@@ -138,14 +138,20 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
     const Result<mongo::Client> connection = library.mongoConnection();
     RETURN_IF_FAILED(connection);
     const mongo::Collection collection = connection->collection(collectionName);
-    const Result<QVariantList> items = collection.find(request->filter, request->options);
+    // Written as JSON as the documents arrive: a large page is never held as values.
+    Result<mongo::Collection::JsonPage> items = collection.findJson(request->filter, request->options);
+    if (!items && items.error().domain == mongo::Collection::kJsonErrorDomain) {
+        logLine("A reply holds a value that JSON can't express.");
+        return corvixError(ErrorCodeConvertData);
+    }
     if (!items)
         return corvixError(ErrorCodeDatabase);
-    const Result<qint64> total = totalOf(collection, *request, items->size());
+    const Result<qint64> total = totalOf(collection, *request, items->count);
     if (!total)
         return corvixError(ErrorCodeDatabase);
-    return completed(ResponseEnvelope().addResultArray(*items, *total, request->page, request->options.limit), library,
-                     timer);
+    return completed(
+        ResponseEnvelope().addResultJson(std::move(items->json), *total, request->page, request->options.limit),
+        library, timer);
 }
 
 Result<ResponseEnvelope> searchDistinctLibrary(const DXLibrary& library, const QString& collectionName,

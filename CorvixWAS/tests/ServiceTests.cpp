@@ -269,3 +269,24 @@ TEST_F(Service, FindsTextsThroughIndexesThatEveryLaunchCompletes)
     EXPECT_EQ(found("name CONTAINS 'Heron' AND trash == false"), 1);
     EXPECT_EQ(assets().count().valueOr(-1), 2);
 }
+
+TEST_F(Service, WritesAPageAsJsonJustAsItsValuesWouldBe)
+{
+    const QVariantMap awkward{{"name", "quote \" slash \\ tab \t bell \x07 🎬 é"},
+                              {"importdate", 20240305140709251LL},
+                              {"m", QVariantMap{{"rate", 29.97}, {"whole", 25.0}, {"tiny", 1e-300}, {"big", 1e300}}},
+                              {"tags", QVariantList{"a", QVariantList{1, true, QVariant()}, QVariantMap{}}},
+                              {"flagged", false}};
+    const auto id = assets().insert(awkward);
+    ASSERT_OK(id);
+    const auto search = [&] { return catalog.post(library.path("assets/search"), {{"query", "flagged == false"}}); };
+    const QVariantMap reply = search();
+    EXPECT_EQ(codeOf(reply), 0);
+    EXPECT_EQ(reply["total"], 1);
+    QVariantMap expected = *assets().findOne(mongo::byId(*id)).valueOr(std::nullopt);
+    EXPECT_EQ(json::serialize(itemsOf(reply).value(0)), json::serialize(expected));
+
+    // A value that JSON can't hold fails the page, as it always has.
+    ASSERT_OK(assets().insert({{"flagged", false}, {"when", QDateTime::currentDateTimeUtc()}}));
+    EXPECT_EQ(codeOf(search()), 15);
+}
