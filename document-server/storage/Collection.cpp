@@ -332,6 +332,22 @@ Result<size_t> Collection::countEntries(const Index& index, const KeyRange& rang
     return count;
 }
 
+Result<> Collection::walkWhere(const Index& index, bool backwards, size_t most,
+                               const std::vector<Membership>& memberships, const RowVisitor& visit) const
+{
+    const QString order = backwards ? " ORDER BY key DESC, document DESC" : " ORDER BY key, document";
+    QString sql = "SELECT document FROM (SELECT key, document FROM " + index.table + order + " LIMIT ?) AS walked";
+    QVariantList parameters{qint64(most)};
+    for (size_t term = 0; term < memberships.size(); ++term) {
+        const auto& [member, keys] = memberships[term];
+        sql += (term == 0 ? " WHERE" : " AND") + QString(" EXISTS (SELECT 1 FROM ") + member->table +
+               " WHERE document = walked.document AND key IN (" + QStringList(keys.size(), "?").join(", ") + "))";
+        for (const OrderKey& key : keys)
+            parameters << blob(key);
+    }
+    return visitRows(sql + order, parameters, visit);
+}
+
 Result<> Collection::lookUpText(const Index& index, const std::string& query, const RowVisitor& visit) const
 {
     return visitRows("SELECT rowid FROM " + index.table + " WHERE " + index.table + " MATCH ?",

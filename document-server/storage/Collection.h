@@ -77,6 +77,13 @@ public:
     Result<> walk(const Index& index, const KeyRange& range, bool backwards, const RowVisitor& visit) const;
     Result<size_t> countEntries(const Index& index, const KeyRange& range) const;
 
+    /// An index and keys, one of which a row has to have in it.
+    using Membership = std::pair<const Index*, std::vector<OrderKey>>;
+
+    /// Walks the first `most` entries of an index, as `walk` does, visiting those whose rows meet every membership.
+    Result<> walkWhere(const Index& index, bool backwards, size_t most, const std::vector<Membership>& memberships,
+                       const RowVisitor& visit) const;
+
     /// Visits, in no order, the rows that a text index finds for an FTS5 query.
     Result<> lookUpText(const Index& index, const std::string& query, const RowVisitor& visit) const;
 

@@ -100,8 +100,28 @@ std::optional<std::string> textQuery(const Collection& collection, const Filter&
         }
         return query.empty() ? std::nullopt : std::optional(query);
     };
+    // The same text in any of several fields, as the search field asks, is one lookup in those columns.
+    const auto inAnyColumn = [&]() -> std::optional<std::string> {
+        std::vector<int> columns;
+        std::vector<std::string> texts;
+        for (const Filter& term : filter.terms) {
+            const auto [found, column] =
+                term.kind == Filter::Kind::Regex ? collection.textIndexOn(term.path.text()) : std::pair{nullptr, 0};
+            const std::vector<std::string> own = found ? text::requiredTexts(term.pattern) : std::vector<std::string>();
+            if (own.empty() || (index && index != found) || (!columns.empty() && own != texts))
+                return std::nullopt;
+            index = found;
+            texts = own;
+            columns.push_back(column);
+        }
+        return columns.empty() ? std::nullopt : std::optional(text::columnQuery(columns, texts));
+    };
     switch (filter.kind) {
     case Filter::Kind::Any:
+        if (const Index* before = index; auto query = inAnyColumn())
+            return query;
+        else
+            index = before;
         return joined(" OR ", true);
     case Filter::Kind::All:
         return joined(" AND ", false);
@@ -115,7 +135,7 @@ std::optional<std::string> textQuery(const Collection& collection, const Filter&
     if (texts.empty() || (index && index != found))
         return std::nullopt;
     index = found;
-    return text::columnQuery(column, texts);
+    return text::columnQuery({column}, texts);
 }
 
 Result<std::optional<Rows>> textCandidates(const Collection& collection, const Filter& filter)
@@ -272,10 +292,43 @@ Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filt
     // Where many documents match, the next few in the index's order hold the page. Where few do, the walk gives up
     // early, having cost about as much as the page would have.
     size_t budget = std::max(kWalkBudgetPerMatch * most, kSmallestWalkBudget);
+    const bool descending = sort.criteria.front().descending;
+
+    // Values that indexes hold are tested there, without reading a document.
+    std::vector<Collection::Membership> memberships;
+    for (const Filter& term : filter.terms) {
+        const bool isLookup =
+            term.kind == Filter::Kind::Within && term.suitsIndex &&
+            std::ranges::all_of(term.ranges, [](const KeyRange& range) { return range.to == range.from + '\0'; });
+        if (const Index* member = isLookup ? collection.indexOn(term.path.text()) : nullptr) {
+            std::vector<OrderKey> keys;
+            for (const KeyRange& range : term.ranges)
+                keys.push_back(range.from);
+            memberships.emplace_back(member, std::move(keys));
+        }
+    }
+    if (!filter.terms.empty() && memberships.size() == filter.terms.size()) {
+        Rows found;
+        std::unordered_set<RowId> seen;
+        RETURN_IF_FAILED(collection.walkWhere(*index, descending, budget, memberships, [&](RowId row) {
+            if (seen.insert(row).second)
+                found.push_back(row);
+            return found.size() < most;
+        }));
+        // Fewer than asked for are all of them only where the walk did not stop short.
+        if (found.size() < most && collection.exists()) {
+            const auto entries = collection.countEntries(*index, KeyRange{OrderKey(), OrderKey(1, '\xff')});
+            RETURN_IF_FAILED(entries);
+            if (*entries > budget)
+                return std::optional<Rows>();
+        }
+        return std::optional(std::move(found));
+    }
+
     Rows found;
     std::unordered_set<RowId> seen; // An array has an entry for each element.
     Result<> read;
-    RETURN_IF_FAILED(collection.walk(*index, sort.criteria.front().descending, [&](RowId row) {
+    RETURN_IF_FAILED(collection.walk(*index, descending, [&](RowId row) {
         if (!seen.insert(row).second)
             return true;
         read = collection.read(row, [&](Document document) {

@@ -219,13 +219,17 @@ std::vector<std::string> requiredTexts(const Pattern& pattern)
     return RunReader(pattern).runs().value_or(std::vector<std::string>());
 }
 
-std::string columnQuery(int column, const std::vector<std::string>& texts)
+std::string columnQuery(const std::vector<int>& columns, const std::vector<std::string>& texts)
 {
+    std::string filter = "{";
+    for (const int column : columns)
+        filter += (filter.size() > 1 ? " c" : "c") + std::to_string(column);
+    filter += "} : \"";
     std::string query;
     for (const std::string& text : texts) {
         if (!query.empty())
             query += " AND ";
-        query += 'c' + std::to_string(column) + " : \"";
+        query += filter;
         for (const char byte : text)
             query += byte == '"' ? std::string("\"\"") : std::string(1, byte);
         query += '"';
