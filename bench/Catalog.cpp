@@ -173,10 +173,14 @@ QVariantMap asset(int number)
     const QString extension = std::array{"mov", "wav", "jpg", "pdf"}[type];
     const QString id = QString("65e70000%1").arg(number, 16, 16, QChar('0'));
     const int project = number / 2'500;
-    const QString first = number % 4'000 == 1 ? kRareTerm : number % 4'000 == 1'001 ? QString("Osprey") : word();
+    // Beyond the first 100,000, no asset has the rare words: a larger catalog holds the same matches among more.
+    const bool mayBeRare = number < kAssetCount;
+    const QString first = mayBeRare && number % 4'000 == 1       ? kRareTerm
+                          : mayBeRare && number % 4'000 == 1'001 ? QString("Osprey")
+                                                                 : word();
     const QString name = QString("%1 %2 %3").arg(first, word()).arg(number);
     const QString fileName = name + '.' + extension;
-    const QStringList tags{word(), word(), number % 4'000 == 2'001 ? kRareTerm : word()};
+    const QStringList tags{word(), word(), mayBeRare && number % 4'000 == 2'001 ? kRareTerm : word()};
     QStringList description;
     while (description.size() < 100)
         description << word();

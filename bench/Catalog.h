@@ -10,7 +10,7 @@ inline constexpr int kAssetCount = 100'000;
 /// One asset in 20 is in the trash.
 inline constexpr int kUntrashedCount = 95'000;
 
-/// A word in the names or tags of a few assets, none of them in the trash.
+/// A word in the names or tags of a few assets, none of them in the trash, and none beyond the first 100,000.
 inline const QString kRareTerm = QStringLiteral("kestrel");
 inline constexpr int kRareCount = 50;
 

@@ -139,12 +139,11 @@ Result<> bench::run()
     }
 
     if (wants("rest-text-1m")) {
-        // Ten times the assets, so ten times the matches; the first page is the same size.
+        // Ten times the assets, and the same matches among them.
         RETURN_IF_FAILED(
             installCatalog(paths::join(DXBookmarkUtil::rootFolder(), kDXDatabasePathName, "million"), kMillion));
         const support::TestLibrary million = catalog.addLibrary({{"dbname", "million"}});
-        const auto found = timedSearch(catalog, million, {{"query", kTextSearch.arg(kRareTerm, "")}},
-                                       kRareCount * kMillion / kAssetCount);
+        const auto found = timedSearch(catalog, million, {{"query", kTextSearch.arg(kRareTerm, "")}}, kRareCount);
         RETURN_IF_FAILED(found);
         report("rest-text-1m", *found, *text, 1.3);
     }
