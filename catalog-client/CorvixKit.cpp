@@ -52,6 +52,8 @@ ipc::Exports callbacks()
     exports.on(corvixLibraryDidLoad, [] {});
     exports.on(corvixLibrary,
                [](const QString& dbName, int state) { DXLibraryDBDidChangeStatusNotification.post(dbName, state); });
+    exports.on(corvixLibraryIndexing,
+               [](const QString& dbName, double fraction) { DXLibraryDBIndexingNotification.post(dbName, fraction); });
     exports.on(corvixLibraryCreatedWithLibraries, posting(DXLibraryCreateNotification));
     exports.on(corvixLibraryUpdatedWithLibraries, posting(DXLibraryUpdateNotification));
     exports.on(corvixLibraryDeletedWithLibraries, posting(DXLibraryDidDeleteNotification));

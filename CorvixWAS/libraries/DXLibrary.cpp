@@ -178,16 +178,37 @@ Result<> DXLibrary::setupIndexes() const
         {kDXAssetProject, Ascending},
         {"group", Ascending},
     };
+    // The fields of the search field. `mongod` scans for texts all the same, since its text index looks up words, not
+    // parts of them.
+    const QStringList searched{kDXAssetName, kDXAssetTags, kDXAssetFileExtension};
+
     const auto client = mongoConnection();
     RETURN_IF_FAILED(client);
     const mongo::Collection assets = client->collection(kDXCorvixCollectionAssets);
-    for (const mongo::SortKey& key : assetIndexes)
-        RETURN_IF_FAILED(assets.createIndex(key));
-    RETURN_IF_FAILED(client->collection(kDXCorvixCollectionAnnotations).createIndex({kDXAnnotationAssetID, Ascending}));
-    // The fields of the search field. Made once, on the first launch that knows it; `mongod` scans for texts all the
-    // same, since its text index looks up words, not parts of them.
-    const QStringList searched{kDXAssetName, kDXAssetTags, kDXAssetFileExtension};
-    RETURN_IF_FAILED(assets.createTextIndex(kTextIndexName, searched));
+    const mongo::Collection annotations = client->collection(kDXCorvixCollectionAnnotations);
+    const QStringList present = assets.indexNames().valueOr({});
+    QList<std::function<Result<>()>> missing;
+    for (const mongo::SortKey& key : assetIndexes) {
+        if (!present.contains(key.key + '_' + QString::number(int(key.order))))
+            missing << [=] { return assets.createIndex(key); };
+    }
+    if (!present.contains(kTextIndexName))
+        missing << [=] { return assets.createTextIndex(kTextIndexName, searched); };
+    missing << [=] { return annotations.createIndex({kDXAnnotationAssetID, Ascending}); };
+
+    // A library made before some of them gets them once, which takes a while when it is large.
+    const bool reports = missing.size() > 1;
+    if (reports)
+        DXLibraryManagerDatabaseIndexingNotification.post(m_dbName, 0.0);
+    Result<> made;
+    for (qsizetype done = 0; done < missing.size() && made; ++done) {
+        made = missing[done]();
+        if (reports)
+            DXLibraryManagerDatabaseIndexingNotification.post(m_dbName, double(done + 1) / double(missing.size()));
+    }
+    if (reports && !made)
+        DXLibraryManagerDatabaseIndexingNotification.post(m_dbName, 1.0);
+    RETURN_IF_FAILED(made);
     const std::scoped_lock lock(m_mutex);
     m_textFields.unite(QSet<QString>(searched.begin(), searched.end()));
     return {};

@@ -30,6 +30,9 @@ protected:
                    [this](const QString&, int state) { states.with([&](QList<int>& list) { list.append(state); }); });
         exports.on(DXCorvixClient::corvixLibraryDeletedWithLibraries,
                    [this](const QVariantList& entries) { deleted.set(entries); });
+        exports.on(DXCorvixClient::corvixLibraryIndexing, [this](const QString&, double fraction) {
+            indexing.with([&](QList<double>& list) { list.append(fraction); });
+        });
         return exports;
     }
     QVariantMap record() const { return catalog.control().call(getLibraryForDBName, {library.dbName}).valueOr({}); }
@@ -41,6 +44,7 @@ protected:
 
     Guarded<QList<int>> states;
     Guarded<QVariantList> deleted;
+    Guarded<QList<double>> indexing;
     TestCatalog catalog{client()};
     const TestLibrary library = catalog.addLibrary();
     const QString databaseFolder = server::databaseprogram::databasesFolder() + "/" + library.dbName;
@@ -262,10 +266,12 @@ TEST_F(Service, FindsTextsThroughIndexesThatEveryLaunchCompletes)
     {
         auto database = sqlite::Database::open(databaseFolder + "/documents.sqlite");
         ASSERT_OK(database);
-        ASSERT_OK((*database)->executeScript("DELETE FROM indexes WHERE name = 'search_text'"));
+        ASSERT_EQ((*database)->execute("DELETE FROM indexes WHERE name = CAST('search_text' AS BLOB)").valueOr(0), 1);
     }
+    indexing.set({});
     ASSERT_OK(catalog.control().call(launchLibraryForDBName, {library.dbName}));
     EXPECT_TRUE(indexes().contains("search_text"));
+    EXPECT_TRUE(waitUntil([&] { return indexing.get() == QList<double>{0, 0.5, 1}; })) << indexing.get().size();
     EXPECT_EQ(found("name CONTAINS 'Heron' AND trash == false"), 1);
     EXPECT_EQ(assets().count().valueOr(-1), 2);
 }
