@@ -94,6 +94,11 @@ private:
         }
         if (escaped == 'x')
             return hexadecimal();
+        // Marks that may follow a letter, as a search without regard to accents allows: the index has none.
+        if (const std::u32string_view marks = U"{Mn}*"; escaped == 'p' && m_pattern.substr(m_position, 5) == marks) {
+            m_position += marks.size();
+            return true;
+        }
         // Anchors, and escapes that stand for one character of a kind.
         if (QStringView(u"AzZbBGdDwWsShHvVNRX").contains(QChar(char16_t(escaped)))) {
             endRun();

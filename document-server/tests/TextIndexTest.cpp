@@ -54,6 +54,8 @@ TEST(TextFolding, KeepsOnlyTheTextsThatEveryMatchHolds)
         {R"(\Abeach)", "", {"beach"}},
         {R"(sunset\z)", "", {"sunset"}},
         {"caf[eéÉ] noir", "", {"cafe noir"}},
+        {R"(\Ac\p{Mn}*a\p{Mn}*f\p{Mn}*[eéè]\p{Mn}*)", "i", {"cafe"}}, // letters with any accents
+        {R"(ab\p{Mn}+cd)", "", {}},
         {"caf[a-e]s", "", {"caf"}}, // a range folds to no one letter
         {"sea.gull", "", {"sea", "gull"}},
         {"abcd?ef", "", {"abc"}},
@@ -85,6 +87,7 @@ TEST_F(DocumentServer, TextSearchesAgreeWithAndWithoutTheTextIndex)
         {{"name", "Café crème"}, {"tags", "Morning"}, {"trash", false}},
         {{"name", "CAFE"}, {"tags", QVariantList{"Kestrels", 7}}, {"trash", false}},
         {{"name", "sun"}, {"trash", false}},
+        {{"name", "Cafe\u0301 noir"}, {"trash", false}}, // an accent of its own, after the letter
         {{"name", 42}, {"tags", QVariantList{QVariantList{"kestrel"}}}},
     };
     const mongo::Collection indexed = client.collection("corvix.indexed");
@@ -97,8 +100,9 @@ TEST_F(DocumentServer, TextSearchesAgreeWithAndWithoutTheTextIndex)
     std::pair<mongo::Filter, QStringList> cases[] = {
         {{{"name", regex("kestrel")}}, {"kestrel.mov"}},
         {{{"name", regex("kestrel", "i")}}, {"Kestrel over the harbour", "kestrel.mov"}},
-        {{{"name", regex("caf[eé]", "i")}}, {"CAFE", "Café crème"}},
+        {{{"name", regex("caf[eé]", "i")}}, {"CAFE", "Cafe\u0301 noir", "Café crème"}},
         {{{"name", regex("Café")}}, {"Café crème"}},
+        {{{"name", regex("c\\p{Mn}*a\\p{Mn}*f\\p{Mn}*[eé]\\p{Mn}*", "i")}}, {"CAFE", "Cafe\u0301 noir", "Café crème"}},
         {{{"name", regex("café")}}, {}},
         {{{"name", regex("un")}}, {"sun"}}, // too short for the index
         {{{"name", regex("l\\.mov\\z")}}, {"kestrel.mov"}},
@@ -131,7 +135,10 @@ TEST_F(DocumentServer, TextSearchesAgreeWithAndWithoutTheTextIndex)
     EXPECT_EQ(namesOf(indexed.find({{"name", regex("harbour", "i")}})),
               (QStringList{"Harbour at dawn", "Kestrel over the harbour"}));
     EXPECT_EQ(indexed.count({{"name", regex("sun")}}).valueOr(-1), 0);
-    cases[5].second = QStringList{}; // "sun" is gone
+    for (auto& [filter, expected] : cases) {
+        if (filter == mongo::Filter{{"name", regex("un")}})
+            expected.clear(); // "sun" is gone
+    }
     check("after changes");
 }
 
