@@ -18,8 +18,8 @@ constexpr auto kPatience = 10s;
 void NetworkLibraryMonitor::start()
 {
     m_browser = new DXBonjourClient(this);
-    connect(m_browser, &DXBonjourClient::resolveAddress, this, &NetworkLibraryMonitor::checkAll);
-    connect(m_browser, &DXBonjourClient::serviceRemoved, this, &NetworkLibraryMonitor::checkAll);
+    connect(m_browser, &DXBonjourClient::resolveAddress, this, &NetworkLibraryMonitor::checkServer);
+    connect(m_browser, &DXBonjourClient::serviceRemoved, this, &NetworkLibraryMonitor::checkServer);
     NOTI_LIBRARY_ADDED.observe(m_browser, [this] { checkAll(); });
     NOTI_LIBRARY_CONNECTING.observe(m_browser, [this] { m_disconnected.reset(); });
     m_browser->openWithServiceName(kCatalogServiceName);
@@ -32,10 +32,23 @@ void NetworkLibraryMonitor::stop()
     delete std::exchange(m_browser, nullptr);
 }
 
+void NetworkLibraryMonitor::checkServer(const NetService& service)
+{
+    // A server that comes or goes on the network is asked about its own libraries at once. One that no listed
+    // library knows by name may still hold some, under an address given by hand.
+    const QList<LibraryPtr> named = DXLibraryManager::sharedManager().findNetworkLibrariesWithBonjourName(service.name);
+    named.isEmpty() ? checkAll() : check(named);
+}
+
 void NetworkLibraryMonitor::checkAll()
 {
     const QList<LibraryPtr> libraries = DXLibraryManager::sharedManager().networkLibraries();
     m_timer.once(libraries.isEmpty() ? kIdleInterval : kInterval, [this] { checkAll(); });
+    check(libraries);
+}
+
+void NetworkLibraryMonitor::check(const QList<LibraryPtr>& libraries)
+{
     for (const LibraryPtr& library : libraries) {
         if (m_checking.contains(library->dbName()))
             continue;

@@ -6,6 +6,7 @@
 #include <QSet>
 
 class DXBonjourClient;
+struct NetService;
 
 /// Keeps the network libraries' `onlineStatus` true to life, and announces its changes. It looks every few seconds, and
 /// at once when a computer appears on the network or leaves it.
@@ -17,7 +18,9 @@ public:
     void stop();
 
 private:
+    void checkServer(const NetService& service);
     void checkAll();
+    void check(const QList<client::LibraryPtr>& libraries);
     void update(const client::LibraryPtr& library, bool online);
 
     Timer m_timer;

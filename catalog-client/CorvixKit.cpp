@@ -6,6 +6,7 @@
 #include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXUserManager.h"
 #include "catalog-client/core/LibraryLock.h"
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "service-links/agent-links/DXCopyInterface.h"
@@ -54,7 +55,14 @@ ipc::Exports callbacks()
                [](const QString& dbName, int state) { DXLibraryDBDidChangeStatusNotification.post(dbName, state); });
     exports.on(corvixLibraryIndexing,
                [](const QString& dbName, double fraction) { DXLibraryDBIndexingNotification.post(dbName, fraction); });
-    exports.on(corvixLibraryCreatedWithLibraries, posting(DXLibraryCreateNotification));
+    exports.on(corvixLibraryCreatedWithLibraries, [](const QVariantList& entries) {
+        // Off the link's thread: the save asks the server to read the registry again.
+        dispatch::background([entries] {
+            if (const Result<> adopted = DXLibraryManager::sharedManager().adoptServerLibraries(entries); !adopted)
+                logLine("Can't enter the libraries that the server made: %@", adopted.error());
+        });
+        DXLibraryCreateNotification.post(entries);
+    });
     exports.on(corvixLibraryUpdatedWithLibraries, posting(DXLibraryUpdateNotification));
     exports.on(corvixLibraryDeletedWithLibraries, posting(DXLibraryDidDeleteNotification));
     exports.on(corvixManualScanForLiveFolderWithID, &announceManualScan);

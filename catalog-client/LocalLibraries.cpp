@@ -164,14 +164,30 @@ Result<> removeKeepingPackage(const LibraryPtr& library, const DatabaseFolders& 
 
 Result<> removeEverything(const LibraryPtr& library, const DatabaseFolders& folders)
 {
-    RETURN_IF_FAILED(ServerControl::call(DXCorvixService::removeLibraryWithDBName, library->dbName()));
-    cancelWorkflows(*library);
-    if (const auto removed = files::remove(library->packageFolder()); !removed) {
-        logLine("%s, Can't removeFile : %@", removed.error(), library->packageFolder());
-        return removed;
+    // The package is moved aside before anything else, so that one that can't be removed, such as one on a read-only
+    // disk, leaves the library as it was. One that is away is no reason to keep the library.
+    const QString package = library->packageFolder();
+    QString aside;
+    if (files::isOccupied(package)) {
+        aside = files::temporarySibling(package);
+        if (const auto moved = files::rename(package, aside, files::IfExists::Fail); !moved) {
+            logLine("%s, Can't removeFile : %@", moved.error(), package);
+            return moved;
+        }
     }
+    if (const auto dropped = ServerControl::call(DXCorvixService::removeLibraryWithDBName, library->dbName());
+        !dropped) {
+        if (!aside.isEmpty())
+            logIfFailed("Can't put the package back", files::rename(aside, package, files::IfExists::Fail));
+        return dropped;
+    }
+    cancelWorkflows(*library);
+    const Result<> removed = aside.isEmpty() ? Result<>() : files::remove(aside);
+    if (!removed)
+        logLine("%s, Can't removeFile : %@", removed.error(), aside);
     files::discard(folders.working);
-    return manager().deleteLibraryPlist(library);
+    RETURN_IF_FAILED(manager().deleteLibraryPlist(library));
+    return removed;
 }
 
 /// The record of a package, as it lies here and now.

@@ -1,5 +1,7 @@
 #include "controls/DXSlateLabel.h"
 
+#include <QRegularExpression>
+
 DXSlateLabel::DXSlateLabel(const QString& text, look::Font font, Tone tone, QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
@@ -39,17 +41,47 @@ void DXSlateLabel::setClickable(bool clickable)
     clickable ? setCursor(Qt::PointingHandCursor) : unsetCursor();
 }
 
+QString DXSlateLabel::oneLine(const QString& text)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+    return QString(text).replace(lineBreaks, QStringLiteral(" "));
+}
+
+bool DXSlateLabel::breaksLines() const
+{
+    return !wordWrap() && oneLine(text()) != text();
+}
+
+QSize DXSlateLabel::sizeHint() const
+{
+    if (!breaksLines())
+        return QLabel::sizeHint();
+    // Measured by a label like this one, so that it lines up with labels that never held a break.
+    QLabel measure;
+    measure.setFont(font());
+    measure.setTextFormat(Qt::PlainText);
+    measure.setContentsMargins(contentsMargins());
+    measure.setMargin(margin());
+    measure.setIndent(indent());
+    measure.setAlignment(alignment());
+    measure.setText(oneLine(text()));
+    return measure.sizeHint();
+}
+
 QSize DXSlateLabel::minimumSizeHint() const
 {
-    const QSize whole = QLabel::minimumSizeHint();
+    const QSize whole = breaksLines() ? sizeHint() : QLabel::minimumSizeHint();
     return wordWrap() || m_elideMode == Qt::ElideNone ? whole : QSize(std::min(whole.width(), 24), whole.height());
 }
 
 QString DXSlateLabel::fittingText() const
 {
-    if (wordWrap() || QLabel::minimumSizeHint().width() <= width())
+    if (wordWrap())
         return text();
-    return fontMetrics().elidedText(text(), m_elideMode, contentsRect().width());
+    const QString line = oneLine(text());
+    if (sizeHint().width() <= width())
+        return line;
+    return fontMetrics().elidedText(line, m_elideMode, contentsRect().width());
 }
 
 bool DXSlateLabel::event(QEvent* event)

@@ -23,7 +23,11 @@ public:
     /// Shows a pointing hand and reports clicks.
     void setClickable(bool clickable);
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    /// The text as one line: line breaks, which a file name may hold, become spaces.
+    static QString oneLine(const QString& text);
 
 signals:
     void labelClicked();
@@ -35,6 +39,7 @@ protected:
 
 private:
     QString fittingText() const;
+    bool breaksLines() const; ///< Whether the text holds a line break that a one-line label must not show.
 
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
     bool m_clickable = false;

@@ -31,7 +31,7 @@ void DXSlateRelinkTextField::showCounts(qint64 count, qint64 totalCount)
 
 void DXSlateRelinkTextField::showSizes(qint64 bytes, qint64 totalBytes)
 {
-    const auto brief = [](qint64 size) { return size < 1000 ? QString::number(size) + 'B' : fileSizeString(size); };
+    const auto brief = [](qint64 size) { return size < 1000 ? QString::number(size) + " B" : fileSizeString(size); };
     m_matched->setText(brief(bytes));
     m_total->setText(brief(totalBytes));
 }

@@ -10,8 +10,8 @@ QString decimalString(qint64 number)
 QString fileSizeString(qint64 bytes)
 {
     if (bytes < 1000)
-        return QString::number(bytes) + (bytes == 1 ? "Byte" : "Bytes");
-    static constexpr std::array units{"KB", "MB", "GB", "TB"};
+        return QString::number(bytes) + (bytes == 1 ? " byte" : " bytes");
+    static constexpr std::array units{" KB", " MB", " GB", " TB"};
     size_t unit = 0;
     qint64 divisor = 1000;
     for (; unit + 1 < units.size() && bytes / divisor >= 1000; ++unit)
@@ -22,5 +22,5 @@ QString fileSizeString(qint64 bytes)
 
 QString fileSizeBytesString(qint64 bytes)
 {
-    return decimalString(bytes) + "Bytes";
+    return decimalString(bytes) + (bytes == 1 ? " byte" : " bytes");
 }

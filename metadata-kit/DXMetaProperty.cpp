@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -37,6 +38,25 @@ QString metaStringFromBoolean(const QVariant& value)
     if (text == u"FALSE" || text == u"NO" || text == u"0")
         return word(false);
     return {};
+}
+
+/// A stored fraction as a photographer reads it: "14/5" is f/2.8 and "50/1" is 50 mm, while a time of "1/250" or a
+/// bias of "-1/3" stays a fraction. Any other text is shown as it is.
+QString metaStringFromRational(const QVariant& value)
+{
+    const QString text = textOnly(value);
+    const QStringList parts = text.split(u'/');
+    bool isNumerator = false;
+    bool isDenominator = false;
+    const qint64 numerator = parts.value(0).toLongLong(&isNumerator);
+    const qint64 denominator = parts.value(1).toLongLong(&isDenominator);
+    if (parts.size() != 2 || !isNumerator || !isDenominator || denominator == 0)
+        return text;
+    if (denominator == 1)
+        return QString::number(numerator);
+    if (std::abs(numerator) == 1)
+        return text;
+    return QString::number(double(numerator) / double(denominator), 'f', 2).remove(QRegularExpression("\\.?0+$"));
 }
 
 QString metaStringFromDate(const QVariant& value)
@@ -97,7 +117,7 @@ QString DXMetaProperty::metaStringFromValue(const QVariant& value) const
     case DXMetaType::Struct:
         return metaStringFromStruct(*this, value.toMap());
     case DXMetaType::Rational:
-        return textOnly(value);
+        return metaStringFromRational(value);
     case DXMetaType::Date:
         return metaStringFromDate(value);
     default:

@@ -11,6 +11,7 @@ enum HttpStatus {
     HttpForbidden = 403,
     HttpNotFound = 404,
     HttpMethodNotAllowed = 405,
+    HttpConflict = 409,
     HttpInternalError = 500,
     HttpVersionNotSupported = 505,
 };

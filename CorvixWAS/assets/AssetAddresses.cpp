@@ -62,6 +62,8 @@ ResponseEnvelope uploadAddress(const Request& request, const QString& resource, 
 
 ResponseEnvelope pictureUploadAddress(const Request& request, MediaFolder kind, const QString& resource)
 {
+    if (const Result<> allowed = mayEdit(request); !allowed)
+        return ResponseEnvelope().addError(allowed.error());
     const QVariantList items = request.items();
     if (items.isEmpty())
         return ResponseEnvelope().addCorvixError(ErrorCodeInvalidParameter);

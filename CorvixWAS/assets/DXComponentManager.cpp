@@ -3,6 +3,8 @@
 #include "CorvixWAS/access/Authority.h"
 #include "CorvixWAS/assets/BatchReply.h"
 #include "CorvixWAS/libraries/DXLibraryManager.h"
+#include "platform/Files.h"
+#include "platform/Guarded.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
@@ -17,6 +19,14 @@ namespace {
 
 /// The "status" of a transcoder's report.
 enum ReportedStatus { ReportedFailed = -1, ReportedDone = 0, ReportedProgress = 1 };
+
+/// Which user took each job that is out with a transcoder: only that one may report on it. Kept by this process
+/// alone, so a job taken before the service started again can't be reported by anyone.
+Guarded<QHash<QString, QString>>& holders()
+{
+    static Guarded<QHash<QString, QString>> holders;
+    return holders;
+}
 
 /// Nothing stands for every library.
 std::optional<QStringList> librariesOf(const DXUser& user)
@@ -63,6 +73,7 @@ ResponseEnvelope responseForJobWithType(JobType type, const DXUser& user, const 
         return BatchReply::refusal(ErrorCodeNotFoundItems);
 
     DXJobItem& job = **taken;
+    holders().with([&](QHash<QString, QString>& held) { held.insert(job.jobID, user.userID); });
     if (type == JobType::Preview)
         job.dataDict.insert(previewSettings(preferences));
     const QVariantMap form = transcoderForm(job);
@@ -70,10 +81,10 @@ ResponseEnvelope responseForJobWithType(JobType type, const DXUser& user, const 
     return ResponseEnvelope().addResultItem(form).addCorvixError(ErrorCodeSuccess);
 }
 
-bool updatePreviewStatusWithAssetID(const QString& assetID, const QString& dbName, const DXUser& user)
+bool updatePreviewStatusWithAssetID(const QString& assetID, const QString& dbName)
 {
     const LibraryPtr library = DXLibraryManager::sharedInstance().libraryForDBName(dbName);
-    if (assetID.isEmpty() || !library || !authority::checkReach(user, library->entry()))
+    if (assetID.isEmpty() || !library)
         return false;
     const Result<mongo::Collection> assets = library->assets();
     return assets && assets->updateOne(mongo::byId(assetID), {{kDXAssetHasPreview, true}});
@@ -95,27 +106,51 @@ Result<DXJobItem> reportedJob(const QString& jobID, const DXUser& user)
     if ((job.jobType != JobType::Preview && job.jobType != JobType::Transcode) ||
         (libraries && !libraries->contains(job.dbName)))
         return corvixError(ErrorCodeNoAuthority);
+    const bool isHolder = holders().with([&](const QHash<QString, QString>& held) {
+        const auto holder = held.constFind(jobID);
+        return holder != held.cend() && *holder == user.userID;
+    });
+    if (!isHolder) {
+        logLine("Job %@ was not handed to %@", jobID, user.userID);
+        return corvixError(ErrorCodeNoAuthority);
+    }
     return job;
 }
 
-bool record(const DXJobItem& job, const QVariantMap& report, const DXUser& user)
+void release(const DXJobItem& job)
+{
+    holders().with([&](QHash<QString, QString>& held) { held.remove(job.jobID); });
+}
+
+Result<> record(const DXJobItem& job, const QVariantMap& report)
 {
     DXSqlite& queue = DXSqlite::sharedInstance();
     const QString destination = itemText(report, kDXJobDestination);
+    const auto stored = [](bool isStored) { return isStored ? Result<>() : corvixError(ErrorCodeDatabase); };
     switch (values::toInteger(report.value(kDXJobStatus))) {
     case ReportedFailed:
-        return queue.reportResultWithJobID(job.jobID, job.jobType, false, destination, itemText(report, kDXJobError))
-            .ok();
+        release(job);
+        return stored(
+            queue.reportResultWithJobID(job.jobID, job.jobType, false, destination, itemText(report, kDXJobError))
+                .ok());
     case ReportedDone:
-        return queue.reportResultWithJobID(job.jobID, job.jobType, true, destination, "") &&
-               (job.jobType != JobType::Preview ||
-                updatePreviewStatusWithAssetID(itemText(report, kDXJobAssetID), itemText(report, kDXResponseKeyDBName),
-                                               user));
+        if (job.jobType != JobType::Preview) {
+            release(job);
+            return stored(queue.reportResultWithJobID(job.jobID, job.jobType, true, destination, "").ok());
+        }
+        // The asset is the job's own, and its preview must be where the job said: the report can't name others.
+        if (!files::isFile(job.output)) {
+            logLine("Not found a preview file at %@", job.output);
+            return corvixError(ErrorCodeNotFoundFile);
+        }
+        release(job);
+        return stored(queue.reportResultWithJobID(job.jobID, job.jobType, true, job.output, "") &&
+                      updatePreviewStatusWithAssetID(job.assetID, job.dbName));
     case ReportedProgress:
-        return queue.updateJobStatusWithJobID(job.jobID, JobStatus::Working) &&
-               queue.updateStatusWithJobID(job.jobID, report.value(kDXJobProgress).toFloat());
+        return stored(queue.updateJobStatusWithJobID(job.jobID, JobStatus::Working) &&
+                      queue.updateStatusWithJobID(job.jobID, report.value(kDXJobProgress).toFloat()));
     default:
-        return true;
+        return {};
     }
 }
 
@@ -126,12 +161,11 @@ ResponseEnvelope responseForJobUpdateWithItems(const QVariantList& items, const 
     BatchReply reply(BatchReply::Style::Objects, items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
         const Result<DXJobItem> job = reportedJob(itemText(items[i], kDXJobID), user);
-        if (!job)
-            reply.fail(i, job.error());
-        else if (record(*job, items[i].toMap(), user))
+        const Result<> recorded = job ? record(*job, items[i].toMap()) : job.error();
+        if (recorded)
             reply.succeed(i, QVariantMap{{kDXJobID, job->jobID}});
         else
-            reply.fail(i, corvixError(ErrorCodeDatabase));
+            reply.fail(i, recorded.error());
     }
     return reply.envelope();
 }

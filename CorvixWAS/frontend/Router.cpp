@@ -111,8 +111,12 @@ Response route(const http::ServerRequest& received, const QStringList& names)
     if (!query)
         return plainResponse(ResponseEnvelope().addException("A piece of the query has no value."));
     request.query = *query;
-    if (request.isPost() && !received.body.isEmpty())
+    if (request.isPost() && !received.body.isEmpty()) {
+        // Taken for no body, it would make a search of everything or a change of nothing look like success.
         request.body = DXUtilities::dictionaryWithJSONData(received.body);
+        if (!request.body)
+            return errorResponse(ErrorCodeInvalidParameter);
+    }
 
     if (const Resource resource = resourceNamed(names.first()))
         return resource(request);

@@ -28,14 +28,26 @@ void queueLaunch(const QString& dbName)
     databaseQueue().post([dbName] { std::ignore = DXLibraryManager::sharedInstance().launchLibraryForDBName(dbName); });
 }
 
+/// Starting and stopping a database acts for everyone who uses the library.
+std::optional<Response> refusalToControlDatabase(const Request& request)
+{
+    if (const auto allowed = authority::checkEdit(request.requestor, request.library->entry()); !allowed)
+        return errorResponse(allowed.error());
+    return std::nullopt;
+}
+
 Response responseForLaunch(const Request& request)
 {
+    if (auto refusal = refusalToControlDatabase(request))
+        return *std::move(refusal);
     queueLaunch(request.library->dbName());
     return successResponse();
 }
 
 Response responseForTerminate(const Request& request)
 {
+    if (auto refusal = refusalToControlDatabase(request))
+        return *std::move(refusal);
     databaseQueue().post([dbName = request.library->dbName()] {
         std::ignore = DXLibraryManager::sharedInstance().terminateLibraryForDBName(dbName);
     });

@@ -1,6 +1,7 @@
 #include "CorvixWAS/users/DXSessionManager.h"
 #include "platform/Files.h"
 #include "platform/Identifiers.h"
+#include "platform/Json.h"
 #include "platform/Machine.h"
 #include "platform/PropertyList.h"
 #include "platform/credentials/CredentialStore.h"
@@ -82,12 +83,18 @@ TEST(FrontEnd, SurvivesMalformedBodies)
                                  "assets/upload", "assets/download", "annotations", "duplicate"})
         paths.append(library.path(resource));
 
+    const QByteArrayList unreadable = bodies.mid(1, 4);
     for (const QString& path : paths) {
         for (const QByteArray& body : bodies) {
             http::Request request = catalog.request(path);
             request.method = "POST";
             request.body = body;
-            EXPECT_THAT(catalog.send(request).status, testing::AnyOf(200, 404)) << qPrintable(path);
+            const http::Response response = catalog.send(request);
+            EXPECT_THAT(response.status, testing::AnyOf(200, 404)) << qPrintable(path);
+            if (unreadable.contains(body)) {
+                const auto envelope = json::parse(response.body);
+                EXPECT_EQ(envelope ? codeOf(envelope->toMap()) : -1, 3) << qPrintable(path + ": " + body.left(9));
+            }
         }
     }
     EXPECT_EQ(catalog.control().peerProcessID(), service);
@@ -148,7 +155,8 @@ TEST(Sessions, OneDeviceAtATime)
     EXPECT_EQ(work(catalog.localAccount()), 0);
     EXPECT_EQ(work({first.id, first.digest}), 40);
     EXPECT_EQ(work({first.id, first.digest, "", "Tablet"}), 0);
-    EXPECT_TRUE(sessions().isEmpty());
+    EXPECT_EQ(codeOf(catalog.get("libraries", first)), 0);
+    EXPECT_TRUE(sessions().isEmpty()) << "the list of libraries logs no device in";
 
     EXPECT_EQ(work(first), 0);
     EXPECT_EQ(work(second), 38);

@@ -85,6 +85,27 @@ TEST(Libraries, AreCreatedLaunchedAndTerminatedOverRest)
     EXPECT_TRUE(reaches(1));
 }
 
+TEST(Libraries, OnlyThoseWhoMayEditStopOrStartTheirDatabase)
+{
+    TestCatalog catalog;
+    const TestLibrary library = catalog.addLibrary({{"editable", false}});
+    const Account member = catalog.addUser("ann", {library});
+    const auto state = [&] {
+        return catalog.control().call(DXCorvixService::getLibraryForDBName, {library.dbName}).valueOr({})["status"];
+    };
+    ASSERT_TRUE(waitUntil([&] { return state() == 1; }));
+    for (const char* resource : {"terminate", "launch"})
+        EXPECT_EQ(codeOf(catalog.get(library.path(resource), member)), 33) << resource;
+    EXPECT_EQ(codeOf(catalog.post(library.path("assets/search"), {}, member)), 0);
+    EXPECT_EQ(state(), 1);
+
+    catalog.changeLibrary(library, {{"editable", true}});
+    EXPECT_EQ(codeOf(catalog.get(library.path("terminate"), member)), 0);
+    EXPECT_TRUE(waitUntil([&] { return state() == 0; }));
+    EXPECT_EQ(codeOf(catalog.get(library.path("launch"), member)), 0);
+    EXPECT_TRUE(waitUntil([&] { return state() == 1; }));
+}
+
 TEST(Libraries, ServeMediaFromTheirOwnFoldersOnly)
 {
     TestCatalog catalog;

@@ -6,11 +6,54 @@
 #include "platform/Paths.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace server {
 
-UploadReceiver::UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder)
-    : m_package(std::move(package)), m_kind(kind), m_relativeFolder(std::move(relativeFolder))
+namespace {
+
+constexpr qsizetype kCompareChunk = 1 << 20;
+
+const QByteArray kDifferentMaster = "A different file of this name is in the library already.";
+
+/// Fills the buffer as far as the file goes: the number of bytes read, or -1.
+qsizetype readChunk(const FileDescriptor& file, QByteArray& buffer)
+{
+    qsizetype filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t count = ::read(file.get(), buffer.data() + filled, buffer.size() - filled);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return count < 0 ? -1 : filled;
+        filled += count;
+    }
+    return filled;
+}
+
+/// Whether two files hold the same bytes; false also when either can't be read.
+bool haveSameContent(const QString& first, const QString& second)
+{
+    const auto a = FileDescriptor::open(first, O_RDONLY);
+    const auto b = FileDescriptor::open(second, O_RDONLY);
+    if (!a || !b)
+        return false;
+    QByteArray left(kCompareChunk, Qt::Uninitialized);
+    QByteArray right(kCompareChunk, Qt::Uninitialized);
+    for (;;) {
+        const qsizetype count = readChunk(*a, left);
+        if (count < 0 || readChunk(*b, right) != count ||
+            QByteArrayView(left).first(count) != QByteArrayView(right).first(count))
+            return false;
+        if (count < kCompareChunk)
+            return true;
+    }
+}
+
+} // namespace
+
+UploadReceiver::UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder, Replacing replacing)
+    : m_package(std::move(package)), m_kind(kind), m_relativeFolder(std::move(relativeFolder)), m_replacing(replacing)
 {}
 
 UploadReceiver::~UploadReceiver()
@@ -29,8 +72,12 @@ void UploadReceiver::beginField(const Field& field)
         return fail(HttpBadRequest);
 
     m_hadFile = true;
-    if (m_kind != MediaFolder::Master || !files::isOccupied(*path))
-        openFile(*path);
+    // A master that is there already is still received, to tell a second delivery of it from another file.
+    if (m_kind != MediaFolder::Master && m_replacing == Replacing::Refused && files::isOccupied(*path)) {
+        logLine("Not allowed to replace %@", *path);
+        return fail(HttpForbidden);
+    }
+    openFile(*path);
 }
 
 void UploadReceiver::openFile(const QString& path)
@@ -72,7 +119,12 @@ void UploadReceiver::completeFile()
         m_file.close();
         std::ignore = files::flush(paths::parent(m_path)); // the sender may now wipe its card
     } else if (isMaster && named.error().is(kPosixErrorDomain, EEXIST)) {
-        discardFile(); // another upload of it was quicker
+        const bool isSame = haveSameContent(m_temporaryPath, m_path);
+        discardFile();
+        if (!isSame) {
+            logLine("Refused an upload of another file as %@", m_path);
+            fail(HttpConflict, kDifferentMaster);
+        }
     } else {
         logLine("%@", named.error());
         fail(HttpInternalError);
@@ -87,16 +139,17 @@ void UploadReceiver::discardFile()
     files::discard(m_temporaryPath);
 }
 
-void UploadReceiver::fail(HttpStatus status)
+void UploadReceiver::fail(HttpStatus status, const QByteArray& text)
 {
     discardFile();
     m_status = status;
+    m_text = text;
 }
 
 http::ServerResponse UploadReceiver::finish()
 {
     completeFile();
-    return http::ServerResponse::withStatus(m_status == HttpOK && !m_hadFile ? HttpBadRequest : m_status);
+    return http::ServerResponse::withStatus(m_status == HttpOK && !m_hadFile ? HttpBadRequest : m_status, m_text);
 }
 
 } // namespace server

@@ -7,10 +7,15 @@
 namespace server {
 
 /// Stores the files of one form in a folder of a package. Each is built under a temporary name and gets its own only
-/// when it is whole. A master is never replaced; other files are.
+/// when it is whole. A master is never replaced: the same content again is taken as delivered, other content is
+/// refused with 409. Other files are replaced, by those who may change the library's assets.
 class UploadReceiver final : public http::FormReceiver {
 public:
-    UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder);
+    /// Whether files other than masters that are there already may be replaced; else they are refused with 403.
+    enum class Replacing { Allowed, Refused };
+
+    UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder,
+                   Replacing replacing = Replacing::Allowed);
     ~UploadReceiver() override;
 
     void beginField(const Field& field) override;
@@ -21,11 +26,12 @@ private:
     void openFile(const QString& path);
     void completeFile();
     void discardFile();
-    void fail(HttpStatus status);
+    void fail(HttpStatus status, const QByteArray& text = {});
 
     const LibraryPackage m_package;
     const MediaFolder m_kind;
     const QString m_relativeFolder;
+    const Replacing m_replacing;
 
     FileDescriptor m_file; ///< Open while a field is being stored.
     QString m_temporaryPath;
@@ -33,6 +39,7 @@ private:
 
     bool m_hadFile = false;
     HttpStatus m_status = HttpOK;
+    QByteArray m_text; ///< Says why, with a status other than 200.
 };
 
 } // namespace server

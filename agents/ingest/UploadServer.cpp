@@ -82,7 +82,11 @@ http::Admission admitUpload(const http::ServerRequest& request, const Target& ta
         logLine("Not found a package folder for %@", target.dbName);
         return ServerResponse::withStatus(HttpNotFound);
     }
-    return std::make_unique<UploadReceiver>(LibraryPackage(library->packageFolder), target.kind, target.relativeFolder);
+    // An uploader brings the pictures of new assets; replacing those of others is an edit.
+    const auto replacing =
+        authority::checkEdit(user, *library) ? UploadReceiver::Replacing::Allowed : UploadReceiver::Replacing::Refused;
+    return std::make_unique<UploadReceiver>(LibraryPackage(library->packageFolder), target.kind, target.relativeFolder,
+                                            replacing);
 }
 
 /// Everything is decided from the header, so that no body is read for a request that will be refused.

@@ -23,6 +23,7 @@
 #include "app/browser/search/DXSearchCache.h"
 #include "app/browser/search/DXSearchResult.h"
 #include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXSearchManager.h"
 #include "controls/DXSlateColorView.h"
 #include "controls/DXSlateRokButton.h"
@@ -347,6 +348,12 @@ void DXSidebarViewController::showImportedItems(const SidebarNode& node)
 
 void DXSidebarViewController::observeImports()
 {
+    // What watch folders and live folders bring in is counted as soon as it is in.
+    NOTI_WATCH_FOLDER_ITEM_IMPORTED.observe(this, [] { DXMediaCountService::sharedService().updateAll(); });
+    NOTI_LIVEFOLDER_UPDATE_STATUS.observe(this, [](const LiveFolderPtr& folder) {
+        if (folder && folder->scanStatus() == client::ScanStatus::Normal)
+            DXMediaCountService::sharedService().updateAll();
+    });
     NOTI_IMPORT_COMPLETED.observe(this, [this](const QString& projectID) {
         sidebarUpdate(); // The import may have made groups.
         if (const LibraryPtr library = manager().library())

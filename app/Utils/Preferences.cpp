@@ -1,5 +1,6 @@
 #include "app/Utils/Preferences.h"
 
+#include "controls/DXSlateHUDWindow.h"
 #include "platform/Folders.h"
 
 namespace preferences {
@@ -10,6 +11,34 @@ int valueOfMode(const std::array<int, Count>& table, int mode, int fallback)
 {
     return mode >= 0 && mode < int(Count) ? table[mode] : fallback;
 }
+
+/// Floating windows keep their places in the preferences, in whichever program opens them.
+[[maybe_unused]] const bool kWindowPlacesKept = [] {
+    DXSlateHUDWindow::setPlaceStore({
+        .load = [](const QString& name) -> std::optional<QRect> {
+            const QStringList numbers = floatingWindowFrames().value(name).toString().split(' ');
+            QList<int> values;
+            for (const QString& number : numbers) {
+                bool isNumber = false;
+                values << number.toInt(&isNumber);
+                if (!isNumber)
+                    return std::nullopt;
+            }
+            if (values.size() != 4)
+                return std::nullopt;
+            return QRect(values[0], values[1], values[2], values[3]);
+        },
+        .save =
+            [](const QString& name, const QRect& frame) {
+                QVariantMap frames = floatingWindowFrames();
+                frames.insert(
+                    name,
+                    QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+                floatingWindowFrames.set(frames);
+            },
+    });
+    return true;
+}();
 
 } // namespace
 

@@ -92,6 +92,8 @@ inline const Preference<int> videoPlayerTimeDisplayMode{"PREF_PLAY_VIDEO_TIME_DI
 inline const Preference<int> audioPlayerTimeDisplayMode{"PREF_PLAY_AUDIO_TIME_DISPLAY_MODE", 0, clamped<0, 2>};
 inline const Preference<bool> continuousPlayback{"PREF_WANT_PLAY_CONTINUOUS"};
 inline const Preference<bool> displayTimecodeViewer{"PREF_DISPLAY_TIMECODE_VIEWER"};
+/// Where the small floating windows were last left, by their names: "x y width height".
+inline const Preference<QVariantMap> floatingWindowFrames{"PREF_FLOATING_WINDOW_FRAMES"};
 
 // Annotations and tags.
 inline const Preference<bool> playAnnotation{"PREF_WANT_PLAY_ANNOTATION"};

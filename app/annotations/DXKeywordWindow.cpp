@@ -26,6 +26,7 @@ QPushButton* shortcutButton(int digit, const QString& description)
 DXKeywordWindow::DXKeywordWindow(AnnotationPane& pane, QWidget* owner)
     : DXSlateHUDWindow(LocalizedString("keyword.window.title"), owner)
 {
+    setFrameAutosaveName("KeywordWindow");
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(look::kMargin, look::kMargin, look::kMargin, look::kMargin);
     grid->setHorizontalSpacing(look::kSpacing);

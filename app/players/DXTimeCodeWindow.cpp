@@ -25,6 +25,7 @@ DXTimeCodeWindow::DXTimeCodeWindow(QWidget* owner)
       m_title(new DXSlateLabel({}, look::Font::Body, DXSlateLabel::Tone::Secondary))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setFrameAutosaveName("TimecodeWindow");
     m_title->setAlignment(Qt::AlignCenter);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(look::kMargin, look::kSpacing, look::kMargin, look::kSpacing);

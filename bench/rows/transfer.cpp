@@ -1,5 +1,5 @@
 // rows: serve-master serve-memory upload-memory download
-// uses: test-catalog
+// uses: test-catalog PkgConfig::microhttpd
 // runs: CorvixCatalogService
 
 #include "bench/Bench.h"
@@ -10,8 +10,12 @@
 #include "platform/http/Download.h"
 #include "service-links/request/Vocabulary.h"
 #include "tests/catalog/TestCatalog.h"
+#include "tests/support/TestSupport.h"
+
+#include <microhttpd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,6 +44,43 @@ Result<> fetch(http::Request request, const QString& copy)
     RETURN_IF_FAILED(http::send(request));
     return writer.finish();
 }
+
+/// How a competent engineer would serve one file over HTTP: libmicrohttpd, a thread for each connection as the
+/// catalog server has, and the file handed to sendfile.
+class BareServer {
+public:
+    BareServer(const QString& path, int port) : m_path(QFile::encodeName(path))
+    {
+        m_daemon =
+            MHD_start_daemon(MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD,
+                             static_cast<uint16_t>(port), nullptr, nullptr, &BareServer::answer, this, MHD_OPTION_END);
+    }
+    ~BareServer()
+    {
+        if (m_daemon)
+            MHD_stop_daemon(m_daemon);
+    }
+    Q_DISABLE_COPY_MOVE(BareServer)
+
+    explicit operator bool() const { return m_daemon != nullptr; }
+
+private:
+    static MHD_Result answer(void* self, MHD_Connection* connection, const char*, const char*, const char*, const char*,
+                             size_t*, void**)
+    {
+        const int file = ::open(static_cast<BareServer*>(self)->m_path.constData(), O_RDONLY | O_CLOEXEC);
+        struct stat facts {};
+        if (file < 0 || ::fstat(file, &facts) != 0)
+            return MHD_NO;
+        MHD_Response* response = MHD_create_response_from_fd64(facts.st_size, file);
+        const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_OK, response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+
+    const QByteArray m_path;
+    MHD_Daemon* m_daemon = nullptr;
+};
 
 /// The time that `makeCopy` takes to make a whole copy of the master at `copy`.
 template <typename MakeCopy>
@@ -78,14 +119,20 @@ Result<> bench::run()
     RETURN_IF_FAILED(writeMaster(master));
 
     if (wants("serve-master") || wants("serve-memory")) {
+        // The same client fetches from both servers, so that the row weighs the serving alone.
         const http::Request request = catalog.request(library.path("master/clip.mov"));
-        const auto floor = secondsToCopy(copy, [&] { return Process::run({"cp", {"--reflink=never", master, copy}}); });
+        const int barePort = support::reservePort();
+        const BareServer bare(master, barePort);
+        RETURN_IF_FAILED(expect(bool(bare), "a bare server listens"));
+        http::Request bareRequest = request;
+        bareRequest.url = QStringLiteral("http://127.0.0.1:%1/clip.mov").arg(barePort);
+        const auto floor = secondsToCopy(copy, [&] { return fetch(bareRequest, copy); });
         RETURN_IF_FAILED(floor);
         Result<double> value = 0.0;
         const double memory = peakMegabytes(catalog.control().peerProcessID(),
                                             [&] { value = secondsToCopy(copy, [&] { return fetch(request, copy); }); });
         RETURN_IF_FAILED(value);
-        report("serve-master", *value, *floor, 2.0);
+        report("serve-master", *value, *floor, 1.2);
         report("serve-memory", memory, kAllowedMegabytes, 1.0);
         RETURN_IF_FAILED(files::remove(copy));
     }
@@ -95,7 +142,7 @@ Result<> bench::run()
         const auto value = secondsToCopy(copy, [&] { return http::fetch({url, copy, copy + ".partial"}); });
         RETURN_IF_FAILED(floor);
         RETURN_IF_FAILED(value);
-        report("download", *value, *floor, 1.5);
+        report("download", *value, *floor, 1.2);
         RETURN_IF_FAILED(files::remove(copy));
     }
 

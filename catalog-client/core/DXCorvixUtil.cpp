@@ -40,6 +40,21 @@ Result<QVariantMap> replyTo(const http::Request& request)
     return reply->toMap();
 }
 
+/// Whether a failed request is worth a line in the log. A missing file, such as a tree that a library has not made
+/// yet, is asked for again on every reload of the library: it is said once, with what was looked for.
+bool isFirstReport(const Error& error, const QString& path)
+{
+    if (!isCorvixError(error, ErrorCodeNotFoundFile))
+        return true;
+    static QMutex mutex;
+    static QSet<QString> reported;
+    const QMutexLocker lock(&mutex);
+    if (reported.contains(path))
+        return false;
+    reported.insert(path);
+    return true;
+}
+
 /// Whether the error concerns the whole connection to a server rather than one request.
 bool endsTheSession(const Error& error)
 {
@@ -237,7 +252,8 @@ Result<QVariantMap> syncRequestURL(const DXConnection& connection, const QString
 
     Result<QVariantMap> reply = replyTo(request);
     if (!reply) {
-        logLine("Corvix Error:%@", reply.error());
+        if (isFirstReport(reply.error(), path))
+            logLine("Corvix Error:%@ (%@ %@)", reply.error(), body ? "POST" : "GET", path);
         if (endsTheSession(reply.error()) && !path.startsWith("/corvix/login"))
             sendNotificationWithError(reply.error());
     }

@@ -92,6 +92,12 @@ QList<LibraryPtr> DXLibraryManager::findNetworkLibrariesWithIP(const QString& ad
     });
 }
 
+QList<LibraryPtr> DXLibraryManager::findNetworkLibrariesWithBonjourName(const QString& name) const
+{
+    return filtered(networkLibraries(),
+                    [&](const DXLibrary& library) { return !name.isEmpty() && library.bonjourName() == name; });
+}
+
 QList<LibraryPtr> DXLibraryManager::loadAllLibraries()
 {
     const std::scoped_lock lock(m_changing);
@@ -172,6 +178,17 @@ void DXLibraryManager::addLibraries(const QList<LibraryPtr>& libraries, const QO
 {
     dispatch::run(
         context, [=, this] { return addLibraries(libraries); }, std::move(completion));
+}
+
+Result<> DXLibraryManager::adoptServerLibraries(const QVariantList& entries)
+{
+    if (ClientProfile::current().isGuest())
+        return {};
+    const std::scoped_lock lock(m_changing); // a creation of our own is listed by the time it lets go
+    QList<LibraryPtr> adopted = librariesFrom({{kRegistryKey, entries}}, false);
+    adopted.removeIf(
+        [&](const LibraryPtr& library) { return !library->isLocal() || libraryForDBName(library->dbName()); });
+    return adopted.isEmpty() ? Result<>() : addLibraries(adopted);
 }
 
 Result<> DXLibraryManager::deleteLibraryPlist(const LibraryPtr& library)

@@ -17,6 +17,8 @@ public:
     LibraryPtr libraryForDBName(const QString& dbName) const;
     bool findLibrary(const LibraryPtr& library) const; ///< Whether one of the same database name is listed.
     QList<LibraryPtr> findNetworkLibrariesWithIP(const QString& address) const;
+    /// The network libraries of the server that announces itself under this name, in list order.
+    QList<LibraryPtr> findNetworkLibrariesWithBonjourName(const QString& name) const;
 
     /// Replaces the list with new records from the registry files. A damaged file is set aside and lists nothing.
     QList<LibraryPtr> loadAllLibraries();
@@ -27,6 +29,10 @@ public:
     /// Lists those that are not listed yet, stores the user of every network library given, and saves.
     Result<> addLibraries(const QList<LibraryPtr>& libraries);
     void addLibraries(const QList<LibraryPtr>& libraries, const QObject* context, Completion<> completion);
+
+    /// Enters the local libraries that the server made for a REST client, so that they outlast its process and its
+    /// upload and download servers, which read the registry file, find them. Those listed already stay as they are.
+    Result<> adoptServerLibraries(const QVariantList& entries);
     /// Takes a library off the list and saves. Nothing else of it is touched.
     Result<> deleteLibraryPlist(const LibraryPtr& library);
     /// Forgets a network library and its stored user. Its server is not contacted.

@@ -113,8 +113,10 @@ Result<> ProjectTree::saveProjects()
     return change([] { return Result<>(); });
 }
 
-Result<ProjectPtr> ProjectTree::add(const ProjectPtr& parent, const QString& name)
+Result<ProjectPtr> ProjectTree::add(const ProjectPtr& parent, const QString& typed)
 {
+    // " Shoot A " beside "Shoot A" would be two projects that nobody can tell apart.
+    const QString name = typed.trimmed();
     if (name.isEmpty())
         return missingParameterError();
     ProjectPtr added;
@@ -137,8 +139,9 @@ Result<ProjectPtr> ProjectTree::add(const ProjectPtr& parent, const QString& nam
     return added;
 }
 
-Result<> ProjectTree::rename(const ProjectPtr& node, const QString& name)
+Result<> ProjectTree::rename(const ProjectPtr& node, const QString& typed)
 {
+    const QString name = typed.trimmed();
     if (name.isEmpty())
         return missingParameterError();
     return perform([&]() -> Result<> {

@@ -222,8 +222,10 @@ Predicate SearchQueries::createPredicateWithKey(const QString& key, const QVaria
 
 Predicate SearchQueries::createQueryWithSearchString(const QString& term) const
 {
+    // What a user types finds "Beach" and "café" as "beach" and "cafe" do. Stored conditions keep their own operators.
+    constexpr int kTyped = Predicate::CaseInsensitive | Predicate::DiacriticInsensitive;
     return joined(m_settings.searchFields, SearchOperator::Or,
-                  [&](const QString& field) { return Predicate::compare(field, Operator::Contains, term); });
+                  [&](const QString& field) { return Predicate::compare(field, Operator::Contains, term, kTyped); });
 }
 
 std::optional<Predicate> SearchQueries::createQueryWithSearchStrings(const SearchTerms& terms) const

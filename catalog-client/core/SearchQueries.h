@@ -32,7 +32,7 @@ public:
 
     static Predicate createPredicateWithKey(const QString& key, const QVariant& value,
                                             Predicate::Operator operatorType = Predicate::Operator::Equal);
-    /// Whether any of the search fields contains the term.
+    /// Whether any of the search fields contains the term, without regard to letter case or diacritics.
     Predicate createQueryWithSearchString(const QString& term) const;
     /// That for all terms or any; nothing without terms.
     std::optional<Predicate> createQueryWithSearchStrings(const SearchTerms& terms) const;

@@ -91,6 +91,9 @@ TEST_P(ProjectEdits, GroupsAreAddedRenamedAndMovedButNeverIntoThemselves)
     const ProjectPtr night = required(first->addGroupWithName("Day"));
     const ProjectPtr take = required(day->addGroupWithName("take"));
     EXPECT_EQ(errorCode(tree.addProjectWithName("Project")), nameTaken);
+    EXPECT_EQ(errorCode(tree.addProjectWithName(" Project ")), nameTaken);
+    EXPECT_EQ(errorCode(night->rename(" day ")), nameTaken);
+    EXPECT_EQ(errorCode(night->rename("  ")), 10000);
     EXPECT_EQ(errorCode(first->addGroupWithName("day")), nameTaken);
     EXPECT_EQ(errorCode(night->rename("day")), nameTaken);
     EXPECT_EQ(errorCode(night->rename("")), 10000);

@@ -11,7 +11,12 @@
 #include "platform/Machine.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "service-links/request/Requests.h"
 #include "tests/client/TestClient.h"
+#include "tests/media/TestMedia.h"
+
+#include <QProcess>
+#include <QScopeGuard>
 
 #include <csignal>
 
@@ -55,6 +60,51 @@ TEST_F(LocalLibraries, CreationMakesThePackageAndTheEntryOnce)
     EXPECT_EQ(errorCode(await([&](auto done) { createLibrary(again, nullptr, done); })), 10002);
     EXPECT_EQ(manager.libraries(), QList{library});
     EXPECT_OK(library->projectTree().loadProjects());
+}
+
+TEST_F(LocalLibraries, OneMadeOverRestIsServedByEveryServiceAndStays)
+{
+    const UserPtr user = library->connection().user;
+    const auto request = [&](const QString& pathOrURL, const std::optional<QVariantMap>& body = {}) {
+        const QString url = pathOrURL.startsWith("http://")
+                                ? pathOrURL
+                                : QStringLiteral("http://127.0.0.1:%1/corvix/%2").arg(catalog.port()).arg(pathOrURL);
+        http::Request built = DXGetURLRequest(url, user->id(), user->password());
+        if (body)
+            setJSONBody(built, *body);
+        return built;
+    };
+    const auto send = [&](const QString& path, const std::optional<QVariantMap>& body = {}) {
+        return DXSendSynchronousRequest(request(path, body)).valueOr({}).toMap();
+    };
+    const QString package = scratchPath("Rest.trovane");
+    ASSERT_OK(files::makeFolder(package));
+    const QVariantMap entry{{"dbname", "rest"}, {"name", "Rest"}, {"type", 0}, {"packagefolder", package}};
+    ASSERT_EQ(send("libraries", QVariantMap{{"library", QVariantList{entry}}}).value("error"), 0);
+    ASSERT_TRUE(waitUntil([&] { return !send("libraries/rest/assets/search", QVariantMap()).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return manager.libraryForDBName("rest") != nullptr; }));
+
+    const QVariantMap folder = send("libraries/rest/assets/upload");
+    http::Request upload = request(folder.value("url").toString());
+    upload.method = "POST";
+    upload.body =
+        QList<http::FormField>{{.name = "file", .filePath = testmedia::makeClip("dawn.mov"), .fileName = "dawn.mov"}};
+    ASSERT_EQ(required(http::send(upload)).status, 200);
+    const QString master = folder.value("mediapath").toString() + "/dawn.mov";
+    const QVariantMap created = send("libraries/rest/assets/create", QVariantMap{{"items", QVariantList{QVariantMap{
+                                                                                               {"name", "Dawn"},
+                                                                                               {"masterpath", master},
+                                                                                           }}}});
+    const QString id = created.value("items").toList().value(0).toMap().value("_id").toString();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(send("libraries/rest/assets/upload", QVariantMap{{"items", QVariantList{QVariantMap{{"_id", id}}}}})
+                  .value("error"),
+              0);
+
+    // A later save of the application's registry keeps it, and so does the server.
+    ASSERT_OK(manager.saveLibrariesFileWithType(LibraryType::Local));
+    EXPECT_EQ(registry().size(), 2);
+    EXPECT_EQ(send("libraries/rest").value("error"), 0);
 }
 
 TEST_F(LocalLibraries, ACreationThatTheServerMissesLeavesNothing)
@@ -158,6 +208,31 @@ TEST_F(LocalLibraries, CompleteDeletionRemovesPackageAndDatabase)
     EXPECT_FALSE(files::exists(working));
     EXPECT_TRUE(registry().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return announced.contains(library->dbName()); }));
+}
+
+TEST_F(LocalLibraries, ADeletionThatCantTakeThePackageLeavesTheLibraryAsItWas)
+{
+    const QString disk = makeFolder("disk");
+    if (QProcess::execute("mount", {"-t", "tmpfs", "tmpfs", disk}) != 0)
+        GTEST_SKIP() << "Mounting a file system is not permitted here, so a read-only disk can't be tried.";
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"--lazy", disk}); });
+    const LibraryPtr shoot =
+        DXLibrary::libraryWithName({.name = "Shoot",
+                                    .packageFolder = disk + "/Shoot.trovane",
+                                    .permissions = {.shared = true, .creatable = true, .editable = true}});
+    ASSERT_OK(createLibrary(shoot));
+    catalog.addClips(3, required(shoot->projectTree().addProjectWithName("Day 1")));
+    ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,ro", disk}), 0);
+
+    EXPECT_EQ(errorCode(deleteLibrary(shoot, Deletion::Everything)), EROFS);
+    EXPECT_EQ(assetCount(shoot), 3);
+    EXPECT_EQ(manager.libraryForDBName(shoot->dbName()), shoot);
+    EXPECT_EQ(registry().size(), 2);
+
+    ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,rw", disk}), 0);
+    ASSERT_OK(deleteLibrary(shoot, Deletion::KeepPackage));
+    EXPECT_TRUE(files::isFolder(shoot->packageFolder()));
+    EXPECT_EQ(registry().size(), 1);
 }
 
 TEST_F(LocalLibraries, AnUnpluggedPackageIsOfflineAndIsNotRemade)

@@ -56,6 +56,10 @@ TEST(NetworkLogin, ALibraryIsRememberedWithoutItsDigestInAnyFile)
     EXPECT_FALSE(library->fetchPermissions().creatable);
     EXPECT_TRUE(library->fetchPermissions().editable);
     EXPECT_EQ(manager.findNetworkLibrariesWithIP("127.0.0.1"), QList{library});
+    EXPECT_TRUE(manager.findNetworkLibrariesWithBonjourName("studio-mac").isEmpty());
+    library->setBonjourName("studio-mac");
+    EXPECT_EQ(manager.findNetworkLibrariesWithBonjourName("studio-mac"), QList{library});
+    EXPECT_TRUE(manager.findNetworkLibrariesWithBonjourName("").isEmpty());
 
     machine.stop();
     EXPECT_EQ(errorCode(manager.reloadLibrary(library)), 31);

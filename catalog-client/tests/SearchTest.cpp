@@ -49,7 +49,8 @@ TEST_F(Search, MatchesWhatWasTyped)
     EXPECT_EQ(found(everything, "beach | sunset"), "beach,beach sunset,dunes");
     EXPECT_EQ(found(everything, R"("beach sunset" OR "dun")"), "beach sunset,dunes");
     EXPECT_EQ(found(everything, "b.ach"), "");
-    for (const char* text : {"a+b", "(1)", "\\", "100% #?", "해변", "wav"})
+    EXPECT_EQ(found(everything, "BEACH Sunset"), "beach sunset");
+    for (const char* text : {"a+b", "A+B", "(1)", "\\", "100% #?", "해변", "wav", "WAV"})
         EXPECT_TRUE(found(everything, text).startsWith("a+b")) << text;
     EXPECT_EQ(errorCode(parseSearchString("a OR b AND c")), 10015);
 }

@@ -1,4 +1,5 @@
 #include "controls/DXProgressWindow.h"
+#include "controls/DXSlateLabel.h"
 #include "controls/DXSlateOutlineView.h"
 #include "controls/DXSlatePagerView.h"
 #include "controls/DXSlatePopover.h"
@@ -181,13 +182,27 @@ TEST_F(Controls, ARightClickKeepsOrTakesTheSelection)
     EXPECT_THAT(table.selectedRowNumbers(), ElementsAre());
 }
 
+TEST_F(Controls, ALabelOfOneLineShowsALineBreakAsASpace)
+{
+    DXSlateLabel broken("Take\n2"), whole("Take 2");
+    EXPECT_EQ(broken.sizeHint(), whole.sizeHint());
+    broken.resize(broken.sizeHint());
+    EXPECT_EQ(broken.grab().toImage(), [&] {
+        whole.resize(broken.size());
+        return whole.grab().toImage();
+    }());
+    EXPECT_EQ(broken.text(), "Take\n2");
+}
+
 TEST_F(Controls, SizesReadInDecimalUnits)
 {
     const std::pair<qint64, const char*> cases[] = {
-        {0, "0Bytes"},    {1, "1Byte"},          {999, "999Bytes"},          {1000, "1.00KB"},
-        {9996, "10.0KB"}, {1'500'000, "1.50MB"}, {12'340'000'000, "12.3GB"}, {2'000'000'000'000'000, "2,000.0TB"}};
+        {0, "0 bytes"},    {1, "1 byte"},          {999, "999 bytes"},          {1000, "1.00 KB"},
+        {9996, "10.0 KB"}, {1'500'000, "1.50 MB"}, {12'340'000'000, "12.3 GB"}, {2'000'000'000'000'000, "2,000.0 TB"}};
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(fileSizeString(bytes), text);
+    EXPECT_EQ(fileSizeBytesString(1), "1 byte");
+    EXPECT_EQ(fileSizeBytesString(29'700), "29,700 bytes");
 }
 
 } // namespace

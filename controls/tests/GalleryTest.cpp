@@ -74,7 +74,7 @@ QWidget* makeTable()
     model->setHorizontalHeaderLabels({"Name", "Duration", "Size"});
     for (int row = 1; row <= 30; ++row) {
         model->appendRow({new QStandardItem(look::icon("film"), QString("Take %1").arg(row)),
-                          new QStandardItem("00:01:12"), new QStandardItem("1.20GB")});
+                          new QStandardItem("00:01:12"), new QStandardItem("1.20 GB")});
     }
     table->setModel(model);
     table->setSortingEnabled(true);

@@ -56,8 +56,36 @@ Result<Filter> oneOf(const FieldPath& path, Value list)
     return alternatives;
 }
 
+Result<Filter> parseOperators(const FieldPath& path, Document operators);
+
+/// $not, $elemMatch and $type.
+Result<Filter> parseValueTest(const FieldPath& path, const Field& op)
+{
+    if (op.name == "$not") {
+        if (op.value.type != Type::Regex && op.value.type != Type::Document)
+            return failure(Code::BadValue, "$not needs a regex or a document");
+        auto negated = op.value.type == Type::Regex ? regex(path, op.value) : parseOperators(path, op.value.document());
+        RETURN_IF_FAILED(negated);
+        return Filter{.kind = Kind::None, .terms = {std::move(*negated)}, .path = path};
+    }
+    if (op.name == "$elemMatch") {
+        if (op.value.type != Type::Document || !op.value.document().first().name.starts_with('$'))
+            return failure(Code::BadValue, "$elemMatch needs a document of operators");
+        auto element = parseOperators(path, op.value.document());
+        RETURN_IF_FAILED(element);
+        return Filter{.kind = Kind::Element, .terms = {std::move(*element)}, .path = path};
+    }
+    const bool isArrayType = (op.value.type == Type::Text && op.value.text() == "array") ||
+                             (op.value.type != Type::Text && op.value.integer() == 4);
+    if (!isArrayType)
+        return failure(Code::BadValue, "Only $type \"array\" is supported");
+    return Filter{.kind = Kind::IsArray, .path = path};
+}
+
 Result<Filter> parseOperator(const FieldPath& path, const Field& op, Document siblings)
 {
+    if (op.name == "$not" || op.name == "$elemMatch" || op.name == "$type")
+        return parseValueTest(path, op);
     static const std::map<std::string_view, RangeMaker> kComparisons = {{"$eq", KeyRange::equalTo},
                                                                         {"$lt", KeyRange::below},
                                                                         {"$lte", KeyRange::upTo},
@@ -80,7 +108,8 @@ Result<Filter> parseOperator(const FieldPath& path, const Field& op, Document si
 Result<> addTerm(Filter& group, Result<Filter> term)
 {
     RETURN_IF_FAILED(term);
-    if (term->kind != group.kind && term->terms.size() != 1) {
+    const bool isGroup = term->kind == Kind::All || term->kind == Kind::Any;
+    if (!isGroup || (term->kind != group.kind && term->terms.size() != 1)) {
         group.terms.push_back(std::move(*term));
         return {};
     }
@@ -91,16 +120,19 @@ Result<> addTerm(Filter& group, Result<Filter> term)
 
 Result<Filter> parseGroup(const Field& field)
 {
-    if (field.name != "$and" && field.name != "$or")
+    if (field.name != "$and" && field.name != "$or" && field.name != "$nor")
         return failure(Code::BadValue, "Unknown top level operator", field.name);
     if (field.value.type != Type::Array || field.value.document().isEmpty())
-        return failure(Code::BadValue, "$and and $or need a nonempty array");
+        return failure(Code::BadValue, "$and, $or and $nor need a nonempty array");
+    const bool isNone = field.name == "$nor";
     Filter group{.kind = field.name == "$and" ? Kind::All : Kind::Any};
     for (const Field& element : field.value.document()) {
         if (element.value.type != Type::Document)
-            return failure(Code::BadValue, "The entries of $and and $or have to be objects");
+            return failure(Code::BadValue, "The entries of $and, $or and $nor have to be objects");
         RETURN_IF_FAILED(addTerm(group, Filter::parse(element.value.document())));
     }
+    if (isNone)
+        return Filter{.kind = Kind::None, .terms = {std::move(group)}};
     return group;
 }
 
@@ -110,12 +142,16 @@ Result<Filter> parseCondition(const Field& field)
     RETURN_IF_FAILED(path);
     if (field.value.type == Type::Regex)
         return regex(*path, field.value);
-    const Document operators = field.value.document();
-    if (!operators.first().name.starts_with('$'))
+    if (field.value.type != Type::Document || !field.value.document().first().name.starts_with('$'))
         return within(*path, {field.value});
+    return parseOperators(*path, field.value.document());
+}
+
+Result<Filter> parseOperators(const FieldPath& path, Document operators)
+{
     Filter all;
     for (const Field& op : operators)
-        RETURN_IF_FAILED(addTerm(all, parseOperator(*path, op, operators)));
+        RETURN_IF_FAILED(addTerm(all, parseOperator(path, op, operators)));
     return all;
 }
 
@@ -143,6 +179,17 @@ bool anyValueOrElement(const FieldPath& path, Document document, const Test& tes
     });
 }
 
+bool hasElement(Value value, const Filter& test)
+{
+    if (value.type != Type::Array)
+        return false;
+    for (const Field& element : value.document()) {
+        if (test.holdsFor(element.value))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Result<Filter> Filter::parse(Document query)
@@ -166,11 +213,41 @@ bool Filter::matches(Document document) const
         return anyValueOrElement(path, document, inRanges);
     case Kind::Outside:
         return !anyValueOrElement(path, document, inRanges);
+    case Kind::None:
+        return std::ranges::none_of(terms, termHolds);
+    case Kind::Element:
+        return path.anyValue(document, [&](Value value) { return hasElement(value, terms.front()); });
+    case Kind::IsArray:
+        return path.anyValue(document, [](Value value) { return value.type == Type::Array; });
     case Kind::Regex:
         break;
     }
     return anyValueOrElement(path, document,
                              [&](Value value) { return value.type == Type::Text && pattern.isFoundIn(value.text()); });
+}
+
+bool Filter::holdsFor(Value value) const
+{
+    const auto termHolds = [&](const Filter& term) { return term.holdsFor(value); };
+    switch (kind) {
+    case Kind::All:
+        return std::ranges::all_of(terms, termHolds);
+    case Kind::Any:
+        return std::ranges::any_of(terms, termHolds);
+    case Kind::None:
+        return std::ranges::none_of(terms, termHolds);
+    case Kind::Within:
+        return isWithin(ranges, value);
+    case Kind::Outside:
+        return !isWithin(ranges, value);
+    case Kind::Regex:
+        return value.type == Type::Text && pattern.isFoundIn(value.text());
+    case Kind::Element:
+        return hasElement(value, terms.front());
+    case Kind::IsArray:
+        return value.type == Type::Array;
+    }
+    return false;
 }
 
 } // namespace docserver

@@ -13,6 +13,9 @@ struct Filter {
         Within,  ///< A value at `path` lies in one of `ranges`: equality, $in and the orderings.
         Outside, ///< No value does: $ne.
         Regex,   ///< `pattern` is found in a text at `path`.
+        None,    ///< None of `terms` holds: $nor, and $not of the operators in `terms`.
+        Element, ///< An array at `path` has an element for which all of `terms` hold: $elemMatch.
+        IsArray, ///< A value at `path` is an array: $type "array".
     };
 
     Kind kind = Kind::All;
@@ -28,6 +31,9 @@ struct Filter {
     static Result<Filter> parse(Document query);
 
     bool matches(Document document) const;
+
+    /// Whether a value itself passes the operators of a field, as an element does for `Element`.
+    bool holdsFor(Value value) const;
 };
 
 } // namespace docserver

@@ -28,6 +28,8 @@ void normalize(Rows& rows)
 
 bool isIndexed(const Collection& collection, const Filter& filter)
 {
+    if (filter.kind != Filter::Kind::All && filter.kind != Filter::Kind::Any && !filter.terms.empty())
+        return false; // Negations and element tests are not unions or intersections of index entries.
     if (filter.terms.empty())
         return filter.suitsIndex && collection.indexOn(filter.path.text());
     return std::ranges::all_of(filter.terms, [&](const Filter& term) { return isIndexed(collection, term); });

@@ -4,6 +4,8 @@
 #include "platform/Json.h"
 #include "platform/predicate/Predicate.h"
 
+#include <span>
+
 namespace {
 
 QList<QVariantMap> documentsIn(const QByteArray& jsonList)
@@ -26,6 +28,37 @@ QString digitsOf(const Result<QVariantList>& documents)
 }
 
 } // namespace
+
+/// Each case's text, and the documents that it selects, by the digits of their IDs.
+using Cases = std::span<const std::pair<QString, QString>>;
+
+/// The evaluator, a scan and the indexes on `keys` select the same documents for each case.
+void expectAgreement(const mongo::Client& client, const QList<QVariantMap>& documents, Cases cases,
+                     const QStringList& keys)
+{
+    const mongo::Collection scanned = client.collection("corvix.scanned");
+    const mongo::Collection indexed = client.collection("corvix.indexed");
+    ASSERT_OK(scanned.insertMany(documents));
+    ASSERT_OK(indexed.insertMany(documents));
+    for (const QString& key : keys)
+        ASSERT_OK(indexed.createIndex({key}));
+
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(qPrintable(text));
+        const auto predicate = Predicate::parse(text);
+        ASSERT_OK(predicate);
+        QVariantList accepted;
+        std::ranges::copy_if(documents, std::back_inserter(accepted),
+                             [&](auto& each) { return predicate->evaluate(each); });
+        EXPECT_EQ(digitsOf(accepted), expected);
+
+        const auto filter = mongo::translate(*predicate);
+        ASSERT_OK(filter);
+        EXPECT_EQ(digitsOf(scanned.find(*filter)), expected);
+        EXPECT_EQ(digitsOf(indexed.find(*filter)), expected);
+        EXPECT_EQ(indexed.count(*filter).valueOr(-1), expected.size());
+    }
+}
 
 TEST_F(DocumentServer, PredicatesMeanTheSameInMemoryAndInTheDatabase)
 {
@@ -68,33 +101,75 @@ TEST_F(DocumentServer, PredicatesMeanTheSameInMemoryAndInTheDatabase)
         {"_id MATCHES '111111111111111111111111' OR _id == '333333333333333333333333' OR _id == 'x'", "13"},
         {"_id > '333333333333333333333333' AND name != 'x'", "45"},
     };
-    const mongo::Collection indexed = client.collection("corvix.indexed");
-    ASSERT_OK(assets.insertMany(documents));
-    ASSERT_OK(indexed.insertMany(documents));
-    for (const char* key : {"name", "tags", "tags.1", "n", "trash", "m.r"})
-        ASSERT_OK(indexed.createIndex({key}));
+    expectAgreement(client, documents, cases, {"name", "tags", "tags.1", "n", "trash", "m.r"});
+}
 
-    for (const auto& [text, expected] : cases) {
-        SCOPED_TRACE(qPrintable(text));
-        const auto predicate = Predicate::parse(text);
-        ASSERT_OK(predicate);
-        QVariantList accepted;
-        std::ranges::copy_if(documents, std::back_inserter(accepted),
-                             [&](auto& each) { return predicate->evaluate(each); });
-        EXPECT_EQ(digitsOf(accepted), expected);
-
-        const auto filter = mongo::translate(*predicate);
-        ASSERT_OK(filter);
-        EXPECT_EQ(digitsOf(assets.find(*filter)), expected);
-        EXPECT_EQ(digitsOf(indexed.find(*filter)), expected);
-        EXPECT_EQ(indexed.count(*filter).valueOr(-1), expected.size());
-    }
+TEST_F(DocumentServer, TheWholeGrammarMeansTheSameInMemoryAndInTheDatabase)
+{
+    // Composed and combining accents, capitals, a list with nil, a pattern's own characters.
+    const auto documents = documentsIn(R"json([
+        {"name": "Beach Sunset", "tags": ["Sea", "sun"], "n": 3, "note": null},
+        {"name": "caf\u00e9 cr\u00e8me", "tags": ["sun", "sun"], "n": 7, "note": "x"},
+        {"name": "cafe\u0301 CRE\u0300ME", "tags": [], "n": [2, 9]},
+        {"name": "\u00c4rger", "tags": "sea", "n": "5"},
+        {"name": "a*b?c", "m": {"r": 1}},
+        {"name": 5, "tags": [null, "x"]}])json");
+    const std::pair<QString, QString> cases[] = {
+        {"name CONTAINS 'beach'", ""},
+        {"name CONTAINS[c] 'beach'", "0"},
+        {"name CONTAINS[c] 'CAF\u00c9'", "1"},
+        {"name CONTAINS[d] 'cafe'", "12"},
+        {"name CONTAINS[cd] 'CAFE CREME'", "12"},
+        {"name CONTAINS[dc] 'cr\u00e8me'", "12"},
+        {"name BEGINSWITH[cd] 'arg'", "3"},
+        {"name ENDSWITH[d] 'creme'", "1"},
+        {"name ENDSWITH[cd] 'creme'", "12"},
+        {"name ==[c] 'beach sunset'", "0"},
+        {"name ==[cd] 'CAFE CREME'", "12"},
+        {"name !=[c] 'beach sunset'", "12345"},
+        {"name ==[c] 5 OR n <[c] 5", "025"},
+        {"name LIKE 'B*t'", "0"},
+        {"name LIKE[c] 'b*T' OR name LIKE '?'", "0"},
+        {R"(name LIKE 'a\\*b?c')", "4"},
+        {"name LIKE[d] 'cafe*'", "12"},
+        {"name MATCHES[c] 'beach.*'", "0"},
+        {"name IN {'\u00c4rger', 5}", "35"},
+        {"name IN[cd] {'arger', 'x'}", "3"},
+        {"tags IN {'sea'}", "3"},
+        {"tags IN[c] {'sea'} AND n IN {}", ""},
+        {"tags IN[c] {'sea'}", "03"},
+        {"m.r IN {1, 2}", "4"},
+        {"n BETWEEN {3, 7}", "012"},
+        {"NOT n BETWEEN {3, 7}", "345"},
+        {"ALL n BETWEEN {1, 9}", "2"},
+        {"ALL n BETWEEN {3, 8}", ""},
+        {"ANY tags == 'sun'", "01"},
+        {"SOME tags == 'sun'", "01"},
+        {"ALL tags == 'sun'", "12"},
+        {"ALL tags != 'sun'", "25"},
+        {"ANY tags != 'sun'", "05"},
+        {"NONE tags == 'sun'", "2345"},
+        {"NONE tags CONTAINS[c] 'S'", "245"},
+        {"ALL tags CONTAINS[c] 's'", "012"},
+        {"ALL tags IN[c] {'SUN', 'sea'}", "012"},
+        {"note == nil", "02345"},
+        {"note != nil", "1"},
+        {"tags == NULL", "45"},
+        {"tags IN {nil, 'sea'}", "345"},
+        {"NOT name CONTAINS 'a'", "35"},
+        {"!(name BEGINSWITH 'c' OR n > 4)", "0345"},
+        {"NOT (tags == 'sea' AND n == '5')", "01245"},
+        {"NOT NOT name ==[c] 'a*B?C'", "4"},
+    };
+    expectAgreement(client, documents, cases, {"name", "tags", "n", "note", "m.r"});
 }
 
 TEST(Translation, RefusesWhatTheDatabaseWouldMisread)
 {
-    for (const QString text : {"$where == 'sleep(1)'", "a == 1 OR b.$gt == 1", "a..b == 1", "a MATCHES 'x)|(y'",
-                               "a CONTAINS 5", "_id CONTAINS '65'", "_id < 'g'"})
+    for (const QString text :
+         {"$where == 'sleep(1)'", "a == 1 OR b.$gt == 1", "a..b == 1", "a MATCHES 'x)|(y'", "a CONTAINS 5",
+          "_id CONTAINS '65'", "_id < 'g'", "_id ==[c] 'ab'", "a <[c] 'b'", "a BETWEEN[d] {'a', 'b'}",
+          "_id IN[c] {'ab'}", "a MATCHES[d] 'x'", "a > nil", "NOT a CONTAINS nil"})
         EXPECT_EQ(support::errorCode(mongo::translate(*Predicate::parse(text))), Predicate::Untranslatable)
             << qPrintable(text);
 }

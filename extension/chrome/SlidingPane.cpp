@@ -41,7 +41,9 @@ void SlidingPane::place(int offset)
     m_offset = offset;
     m_sidebar->setGeometry(offset - kSidebarWidth, 0, kSidebarWidth, height());
     m_sidebar->setVisible(m_isOpen || offset > 0);
-    m_content->setGeometry(rect().translated(offset, 0));
+    // The content gives up the sidebar's room rather than sliding past the window's edge, which would hide the end
+    // of its bars.
+    m_content->setGeometry(offset, 0, std::max(0, width() - offset), height());
 }
 
 } // namespace extension

@@ -5,7 +5,7 @@
 
 namespace extension {
 
-/// Content with a sidebar that slides in from the left. It pushes the content aside, which keeps its size.
+/// Content with a sidebar that slides in from the left. The content narrows to make room for it.
 class SlidingPane : public QWidget {
 public:
     SlidingPane(QWidget* sidebar, QWidget* content);

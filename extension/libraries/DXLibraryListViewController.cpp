@@ -1,5 +1,6 @@
 #include "extension/libraries/DXLibraryListViewController.h"
 
+#include "app/Utils/AppProfile.h"
 #include "app/Utils/DXAlertBox.h"
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/Notifications.h"
@@ -8,8 +9,10 @@
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXLibraryManager.h"
 #include "catalog-client/core/NetworkLibraries.h"
+#include "controls/DXProgressWindow.h"
 #include "controls/DXSlatePopover.h"
 #include "extension-variants/ExtensionProfile.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Texts.h"
 #include "service-links/request/ErrorCodes.h"
@@ -18,6 +21,9 @@ using namespace client;
 
 namespace extension {
 namespace {
+
+/// How long opening a library may take before the wait shows.
+constexpr auto kPatience = 500ms;
 
 /// Closes the popover, and says whether it was showing.
 bool closeIfShown(DXSlatePopover* popover)
@@ -63,17 +69,21 @@ void DXLibraryListViewController::toggle(QWidget* button)
 {
     if (closeIfShown(m_list) || m_isOpeningList)
         return;
+    LibraryListView* list = showList(button, false);
     if (DXLibraryManager::sharedManager().localLibraries().isEmpty())
-        return showList(button, false);
+        return;
 
-    // The rows ask their servers at once, so the local account has to be fresh before they are made.
+    // Network libraries are asked about at once; local ones once the local account is fresh. Without the application
+    // they stay as last known, and the list says why.
     m_isOpeningList = true;
-    dispatch::run(button, joinApplication, [this, button](const Result<>& joined) {
+    dispatch::run(button, joinApplication, [this, list = QPointer(list)](const Result<>& joined) {
         m_isOpeningList = false;
-        if (joined || !isApplicationNotRunning(joined.error()))
-            return showList(button, joined.ok());
-        DXAlertBox::showOKAlertBoxWithMessage(joined.error().description, button,
-                                              [this, button] { showList(button, false); });
+        if (!list)
+            return;
+        if (joined)
+            return list->reloadLocalLibraries();
+        if (isApplicationNotRunning(joined.error()))
+            DXAlertBox::showOKAlertBoxWithMessage(joined.error().description, list);
     });
 }
 
@@ -82,7 +92,7 @@ void DXLibraryListViewController::close()
     closeIfShown(m_list);
 }
 
-void DXLibraryListViewController::showList(QWidget* button, bool hasLocalAccount)
+LibraryListView* DXLibraryListViewController::showList(QWidget* button, bool hasLocalAccount)
 {
     using Self = DXLibraryListViewController;
     auto* list = new LibraryListView(hasLocalAccount);
@@ -90,6 +100,7 @@ void DXLibraryListViewController::showList(QWidget* button, bool hasLocalAccount
     connect(list, &LibraryListView::deleteRequested, this, &Self::deleteLibraryAction);
     connect(list, &LibraryListView::infoRequested, this, &Self::showLibraryInfoAction);
     m_list = DXSlatePopover::showOnce(list, button);
+    return list;
 }
 
 void DXLibraryListViewController::showLibraryInfoAction(const LibraryPtr& library, QWidget* button)
@@ -101,8 +112,27 @@ void DXLibraryListViewController::showLibraryInfoAction(const LibraryPtr& librar
 void DXLibraryListViewController::connectToLibrary(const LibraryPtr& library)
 {
     close();
+    const int thisSwitch = ++m_switchCount;
+    // A server that does not answer keeps the user waiting as long as a request may take. Past a moment the wait
+    // shows, in a sheet that can give it up; the sheet also keeps other sheets from coming between it and its answer.
+    const auto sheet = std::make_shared<QPointer<DXProgressWindow>>();
+    const auto waiting = std::make_shared<Timer>();
+    waiting->once(kPatience, [this, library, sheet, thisSwitch] {
+        auto* shown = new DXProgressWindow(LocalizedString("library.opening.title"));
+        shown->setMessage(LocalizedString("library.opening.message", library->name()));
+        connect(shown, &DXProgressWindow::cancelRequested, this, [this, shown, thisSwitch] {
+            if (thisSwitch == m_switchCount)
+                ++m_switchCount; // its answer is no longer wanted
+            shown->accept();
+        });
+        shown->begin(appWindow());
+        *sheet = shown;
+    });
     dispatch::run(this, std::bind_front(reload, library),
-                  [this, library, thisSwitch = ++m_switchCount](const Result<>& reloaded) {
+                  [this, library, thisSwitch, sheet, waiting](const Result<>& reloaded) {
+                      waiting->stop();
+                      if (*sheet)
+                          (*sheet)->accept();
                       if (thisSwitch == m_switchCount)
                           openReloaded(library, reloaded);
                   });
@@ -111,8 +141,11 @@ void DXLibraryListViewController::connectToLibrary(const LibraryPtr& library)
 void DXLibraryListViewController::deleteLibraryAction(const LibraryPtr& library)
 {
     DXAlertBox::confirm(
-        LocalizedString("librarybar.library.want.delete", library->name()), this,
-        [this, library] { deleteLibrary(library); }, AlertButton::OK, LocalizedString("librarybar.remove.confirm"));
+        LocalizedString(library->isNetwork() ? "librarybar.library.want.delete.network"
+                                             : "librarybar.library.want.delete",
+                        library->name()),
+        this, [this, library] { deleteLibrary(library); }, AlertButton::OK,
+        LocalizedString("librarybar.remove.confirm"));
 }
 
 void DXLibraryListViewController::deleteLibrary(const LibraryPtr& library)

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class DXSlatePopover;
+class LibraryListView;
 class QWidget;
 
 namespace extension {
@@ -14,12 +15,12 @@ class DXLibraryListViewController : public QObject {
 public:
     using QObject::QObject;
 
-    /// Shows the list at the button, or closes it. It says first when the local libraries can't be used.
+    /// Shows the list at the button, or closes it. It says so, over the list, when the local libraries can't be used.
     void toggle(QWidget* button);
     void close();
 
 private:
-    void showList(QWidget* button, bool hasLocalAccount);
+    LibraryListView* showList(QWidget* button, bool hasLocalAccount);
     void showLibraryInfoAction(const client::LibraryPtr& library, QWidget* button);
     void connectToLibrary(const client::LibraryPtr& library);
     void deleteLibraryAction(const client::LibraryPtr& library);

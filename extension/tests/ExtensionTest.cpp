@@ -25,6 +25,7 @@
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/LiveFolderRegistry.h"
+#include "controls/DXProgressWindow.h"
 #include "controls/DXSlatePopover.h"
 #include "controls/DXSlateSearchField.h"
 #include "extension-variants/ExtensionProfile.h"
@@ -37,6 +38,8 @@
 #include "tests/client/SecondMachine.h"
 #include "tests/media/TestMedia.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace support;
@@ -341,11 +344,15 @@ TEST_F(Extension, SearchesByPlaceTextAndType)
     waitForItems(6);
     EXPECT_TRUE(findControl<QLabel>(&window(), "Project"));
     savePicture(&window(), "extension-sidebar");
+    for (const QWidget* bar : window().findChildren<DXSlateSearchField*>()) {
+        if (bar->isVisible())
+            EXPECT_LE(bar->mapTo(&window(), bar->rect().topRight()).x(), window().width()) << "Past the right edge";
+    }
 
     auto* field = window().findChild<DXSlateSearchField*>();
     QTest::mouseClick(field, Qt::LeftButton);
     EXPECT_FALSE(window().isSidebarShow());
-    QTest::keyClicks(field, "Take\r");
+    QTest::keyClicks(field, "tAKE\r"); // In any case.
     waitForItems(4);
     QTest::keyClick(field, Qt::Key_Escape);
     waitForItems(6);
@@ -361,6 +368,44 @@ TEST_F(Extension, SearchesByPlaceTextAndType)
         savePicture(sheet, picture);
         sheet->accept();
     }
+}
+
+TEST_F(Extension, OpeningALibraryWhoseServerIsSilentShowsTheWaitAndCanBeGivenUp)
+{
+    SecondMachine machine;
+    startExtension();
+    openNetworkLibrary(machine);
+    waitForItems(0);
+    const client::LibraryPtr library = DXAppData::sharedData().currentLibrary();
+    DXAppData::sharedData().setCurrentLibrary(nullptr);
+    // Its computer is there but its server never answers, as when it hangs.
+    machine.stop();
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, quint16(machine.port())));
+
+    // The list's rows ask the silent server too, so it is not left to settle.
+    click(&window(), "Libraries");
+    LibraryListView* list = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QWidget* shown : visibleWindows())
+            list = list ? list : findControl<LibraryListView>(shown);
+        return list != nullptr;
+    }));
+    emit list->connectRequested(library);
+    auto* sheet = waitForWindow<DXProgressWindow>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(findControl<QLabel>(sheet, LocalizedString("library.opening.message", library->name())));
+    savePicture(sheet, "extension-opening");
+    click(sheet, "Cancel");
+    EXPECT_TRUE(waitUntil([&] { return !findControl<DXProgressWindow>(&window()); }));
+
+    // The answer that comes at last is not wanted any more, and shows nothing.
+    while (QTcpSocket* connection = silent.nextPendingConnection())
+        connection->abort();
+    silent.close();
+    settle();
+    EXPECT_TRUE(presenter.alerts.isEmpty());
+    EXPECT_FALSE(DXAppData::sharedData().currentLibrary());
 }
 
 TEST_F(Extension, KeepsNetworkLibrariesOfItsOwnAndRemovesThem)

@@ -96,6 +96,11 @@ TEST(NameSpaces, ValuesAreShownByTheTypeOfTheirField)
         {"mediainfo.video_dropframe", "no", "No"},
         {"mediainfo.video_dropframe", "perhaps", ""},
         {"exif.MeteringMode", "3", "Spot"},
+        {"exif.FNumber", "14/5", "2.8"},
+        {"exif.FocalLength", "50/1", "50"},
+        {"exif.ExposureTime", "1/250", "1/250"},
+        {"exif.ExposureBiasValue", "-2/3", "-0.67"},
+        {"exif.FNumber", "4/0", "4/0"},
         {"iptc.CreatorContactInfo", QVariantMap{{"CiAdrCity", "Oslo"}, {"CiAdrPcode", " "}, {"other", "x"}},
          "City=Oslo"},
     };

@@ -82,6 +82,11 @@ bool append(bson_t* parent, const char* key, const QVariant& value, Place place)
         return bson_append_null(parent, key, -1);
     if (value.typeId() == QMetaType::QDateTime)
         return bson_append_date_time(parent, key, -1, value.toDateTime().toMSecsSinceEpoch());
+    if (value.typeId() == QMetaType::QRegularExpression) { // Where a query wants a regular expression as a value.
+        const auto expression = value.toRegularExpression();
+        const bool caseless = expression.patternOptions() & QRegularExpression::CaseInsensitiveOption;
+        return bson_append_regex(parent, key, -1, expression.pattern().toUtf8().constData(), caseless ? "i" : "");
+    }
     if (value.typeId() == QMetaType::QByteArray) {
         const QByteArray data = value.toByteArray();
         return bson_append_binary(parent, key, -1, BSON_SUBTYPE_BINARY,

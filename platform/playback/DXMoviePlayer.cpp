@@ -119,7 +119,7 @@ void DXMoviePlayer::start(const media::Facts& facts)
                 m_decoderAtEnd = atEnd;
                 checkEnd();
             },
-        .pictureReady = [this](const QImage& picture) { pictureReady(picture); },
+        .pictureReady = [this](const QImage& picture, double time) { pictureReady(picture, time); },
         .failed = [this](const Error& error) { fail(error); },
     };
     const auto create = [listener, options = optionsFor(facts, m_capturePath), video = facts.video] {
@@ -176,8 +176,11 @@ void DXMoviePlayer::restarted(double time)
     }
 }
 
-void DXMoviePlayer::pictureReady(const QImage& picture)
+void DXMoviePlayer::pictureReady(const QImage& picture, double time)
 {
+    // While a movie plays, the time follows the pictures, so that it names the frame on screen.
+    if (m_facts.video && playsByItself() && !isSeeking() && std::isfinite(time))
+        setPosition(std::clamp(positionOfSeconds(m_facts, time - m_firstTime), m_position, lastPosition(m_facts)));
     if (m_heldPicture)
         m_heldPicture = picture;
     else
@@ -199,8 +202,10 @@ void DXMoviePlayer::timeChanged(double time)
             m_nextTarget = m_move->target;
         m_move->target = reached;
         moveArrived();
-    } else if (playsByItself() && !isSeeking()) {
-        setPosition(std::clamp(reached, m_position, lastPosition(m_facts)));
+    } else if (playsByItself() && !isSeeking() && (!m_facts.video || reached > m_position + 1)) {
+        // A movie's time follows its pictures, which come a frame behind this. Further behind, none are drawn,
+        // as for a player that is not on screen.
+        setPosition(std::clamp(m_facts.video ? reached - 1 : reached, m_position, lastPosition(m_facts)));
     }
 }
 

@@ -87,7 +87,7 @@ private:
     void fail(const Error& error);
     void restarted(double time);
     void timeChanged(double time);
-    void pictureReady(const QImage& picture);
+    void pictureReady(const QImage& picture, double time);
     void releasePicture();
 
     bool playsByItself() const;

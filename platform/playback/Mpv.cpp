@@ -47,14 +47,20 @@ Options standardOptions()
 }
 
 /// The newest picture that the main thread has not taken yet. A busy window skips frames instead of queueing them.
+/// A drawn frame and the time of the movie that it shows.
+struct Frame {
+    QImage picture;
+    double time = std::numeric_limits<double>::quiet_NaN();
+};
+
 struct Mailbox {
     std::mutex mutex;
-    QImage picture;
+    Frame frame;
 
-    QImage exchange(QImage newer)
+    Frame exchange(Frame newer)
     {
         const std::scoped_lock lock(mutex);
-        return std::exchange(picture, std::move(newer));
+        return std::exchange(frame, std::move(newer));
     }
 };
 
@@ -187,9 +193,17 @@ void Mpv::drawFrames()
             hasFrame = next.flags & MPV_RENDER_FRAME_INFO_PRESENT;
         }
         drawnSize = size;
+        // The frame about to be drawn is the last one that was queued, so this is its time. The next frame is
+        // queued only once this one is drawn, and "time-pos" moves on then: read afterwards, or as it is
+        // announced, it runs a frame ahead of the picture.
+        double time = std::numeric_limits<double>::quiet_NaN();
+        mpv_get_property(m_handle, "time-pos", MPV_FORMAT_DOUBLE, &time);
         QImage picture = draw(size);
-        if (hasFrame && !picture.isNull() && mailbox->exchange(std::move(picture)).isNull())
-            m_listener.context.post([mailbox, ready = m_listener.pictureReady] { ready(mailbox->exchange({})); });
+        if (hasFrame && !picture.isNull() && mailbox->exchange({std::move(picture), time}).picture.isNull())
+            m_listener.context.post([mailbox, ready = m_listener.pictureReady] {
+                const Frame frame = mailbox->exchange({});
+                ready(frame.picture, frame.time);
+            });
     }
 }
 

@@ -26,7 +26,7 @@ public:
         std::function<void(double time, bool atEnd)> restarted; ///< The file has loaded, or a seek has arrived.
         std::function<void(double time)> timeChanged;
         std::function<void(bool atEnd)> endChanged;
-        std::function<void(const QImage&)> pictureReady;
+        std::function<void(const QImage&, double time)> pictureReady; ///< With the time that it shows, or NaN.
         std::function<void(const Error&)> failed;
     };
 

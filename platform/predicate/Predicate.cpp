@@ -7,11 +7,19 @@ Predicate Predicate::constant(bool truth)
     return predicate;
 }
 
-Predicate Predicate::compare(QString key, Operator op, QVariant constant)
+Predicate Predicate::compare(QString key, Operator op, QVariant constant, int options, Modifier modifier)
 {
     Predicate predicate;
     predicate.m_kind = Kind::Comparison;
-    predicate.m_comparison = {std::move(key), op, std::move(constant)};
+    predicate.m_comparison = {std::move(key), op, std::move(constant), options, modifier};
+    return predicate;
+}
+
+Predicate Predicate::negation(Predicate term)
+{
+    Predicate predicate;
+    predicate.m_kind = Kind::Not;
+    predicate.m_terms.push_back(std::move(term));
     return predicate;
 }
 

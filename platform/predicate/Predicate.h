@@ -8,7 +8,7 @@
 /// as text, parsed back, tested against a document in memory, and translated into a database query.
 class Predicate {
 public:
-    enum class Kind { True, False, And, Or, Comparison };
+    enum class Kind { True, False, And, Or, Comparison, Not }; ///< `Not` negates its one term.
     enum class Operator {
         Equal,
         NotEqual,
@@ -19,16 +19,29 @@ public:
         Contains,
         BeginsWith,
         EndsWith,
-        Matches
+        Matches,
+        Like,    ///< A whole text, where "*" stands for any run of characters and "?" for any one.
+        In,      ///< Equal to an element of the constant, a list.
+        Between, ///< At least the first and at most the second element of the constant, each held by some value.
     };
 
-    /// A dotted key compared with a text, an integer, a decimal or a boolean. Letter case counts, and values of
-    /// different kinds are never equal or ordered. A list matches when any element does; only `NotEqual`, the
-    /// negation of `Equal`, matches a missing field.
+    /// How texts are compared: without regard to letter case, to diacritics, or both ("[c]", "[d]", "[cd]").
+    enum Option { CaseInsensitive = 1, DiacriticInsensitive = 2 };
+
+    /// How a comparison takes the values that its key leads to. `Direct` and `Any` match when one value does, `All`
+    /// when the key leads to a list whose every element does, and `None` when no value does.
+    enum class Modifier { Direct, Any, All, None };
+
+    /// A dotted key compared with a text, an integer, a decimal, a boolean, nil (`values::null()`) or, for `In` and
+    /// `Between`, a list of those. Letter case counts unless `options` say otherwise, and values of different kinds
+    /// are never equal or ordered. A list matches when any element does; only `NotEqual`, the negation of `Equal`,
+    /// matches a missing field, which equals nil.
     struct Comparison {
         QString key;
         Operator op = Operator::Equal;
         QVariant constant;
+        int options = 0; ///< `Option` flags.
+        Modifier modifier = Modifier::Direct;
         bool operator==(const Comparison&) const = default;
     };
 
@@ -41,7 +54,9 @@ public:
     /// The predicate that everything matches.
     Predicate() = default;
     static Predicate constant(bool truth);
-    static Predicate compare(QString key, Operator op, QVariant constant);
+    static Predicate compare(QString key, Operator op, QVariant constant, int options = 0,
+                             Modifier modifier = Modifier::Direct);
+    static Predicate negation(Predicate term);
     static Predicate allOf(std::vector<Predicate> terms); ///< True when there are none; a single term is itself.
     static Predicate anyOf(std::vector<Predicate> terms); ///< False when there are none; a single term is itself.
 

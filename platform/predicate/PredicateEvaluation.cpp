@@ -10,6 +10,7 @@
 namespace {
 
 using Operator = Predicate::Operator;
+using Modifier = Predicate::Modifier;
 using ValueTest = std::function<bool(const QVariant&)>;
 
 /// A long double holds every 64-bit integer exactly, which date numbers need.
@@ -18,40 +19,113 @@ long double exactNumber(const QVariant& number)
     return values::isInteger(number) ? static_cast<long double>(number.toLongLong()) : number.toDouble();
 }
 
-std::partial_ordering order(const QVariant& value, const QVariant& constant)
+/// What "[c]" and "[d]" compare of a text.
+QString comparedText(const QVariant& text, int options)
+{
+    QString compared = text.toString();
+    if (options & Predicate::DiacriticInsensitive)
+        compared = predicates::withoutDiacritics(compared);
+    if (options & Predicate::CaseInsensitive)
+        compared = compared.toCaseFolded();
+    return compared;
+}
+
+std::partial_ordering order(const QVariant& value, const QVariant& constant, int options = 0)
 {
     if (values::isBool(value) && values::isBool(constant))
         return value.toBool() <=> constant.toBool();
     if (values::isNumber(value) && values::isNumber(constant))
         return exactNumber(value) <=> exactNumber(constant);
     if (values::isText(value) && values::isText(constant)) // By code point, which UTF-16 order is not.
-        return value.toString().toStdString() <=> constant.toString().toStdString();
+        return comparedText(value, options).toStdString() <=> comparedText(constant, options).toStdString();
     return std::partial_ordering::unordered;
 }
 
-bool matchesWhole(const QString& text, const QString& pattern)
+/// Compiled once for the many documents that one predicate is tested on.
+const QRegularExpression& expression(const QString& pattern, bool caseless)
 {
-    if (predicates::isLiteralPattern(pattern))
-        return text == pattern;
-    const auto whole = predicates::wholeValuePattern(pattern);
-    return whole && QRegularExpression(*whole).match(text).hasMatch();
+    thread_local QHash<QString, QRegularExpression> compiled;
+    const QString key = (caseless ? u'i' : u'-') + pattern;
+    if (const auto found = compiled.constFind(key); found != compiled.cend())
+        return *found;
+    if (compiled.size() > 256)
+        compiled.clear();
+    return *compiled.insert(key, QRegularExpression(pattern, caseless ? QRegularExpression::CaseInsensitiveOption
+                                                                      : QRegularExpression::NoPatternOption));
 }
 
-bool holds(const QVariant& value, Operator op, const QVariant& constant)
+bool isFound(const QString& pattern, int options, const QString& text)
 {
+    return expression(pattern, options & Predicate::CaseInsensitive).match(text).hasMatch();
+}
+
+bool matchesWhole(const QString& text, const QString& pattern, int options)
+{
+    if (options & Predicate::DiacriticInsensitive) // Only here: the database can't search so.
+        return matchesWhole(predicates::withoutDiacritics(text), pattern, options & ~Predicate::DiacriticInsensitive);
+    if (predicates::isLiteralPattern(pattern) && options == 0)
+        return text == pattern;
+    const auto whole = predicates::wholeValuePattern(pattern);
+    return whole && isFound(*whole, options, text);
+}
+
+/// Texts compared with "[c]" or "[d]", by the expressions that the database is given too.
+bool holdsForText(const QString& value, Operator op, const QString& constant, int options)
+{
+    using predicates::Anchoring;
+    const bool withoutMarks = options & Predicate::DiacriticInsensitive;
+    const auto search = [&](Anchoring anchoring) {
+        const QString searched = op == Operator::Equal ? constant : predicates::searchedText(constant);
+        return isFound(predicates::textPattern(searched, anchoring, withoutMarks), options, value);
+    };
+    switch (op) {
+    case Operator::Equal:
+        return search(Anchoring::Whole);
+    case Operator::Contains:
+        return search(Anchoring::Anywhere);
+    case Operator::BeginsWith:
+        return search(Anchoring::Start);
+    case Operator::EndsWith:
+        return search(Anchoring::End);
+    case Operator::Like:
+        return isFound(predicates::likePattern(constant, withoutMarks), options, value);
+    default:
+        return std::is_eq(order(value, constant, options));
+    }
+}
+
+bool holds(const QVariant& value, Operator op, const QVariant& constant, int options)
+{
+    if (values::isNull(constant))
+        return op == Operator::Equal || op == Operator::NotEqual ? values::isNull(value) : false;
+    if (op == Operator::In) {
+        const QVariantList elements = constant.toList();
+        return std::ranges::any_of(
+            elements, [&](const QVariant& element) { return holds(value, Operator::Equal, element, options); });
+    }
+    if (op == Operator::Between) {
+        const QVariantList bounds = constant.toList();
+        return holds(value, Operator::GreaterOrEqual, bounds.value(0), options) &&
+               holds(value, Operator::LessOrEqual, bounds.value(1), options);
+    }
     const bool texts = values::isText(value) && values::isText(constant);
+    const bool likeText = op == Operator::Equal || op == Operator::NotEqual || op == Operator::Contains ||
+                          op == Operator::BeginsWith || op == Operator::EndsWith || op == Operator::Like;
+    if (texts && options != 0 && likeText)
+        return holdsForText(value.toString(), op == Operator::NotEqual ? Operator::Equal : op, constant.toString(),
+                            options);
     switch (op) {
     case Operator::Equal:
     case Operator::NotEqual: // Negated for the field as a whole, not value by value.
         return std::is_eq(order(value, constant));
     case Operator::Less:
-        return std::is_lt(order(value, constant));
+        return std::is_lt(order(value, constant, options));
     case Operator::LessOrEqual:
-        return std::is_lteq(order(value, constant));
+        return std::is_lteq(order(value, constant, options));
     case Operator::Greater:
-        return std::is_gt(order(value, constant));
+        return std::is_gt(order(value, constant, options));
     case Operator::GreaterOrEqual:
-        return std::is_gteq(order(value, constant));
+        return std::is_gteq(order(value, constant, options));
     case Operator::Contains:
         return texts && value.toString().contains(predicates::searchedText(constant.toString()));
     case Operator::BeginsWith:
@@ -59,20 +133,24 @@ bool holds(const QVariant& value, Operator op, const QVariant& constant)
     case Operator::EndsWith:
         return texts && value.toString().endsWith(predicates::searchedText(constant.toString()));
     case Operator::Matches:
-        return texts && matchesWhole(value.toString(), constant.toString());
+        return texts && matchesWhole(value.toString(), constant.toString(), options);
+    case Operator::Like:
+        return texts && isFound(predicates::likePattern(constant.toString(), false), 0, value.toString());
+    default:
+        return false;
     }
-    return false;
 }
 
-/// Whether any value that the path leads to passes. A step into a list names a position, or a key of its dictionaries.
+/// Whether a value that the path leads to passes; a list at its end is passed whole. A step into a list names a
+/// position, or a key of its dictionaries, and a dead end is a missing value.
 bool anyValue(const QVariant& value, std::span<const QString> path, const ValueTest& test)
 {
     if (path.empty())
-        return values::isList(value) ? std::ranges::any_of(value.toList(), test) : test(value);
+        return test(value);
     if (values::isMap(value))
         return anyValue(value.toMap().value(path.front()), path.subspan(1), test);
     if (!values::isList(value))
-        return false;
+        return anyValue(QVariant(), path.subspan(1), test);
 
     const QVariantList elements = value.toList();
     for (qsizetype i = 0; i < elements.size(); ++i) {
@@ -86,11 +164,50 @@ bool anyValue(const QVariant& value, std::span<const QString> path, const ValueT
 
 bool satisfies(const QVariantMap& document, const Predicate::Comparison& comparison)
 {
+    if (comparison.op == Operator::Between && comparison.modifier != Modifier::All) {
+        // Like the database, each bound is held by some value of its own.
+        const QVariantList bounds = comparison.constant.toList();
+        Predicate::Comparison least = comparison;
+        least.op = Operator::GreaterOrEqual;
+        least.constant = bounds.value(0);
+        least.modifier = Modifier::Direct;
+        Predicate::Comparison most = least;
+        most.op = Operator::LessOrEqual;
+        most.constant = bounds.value(1);
+        return (comparison.modifier == Modifier::None) != (satisfies(document, least) && satisfies(document, most));
+    }
+
     const QStringList path = comparison.key.split('.');
-    const bool found = anyValue(document, std::span(path.constData(), path.size()), [&](const QVariant& value) {
-        return holds(value, comparison.op, comparison.constant);
-    });
-    return comparison.op == Operator::NotEqual ? !found : found;
+    const auto found = [&](const ValueTest& test) {
+        return anyValue(document, std::span(path.constData(), path.size()), test);
+    };
+    const auto passes = [&](const QVariant& value) {
+        return holds(value, comparison.op, comparison.constant, comparison.options);
+    };
+    const auto passesOrAnElement = [&](const QVariant& value) {
+        return values::isList(value) ? std::ranges::any_of(value.toList(), passes) : passes(value);
+    };
+    if (comparison.op == Operator::NotEqual && comparison.modifier == Modifier::Direct)
+        return !found(passesOrAnElement); // For the field as a whole.
+
+    // Element by element, where != means that the element differs.
+    const auto elementPasses = [&](const QVariant& element) {
+        return comparison.op == Operator::NotEqual ? !passes(element) : passes(element);
+    };
+    const auto anyElementPasses = [&](const QVariant& value) {
+        return values::isList(value) && std::ranges::any_of(value.toList(), elementPasses);
+    };
+    const bool any = comparison.op == Operator::NotEqual ? found(anyElementPasses) : found(passesOrAnElement);
+    switch (comparison.modifier) {
+    case Modifier::All:
+        return found(values::isList) && !found([&](const QVariant& value) {
+                   return values::isList(value) && !std::ranges::all_of(value.toList(), elementPasses);
+               });
+    case Modifier::None:
+        return !any;
+    default:
+        return any;
+    }
 }
 
 } // namespace
@@ -107,6 +224,8 @@ bool Predicate::evaluate(const QVariantMap& document) const
         return std::ranges::all_of(m_terms, accepts);
     case Kind::Or:
         return std::ranges::any_of(m_terms, accepts);
+    case Kind::Not:
+        return !m_terms.front().evaluate(document);
     case Kind::Comparison:
         break;
     }

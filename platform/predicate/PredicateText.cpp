@@ -20,7 +20,23 @@ constexpr Spelling kSpellings[] = {
     {u">", Operator::Greater},         {u"=", Operator::Equal},
     {u"CONTAINS", Operator::Contains}, {u"BEGINSWITH", Operator::BeginsWith},
     {u"ENDSWITH", Operator::EndsWith}, {u"MATCHES", Operator::Matches},
+    {u"LIKE", Operator::Like},         {u"IN", Operator::In},
+    {u"BETWEEN", Operator::Between},
 };
+
+using Modifier = Predicate::Modifier;
+
+struct ModifierSpelling {
+    QStringView text;
+    Modifier modifier;
+};
+
+/// SOME is read as ANY.
+constexpr ModifierSpelling kModifiers[] = {
+    {u"ANY", Modifier::Any}, {u"ALL", Modifier::All}, {u"NONE", Modifier::None}, {u"SOME", Modifier::Any}};
+
+/// Words that a bare key can't be, since they begin a term.
+constexpr QStringView kReservedKeys[] = {u"TRUEPREDICATE", u"FALSEPREDICATE", u"NOT", u"ANY", u"ALL", u"NONE", u"SOME"};
 
 constexpr QStringView kTrue = u"TRUEPREDICATE";
 constexpr QStringView kFalse = u"FALSEPREDICATE";
@@ -40,13 +56,21 @@ QString enclosed(QString text, QChar quote)
 QString keyText(const QString& key)
 {
     const bool isWord = !key.isEmpty() && std::ranges::all_of(key, isKeyCharacter);
-    const bool isReserved =
-        kTrue.compare(key, Qt::CaseInsensitive) == 0 || kFalse.compare(key, Qt::CaseInsensitive) == 0;
+    const bool isReserved = std::ranges::any_of(
+        kReservedKeys, [&](QStringView word) { return word.compare(key, Qt::CaseInsensitive) == 0; });
     return isWord && !isReserved ? key : enclosed(key, '`');
 }
 
 QString constantText(const QVariant& constant)
 {
+    if (values::isList(constant)) {
+        QStringList elements;
+        for (const QVariant& element : constant.toList())
+            elements << constantText(element);
+        return '{' + elements.join(", ") + '}';
+    }
+    if (values::isNull(constant))
+        return "nil";
     if (values::isBool(constant))
         return constant.toBool() ? "true" : "false";
     if (values::isInteger(constant))
@@ -56,17 +80,38 @@ QString constantText(const QVariant& constant)
     return enclosed(constant.toString(), '"');
 }
 
+QString optionsText(int options)
+{
+    static const QString kTexts[] = {"", "[c]", "[d]", "[cd]"};
+    return kTexts[options & (Predicate::CaseInsensitive | Predicate::DiacriticInsensitive)];
+}
+
 QString comparisonText(const Predicate::Comparison& comparison)
 {
     const QStringView op = std::ranges::find(kSpellings, comparison.op, &Spelling::op)->text;
-    return keyText(comparison.key) + ' ' + op.toString() + ' ' + constantText(comparison.constant);
+    QString modifier;
+    if (comparison.modifier != Modifier::Direct)
+        modifier =
+            std::ranges::find(kModifiers, comparison.modifier, &ModifierSpelling::modifier)->text.toString() + u' ';
+    return modifier + keyText(comparison.key) + ' ' + op.toString() + optionsText(comparison.options) + ' ' +
+           constantText(comparison.constant);
+}
+
+bool isGroup(const Predicate& predicate)
+{
+    return predicate.kind() == Predicate::Kind::And || predicate.kind() == Predicate::Kind::Or;
+}
+
+QString termText(const Predicate& term)
+{
+    return isGroup(term) ? '(' + term.predicateFormat() + ')' : term.predicateFormat();
 }
 
 QString groupText(const std::vector<Predicate>& terms, const QString& separator)
 {
     QStringList texts;
     for (const Predicate& term : terms)
-        texts << (term.terms().empty() ? term.predicateFormat() : '(' + term.predicateFormat() + ')');
+        texts << termText(term);
     return texts.join(separator);
 }
 
@@ -113,6 +158,14 @@ private:
             return Predicate::constant(true);
         if (accept(kFalse))
             return Predicate::constant(false);
+        if (const qsizetype start = m_position; accept(u"NOT") || acceptNegation()) {
+            if (depth >= Predicate::kMaxDepth)
+                return expected("fewer nested terms");
+            // A key may be called "not" as well.
+            if (auto negated = primary(depth + 1))
+                return Predicate::negation(std::move(*negated));
+            m_position = start;
+        }
         if (!accept(u"("))
             return comparison();
         if (depth >= Predicate::kMaxDepth)
@@ -123,7 +176,30 @@ private:
         return inner;
     }
 
+    bool acceptNegation()
+    {
+        skipBlanks();
+        if (!rest().startsWith('!') || rest().startsWith(u"!="))
+            return false;
+        ++m_position;
+        return true;
+    }
+
     Result<Predicate> comparison()
+    {
+        for (const ModifierSpelling& spelling : kModifiers) {
+            const qsizetype start = m_position;
+            if (!accept(spelling.text))
+                continue;
+            if (auto modified = comparison(spelling.modifier))
+                return modified;
+            m_position = start; // A key of that name.
+            break;
+        }
+        return comparison(Modifier::Direct);
+    }
+
+    Result<Predicate> comparison(Modifier modifier)
     {
         const auto name = key();
         if (!name)
@@ -131,12 +207,63 @@ private:
         for (const Spelling& spelling : kSpellings) {
             if (!accept(spelling.text))
                 continue;
-            const QVariant value = constant();
+            const auto options = comparisonOptions();
+            if (!options)
+                return expected("[c], [d] or [cd]");
+            const QVariant value = constant(spelling.op);
             if (!value.isValid())
-                return expected("a text, a number, true or false");
-            return Predicate::compare(*name, spelling.op, value);
+                return expected(spelling.op == Operator::In        ? "a list such as {1, 2}"
+                                : spelling.op == Operator::Between ? "a list of two such as {1, 2}"
+                                                                   : "a text, a number, true, false or nil");
+            return Predicate::compare(*name, spelling.op, value, *options, modifier);
         }
         return expected("an operator");
+    }
+
+    /// The letters between brackets straight after an operator.
+    std::optional<int> comparisonOptions()
+    {
+        if (!rest().startsWith('['))
+            return 0;
+        const qsizetype close = rest().indexOf(']');
+        const QStringView letters = rest().sliced(1, std::max<qsizetype>(close - 1, 0));
+        int options = 0;
+        for (const QChar letter : letters) {
+            const int option = letter.toLower() == 'c'   ? Predicate::CaseInsensitive
+                               : letter.toLower() == 'd' ? Predicate::DiacriticInsensitive
+                                                         : 0;
+            if (option == 0 || (options & option) != 0)
+                return std::nullopt;
+            options |= option;
+        }
+        if (close < 0 || options == 0)
+            return std::nullopt;
+        m_position += close + 1;
+        return options;
+    }
+
+    /// Invalid when there is none, or when it doesn't suit the operator.
+    QVariant constant(Operator op)
+    {
+        const bool wantsList = op == Operator::In || op == Operator::Between;
+        if (!wantsList)
+            return constant();
+        if (!accept(u"{"))
+            return {};
+        QVariantList elements;
+        if (!accept(u"}")) {
+            do {
+                const QVariant element = constant();
+                if (!element.isValid())
+                    return {};
+                elements << element;
+            } while (accept(u","));
+            if (!accept(u"}"))
+                return {};
+        }
+        if (op == Operator::Between && elements.size() != 2)
+            return {};
+        return elements;
     }
 
     std::optional<QString> key()
@@ -150,6 +277,8 @@ private:
     /// Invalid when there is none.
     QVariant constant()
     {
+        if (accept(u"nil") || accept(u"NULL"))
+            return values::null();
         if (accept(u"true") || accept(u"YES"))
             return true;
         if (accept(u"false") || accept(u"NO"))
@@ -242,6 +371,8 @@ QString Predicate::predicateFormat() const
         return groupText(m_terms, " AND ");
     case Kind::Or:
         return groupText(m_terms, " OR ");
+    case Kind::Not:
+        return "NOT " + termText(m_terms.front());
     case Kind::Comparison:
         break;
     }

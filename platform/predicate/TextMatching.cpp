@@ -1,11 +1,66 @@
 #include "platform/predicate/TextMatching.h"
 
+#include <QHash>
+
 namespace predicates {
 namespace {
 
 bool isSpecial(QChar character)
 {
     return character.isNull() || QStringView(u"\\^$.|?*+()[]{}").contains(character);
+}
+
+constexpr QStringView kMarks = u"\\p{Mn}*";
+
+/// The last code point that Unicode gives a canonical decomposition.
+constexpr char32_t kLastComposed = 0x2FA1D;
+
+/// For each letter, the composed letters that are it with marks added.
+const QHash<char32_t, QString>& composedForms()
+{
+    static const QHash<char32_t, QString> forms = [] {
+        QHash<char32_t, QString> table;
+        for (char32_t point = 0x80; point <= kLastComposed; ++point) {
+            if (QChar::decompositionTag(point) != QChar::Canonical)
+                continue;
+            const QString composed = QString::fromUcs4(&point, 1);
+            const QList<uint> base = withoutDiacritics(composed).toUcs4();
+            if (base.size() == 1 && base.front() != point)
+                table[base.front()] += composed;
+        }
+        return table;
+    }();
+    return forms;
+}
+
+void appendLiteral(QString& pattern, char32_t point)
+{
+    if (point == 0) {
+        pattern += "\\x00";
+        return;
+    }
+    const QString character = QString::fromUcs4(&point, 1);
+    if (character.size() == 1 && isSpecial(character.front()))
+        pattern += '\\';
+    pattern += character;
+}
+
+/// One character of the searched text, which has lost its own marks already when `withoutDiacritics` holds.
+void appendCharacter(QString& pattern, char32_t point, bool withoutDiacritics)
+{
+    if (!withoutDiacritics) {
+        appendLiteral(pattern, point);
+        return;
+    }
+    if (const QString forms = composedForms().value(point); !forms.isEmpty()) {
+        pattern += '[';
+        appendLiteral(pattern, point);
+        pattern += forms;
+        pattern += ']';
+    } else {
+        appendLiteral(pattern, point);
+    }
+    pattern += kMarks;
 }
 
 } // namespace
@@ -39,17 +94,106 @@ std::optional<QString> wholeValuePattern(const QString& pattern)
 
 QString literalPattern(QStringView text)
 {
+    return textPattern(text, Anchoring::Anywhere, false);
+}
+
+QString textPattern(QStringView text, Anchoring anchoring, bool withoutMarks)
+{
     QString pattern;
-    for (const QChar character : text) {
-        if (character.isNull()) {
-            pattern += "\\x00";
-            continue;
-        }
-        if (isSpecial(character))
-            pattern += '\\';
-        pattern += character;
-    }
+    if (anchoring == Anchoring::Start || anchoring == Anchoring::Whole)
+        pattern += withoutMarks ? "\\A" + kMarks.toString() : "\\A";
+    for (const char32_t point : (withoutMarks ? withoutDiacritics(text) : text.toString()).toUcs4())
+        appendCharacter(pattern, point, withoutMarks);
+    if (anchoring == Anchoring::End || anchoring == Anchoring::Whole)
+        pattern += "\\z";
     return pattern;
+}
+
+std::optional<TextSearch> textSearchOf(QStringView pattern)
+{
+    TextSearch search;
+    search.withoutDiacritics = pattern.contains(kMarks);
+    QStringView rest = pattern;
+    const bool fromStart = rest.startsWith(u"\\A");
+    if (fromStart)
+        rest = rest.sliced(2);
+    if (fromStart && search.withoutDiacritics && rest.startsWith(kMarks))
+        rest = rest.sliced(kMarks.size());
+    const auto isEnd = [&] {
+        if (!rest.endsWith(u"\\z"))
+            return false;
+        qsizetype backslashes = 0; // Before the anchor's own: an odd number would make it a literal.
+        while (backslashes + 2 < rest.size() && rest[rest.size() - 3 - backslashes] == '\\')
+            ++backslashes;
+        return backslashes % 2 == 0;
+    };
+    const bool toEnd = isEnd();
+    if (toEnd)
+        rest = rest.chopped(2);
+    search.anchoring =
+        fromStart ? (toEnd ? Anchoring::Whole : Anchoring::Start) : (toEnd ? Anchoring::End : Anchoring::Anywhere);
+
+    while (!rest.isEmpty()) {
+        qsizetype length = rest.front().isHighSurrogate() && rest.size() > 1 ? 2 : 1;
+        QString character = rest.first(length).toString();
+        if (rest.startsWith(u"\\x00")) {
+            character = QChar(0);
+            length = 4;
+        } else if (rest.front() == '\\' && rest.size() > 1) {
+            character = rest.sliced(1, 1).toString();
+            length = 2;
+        } else if (search.withoutDiacritics && rest.front() == '[') {
+            const qsizetype close = rest.indexOf(']');
+            if (close < 2)
+                return std::nullopt;
+            const qsizetype baseLength = rest[1] == '\\' ? 2 : rest[1].isHighSurrogate() ? 2 : 1;
+            character = (rest[1] == '\\' ? rest.sliced(2, 1) : rest.sliced(1, baseLength)).toString();
+            length = close + 1;
+        }
+        search.text += character;
+        rest = rest.sliced(length);
+        if (search.withoutDiacritics) {
+            if (!rest.startsWith(kMarks))
+                return std::nullopt;
+            rest = rest.sliced(kMarks.size());
+        }
+    }
+    // Whatever reads differently is some other expression.
+    if (textPattern(search.text, search.anchoring, search.withoutDiacritics) != pattern)
+        return std::nullopt;
+    return search;
+}
+
+QString likePattern(QStringView constant, bool withoutMarks)
+{
+    QString pattern = withoutMarks ? "\\A(?s)" + kMarks.toString() : "\\A(?s)";
+    const QList<uint> points = constant.toString().toUcs4();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (points[i] == '*') {
+            pattern += ".*";
+        } else if (points[i] == '?') {
+            pattern += withoutMarks ? "\\P{Mn}" + kMarks.toString() : ".";
+        } else {
+            if (points[i] == '\\' && i + 1 < points.size())
+                ++i;
+            const char32_t point = points[i];
+            const QString text = withoutMarks ? withoutDiacritics(QString::fromUcs4(&point, 1)) : QString();
+            if (!withoutMarks)
+                appendCharacter(pattern, point, false);
+            for (const char32_t base : text.toUcs4())
+                appendCharacter(pattern, base, true);
+        }
+    }
+    return pattern + "\\z";
+}
+
+QString withoutDiacritics(QStringView text)
+{
+    QList<uint> points = text.toString().normalized(QString::NormalizationForm_D).toUcs4();
+    points.removeIf([](uint point) { return QChar::category(point) == QChar::Mark_NonSpacing; });
+    // Composed again, for what splits into letters rather than marks, such as Hangul syllables.
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size())
+        .normalized(QString::NormalizationForm_C);
 }
 
 } // namespace predicates

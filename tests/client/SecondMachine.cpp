@@ -93,7 +93,11 @@ void SecondMachine::writeFiles()
     QVariantMap user = connection().user->userDictionary();
     user.insert("password", MD5String(kPassword));
     user.insert("libraries", QVariantMap{{dbName(), m_library->name()}});
-    required(plist::write(there(DXCorvixUtil::userPlist()), QVariantMap{{"users", QVariantList{user}}}));
+    QVariantMap plainUser = user;
+    plainUser.insert("id", kPlainUserID);
+    plainUser.insert("name", kPlainUserID);
+    plainUser.insert("password", MD5String(kShortPassword));
+    required(plist::write(there(DXCorvixUtil::userPlist()), QVariantMap{{"users", QVariantList{user, plainUser}}}));
 }
 
 void SecondMachine::start()

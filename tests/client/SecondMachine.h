@@ -13,6 +13,9 @@ class SecondMachine {
 public:
     static inline const QString kUserID = QStringLiteral("editor@example.com");
     static inline const QString kPassword = QStringLiteral("open sesame");
+    /// A second user, whose account was made by other means than this program's: a plain ID and a short password.
+    static inline const QString kPlainUserID = QStringLiteral("colorist");
+    static inline const QString kShortPassword = QStringLiteral("grade");
 
     explicit SecondMachine(client::LibraryPermissions permissions = {true, true, true});
     ~SecondMachine();

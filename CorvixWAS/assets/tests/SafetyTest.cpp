@@ -72,8 +72,9 @@ TEST_F(Safety, TheLibrarysFlagsBindItsUsers)
     for (const char* resource : {"assets/create", "assets/upload", "duplicate/create"})
         EXPECT_EQ(codeOf(post(resource, items, user)), ErrorCodeNotCreatableLibrary) << resource;
     EXPECT_EQ(codeOf(catalog.get(library.path("assets/upload"), user)), ErrorCodeNotCreatableLibrary);
-    for (const char* resource : {"assets/update", "assets/delete", "annotations/create", "annotations/update",
-                                 "annotations/delete", "duplicate/delete"})
+    for (const char* resource :
+         {"assets/update", "assets/delete", "annotations/create", "annotations/update", "annotations/delete",
+          "duplicate/delete", "assets/thumbnail/upload", "assets/preview/upload"})
         EXPECT_EQ(codeOf(post(resource, items, user)), ErrorCodeNotEditableLibrary) << resource;
     EXPECT_EQ(codeOf(post("assets/search", {}, user)), 0);
     EXPECT_EQ(codeOf(post("assets/update", items)), 0);

@@ -65,3 +65,35 @@ TEST_F(Search, TellsTheTreesChangeHashes)
     EXPECT_FALSE(reply.contains("livefolderhash"));
     EXPECT_NE(reply["fcpxlibraryhash"], search({})["fcpxlibraryhash"]);
 }
+
+TEST_F(Search, FindsTextWithoutRegardToCaseAndTellsWhatItCannotSearch)
+{
+    List items;
+    for (const QString name : {"Beach Sunset", "Caf\u00e9 at dawn", "beachball", "Harbour"})
+        items.append(Map{{"name", name}, {"masterpath", masterPath(name)}, {"tags", List{"Sea"}}});
+    ASSERT_EQ(codeOf(post("assets", items)), 0);
+
+    const std::pair<QString, QStringList> found[] = {
+        {"name CONTAINS \"beach\"", {"beachball"}},
+        {"name CONTAINS[cd] \"BEACH\" OR name CONTAINS[cd] \"cafe\"",
+         {"Beach Sunset", "Caf\u00e9 at dawn", "beachball"}},
+        {"NOT ANY tags ==[c] \"sea\" OR name IN {\"Harbour\"}", {"Harbour"}},
+    };
+    for (const auto& [query, names] : found) {
+        const Map reply = search({{"query", query}, {"sort", Map{{"sortfield", "name"}, {"ascending", true}}}});
+        QStringList replied;
+        for (const Map& item : itemsOf(reply))
+            replied << item["name"].toString();
+        EXPECT_EQ(replied, names) << qPrintable(query);
+    }
+
+    const std::pair<QString, int> refused[] = {
+        {"name CONTAINS[x] \"a\"", ErrorCodeExceptionOccured},
+        {"name BETWEEN {\"a\"}", ErrorCodeExceptionOccured},
+        {"name <[c] \"b\"", ErrorCodeFailedParsing},
+        {"name MATCHES[d] \"b.*\"", ErrorCodeFailedParsing},
+    };
+    for (const auto& [query, code] : refused)
+        EXPECT_EQ(codeOf(search({{"query", query}})), code) << qPrintable(query);
+    EXPECT_EQ(search({})["total"].toInt(), 4);
+}

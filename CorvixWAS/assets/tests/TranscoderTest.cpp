@@ -51,10 +51,21 @@ TEST_F(Transcoder, MakesThePreviewOfAnImportedReference)
     EXPECT_EQ(reply["items"], QVariant(List{Map{{"jobid", job["jobid"]}}, Map()}));
     EXPECT_EQ(jobsOf(id).value(0).toMap()["progress"].toDouble(), 42.5);
 
+    // Done only once the preview is where the job said, and only for the job's own asset.
+    const QString other = importCopy("other.mov");
     job["status"] = 0;
+    job["assetid"] = other;
+    EXPECT_EQ(codeOf(report({job})), ErrorCodeNotFoundFile);
+    EXPECT_FALSE(stored(id)["haspreview"].toBool());
+    EXPECT_EQ(jobsOf(id).value(0).toMap()["status"].toInt(), static_cast<int>(JobStatus::Working));
+
+    ASSERT_OK(files::makeFolder(paths::parent(job["destination"].toString())));
+    ASSERT_OK(files::write(job["destination"].toString(), "movie"));
     EXPECT_EQ(codeOf(report({job})), 0);
     EXPECT_EQ(jobsOf(id).value(0).toMap()["status"].toInt(), static_cast<int>(JobStatus::Done));
     EXPECT_EQ(stored(id)["haspreview"], true);
+    EXPECT_FALSE(stored(other)["haspreview"].toBool());
+    EXPECT_EQ(codeOf(report({job})), ErrorCodeNoAuthority) << "a job is reported done once";
 
     // The duplicate of an asset that has a preview gets a preview job of its own.
     const QString duplicate = idOf(post("duplicate/create", {withID(id)}));
@@ -69,15 +80,20 @@ TEST_F(Transcoder, TouchesOnlyTranscodeJobsOfItsUsersLibraries)
     const QString copy = addJob(JobType::Copy, library.dbName);
     const QString own = addJob(JobType::Transcode, library.dbName);
 
+    const QString others = addJob(JobType::Transcode, library.dbName);
     EXPECT_EQ(itemsOf(take("x", user)).value(0)["jobid"], own);
+    EXPECT_EQ(itemsOf(take("1", catalog.addUser("other farm", {library}))).value(0)["jobid"], others);
     EXPECT_EQ(codeOf(take("1", user)), ErrorCodeNotFoundItems);
-    const auto done = [&](const QString& jobID) {
-        return codeOf(
-            report({Map{{"jobid", jobID}, {"status", 0}, {"jobtype", 0}, {"destination", "/etc/passwd"}}}, user));
+    const auto report = [&](const QString& jobID, int status) {
+        return codeOf(this->report({Map{{"jobid", jobID}, {"status", status}, {"destination", "/etc/passwd"}}}, user));
     };
-    EXPECT_EQ(done(foreign), ErrorCodeNoAuthority);
-    EXPECT_EQ(done(copy), ErrorCodeNoAuthority);
-    EXPECT_EQ(done("999"), ErrorCodeNotFoundItems);
-    EXPECT_EQ(done(own), 0);
+    for (const int status : {0, -1, 1}) {
+        EXPECT_EQ(report(foreign, status), ErrorCodeNoAuthority);
+        EXPECT_EQ(report(copy, status), ErrorCodeNoAuthority);
+        EXPECT_EQ(report(others, status), ErrorCodeNoAuthority) << "handed to another transcoder";
+        EXPECT_EQ(report("999", status), ErrorCodeNotFoundItems);
+    }
+    EXPECT_EQ(report(own, 1), 0);
+    EXPECT_EQ(report(own, 0), 0);
     EXPECT_EQ(itemsOf(take("1")).value(0)["jobid"], foreign);
 }

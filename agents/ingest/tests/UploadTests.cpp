@@ -36,10 +36,17 @@ TEST_F(Uploads, MastersAreKeptAndOtherFilesReplaced)
         {"upload", "Master"}, {"thumbnail", "Thumbnail"}, {"preview", "Preview"}, {"catalog", "Catalog"}};
     for (const auto& [kind, name] : kinds.asKeyValueRange()) {
         EXPECT_EQ(upload(kind, "café 1.mov", large), 200);
-        EXPECT_EQ(upload(kind, "café 1.mov", "second"), 200);
+        EXPECT_EQ(upload(kind, "café 1.mov", "second"), kind == "upload" ? 409 : 200) << kind.toStdString();
         EXPECT_EQ(stored(name), QStringList{"café 1.mov"});
         EXPECT_TRUE(contentOf(folder(name) + "/café 1.mov") == (kind == "upload" ? large : "second"));
     }
+    // A master sent again, as after a lost reply, is delivered; one that differs only at its end is not.
+    EXPECT_EQ(upload("upload", "café 1.mov", large), 200);
+    EXPECT_EQ(upload("upload", "café 1.mov", large.chopped(1) + "!"), 409);
+    EXPECT_EQ(upload("upload", "café 1.mov", large + "x"), 409);
+    EXPECT_TRUE(contentOf(folder("Master") + "/café 1.mov") == large);
+    EXPECT_EQ(stored("Master"), QStringList{"café 1.mov"});
+
     EXPECT_EQ(upload("upload", "empty.txt", ""), 200);
     EXPECT_EQ(upload("upload", "say \"yes\"; 100% %22.mov"), 200);
     EXPECT_EQ(stored("Master"), (QStringList{"café 1.mov", "empty.txt", "say \"yes\"; 100% %22.mov"}));
@@ -81,6 +88,16 @@ TEST_F(Uploads, NeedRightsOnTheLibrary)
 
     catalog.changeLibrary(library, {{"uploadable", true}});
     EXPECT_EQ(upload("upload", "a", "a", member), 200);
+
+    // Without the right to edit, an uploader brings the pictures of new assets but replaces nobody's.
+    catalog.changeLibrary(library, {{"editable", false}});
+    for (const QString kind : {"thumbnail", "preview"}) {
+        EXPECT_EQ(upload(kind, "theirs.jpg", "theirs"), 200);
+        EXPECT_EQ(upload(kind, "mine.jpg", "mine", member), 200);
+        EXPECT_EQ(upload(kind, "theirs.jpg", "replaced", member), 403);
+        EXPECT_EQ(upload(kind, "theirs.jpg", "replaced"), 200) << "an administrator may";
+    }
+    EXPECT_EQ(contentOf(folder("Preview") + "/mine.jpg"), "mine");
 }
 
 TEST_F(Uploads, OneThatIsCutOffLeavesNoMaster)

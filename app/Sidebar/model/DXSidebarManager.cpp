@@ -129,6 +129,7 @@ SidebarDevicePtr DXSidebarManager::cameraDeviceForUUID(const QString& uuid) cons
 void DXSidebarManager::setTotalSearchCount(EventType type, qint64 count)
 {
     if (const auto event = eventItemForEventType(type)) {
+        event->hasCounted = event->hasCounted || event->totalSearchCount > 0;
         event->totalSearchCount = count;
         countChanged.post(event);
     }

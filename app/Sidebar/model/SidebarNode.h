@@ -96,6 +96,10 @@ struct DXEventItem {
     EventType eventType;
     QString title;
     qint64 totalSearchCount = 0;
+    /// A count that falls to nothing still shows, as "0": the badge must not seem to have gone stale.
+    bool hasCounted = false;
+
+    bool showsCount() const { return totalSearchCount > 0 || hasCounted; }
 };
 
 /// An attached camera, card or phone.

@@ -43,7 +43,7 @@ void DXSidebarCellView::paint(QPainter& painter, const QRect& cell, const Sideba
     look::paintIcon(painter, icon.adjusted(1, 1, -1, -1), node.iconName(), state.isValid() ? state : quiet);
 
     QRect title = titleRect(cell);
-    if (const auto event = node.as<DXEventItem>(); event && event->totalSearchCount > 0) {
+    if (const auto event = node.as<DXEventItem>(); event && event->showsCount()) {
         const QString count = decimalString(event->totalSearchCount);
         look::paintBadge(painter, takeFromRight(title, look::badgeSize(count)), count);
     }

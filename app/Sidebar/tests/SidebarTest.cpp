@@ -198,6 +198,9 @@ TEST_F(Sidebar, TakesDropsOfAssetsAndFiles)
     choose(target);
     EXPECT_TRUE(drop(mixed, event(EventType::Trash)));
     EXPECT_TRUE(waitUntil([] { return event(EventType::Trash).as<DXEventItem>()->totalSearchCount == 1; }));
+    EXPECT_FALSE(event(EventType::Flagged).as<DXEventItem>()->showsCount()) << "Never counted more than none";
+    DXSidebarManager::sharedManager().setTotalSearchCount(EventType::Trash, 0);
+    EXPECT_TRUE(event(EventType::Trash).as<DXEventItem>()->showsCount()) << "A count that falls to 0 shows \"0\"";
 
     QStringList imported;
     DXCorvixAction::importOptionActionWithURLs.provide(&view(), [&](const QStringList& paths, const ProjectPtr& into) {

@@ -60,8 +60,11 @@ void LibrarySwitcher::switchTo(const LibraryPtr& library)
 void LibrarySwitcher::confirmAndDelete(const LibraryPtr& library)
 {
     DXAlertBox::confirm(
-        LocalizedString("librarybar.library.want.delete", library->name()), this,
-        [this, library] { deleteLibrary(library); }, AlertButton::OK, LocalizedString("librarybar.remove.confirm"));
+        LocalizedString(library->isNetwork() ? "librarybar.library.want.delete.network"
+                                             : "librarybar.library.want.delete",
+                        library->name()),
+        this, [this, library] { deleteLibrary(library); }, AlertButton::OK,
+        LocalizedString("librarybar.remove.confirm"));
 }
 
 void LibrarySwitcher::deleteLibrary(const LibraryPtr& library)

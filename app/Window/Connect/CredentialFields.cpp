@@ -18,14 +18,17 @@ QAction* addCheckMark(QLineEdit* field)
 
 } // namespace
 
-CredentialFields::CredentialFields(Form& form)
-    : QObject(&form), m_userID(form.addField(LocalizedString("credentials.user.id"), {},
-                                             LocalizedString("credentials.user.id.placeholder"))),
+CredentialFields::CredentialFields(Form& form, Rules rules)
+    : QObject(&form), m_rules(rules), m_userID(form.addField(LocalizedString("credentials.user.id"), {},
+                                                             LocalizedString("credentials.user.id.placeholder"))),
       m_password(form.addSecureField(LocalizedString("credentials.password"))), m_userIDMark(addCheckMark(m_userID)),
       m_passwordMark(addCheckMark(m_password))
 {
-    m_password->setPlaceholderText(
-        LocalizedString("credentials.password.placeholder", kShortestPassword, kLongestPassword));
+    if (m_rules == Rules::NewAccount)
+        m_password->setPlaceholderText(
+            LocalizedString("credentials.password.placeholder", kShortestPassword, kLongestPassword));
+    else
+        m_userID->setPlaceholderText({});
     connect(m_userID, &QLineEdit::textChanged, this, &CredentialFields::check);
     connect(m_password, &QLineEdit::textChanged, this, &CredentialFields::check);
 }
@@ -42,17 +45,17 @@ QString CredentialFields::password() const
 
 bool CredentialFields::hasValidUserID() const
 {
-    return isEmailAddress(userID());
+    return m_rules == Rules::Login ? !isBlank(userID()) : isEmailAddress(userID());
 }
 
 bool CredentialFields::hasValidPassword() const
 {
-    return password().trimmed().size() >= kShortestPassword;
+    return m_rules == Rules::Login ? !password().isEmpty() : password().trimmed().size() >= kShortestPassword;
 }
 
 void CredentialFields::check()
 {
-    if (password().size() > kLongestPassword) {
+    if (m_rules == Rules::NewAccount && password().size() > kLongestPassword) {
         m_password->setText(password().left(kLongestPassword));
         m_password->setFocus();
         DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("preferences.user.password.too.long"));

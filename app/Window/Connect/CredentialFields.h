@@ -15,14 +15,18 @@ public:
     static constexpr int kShortestPassword = 8; ///< Without its outer blanks.
     static constexpr int kLongestPassword = 20;
 
-    explicit CredentialFields(Form& form);
+    /// A new account follows the rules of this program's own accounts; a login takes any account that a server may
+    /// hold, whoever made it.
+    enum class Rules { NewAccount, Login };
+
+    explicit CredentialFields(Form& form, Rules rules = Rules::NewAccount);
 
     QLineEdit& userIDField() const { return *m_userID; }
     QLineEdit& passwordField() const { return *m_password; }
     QString userID() const;
     QString password() const;
 
-    bool hasValidUserID() const; ///< An e-mail address.
+    bool hasValidUserID() const; ///< An e-mail address for a new account; any for a login.
     bool hasValidPassword() const;
     bool areValid() const { return hasValidUserID() && hasValidPassword(); }
 
@@ -32,6 +36,7 @@ signals:
 private:
     void check();
 
+    const Rules m_rules;
     QLineEdit* m_userID;
     QLineEdit* m_password;
     QAction* m_userIDMark;

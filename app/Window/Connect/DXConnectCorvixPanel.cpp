@@ -4,6 +4,7 @@
 #include "app/Utils/TextUtilities.h"
 #include "app/Window/Connect/CredentialFields.h"
 #include "app/Window/Connect/RecentServers.h"
+#include "app/Window/Connect/ServerAddress.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "controls/DXSlateLabel.h"
 #include "controls/DXSlateRokButton.h"
@@ -51,7 +52,7 @@ DXConnectCorvixPanel::DXConnectCorvixPanel(ServerNetwork network)
     auto* form = new Form;
     body()->addLayout(form);
     form->addControls(LocalizedString("connect.remote.address"), {m_address, serverButton});
-    m_credentials = new CredentialFields(*form);
+    m_credentials = new CredentialFields(*form, CredentialFields::Rules::Login);
     addAccessory(m_status);
     addCancelButton();
     m_okButton = addDefaultButton(LocalizedString("connect.remote.connect"));
@@ -105,14 +106,32 @@ void DXConnectCorvixPanel::removeRecentlyAction()
                         AlertButton::OK, LocalizedString("connect.remote.button.remove"));
 }
 
+QString DXConnectCorvixPanel::missingPart() const
+{
+    if (isBlank(m_address->text()))
+        return LocalizedString("connect.remote.need.address");
+    if (!ServerAddress::parse(m_address->text(), m_network.port))
+        return LocalizedString("connect.remote.bad.address", m_address->text().trimmed());
+    if (!m_credentials->hasValidUserID())
+        return LocalizedString("connect.remote.need.userid");
+    if (!m_credentials->hasValidPassword())
+        return LocalizedString("connect.remote.need.password");
+    return {};
+}
+
 void DXConnectCorvixPanel::checkEnableOKButton()
 {
-    m_okButton->setEnabled(!isBlank(m_address->text()) && m_credentials->areValid());
+    // Connect stays off until the sheet has what it needs, and the line below the form says what that is.
+    const QString missing = missingPart();
+    m_okButton->setEnabled(missing.isEmpty());
+    if (!isBusy())
+        m_status->setText(missing);
 }
 
 QString DXConnectCorvixPanel::nameOfAddress(const QString& address) const
 {
-    const auto service = std::ranges::find(m_browser->services(), address, &NetService::ipAddress);
+    const QString host = ServerAddress::parse(address, m_network.port).value_or(ServerAddress{address}).host;
+    const auto service = std::ranges::find(m_browser->services(), host, &NetService::ipAddress);
     return service == m_browser->services().end() ? QString() : service->name;
 }
 
@@ -127,7 +146,9 @@ QString DXConnectCorvixPanel::bonjourNameWithIP(const QString& address) const
 
 DXConnection DXConnectCorvixPanel::connection() const
 {
-    return networkConnection(m_server.serverIP, m_network.port, m_credentials->userID(), m_credentials->password());
+    const auto address = ServerAddress::parse(m_server.serverIP, m_network.port);
+    return networkConnection(address ? address->host : m_server.serverIP, address ? address->port : m_network.port,
+                             m_credentials->userID().trimmed(), m_credentials->password());
 }
 
 void DXConnectCorvixPanel::accept()

@@ -40,6 +40,7 @@ private:
     void loadCorvixServerMenu();
     void addServerItem(const QString& name, const QString& address);
     void removeRecentlyAction();
+    QString missingPart() const; ///< What keeps the sheet from connecting, in words; empty when nothing does.
     void checkEnableOKButton();
     QString nameOfAddress(const QString& address) const;
     QString bonjourNameWithIP(const QString& address) const;

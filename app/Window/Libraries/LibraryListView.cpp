@@ -39,6 +39,14 @@ LibraryListView::LibraryListView(bool asksLocalServer)
     }
 }
 
+void LibraryListView::reloadLocalLibraries()
+{
+    for (const DXLibrarybarCellView* row : std::as_const(m_rows)) {
+        if (row->library()->isLocal())
+            reloadLibrary(row->library());
+    }
+}
+
 void LibraryListView::showLibraries()
 {
     // Rows are kept, because the information popover may point at one.

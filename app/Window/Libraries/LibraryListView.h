@@ -14,6 +14,9 @@ public:
     /// Without `asksLocalServer`, local libraries are shown as last known.
     explicit LibraryListView(bool asksLocalServer = true);
 
+    /// Asks the local server about the local libraries, once it can be reached.
+    void reloadLocalLibraries();
+
 signals:
     /// The user wants a library other than the open one.
     void connectRequested(const client::LibraryPtr& library);

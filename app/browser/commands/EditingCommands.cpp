@@ -44,7 +44,11 @@ void rename(const ThumbnailItemList& selected)
 CommandState renameState(const ThumbnailItemList& items)
 {
     const qsizetype count = selection::generalItemsFromItems(items).size();
-    return count < 2 ? false : CommandState().titled(LocalizedString("meta.rename.menu", decimalString(count)));
+    if (count == 0)
+        return false;
+    // One asset is renamed through the same panel: a user who selected one expects the command, not a grey item.
+    return CommandState().titled(count == 1 ? LocalizedString("meta.rename.menu.one")
+                                            : LocalizedString("meta.rename.menu", decimalString(count)));
 }
 
 void duplicatesCreated(qsizetype wanted, const Result<AssetList>& created)

@@ -10,6 +10,7 @@
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXSearchManager.h"
+#include "controls/DXProgressWindow.h"
 #include "controls/Figures.h"
 #include "platform/Log.h"
 
@@ -68,6 +69,54 @@ void deleteOrphans(const ThumbnailItemList& orphans, const QObject* context)
         });
 }
 
+/// Below this many items a move takes no more than a moment; above it, it goes in parts of this size behind a sheet
+/// that shows how far it is and can stop it between parts.
+constexpr qsizetype kTrashPart = 500;
+
+void trashDone(const ThumbnailItemList& items, const Result<>& moved)
+{
+    if (!moved)
+        DXAlertBox::showOKAlertBoxWithMessage(moved.error().description);
+    if (isShowingTrash())
+        DXSearchCache::sharedCache().refresh(); // The user went to look for them meanwhile.
+    else
+        DXSearchResult::deleteItems(items, moved);
+    DXMediaCountService::sharedService().updateAll();
+}
+
+struct TrashRun {
+    ThumbnailItemList items;
+    qsizetype moved = 0;
+    QPointer<DXProgressWindow> sheet;
+};
+
+void trashNextPart(const std::shared_ptr<TrashRun>& run)
+{
+    const auto finish = [run] {
+        if (run->sheet)
+            run->sheet->accept();
+        DXMediaCountService::sharedService().updateAll();
+    };
+    if (run->moved >= run->items.size() || !run->sheet || run->sheet->wantCancel())
+        return finish();
+    run->sheet->setProgress(double(run->moved) / double(run->items.size()));
+    run->sheet->setStatus(LocalizedString("item.movetotrash.progress.status", decimalString(run->moved),
+                                          decimalString(run->items.size())));
+    const ThumbnailItemList part = run->items.mid(run->moved, kTrashPart);
+    AssetOperations(currentLibrary())
+        .moveAssetsToTrash(DXSearchResult::assetsWithItems(part), run->sheet, [run, part](const Result<>& moved) {
+            run->moved += part.size();
+            if (!moved) {
+                if (run->sheet)
+                    run->sheet->accept();
+                return trashDone(part, moved);
+            }
+            if (!isShowingTrash())
+                DXSearchResult::deleteItems(part, moved);
+            trashNextPart(run);
+        });
+}
+
 void moveToTrash(const ThumbnailItemList& selected, const QObject* context)
 {
     if (!changes::checkEditable("meta.movetotrash.permission.deny"))
@@ -78,16 +127,18 @@ void moveToTrash(const ThumbnailItemList& selected, const QObject* context)
     const ThumbnailItemList items = selection::canMoveToTrashItems(selected);
     if (items.isEmpty())
         return;
-    AssetOperations(currentLibrary())
-        .moveAssetsToTrash(DXSearchResult::assetsWithItems(items), context, [items](const Result<>& moved) {
-            if (!moved)
-                DXAlertBox::showOKAlertBoxWithMessage(moved.error().description);
-            if (isShowingTrash())
-                DXSearchCache::sharedCache().refresh(); // The user went to look for them meanwhile.
-            else
-                DXSearchResult::deleteItems(items, moved);
-            DXMediaCountService::sharedService().updateAll();
-        });
+    if (items.size() <= kTrashPart) {
+        AssetOperations(currentLibrary())
+            .moveAssetsToTrash(DXSearchResult::assetsWithItems(items), context,
+                               [items](const Result<>& moved) { trashDone(items, moved); });
+        return;
+    }
+    const auto run = std::make_shared<TrashRun>(TrashRun{.items = items});
+    run->sheet = new DXProgressWindow(LocalizedString("item.movetotrash.progress.title"));
+    run->sheet->setMessage(LocalizedString("item.movetotrash.progress.message", decimalString(items.size())));
+    run->sheet->setCancellable(true);
+    run->sheet->begin(appWindow());
+    trashNextPart(run);
 }
 
 /// What removing these items comes to; null when there is nothing to remove them from.

@@ -7,8 +7,9 @@
 #include "platform/Texts.h"
 
 DXRenamePanel::DXRenamePanel(const QStringList& names)
-    : Sheet(LocalizedString("item.rename.title", decimalString(names.size()))), m_firstExampleString(names.value(0)),
-      m_form(new Form)
+    : Sheet(names.size() == 1 ? LocalizedString("item.rename.title.one")
+                              : LocalizedString("item.rename.title", decimalString(names.size()))),
+      m_firstExampleString(names.value(0)), m_form(new Form)
 {
     m_mode = m_form->addChoice(LocalizedString("item.rename.mode"),
                                {LocalizedString("item.rename.replace.text"), LocalizedString("item.rename.add.text"),

@@ -69,8 +69,6 @@ TEST_F(Commands, BatchRenameNumbersTheSelection)
 {
     catalog().addClips(3);
     showProject();
-    select({0});
-    EXPECT_FALSE(commands::state(CommandId::Rename).enabled);
     select({0, 1, 2});
     choose("Rename 3 Items…");
 
@@ -85,6 +83,17 @@ TEST_F(Commands, BatchRenameNumbersTheSelection)
     settle();
     showProject();
     EXPECT_EQ(names(), "Shot1, Shot2, Shot3");
+
+    select({1});
+    EXPECT_EQ(commands::state(CommandId::Rename).title, "Rename Item…");
+    ASSERT_TRUE(commands::run(CommandId::Rename));
+    auto* one = waitForWindow<DXRenamePanel>();
+    fill(one, "Find", "Shot");
+    fill(one, "Replace with", "Take");
+    click(one, "Rename");
+    settle();
+    showProject();
+    EXPECT_EQ(names(), "Shot1, Shot3, Take2");
 }
 
 TEST_F(Commands, ADuplicateFollowsItsOriginAndGetsItsMedia)

@@ -1,7 +1,10 @@
 #include "app/Utils/DXNotificationService.h"
+#include "app/Utils/Preferences.h"
 #include "app/browser/search/AssetPresentation.h"
 #include "app/browser/tests/BrowserTest.h"
 #include "app/browser/views/DXThumbnailViewController.h"
+#include "catalog-client/core/DXSearchManager.h"
+#include "controls/DXProgressWindow.h"
 #include "controls/DXSlatePagerView.h"
 #include "tests/media/TestMedia.h"
 
@@ -35,6 +38,37 @@ TEST_F(ContentArea, TrashingTheLastPageShowsTheOneBefore)
     EXPECT_EQ(pager->pageNumber(), 2);
     EXPECT_EQ(page().items().size(), 100);
     EXPECT_EQ(comment(), "200 items");
+}
+
+TEST_F(ContentArea, AThousandAssetsGoToTheTrashBehindASheetThatCanStopBetweenParts)
+{
+    preferences::searchItemsCountForPageMode.set(5); // 5,000 to a page
+    catalog().addClips(1200);
+    showProject();
+    const auto trashed = [] {
+        const auto found = client::DXSearchManager::sharedManager().searchAssetWithLibrary(
+            DXAppData::sharedData().currentLibrary(), {.kind = client::search::Trash{}, .pageLimit = 1});
+        return found ? found->totalCount : -1;
+    };
+
+    const auto trashAll = [&] {
+        QList<int> all(page().items().size());
+        std::iota(all.begin(), all.end(), 0);
+        select(all);
+        runCommand(CommandId::MoveToTrash);
+        return waitForWindow<DXProgressWindow>();
+    };
+    DXProgressWindow* sheet = trashAll();
+    ASSERT_TRUE(sheet);
+    savePicture(sheet, "browser-trash-progress");
+    click(sheet, "Cancel");
+    ASSERT_TRUE(waitUntil([&] { return !findControl<DXProgressWindow>(&window()); }));
+    const qint64 stopped = trashed();
+    EXPECT_TRUE(stopped > 0 && stopped < 1200 && stopped % 500 == 0) << stopped;
+    ASSERT_TRUE(waitUntil([&] { return page().items().size() == 1200 - stopped; }));
+
+    ASSERT_TRUE(trashAll());
+    ASSERT_TRUE(waitUntil([&] { return trashed() == 1200 && page().items().isEmpty(); }));
 }
 
 TEST_F(ContentArea, SortsMovesTheSelectionAndShowsWhatIsOffline)

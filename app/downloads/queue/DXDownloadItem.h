@@ -19,6 +19,8 @@ struct DXDownloadItem {
     QString downloadURL;
     QString errorMessage;
     DownloadStatus downloadStatus = DownloadStatus::Ready;
+    /// When the agent last told of the download while it runs; not stored.
+    QDateTime lastHeardFrom;
 
     /// A preview keeps its asset's record, so that the asset can be sent to the editor once the download has ended.
     QVariantMap assetMetaDictionary;

@@ -1,5 +1,7 @@
 #include "app/downloads/queue/DXDownloadManager.h"
 
+#include "platform/Clock.h"
+
 #include "app/Utils/DXCacheManager.h"
 #include "app/Utils/Preferences.h"
 #include "catalog-client/core/DXCorvixUtil.h"
@@ -264,8 +266,10 @@ std::optional<DownloadJob> DXDownloadManager::nextDownloadItem()
 void DXDownloadManager::downloadStarted(const QString& downloadID)
 {
     bool isWanted = false;
-    changeItem(downloadID,
-               [&](DXDownloadItem& item) { isWanted = std::exchange(item.downloadStatus, Started) != Canceled; });
+    changeItem(downloadID, [&](DXDownloadItem& item) {
+        isWanted = std::exchange(item.downloadStatus, Started) != Canceled;
+        item.lastHeardFrom = Clock::now();
+    });
     if (!isWanted)
         cancelRequested.post(downloadID);
 }
@@ -276,6 +280,7 @@ void DXDownloadManager::downloading(const QString& downloadID, qint64 receivedBy
         downloadID,
         [&](DXDownloadItem& item) {
             item.downloadStatus = Receiving;
+            item.lastHeardFrom = Clock::now();
             item.recvSize = receivedBytes;
             if (totalBytes > 0)
                 item.fileSize = totalBytes;

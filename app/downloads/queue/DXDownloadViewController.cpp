@@ -6,6 +6,7 @@
 #include "app/downloads/queue/DXDownloadManager.h"
 #include "controls/EmptyStateView.h"
 #include "controls/Figures.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
@@ -15,10 +16,24 @@ namespace {
 
 using Action = TransferRow::Action;
 
+/// A download that hears nothing for this long is waiting for the network, and says so.
+constexpr auto kQuietFor = 5s;
+
+bool isWaitingForNetwork(const DXDownloadItem& item)
+{
+    return item.isRunning() && item.lastHeardFrom.isValid() &&
+           item.lastHeardFrom.msecsTo(Clock::now()) >= std::chrono::milliseconds(kQuietFor).count();
+}
+
 QString stateOf(const DXDownloadItem& item)
 {
     const QString kind = item.isPreview() ? QStringLiteral("MOV") : item.fileExtension.toUpper();
     const QString size = item.fileSize > 0 ? fileSizeString(item.fileSize) : QString();
+    if (isWaitingForNetwork(item))
+        return LocalizedString("download.waiting.network",
+                               item.fileSize > 0 ? LocalizedString("download.progress", fileSizeString(item.recvSize),
+                                                                   fileSizeString(item.fileSize))
+                                                 : fileSizeString(item.recvSize));
     switch (item.downloadStatus) {
     case DownloadStatus::Ready:
         return LocalizedString("download.ready", kind, size);
@@ -99,7 +114,19 @@ DXDownloadViewController::DXDownloadViewController(QWidget* parent)
 void DXDownloadViewController::showEvent(QShowEvent* event)
 {
     reloadDownloadItems();
+    // A download that stops hearing from its server sends no news of it: the list looks again by itself.
+    m_tick.every(1s, [this] {
+        const QList<DXDownloadItem> items = DXDownloadManager::sharedManager().downloadItems();
+        if (std::ranges::any_of(items, &DXDownloadItem::isRunning))
+            reloadDownloadItems();
+    });
     TransferListView::showEvent(event);
+}
+
+void DXDownloadViewController::hideEvent(QHideEvent* event)
+{
+    m_tick.stop();
+    TransferListView::hideEvent(event);
 }
 
 void DXDownloadViewController::reloadDownloadItems()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/downloads/queue/TransferListView.h"
+#include "platform/Clock.h"
 
 /// The download queue, newest first, with what can be done to each download.
 class DXDownloadViewController : public TransferListView {
@@ -9,9 +10,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void reloadDownloadItems();
     void downloadAction(const TransferRow& row);
     void fillMenu(const TransferRow& row, QMenu* menu);
+
+    Timer m_tick;
 };

@@ -2,6 +2,7 @@
 #include "app/downloads/DXDownloadInterface.h"
 #include "app/downloads/queue/DXDownloadManager.h"
 #include "app/downloads/queue/DXDownloadViewController.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Format.h"
@@ -125,6 +126,15 @@ TEST_F(Downloads, TheListCancelsRetriesAndOutlastsARestart)
         list = list ? list : findControl<TransferListView>(shown);
     ASSERT_TRUE(list);
     savePicture(list->window(), "downloads-running");
+    // Nothing arrives while the agent is held, as when the network is down.
+    const auto stateOfFirst = [&] {
+        const QAbstractItemModel* rows = list->findChild<QAbstractItemView*>()->model();
+        return rows->data(rows->index(rows->rowCount() - 1, 0), Qt::ToolTipRole).toString(); // the oldest
+    };
+    Clock::advance(6s);
+    settle();
+    EXPECT_THAT(stateOfFirst().toStdString(), testing::HasSubstr("Waiting for the network"));
+    savePicture(list->window(), "downloads-waiting");
 
     queue.cancel(queue.downloadItems()[0].downloadID);
     ::kill(agent, SIGCONT);

@@ -90,7 +90,8 @@ std::optional<ImportObstacle> findObstacle(const ImportRequest& request)
     if (Finding finding = checkStorage(request))
         return finding;
     const ImportDestination& destination = request.destination;
-    if (!destination.project && request.library->projectTree().isExistNameInProjects(destination.newProjectName))
+    if (!destination.project &&
+        request.library->projectTree().isExistNameInProjects(destination.newProjectName.trimmed()))
         return {{LocalizedString("sidebar.message.existproject")}};
     return {};
 }

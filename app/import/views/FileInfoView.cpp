@@ -18,6 +18,8 @@ constexpr int kIconSide = 56;
 
 QString sizeText(qint64 bytes)
 {
+    if (bytes < 1000) // "93 bytes (93 bytes)" says it twice
+        return fileSizeBytesString(bytes);
     return formatText("%@ (%@)", fileSizeBytesString(bytes), fileSizeString(bytes));
 }
 

@@ -1,3 +1,4 @@
+#include "app/Sidebar/model/DXSidebarManager.h"
 #include "app/Sidebar/model/SidebarHooks.h"
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/Preferences.h"
@@ -96,6 +97,16 @@ TEST_F(LiveFolders, TheBrowserShowsWhatTheFirstScanFound)
         const SearchResultPtr& page = DXSearchCache::sharedCache().searchResult();
         return page && page->items().size() == 1;
     }));
+    const auto counted = [](qint64 count) {
+        return waitUntil([&] {
+            const auto allMedia = DXSidebarManager::sharedManager().eventItemForEventType(EventType::AllMedia);
+            return allMedia && allMedia->totalSearchCount == count;
+        });
+    };
+    EXPECT_TRUE(counted(1));
+    makeFile("live/more notes.txt");
+    scan(library()->liveFolderRegistry().liveFolderWithPath(scratchPath("live")));
+    EXPECT_TRUE(counted(2)) << "The sidebar's count stays behind the scan";
 }
 
 TEST_F(LiveFolders, AnAssetFollowsItsFileFromTheLastWriteUntilItLeaves)

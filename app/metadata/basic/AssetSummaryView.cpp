@@ -21,16 +21,19 @@ using namespace client;
 
 namespace {
 
-/// What stands for the extension when there is none, or the assets differ in it.
+/// What stands for the extension of assets that have none.
 const QString kNoExtension = QStringLiteral("trovane");
 
+/// The badge's word, or none for assets of different formats: one format's name would misstate the others.
 QString commonExtension(const AssetList& assets)
 {
     const auto extensionOf = [](const AssetPtr& asset) { return asset->fileExtension().toLower(); };
     const QString first = assets.isEmpty() ? QString() : extensionOf(assets.first());
     const bool isCommon =
         std::ranges::all_of(assets, [&](const AssetPtr& asset) { return extensionOf(asset) == first; });
-    return isCommon && !first.isEmpty() ? first : kNoExtension;
+    if (!isCommon)
+        return {};
+    return first.isEmpty() ? kNoExtension : first;
 }
 
 QString kindAndSize(const AssetList& assets)
@@ -146,6 +149,7 @@ void AssetSummaryView::display()
     showIcon(*m_typeIcon, DXAssetUtil::typeIconFromAssets(assets));
     showIcon(*m_frameioIcon, DXAssetUtil::frameioIconFromAssets(assets));
     m_extensionView->setText(commonExtension(assets).toUpper());
+    m_extensionView->setVisible(!assets.isEmpty() && !m_extensionView->text().isEmpty());
     m_kindLabel->setText(kindAndSize(assets));
     m_mediaInfoLabel->setText(assets.size() == 1 ? DXAssetUtil::mediaInfoFromAsset(assets.first()) : QString());
     m_mediaInfoLabel->setVisible(!m_mediaInfoLabel->text().isEmpty());

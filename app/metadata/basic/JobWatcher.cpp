@@ -1,10 +1,15 @@
 #include "app/metadata/basic/JobWatcher.h"
 
 #include "app/Utils/DXAppData.h"
+#include "app/Utils/Notifications.h"
 #include "app/browser/search/AssetPresentation.h"
+#include "app/browser/search/DXSearchCache.h"
+#include "app/browser/search/DXSearchResult.h"
+#include "app/browser/search/DXThumbnailItem.h"
 #include "catalog-client/AssetWorkflows.h"
 #include "catalog-client/DXWorkflowGroupManager.h"
 #include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXSearchManager.h"
 #include "platform/Files.h"
 
 using namespace client;
@@ -13,7 +18,7 @@ namespace {
 
 constexpr auto kPollInterval = 800ms;
 
-JobWatcher::Report inquire(const AssetPtr& asset)
+JobWatcher::Report inquire(const AssetPtr& asset, bool withRecord)
 {
     // The jobs first: one that ends meanwhile must not be seen as done without its file.
     JobWatcher::Report report{.jobs = AssetWorkflows(asset).loadWorkflowItems()};
@@ -24,6 +29,11 @@ JobWatcher::Report inquire(const AssetPtr& asset)
     report.preview.hasPreview = asset->hasPreview();
     report.preview.isLocalLibrary = DXAppData::sharedData().isLocalLibrary();
     report.preview.isMountedLibrary = DXAppData::sharedData().isMountedLibrary();
+    if (const LibraryPtr library = DXAppData::sharedData().currentLibrary(); withRecord && library) {
+        if (const auto stored = DXSearchManager::sharedManager().searchAssetWithLibrary(library, asset->id());
+            stored && *stored)
+            report.record = (*stored)->assetDictionary();
+    }
     return report;
 }
 
@@ -31,9 +41,12 @@ JobWatcher::Report inquire(const AssetPtr& asset)
 
 void JobWatcher::setAsset(const AssetPtr& asset)
 {
-    if (std::exchange(m_asset, asset) != asset)
+    const bool isNew = std::exchange(m_asset, asset) != asset;
+    if (isNew) {
+        m_wasBusy = false;
         emit assetChanged();
-    refresh();
+    }
+    poll(true, isNew);
 }
 
 void JobWatcher::refresh()
@@ -41,7 +54,7 @@ void JobWatcher::refresh()
     poll(true); // A job that was just asked for may not be listed yet.
 }
 
-void JobWatcher::poll(bool mustAskAgain)
+void JobWatcher::poll(bool mustAskAgain, bool withRecord)
 {
     m_timer.stop();
     m_polls.clear();
@@ -50,16 +63,29 @@ void JobWatcher::poll(bool mustAskAgain)
         return;
 
     m_polls.run(
-        this, [asset = m_asset] { return inquire(asset); },
+        this, [asset = m_asset, withRecord] { return inquire(asset, withRecord); },
         [this, pollCount, mustAskAgain](const Report& report) {
             if (pollCount != m_pollCount)
                 return;
+            if (report.record)
+                takeRecord(*report.record);
             // Only ever raised: old jobs are purged, and their previews stay.
             if (report.preview.job == JobStatus::Done)
                 m_asset->setHasPreview(true);
             const bool isBusy = !DXWorkflowGroupManager::isFinishedWorkflowItems(report.jobs);
-            if (isBusy || mustAskAgain)
-                m_timer.once(kPollInterval, [this, isBusy] { poll(isBusy); });
+            // The jobs that just ended may have changed the record.
+            const bool hasEnded = std::exchange(m_wasBusy, isBusy) && !isBusy;
+            if (isBusy || mustAskAgain || hasEnded)
+                m_timer.once(kPollInterval, [this, isBusy, hasEnded] { poll(isBusy, hasEnded); });
             emit reported(report);
         });
+}
+
+void JobWatcher::takeRecord(const QVariantMap& record)
+{
+    if (record == m_asset->assetDictionary() || !m_asset->setAssetDictionary(record))
+        return;
+    const SearchResultPtr page = DXSearchCache::sharedCache().searchResult();
+    if (const ThumbnailItemPtr item = page ? page->thumbnailItemWithAsset(m_asset) : nullptr)
+        NOTI_SEARCH_ITEMS_UPDATED.post({item});
 }

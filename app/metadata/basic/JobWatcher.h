@@ -8,7 +8,8 @@
 #include <QObject>
 
 /// Follows the jobs and the preview movie of one asset: it asks every 0.8 s while a job is unfinished, and once more
-/// after that. Replies about an earlier asset are dropped. Main thread.
+/// after that. Replies about an earlier asset are dropped. The asset's record is read again when it is chosen and when
+/// its jobs end, as a job may have tagged or labelled it; a change reaches every view of the page. Main thread.
 class JobWatcher : public QObject {
     Q_OBJECT
 
@@ -17,6 +18,8 @@ public:
         QList<client::DXWorkflowItem> jobs;
         PreviewFacts preview;
         QString previewPath;
+        /// The catalog's record of the asset, when it was asked for.
+        std::optional<QVariantMap> record;
     };
 
     using QObject::QObject;
@@ -33,10 +36,12 @@ signals:
     void reported(const JobWatcher::Report& report);
 
 private:
-    void poll(bool mustAskAgain);
+    void poll(bool mustAskAgain, bool withRecord = false);
+    void takeRecord(const QVariantMap& record);
 
     client::AssetPtr m_asset;
     int m_pollCount = 0;
+    bool m_wasBusy = false;
     Timer m_timer;
     dispatch::Queue m_polls;
 };

@@ -23,6 +23,7 @@ DXTagsWindow::DXTagsWindow(QWidget* owner)
       m_totalLabel(new DXSlateLabel({}, look::Font::Small, DXSlateLabel::Tone::Secondary))
 {
     m_searchField->setPlaceholderText(LocalizedString("search.tags.placeholder"));
+    setFrameAutosaveName("TagsWindow");
     m_tagsField->setPlaceholderText(LocalizedString("tags.window.placeholder"));
     m_tagsField->setAccessibleName(windowTitle());
     auto* scrollView = new QScrollArea;

@@ -188,6 +188,35 @@ TEST_F(Editors, TagWindowStoresAndFollowsTheList)
     savePicture(&tags, "metadata-tags");
 }
 
+TEST_F(Editors, TheTagWindowOpensBesideItsOwnerWhereItWasLeftAndEscapeClosesIt)
+{
+    QWidget owner;
+    showWindow(&owner, {600, 400});
+    owner.move(100, 120);
+    auto tags = std::make_unique<DXTagsWindow>(&owner);
+    tags->show();
+    settle();
+    const QRect area = tags->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(tags->frameGeometry())) << "Not on the free part of the screen";
+    EXPECT_TRUE(owner.frameGeometry().adjusted(-20, -20, 20, 20).intersects(tags->frameGeometry()))
+        << "Far from its owner";
+    savePicture(tags.get(), "metadata-tags-window");
+
+    auto* typing = findControl<DXSlateTokenField>(tags.get())->editor();
+    typing->setFocus();
+    QTest::keyClick(typing, Qt::Key_Escape);
+    EXPECT_FALSE(tags->isVisible());
+
+    tags->show();
+    tags->setGeometry(QRect(area.topLeft() + QPoint(30, 40), QSize(380, 300)));
+    const QRect left = tags->geometry();
+    tags.reset(); // as at quitting
+    DXTagsWindow again(&owner);
+    again.show();
+    settle();
+    EXPECT_EQ(again.geometry(), left);
+}
+
 TEST_F(Editors, ReviewCommentMustNotBeBlank)
 {
     const client::AssetPtr asset = client::DXAsset::assetWithName("clip");

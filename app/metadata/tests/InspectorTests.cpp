@@ -136,6 +136,19 @@ TEST_F(Inspector, ASubroleIsStoredAndExported)
     EXPECT_TRUE(contentOf(document).contains("video.Aerial"));
 }
 
+TEST_F(Inspector, TheFormatBadgeNamesOnlyAFormatThatTheSelectionShares)
+{
+    const AssetList stills = catalog().addAssets({{{"name", "a"}, {"type", 2}, {"fileext", "jpg"}},
+                                                  {{"name", "b"}, {"type", 2}, {"fileext", "png"}},
+                                                  {{"name", "c"}, {"type", 2}, {"fileext", "tif"}}});
+    list(3);
+    select(stills);
+    for (const char* word : {"JPG", "PNG", "TIF", "TROVANE"})
+        EXPECT_FALSE(findControl<QLabel>(inspector(), word)) << word;
+    select({stills[1]});
+    EXPECT_TRUE(findControl<QLabel>(inspector(), "PNG"));
+}
+
 TEST_F(Inspector, EditsOfSeveralAssetsKeepWhatIsTheirOwn)
 {
     const AssetList clips = catalog().addAssets(
@@ -239,6 +252,24 @@ TEST_F(Inspector, RelinksAMovedFileButNeverToItself)
     click(inspector(), "Show in File Manager");
     EXPECT_EQ(desktopSession.revealed, QStringList{moved});
     EXPECT_EQ(stored(photo, "importfrompath"), moved);
+}
+
+TEST_F(Inspector, ShowsWhatAnotherProgramChangedOnceTheAssetIsChosen)
+{
+    const AssetList clips = catalog().addAssets({{{"name", "one"}}, {{"name", "two"}}});
+    list(2);
+    select({clips[0]});
+    // As a workflow's worker does, from a process of its own: the page's copy of the record knows nothing of it.
+    const AssetPtr elsewhere = DXAsset::assetWithDictionary(clips[0]->assetDictionary());
+    const LibraryPtr library = DXAppData::sharedData().currentLibrary();
+    ASSERT_OK(AssetOperations(library).updateAssets({elsewhere}, QVariantMap{{"tags", QStringList{"approved"}}}));
+    select({clips[1]});
+    select({clips[0]});
+    auto* tags = findControl<DXSlateTokenField>(inspector());
+    EXPECT_TRUE(waitUntil([&] { return tags->tokens() == QStringList{"approved"}; }))
+        << tags->tokens().join(',').toStdString();
+    EXPECT_EQ(content::selectedItems().first()->asset()->tags(), QStringList{"approved"})
+        << "The page keeps the old one";
 }
 
 TEST_F(Inspector, SelectingMendsOldRecords)

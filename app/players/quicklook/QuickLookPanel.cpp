@@ -86,7 +86,7 @@ void QuickLookPanel::showItem(qsizetype index)
     if (m_items.isEmpty())
         return;
     m_index = (index + m_items.size()) % m_items.size();
-    setWindowTitle(m_items[m_index].title);
+    setWindowTitle(DXSlateLabel::oneLine(m_items[m_index].title));
     m_count->setText(LocalizedString("quicklook.count", m_index + 1, m_items.size()));
     m_player->unload();
     m_request = std::make_unique<QObject>();

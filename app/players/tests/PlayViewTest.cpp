@@ -148,6 +148,19 @@ TEST_F(PlayView, ShowsTheTimeInEveryMode)
     EXPECT_FALSE(view().timeCodeWindow().isVisible());
     runCommand(CommandId::ViewPlay);
     EXPECT_TRUE(view().timeCodeWindow().isVisible());
+    const QRect place = view().timeCodeWindow().geometry();
+    EXPECT_TRUE(view().timeCodeWindow().screen()->availableGeometry().contains(place));
+
+    // The next run opens it where it was, with the time of what the player shows.
+    quit();
+    start();
+    browse(1);
+    cue(0);
+    ASSERT_TRUE(shows(0));
+    ASSERT_TRUE(waitUntil([&] { return view().timeCodeWindow().isVisible(); }));
+    EXPECT_EQ(view().timeCodeWindow().geometry(), place);
+    EXPECT_TRUE(waitUntil([&] { return view().timeCodeWindow().timeCodeString() == "01:00:00:00"; }))
+        << view().timeCodeWindow().timeCodeString().toStdString();
 }
 
 TEST_F(PlayView, ShuttlesAndStepsByKeyPosition)

@@ -91,6 +91,26 @@ INSTANTIATE_TEST_SUITE_P(Playback, EveryFormat,
                                          Format{"fast.mov", {.rate = "240"}},
                                          Format{"late start.ts", {.extraArguments = {"-g", "25"}}}));
 
+TEST_F(Playback, WhileItPlaysThePositionNamesTheFrameOnScreen)
+{
+    for (const Clip& clip : {Clip{.frames = 100}, Clip{.rate = "30000/1001", .frames = 100}}) {
+        ASSERT_TRUE(load(makeNumberedClip("count.mp4", clip)));
+        ASSERT_TRUE(restsOn(0));
+        std::vector<std::pair<int, qint64>> wrong;
+        int shown = 0;
+        const auto check = QObject::connect(&player, &DXMoviePlayer::pictureChanged, [&](const QImage& frame) {
+            ++shown;
+            if (frameNumberIn(frame) != player.position())
+                wrong.emplace_back(frameNumberIn(frame), player.position());
+        });
+        player.setRate(1);
+        ASSERT_TRUE(waitUntil([&] { return player.rate() == 0; }));
+        QObject::disconnect(check);
+        EXPECT_GT(shown, 50) << clip.rate.toStdString();
+        EXPECT_THAT(wrong, testing::IsEmpty()) << clip.rate.toStdString() << ": frame shown, and position";
+    }
+}
+
 TEST_F(Playback, TurnsPicturesUprightAndFitsThem)
 {
     player.setViewport({400, 160});

@@ -1,4 +1,6 @@
 #include "platform/predicate/Predicate.h"
+#include "platform/Values.h"
+#include "platform/predicate/TextMatching.h"
 #include "tests/support/TestSupport.h"
 
 // What predicates mean is tested against the database as well, in document-server/tests/AgreementTest.cpp.
@@ -43,7 +45,92 @@ TEST(Predicate, ReadsOtherSpellings)
 TEST(Predicate, RefusesWhatItCannotRead)
 {
     const QString tooDeep = QString(100'000, '(') + "a == 1" + QString(100'000, ')');
-    for (const QString& text : QStringList{"", " ", "name == %@", "%K == 1", "a ==", "a == b", "a == \"x", "(a == 1",
-                                           "a == 1)", "a == 1 AND", "a 1", "a == 1.2.3", "a CONTAINS[c] 'x'", tooDeep})
+    for (const QString& text : QStringList{"",
+                                           " ",
+                                           "name == %@",
+                                           "%K == 1",
+                                           "a ==",
+                                           "a == b",
+                                           "a == \"x",
+                                           "(a == 1",
+                                           "a == 1)",
+                                           "a == 1 AND",
+                                           "a 1",
+                                           "a == 1.2.3",
+                                           "a CONTAINS[x] 'x'",
+                                           "a CONTAINS[cc] 'x'",
+                                           "a ==[] 1",
+                                           "a IN 1",
+                                           "a IN {1",
+                                           "a IN {{1}}",
+                                           "a BETWEEN {1}",
+                                           "a == {1}",
+                                           "NOT",
+                                           "! a",
+                                           "ANY",
+                                           "ALL a",
+                                           tooDeep})
         EXPECT_EQ(support::errorCode(Predicate::parse(text)), Predicate::Unparsable) << qPrintable(text.left(40));
+}
+
+TEST(Predicate, WritesAndReadsBackTheWholeGrammar)
+{
+    using Modifier = Predicate::Modifier;
+    const Predicate predicate = Predicate::allOf({
+        Predicate::compare("name", Operator::Contains, "beach",
+                           Predicate::CaseInsensitive | Predicate::DiacriticInsensitive),
+        Predicate::compare("name", Operator::Like, "B*?", Predicate::CaseInsensitive),
+        Predicate::negation(Predicate::anyOf({Predicate::compare("note", Operator::Equal, values::null()),
+                                              Predicate::compare("n", Operator::Between, QVariantList{1, 2.5})})),
+        Predicate::compare("tags", Operator::In, QVariantList{"sea", false}, Predicate::DiacriticInsensitive,
+                           Modifier::All),
+        Predicate::compare("tags", Operator::NotEqual, "x", 0, Modifier::None),
+        Predicate::compare("any", Operator::Equal, 1, 0, Modifier::Any),
+        Predicate::negation(Predicate::compare("not", Operator::In, QVariantList{})),
+    });
+    const QString text = R"(name CONTAINS[cd] "beach" AND name LIKE[c] "B*?" AND NOT (note == nil OR n BETWEEN {1, )"
+                         R"(2.5}) AND ALL tags IN[d] {"sea", false} AND NONE tags != "x" AND ANY `any` == 1 AND )"
+                         R"(NOT `not` IN {})";
+    EXPECT_EQ(predicate.predicateFormat(), text);
+    const auto parsed = Predicate::parse(text);
+    ASSERT_OK(parsed);
+    EXPECT_TRUE(*parsed == predicate) << qPrintable(parsed->predicateFormat());
+
+    // The words that begin a term still name keys where nothing else fits, as older texts may have them.
+    const std::pair<QString, QString> older[] = {
+        {"not == 1 AND any != 2", "`not` == 1 AND `any` != 2"},
+        {"some>1 OR !(all<=2) OR x beginswith[DC] 'y' OR NOT(NONE l in{nil,NULL})",
+         "`some` > 1 OR NOT `all` <= 2 OR x BEGINSWITH[cd] \"y\" OR NOT NONE l IN {nil, nil}"},
+    };
+    for (const auto& [written, canonical] : older) {
+        const auto read = Predicate::parse(written);
+        ASSERT_OK(read) << qPrintable(written);
+        EXPECT_EQ(read->predicateFormat(), canonical);
+    }
+}
+
+TEST(TextMatching, AnIndexCanReadBackWhatATextSearchLooksFor)
+{
+    using predicates::Anchoring;
+    const QStringList texts{"beach",
+                            "Caf\u00e9 cre\u0300me",
+                            "a+b (1) \\ 100% #? [x]",
+                            "\U0001F3AC x",
+                            QString::fromLatin1("nul\0z", 5),
+                            "\\z",
+                            "\uD55C\uAD6D",
+                            "=<>"};
+    for (const QString& text : texts) {
+        for (const Anchoring anchoring : {Anchoring::Anywhere, Anchoring::Start, Anchoring::End, Anchoring::Whole}) {
+            for (const bool withoutMarks : {false, true}) {
+                const predicates::TextSearch wanted{withoutMarks ? predicates::withoutDiacritics(text) : text,
+                                                    anchoring, withoutMarks};
+                EXPECT_EQ(predicates::textSearchOf(predicates::textPattern(text, anchoring, withoutMarks)), wanted)
+                    << qPrintable(text) << " " << int(anchoring) << withoutMarks;
+            }
+        }
+    }
+    EXPECT_EQ(predicates::textSearchOf(u""), predicates::TextSearch());
+    for (const QString other : {"a.c", "\\Aa|b\\z", "[ab]", "\\A(?s).*\\z", "a\\", "[e\\p{Mn}*", "\\d", "x\\p{Mn}*y"})
+        EXPECT_EQ(predicates::textSearchOf(other), std::nullopt) << qPrintable(other);
 }

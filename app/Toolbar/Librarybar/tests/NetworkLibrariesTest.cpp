@@ -4,7 +4,9 @@
 #include "app/Window/Connect/DXRemoteLibraryPanel.h"
 #include "app/Window/Connect/NetworkLogin.h"
 #include "app/Window/Connect/RecentServers.h"
+#include "app/Window/Connect/ServerAddress.h"
 #include "app/Window/Connect/ServerImport.h"
+#include "app/Window/Libraries/DXLibrarybarCellView.h"
 #include "app/Window/Libraries/LibraryInfoView.h"
 #include "app/Window/Users/DXSessionPopup.h"
 #include "app/Window/Users/DXUserInfoWindow.h"
@@ -12,6 +14,7 @@
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXUser.h"
 #include "catalog-client/core/DXUserManager.h"
+#include "platform/Format.h"
 #include "platform/Identifiers.h"
 #include "platform/PropertyList.h"
 #include "platform/Texts.h"
@@ -81,7 +84,6 @@ TEST_F(NetworkLibraries, AReadOnlyLibraryIsReachedByAddressAndRefusesChanges)
     DXConnectCorvixPanel* panel = beginConnecting(host);
     fill(panel, "Server", "127.0.0.1");
     logIn(panel, "the wrong password, and too long");
-    EXPECT_EQ(presenter.takeAlert(), LocalizedString("preferences.user.password.too.long"));
     EXPECT_EQ(presenter.takeAlert(), LocalizedString("connect.remote.not.auth", "127.0.0.1"));
     savePicture(panel, "library-connect");
 
@@ -106,6 +108,74 @@ TEST_F(NetworkLibraries, AReadOnlyLibraryIsReachedByAddressAndRefusesChanges)
     EXPECT_TRUE(waitUntil([] { return data().isMountedLibrary(); }));
     settle();
     savePicture(&window(), "library-info-network");
+
+    // The package is on the other computer: removing the library only forgets it here.
+    presenter.willAnswer(AlertButton::Cancel);
+    runCommand(CommandId::ShowLibraryList);
+    emit waitFor<DXLibrarybarCellView>("Shared")->deleteRequested();
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("librarybar.library.want.delete.network", "Shared"));
+    EXPECT_EQ(data().currentLibrary()->name(), "Shared");
+}
+
+TEST(ServerAddresses, TakeAPortAfterAColonAndIPv6InBrackets)
+{
+    const struct {
+        const char* typed;
+        std::optional<std::pair<const char*, int>> address;
+    } cases[] = {
+        {" studio-mac ", {{"studio-mac", 38317}}},
+        {"10.0.1.5:38327", {{"10.0.1.5", 38327}}},
+        {"fe80::1", {{"fe80::1", 38317}}},
+        {"[fe80::1]:38327", {{"fe80::1", 38327}}},
+        {"[::1]", {{"::1", 38317}}},
+        {"host:0", {}},
+        {"host:port", {}},
+        {"[fe80::1]38327", {}},
+        {"[studio-mac]:38327", {}},
+        {"", {}},
+    };
+    for (const auto& each : cases) {
+        const auto parsed = ServerAddress::parse(each.typed, 38317);
+        ASSERT_EQ(parsed.has_value(), each.address.has_value()) << each.typed;
+        if (parsed) {
+            EXPECT_EQ(parsed->host, each.address->first) << each.typed;
+            EXPECT_EQ(parsed->port, each.address->second) << each.typed;
+        }
+    }
+}
+
+TEST_F(NetworkLibraries, AServerOnAnotherPortIsReachedAsHostAndPortWithAnyAccountItHolds)
+{
+    const SecondMachine host;
+    startWithLibrary();
+    // This computer's own server would be at the usual port; the other one had to take a free one.
+    app().find<NetworkLogin>()->connectRemoteLibraryAction({reservePort(), [](const QString&) { return false; }});
+    auto* panel = waitForWindow<DXConnectCorvixPanel>();
+    auto* connectButton = findControl<QPushButton>(panel, "Connect");
+    const auto says = [&](const char* key, const QString& argument = {}) {
+        return findControl<QLabel>(panel, argument.isEmpty() ? LocalizedString(key) : LocalizedString(key, argument));
+    };
+    EXPECT_TRUE(says("connect.remote.need.address"));
+    for (const QString& wrong : {"127.0.0.1:", "127.0.0.1:99999", "[::1", "studio mac"}) {
+        fill(panel, "Server", wrong);
+        EXPECT_TRUE(says("connect.remote.bad.address", wrong)) << wrong.toStdString();
+        EXPECT_FALSE(connectButton->isEnabled());
+    }
+    const QString address = formatText("127.0.0.1:%d", host.port());
+    fill(panel, "Server", address);
+    EXPECT_TRUE(says("connect.remote.need.userid"));
+    fill(panel, "User ID", SecondMachine::kPlainUserID);
+    EXPECT_TRUE(says("connect.remote.need.password"));
+    fill(panel, "Password", SecondMachine::kShortPassword);
+    EXPECT_TRUE(connectButton->isEnabled());
+    savePicture(panel, "library-connect-port");
+    click(panel, "Connect");
+    auto* choice = waitForWindow<DXRemoteLibraryPanel>();
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(recentServers::list().value(0).address, address);
+    click(choice, "Add");
+    ASSERT_TRUE(waitUntilOpen("Shared"));
+    EXPECT_EQ(data().currentLibrary()->connection().port, host.port());
 }
 
 TEST_F(NetworkLibraries, ALoginElsewhereIsTakenBackOrClosesTheLibrary)

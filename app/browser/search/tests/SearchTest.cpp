@@ -131,6 +131,33 @@ TEST_F(Search, EachKindFindsItsAssetsAndKeepsToThemUnderAText)
     }
 }
 
+TEST_F(Search, ATypedWordIsFoundWithoutRegardToCaseOrAccentsButAStoredConditionKeepsItsOwn)
+{
+    catalog.addAssets({{{"name", "Beach Sunset"}},
+                       {{"name", "Caf\u00e9 at dawn"}, {"tags", QStringList{"Harbour"}}},
+                       {{"name", "beachball"}}});
+    search.searchWithProject(nullptr);
+    const std::pair<QString, QString> typed[] = {
+        {"beach", "Beach Sunset beachball"},
+        {"CAFE", "Caf\u00e9 at dawn"},
+        {"harbour OR sunset", "Beach Sunset Caf\u00e9 at dawn"},
+        {"beach AND SUN", "Beach Sunset"},
+    };
+    for (const auto& [text, expected] : typed) {
+        search.searchWithString(text);
+        EXPECT_EQ(names(), expected) << qPrintable(text);
+    }
+
+    // A smart box's condition, as the condition editor stores it, still minds the case.
+    search.searchWithString({});
+    search.searchWithPredicate(Predicate::compare("name", Predicate::Operator::Contains, "beach"));
+    EXPECT_EQ(names(), "beachball");
+    search.searchWithString("BALL");
+    EXPECT_EQ(names(), "beachball");
+    search.searchWithString("SUNSET");
+    EXPECT_EQ(names(), "");
+}
+
 TEST_F(Search, OnlyTheSecondOfTwoSearchesShowsEvenWhenTheFirstAnswersLast)
 {
     catalog.addAssets({{{"name", "beach"}, {"flagged", true}}, {{"name", "song"}, {"fileext", "wav"}}});

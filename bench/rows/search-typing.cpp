@@ -1,0 +1,182 @@
+// Typing a word into the application's search field a key at a time, each key asking for a search as Return does,
+// until the grid shows the page that the whole word finds. The floor is the same in a library of 100 assets.
+//
+// rows: search-typing
+// uses: app-search app-views test-client
+// runs: CorvixCatalogService
+// widgets: yes
+
+#include "app/Utils/DXAppData.h"
+#include "app/Utils/Notifications.h"
+#include "app/browser/search/DXSearchCache.h"
+#include "app/browser/views/AssetItemModel.h"
+#include "app/browser/views/DXThumbnailViewController.h"
+#include "bench/Bench.h"
+#include "bench/Catalog.h"
+#include "catalog-client/core/SearchQueries.h"
+#include "controls/DXSlateSearchField.h"
+#include "platform/Identifiers.h"
+#include "tests/client/TestClient.h"
+
+namespace {
+
+/// Typed capitalised: the catalog's names and tags hold it in lower case.
+const QString kWord = QStringLiteral("Sunset");
+constexpr int kSmallCount = 100;
+constexpr int kRuns = 5;
+constexpr auto kPatience = std::chrono::seconds(30);
+
+struct Library {
+    client::LibraryPtr library;
+    qint64 everything = 0; ///< Outside the trash.
+    qint64 found = 0;      ///< Of those, the assets that the word finds.
+};
+
+Library filledLibrary(const support::TestClient& catalog, const QString& name, int count)
+{
+    Library filled{catalog.createLibrary(name)};
+    const client::ProjectPtr project = support::required(filled.library->projectTree().addProjectWithName("Project"));
+    const client::SearchQueries queries{client::SearchSettings()};
+    const Predicate finds = queries.createQueryWithSearchString(kWord);
+    QList<QVariantMap> records;
+    for (int number = 0; number < count; ++number) {
+        QVariantMap record = bench::asset(number);
+        for (const char* key : {"_id", "project", "group"})
+            record.remove(key);
+        const bool kept = !record["trash"].toBool();
+        filled.everything += kept;
+        filled.found += kept && finds.evaluate(record);
+        records << record;
+    }
+    catalog.addAssets(records, project);
+    return filled;
+}
+
+/// Presses a key in the field as the keyboard does.
+void press(QWidget* field, int key, const QString& text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &down);
+    QApplication::sendEvent(field, &up);
+}
+
+class Window {
+public:
+    Window()
+    {
+        auto* layout = new QVBoxLayout(&m_window);
+        layout->addWidget(m_field);
+        layout->addWidget(m_grid);
+        QObject::connect(m_field, &DXSlateSearchField::searchRequested, &m_window,
+                         [](const QString& text) { DXSearchCache::sharedCache().searchWithString(text); });
+        QObject::connect(m_field, &DXSlateSearchField::searchCancelled, &m_window,
+                         [] { DXSearchCache::sharedCache().searchWithString({}); });
+        NOTI_SEARCH_COMPLETED.observe(&m_window, [this](const SearchResultPtr& page) {
+            m_grid->setSearchResult(page);
+            m_lastTotal = page->totalSearchCount();
+            if (m_shows && m_shows(*page))
+                m_shown.quit();
+        });
+        NOTI_SEARCH_FAILED.observe(&m_window, [this](const Error& error) {
+            m_failure = error.description;
+            m_shown.exit(1);
+        });
+        m_patience.setSingleShot(true);
+        QObject::connect(&m_patience, &QTimer::timeout, &m_window, [this] { m_shown.exit(1); });
+        m_window.resize(1400, 900);
+        m_window.show();
+    }
+
+    /// Runs `start`, and waits until the grid shows a page that passes `wanted`, and has drawn it.
+    Result<> until(const std::function<void()>& start, std::function<bool(const DXSearchResult&)> wanted)
+    {
+        m_shows = std::move(wanted);
+        m_patience.start(kPatience);
+        start();
+        const bool shown = m_shown.exec() == 0;
+        m_patience.stop();
+        m_shows = {};
+        QPixmap frame(m_grid->itemView().viewport()->size());
+        m_grid->itemView().viewport()->render(&frame);
+        return bench::expect(
+            shown,
+            QString("the grid to show the page; the last one found %1 assets. %2").arg(m_lastTotal).arg(m_failure));
+    }
+
+    DXSlateSearchField* field() const { return m_field; }
+    const DXThumbnailViewController& grid() const { return *m_grid; }
+
+private:
+    QWidget m_window;
+    DXSlateSearchField* m_field = new DXSlateSearchField;
+    DXThumbnailViewController* m_grid = new DXThumbnailViewController;
+    std::function<bool(const DXSearchResult&)> m_shows;
+    QEventLoop m_shown;
+    QTimer m_patience;
+    qint64 m_lastTotal = -1;
+    QString m_failure;
+};
+
+Result<double> typingSeconds(const Library& library)
+{
+    DXAppData::sharedData().setCurrentLibrary(library.library);
+    RETURN_IF_FAILED(bench::expect(support::waitUntil([] { return DXAppData::sharedData().isConnected(); }),
+                                   "the library to connect"));
+    Window window;
+    const auto showsAll = [&](const DXSearchResult& page) { return page.totalSearchCount() == library.everything; };
+    RETURN_IF_FAILED(window.until(
+        [] {
+            DXSearchCache::sharedCache().setSearchString({});
+            DXSearchCache::sharedCache().searchWithProject(nullptr);
+        },
+        showsAll));
+
+    // After a write, the database can't answer from what it remembers of the run before.
+    const QString someID = DXSearchCache::sharedCache().searchResult()->items().value(0)->asset()->id();
+    const auto clear = [&]() -> Result<> {
+        const QVariantMap change{{"_id", someID}, {"note", newUUID()}};
+        RETURN_IF_FAILED(library.library->postItems("assets/update", {change}));
+        if (window.field()->text().isEmpty())
+            return {};
+        return window.until([&] { press(window.field(), Qt::Key_Escape); }, showsAll);
+    };
+    const auto type = [&]() -> Result<> {
+        const auto showsWord = [&](const DXSearchResult& page) {
+            return window.field()->text() == kWord && page.totalSearchCount() == library.found;
+        };
+        RETURN_IF_FAILED(window.until(
+            [&] {
+                for (const QChar letter : kWord) {
+                    press(window.field(), Qt::Key_A + (letter.toUpper().unicode() - u'A'), letter);
+                    press(window.field(), Qt::Key_Return);
+                }
+            },
+            showsWord));
+        const SearchResultPtr& page = DXSearchCache::sharedCache().searchResult();
+        const qint64 rows = window.grid().model().rowCount();
+        return bench::expect(rows > 0 && rows == page->items().size() && rows <= library.found,
+                             QString("a page of the %1 assets that \"%2\" finds").arg(library.found).arg(kWord));
+    };
+    return bench::seconds(type, clear, kRuns);
+}
+
+} // namespace
+
+Result<> bench::run()
+{
+    try {
+        const support::TestClient catalog;
+        const Library small = filledLibrary(catalog, "Small", kSmallCount);
+        const Library large = filledLibrary(catalog, "Large", kAssetCount);
+        RETURN_IF_FAILED(expect(small.found > 0 && large.found > small.found, "the word in both libraries"));
+        const Result<double> floor = typingSeconds(small);
+        RETURN_IF_FAILED(floor);
+        const Result<double> value = typingSeconds(large);
+        RETURN_IF_FAILED(value);
+        report("search-typing", *value, *floor, 1.2);
+        return {};
+    } catch (const std::runtime_error& failure) {
+        return Error{"bench", 1, failure.what()};
+    }
+}
