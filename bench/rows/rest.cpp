@@ -95,16 +95,12 @@ Result<> bench::run()
     }
 
     if (wants("rest-text-case")) {
-        const QVariantMap body{{"query", kTextSearch.arg(kCapitalisedTerm, "[cd]")}, {"limit", kPageSize}};
-        if (support::codeOf(catalog.post(library.path("assets/search"), body)) != 0) {
-            std::fprintf(stderr, "rest-text-case: the catalog server does not take CONTAINS[cd] yet\n");
-        } else {
-            const auto floor = textFloor(kCapitalisedTerm, kCapitalisedCount);
-            const auto found = timedSearch(catalog, library, body, kCapitalisedCount);
-            RETURN_IF_FAILED(floor);
-            RETURN_IF_FAILED(found);
-            report("rest-text-case", *found, *floor, 3);
-        }
+        const QVariantMap body{{"query", kTextSearch.arg(kCapitalisedTerm, "[cd]")}};
+        const auto floor = textFloor(kCapitalisedTerm, kCapitalisedCount);
+        const auto found = timedSearch(catalog, library, body, kCapitalisedCount);
+        RETURN_IF_FAILED(floor);
+        RETURN_IF_FAILED(found);
+        report("rest-text-case", *found, *floor, 3);
     }
 
     if (wants("rest-page-5000")) {
