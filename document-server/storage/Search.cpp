@@ -309,7 +309,7 @@ Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filt
             memberships.emplace_back(member, std::move(keys));
         }
     }
-    if (!filter.terms.empty() && memberships.size() == filter.terms.size()) {
+    if (memberships.size() == filter.terms.size()) { // None at all, for a filter that everything matches.
         Rows found;
         std::unordered_set<RowId> seen;
         RETURN_IF_FAILED(collection.walkWhere(*index, descending, budget, memberships, [&](RowId row) {
