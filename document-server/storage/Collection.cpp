@@ -91,6 +91,16 @@ Result<> Collection::createCatalog(sqlite::Database& database)
         }));
     if (!knowsKeyedFields)
         RETURN_IF_FAILED(database.executeScript("ALTER TABLE indexes ADD COLUMN keyed INTEGER NOT NULL DEFAULT 1"));
+    // How many documents a collection holds, kept by each change, so that a start need not count them; null until
+    // counted once.
+    bool knowsCounts = false;
+    RETURN_IF_FAILED(
+        database.forEachRow("SELECT name FROM pragma_table_info('collections')", {}, [&](const sqlite::Row& row) {
+            knowsCounts = knowsCounts || bytesAt(row, 0) == "documents";
+            return true;
+        }));
+    if (!knowsCounts)
+        RETURN_IF_FAILED(database.executeScript("ALTER TABLE collections ADD COLUMN documents INTEGER"));
     return {};
 }
 
@@ -106,6 +116,11 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
         stored.push_back({row.integer(0), row.integer(1), bytesAt(row, 2) == "_id_"});
         return true;
     }));
+    std::map<qint64, std::optional<qint64>> documentCounts;
+    RETURN_IF_FAILED(database.forEachRow("SELECT id, documents FROM collections", {}, [&](const sqlite::Row& row) {
+        documentCounts[row.integer(0)] = row.isNull(1) ? std::nullopt : std::optional(row.integer(1));
+        return true;
+    }));
     const auto countOf = [&](const QString& table) -> std::optional<qint64> {
         std::optional<qint64> count;
         (void)database.forEachRow("SELECT count(*) FROM " + table, {}, [&](const sqlite::Row& row) {
@@ -114,8 +129,16 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
         });
         return count;
     };
+    for (auto& [collection, count] : documentCounts) {
+        if (count)
+            continue;
+        count = countOf("documents_" + QString::number(collection));
+        if (count)
+            RETURN_IF_FAILED(
+                database.execute("UPDATE collections SET documents = ? WHERE id = ?", {*count, collection}));
+    }
     for (const Stored& index : stored) {
-        const auto documents = countOf("documents_" + QString::number(index.collection));
+        const auto documents = documentCounts[index.collection];
         const auto entries = countOf(indexTable(index.id));
         if (!documents || (entries && *entries >= *documents))
             continue;
@@ -160,7 +183,7 @@ Result<Collection> Collection::openOrCreate(sqlite::Database& database, const Na
 {
     if (auto existing = open(database, name); !existing || existing->exists())
         return existing;
-    RETURN_IF_FAILED(database.execute("INSERT INTO collections (database, name) VALUES (?, ?)",
+    RETURN_IF_FAILED(database.execute("INSERT INTO collections (database, name, documents) VALUES (?, ?, 0)",
                                       {blob(name.database), blob(name.collection)}));
     auto collection = open(database, name);
     RETURN_IF_FAILED(collection);
@@ -399,7 +422,9 @@ Result<> Collection::insert(Document document)
         return failure(Code::DuplicateKey, "E11000 duplicate key error: a document has this _id already");
     const auto row = m_database->insert("INSERT INTO " + m_table + " (body) VALUES (?)", {blob(document.bytes())});
     RETURN_IF_FAILED(row);
-    return reindex(*row, std::nullopt, document);
+    RETURN_IF_FAILED(reindex(*row, std::nullopt, document));
+    ++m_documentDelta;
+    return {};
 }
 
 Result<> Collection::replace(RowId row, Document before, Document after)
@@ -412,7 +437,9 @@ Result<> Collection::replace(RowId row, Document before, Document after)
 Result<> Collection::remove(RowId row, Document document)
 {
     RETURN_IF_FAILED(m_database->execute("DELETE FROM " + m_table + " WHERE id = ?", {row}));
-    return reindex(row, document, std::nullopt);
+    RETURN_IF_FAILED(reindex(row, document, std::nullopt));
+    --m_documentDelta;
+    return {};
 }
 
 Result<> Collection::addIndex(const std::string& name, Document specification)
@@ -457,7 +484,9 @@ Result<> Collection::fillIndex(const Index& index)
 
 Result<> Collection::markChanged()
 {
-    RETURN_IF_FAILED(m_database->execute("UPDATE collections SET revision = ? WHERE id = ?", {++m_revision, m_id}));
+    RETURN_IF_FAILED(m_database->execute("UPDATE collections SET revision = ?, documents = documents + ? WHERE id = ?",
+                                         {++m_revision, m_documentDelta, m_id}));
+    m_documentDelta = 0;
     return {};
 }
 

@@ -115,6 +115,7 @@ private:
     sqlite::Database* m_database;
     qint64 m_id = 0;
     qint64 m_revision = 0;
+    qint64 m_documentDelta = 0; ///< Documents added less those removed, since the last `markChanged`.
     QString m_table;
     std::vector<Index> m_indexes;
 };

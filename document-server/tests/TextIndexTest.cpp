@@ -172,10 +172,19 @@ TEST_F(DocumentServer, RebuildsAMissingOrDamagedIndexInsteadOfTrustingIt)
     EXPECT_EQ(assets.indexNames()->size(), 3);
     EXPECT_EQ(assets.count(kestrels).valueOr(-1), 50);
 
-    // A catalog from before compound keys and text indexes still opens, whole.
-    damage("ALTER TABLE indexes DROP COLUMN keyed");
+    // The documents are counted by every change, and the next start finds the indexes whole.
+    ASSERT_EQ(assets.remove({{"n", QVariantMap{{"$lt", 5}}}}).valueOr(-1), 5);
+    ASSERT_OK(assets.insert({{"name", "Kestrel again"}, {"n", 50}}));
+    damage("SELECT 1");
     assets = server->client.collection("corvix.assets");
-    EXPECT_EQ(assets.count(kestrels).valueOr(-1), 50);
+    EXPECT_EQ(assets.indexNames()->size(), 3);
+    EXPECT_EQ(assets.count(kestrels).valueOr(-1), 46);
+
+    // A catalog from before compound keys and text indexes still opens, whole.
+    damage("ALTER TABLE indexes DROP COLUMN keyed; ALTER TABLE collections DROP COLUMN documents");
+    assets = server->client.collection("corvix.assets");
+    EXPECT_EQ(assets.count(kestrels).valueOr(-1), 46);
+    EXPECT_EQ(assets.indexNames()->size(), 3) << "none of them is damaged";
     EXPECT_EQ(assets.find({}, {.limit = 3, .sort = {{"n", mongo::Order::Descending}}})->value(0).toMap().value("n"),
-              49);
+              50);
 }
