@@ -2,14 +2,17 @@
 
 #include "controls/DXSlateRokButton.h"
 #include "controls/Look.h"
+#include "platform/NativePath.h"
 #include "platform/Texts.h"
 
 QStringList localPaths(const QMimeData* data)
 {
     QStringList paths;
     for (const QUrl& url : data ? data->urls() : QList<QUrl>()) {
+        // By the bytes of the address, as a name need not be UTF-8.
         if (url.isLocalFile())
-            paths << QDir::cleanPath(url.toLocalFile());
+            paths << QDir::cleanPath(
+                NativePath::decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
     }
     return paths;
 }

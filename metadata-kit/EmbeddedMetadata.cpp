@@ -2,6 +2,7 @@
 
 #include "metadata-kit/XmpPacket.h"
 #include "platform/Files.h"
+#include "platform/NativePath.h"
 #include "platform/Values.h"
 
 #include <QFile>
@@ -82,7 +83,7 @@ QVariantMap readEmbeddedMetadata(const QString& path)
     try {
         // An absolute path is never taken for an address.
         const auto image =
-            Exiv2::ImageFactory::open(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+            Exiv2::ImageFactory::open(NativePath(QFileInfo(path).absoluteFilePath()).bytes().toStdString());
         image->readMetadata();
         QVariantMap meta = olderMetadata(*image);
         overlay(meta, xmp::parse(QByteArray(image->xmpPacket().c_str())).value_or(QVariantMap()));

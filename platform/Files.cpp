@@ -127,7 +127,7 @@ Result<QString> resolved(const QString& path)
     char buffer[PATH_MAX];
     if (!::realpath(NativePath(path), buffer))
         return Error::posix(errno, "Could not find " + path);
-    return QString::fromUtf8(buffer);
+    return NativePath::decode(buffer);
 }
 
 Result<QString> linkTarget(const QString& path)
@@ -136,7 +136,7 @@ Result<QString> linkTarget(const QString& path)
     const ssize_t length = ::readlink(NativePath(path), buffer, sizeof buffer);
     if (length < 0)
         return Error::posix(errno, "Could not read the link " + path);
-    return QString::fromUtf8(buffer, length);
+    return NativePath::decode(QByteArrayView(buffer, length));
 }
 
 Result<QStringList> list(const QString& folder)
@@ -153,7 +153,7 @@ Result<QStringList> list(const QString& folder)
         if (!entry)
             break;
         if (const std::string_view name = entry->d_name; name != "." && name != "..")
-            names.append(QString::fromUtf8(entry->d_name));
+            names.append(NativePath::decode(entry->d_name));
     }
     names.sort();
     return names;
@@ -183,6 +183,19 @@ Result<QByteArray> read(const QString& path)
             return bytes;
         bytes.append(buffer, count);
     }
+}
+
+bool openForReading(QFile& file, const QString& path)
+{
+    if (path.startsWith(":/")) {
+        file.setFileName(path);
+        return file.open(QIODevice::ReadOnly);
+    }
+    Result<FileDescriptor> opened = FileDescriptor::open(path, O_RDONLY);
+    if (!opened || !file.open(opened->get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return false;
+    opened->release();
+    return true;
 }
 
 Result<> write(const QString& path, const QByteArray& bytes, Access access)

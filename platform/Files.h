@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
 
 #include <functional>
@@ -53,6 +54,10 @@ qint64 totalSize(const QString& path);
 
 /// Reads a file or an embedded resource.
 Result<QByteArray> read(const QString& path);
+
+/// Opens `file` for reading the file at `path` by its real name, also one that is not UTF-8, which `QFile` itself
+/// can't open. An embedded resource opens as usual.
+bool openForReading(QFile& file, const QString& path);
 
 enum class Access { Default, OwnerOnly };
 

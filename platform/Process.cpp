@@ -3,6 +3,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/NativePath.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -52,13 +53,13 @@ struct Pipe {
     }
 };
 
-/// Texts in the form that execve takes.
+/// Texts in the form that execve takes. A path keeps the bytes of its name, also where they are not UTF-8.
 class CStringArray {
 public:
     explicit CStringArray(const QStringList& texts)
     {
         for (const QString& text : texts)
-            m_bytes.push_back(text.toUtf8());
+            m_bytes.push_back(NativePath::encode(text));
         for (QByteArray& bytes : m_bytes)
             m_pointers.push_back(bytes.data());
         m_pointers.push_back(nullptr);

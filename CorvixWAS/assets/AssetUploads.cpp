@@ -28,6 +28,9 @@ constexpr auto kMasterPatience = 6s;
 constexpr auto kMasterPollInterval = 50ms;
 constexpr int kMostProbesAtOnce = 4;
 
+/// Set in the record of a movie, sound or still whose media could not be read, as the desktop application does.
+const QString kMediaUnreadableKey = QStringLiteral("mediaunreadable");
+
 /// One asset on its way through the completion.
 struct Upload {
     qsizetype index = 0;
@@ -159,19 +162,30 @@ private:
             upload.changes.insert(imageMetadata(master));
         upload.document.insert(upload.changes);
 
-        upload.changes.insert(mediaFacts(master));
+        const QVariantMap facts = mediaFacts(master);
+        upload.changes.insert(facts);
+        // The master is kept all the same; the mark tells why it shows no picture and plays no sound.
+        if (const MediaType type = filetypes::typeOfPath(master);
+            facts.isEmpty() && (type == MediaType::Video || type == MediaType::Audio || type == MediaType::Image))
+            upload.changes.insert(kMediaUnreadableKey, true);
         upload.changes.insert(kDXAssetImportStatus, static_cast<qint64>(asset::Imported));
         upload.changes.insert(kDXAssetUpdateDate, datenumber::now());
-        startPictures(upload);
     }
 
     void startPictures(const Upload& upload) const
     {
         const QString masterPath = asset::relativePath(upload.document, MediaFolder::Master);
-        const QString thumbnail = place(MediaFolder::Thumbnail, asset::thumbnailPathOf(masterPath));
+        const QString named = asset::thumbnailPathOf(masterPath);
+        const QString thumbnail = place(MediaFolder::Thumbnail, named);
         logLine("extractThumbnailWithID: %@, thumbPath: %@", upload.id, thumbnail);
-        pictures::extractThumbnail(upload.masterFile, thumbnail, [id = upload.id] {
+        // Clients ask for the picture that the record names, so a sound without cover art names none.
+        pictures::extractThumbnail(upload.masterFile, thumbnail, [id = upload.id, named, assets = m_assets] {
             logLine("Failed to create thumbnail image file for ID %@.", id);
+            mongo::Filter stillNamed = mongo::byId(id);
+            stillNamed.insert(kDXAssetThumbnailPath, named);
+            if (const Result<qint64> cleared = assets.updateOne(stillNamed, {{kDXAssetThumbnailPath, QString("")}});
+                !cleared)
+                logLine("Failed to forget the thumbnail of ID %@. (%@)", id, cleared.error());
         });
 
         const QVariant info = upload.changes.value(kDXAssetMediaInfo);
@@ -199,6 +213,8 @@ private:
 
     void finish(const Upload& upload)
     {
+        // Only now, so that a picture that fails is forgotten after the record was stored.
+        startPictures(upload);
         m_reply.succeedWithID(upload.index, upload.id);
         UnfinishedUploads::sharedInstance().end(upload.id);
         if (filetypes::typeOfPath(upload.masterFile) == MediaType::Video)

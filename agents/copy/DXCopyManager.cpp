@@ -1,5 +1,6 @@
 #include "agents/copy/DXCopyManager.h"
 
+#include "platform/FileCompare.h"
 #include "platform/FileCopy.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -13,6 +14,21 @@ void DXCopyManager::exportStart(ipc::Exports& exports)
     exports.on(DXCopyServer::startWorkflow, [this] { startWorking(); });
 }
 
+namespace {
+
+/// Jobs that follow act on whatever lies at the output, so only the same bytes count as this copy done before.
+JobOutcome alreadyThere(const QString& source, const Job& job)
+{
+    const Result<bool> same = files::haveSameContent(source, job.output, job.cancel);
+    if (!same && same.error().isCancelled())
+        return JobOutcome::failed("component.copy.canceled", job.output);
+    if (!same)
+        logLine("Copy job %@ could not compare with what is there: %@", job.jobID, same.error());
+    return {same.valueOr(false), job.output, LocalizedString("component.source.file.already.exist", job.output)};
+}
+
+} // namespace
+
 JobOutcome DXCopyManager::perform(const Job& job)
 {
     if (job.input.isEmpty() || job.output.isEmpty())
@@ -22,21 +38,24 @@ JobOutcome DXCopyManager::perform(const Job& job)
         return JobOutcome::failed("component.source.file.not.found", job.output);
     if (paths::extension(*source).toLower() == "r3d")
         return JobOutcome::failed("component.file.not.supported.format", job.output);
-    if (files::isOccupied(job.output)) {
-        const bool looksTheSame =
-            files::exists(job.output) && files::totalSize(job.output) == files::totalSize(*source);
-        return {looksTheSame, job.output, LocalizedString("component.source.file.already.exist", job.output)};
-    }
+    if (files::isOccupied(job.output))
+        return alreadyThere(*source, job);
 
     const Result<> copied = files::copy(
         *source, job.output,
         {.progress = job.byteProgress(), .cancel = job.cancel, .stagingPath = job.stagingPathFor(job.output)});
-    if (copied)
+    // A job beside this one may have put a file of the same name there meanwhile.
+    if (!copied && copied.error().domain == kPosixErrorDomain && copied.error().code == EEXIST &&
+        files::isOccupied(job.output))
+        return alreadyThere(*source, job);
+    // The jobs that follow may act on the copy at once, and a crash must not take its name away afterwards.
+    const Result<> done = copied ? files::flush(paths::parent(job.output)) : copied;
+    if (done)
         return JobOutcome::succeeded(job.output);
-    if (copied.error().isCancelled())
+    if (done.error().isCancelled())
         return JobOutcome::failed("component.copy.canceled", job.output);
-    logLine("Copy job %@ failed: %@", job.jobID, copied.error());
-    return {false, job.output, LocalizedString("component.copy.failed") + ' ' + copied.error().description};
+    logLine("Copy job %@ failed: %@", job.jobID, done.error());
+    return {false, job.output, LocalizedString("component.copy.failed") + ' ' + done.error().description};
 }
 
 } // namespace agents

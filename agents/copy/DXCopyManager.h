@@ -7,7 +7,10 @@ namespace agents {
 /// Carries out a workflow's copy action. It never overwrites a file and never makes a folder.
 class DXCopyManager : public JobWorker {
 public:
-    DXCopyManager() : JobWorker(JobType::Copy, "CopyManager XPC") {}
+    /// Most of a small copy is waiting for the disk, which takes several flushes together as quickly as one.
+    static constexpr int kLanes = 4;
+
+    DXCopyManager() : JobWorker(JobType::Copy, "CopyManager XPC", kLanes) {}
 
 private:
     void exportStart(ipc::Exports& exports) override;

@@ -130,7 +130,7 @@ void DXWorkflowEngineAgent::startAllBookmarks()
 ipc::Endpoint DXWorkflowEngineAgent::workflowServiceFor(JobType type)
 {
     namespace service = DXWorkflowService;
-    ipc::Endpoint endpoint{.onInterruption = [this, type] { recoverJobOf(type); }};
+    ipc::Endpoint endpoint{.onInterruption = [this, type] { recoverJobsOf(type); }};
     endpoint.exports.on(service::requestJobWithType, std::bind_front(&DXWorkflowEngineAgent::requestJobWithType, this));
     endpoint.exports.on(service::reportResultWithJobID,
                         std::bind_front(&DXWorkflowEngineAgent::reportResultWithJobID, this));
@@ -145,10 +145,13 @@ std::optional<QVariantMap> DXWorkflowEngineAgent::requestJobWithType(JobType typ
     if (isLeftToOutsideTranscoder(type))
         return std::nullopt;
     const Result<std::optional<DXJobItem>> job = m_queue.requestJobWithType(type);
-    if (!logged(job) || !*job)
+    if (!logged(job))
         return std::nullopt;
-    m_ledger.with([&](Ledger& ledger) { ledger.heldJobs[type] = (*job)->jobID; });
-    return (*job)->jobDictionary();
+    const std::optional<DXJobItem>& held = *job;
+    if (!held)
+        return std::nullopt;
+    m_ledger.with([&](Ledger& ledger) { ledger.heldJobs[type].insert(held->jobID); });
+    return held->jobDictionary();
 }
 
 bool DXWorkflowEngineAgent::reportResultWithJobID(const QString& jobID, JobType type, bool success,
@@ -160,7 +163,7 @@ bool DXWorkflowEngineAgent::reportResultWithJobID(const QString& jobID, JobType 
     if (success && type == JobType::Cataloging)
         updateAssetWithJobID(jobID, kDXAssetCatalog);
     m_ledger.with([&](Ledger& ledger) {
-        ledger.heldJobs.erase(type);
+        ledger.heldJobs[type].erase(jobID);
         ledger.deaths.erase(jobID);
     });
     return logged(m_queue.reportResultWithJobID(jobID, type, success, output, errorMessage));
@@ -175,12 +178,20 @@ void DXWorkflowEngineAgent::updateAssetWithJobID(const QString& jobID, const QSt
         logLine("updateAssetWithJobID error:%@", updated.error());
 }
 
-void DXWorkflowEngineAgent::recoverJobOf(JobType type)
+void DXWorkflowEngineAgent::recoverJobsOf(JobType type)
 {
-    const auto [jobID, deaths] = m_ledger.with([&](Ledger& ledger) {
-        const QString held = std::exchange(ledger.heldJobs[type], {});
-        return std::pair(held, held.isEmpty() ? 0 : ++ledger.deaths[held]);
+    const auto held = m_ledger.with([&](Ledger& ledger) {
+        std::vector<std::pair<QString, int>> jobs;
+        for (const QString& jobID : std::exchange(ledger.heldJobs[type], {}))
+            jobs.emplace_back(jobID, ++ledger.deaths[jobID]);
+        return jobs;
     });
+    for (const auto& [jobID, deaths] : held)
+        recoverJob(type, jobID, deaths);
+}
+
+void DXWorkflowEngineAgent::recoverJob(JobType type, const QString& jobID, int deaths)
+{
     if (deaths >= kMostDeathsPerJob)
         reportResultWithJobID(jobID, type, false, m_queue.jobWithID(jobID).valueOr({}).value_or(DXJobItem()).output,
                               LocalizedString("component.worker.keeps.failing"));

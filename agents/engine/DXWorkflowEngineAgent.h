@@ -5,6 +5,8 @@
 #include "service-links/agent-links/WorkerInterfaces.h"
 #include "workflow/JobQueueWatcher.h"
 
+#include <set>
+
 class DXSqlite;
 
 namespace agents {
@@ -28,11 +30,12 @@ private:
     bool reportResultWithJobID(const QString& jobID, JobType type, bool success, const QString& output,
                                const QString& errorMessage);
     void updateAssetWithJobID(const QString& jobID, const QString& flag);
-    void recoverJobOf(JobType type);
+    void recoverJobsOf(JobType type);
+    void recoverJob(JobType type, const QString& jobID, int deaths);
 
-    /// Which job each worker holds, and how often a worker has died over a job.
+    /// Which jobs each worker holds, and how often a worker has died over a job.
     struct Ledger {
-        std::map<JobType, QString> heldJobs;
+        std::map<JobType, std::set<QString>> heldJobs;
         std::map<QString, int> deaths;
     };
 

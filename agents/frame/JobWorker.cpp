@@ -34,9 +34,9 @@ void JobWorker::startWorking()
 void JobWorker::stopWorking()
 {
     m_isWorking = false;
-    m_wasJobStopped = true;
-    if (const std::optional<Job> job = m_currentJob.get())
-        job->cancel.cancel();
+    ++m_stops;
+    for (const Job& job : m_currentJobs.get())
+        job.cancel.cancel();
 }
 
 void JobWorker::willTerminate()
@@ -50,12 +50,16 @@ void JobWorker::willTerminate()
 
 void JobWorker::cancelIf(QString Job::*field, const QString& value)
 {
-    if (const std::optional<Job> job = m_currentJob.get(); job && (*job).*field == value)
-        job->cancel.cancel();
+    for (const Job& job : m_currentJobs.get()) {
+        if (job.*field == value)
+            job.cancel.cancel();
+    }
 }
 
 void JobWorker::lookForJobs()
 {
+    // A look that is queued already will see whatever changed; one that runs may have asked too early. One look at a
+    // time is enough: a lane that finds a job has the next free lane look for another.
     if (m_isLookQueued.exchange(true))
         return;
     m_loop.post([this] {
@@ -69,21 +73,25 @@ bool JobWorker::workOnNextJob()
 {
     const ipc::ConnectionPtr engine = connection();
     const auto dictionary = engine->call(DXWorkflowService::requestJobWithType, {m_type}, kEnginePatience);
-    if (!dictionary || !*dictionary)
+    const std::optional<QVariantMap> offered = dictionary ? *dictionary : std::nullopt;
+    if (!offered)
         return false;
 
-    Job job = Job::fromDictionary(**dictionary);
+    Job job = Job::fromDictionary(*offered);
+    if (m_lanes > 1)
+        lookForJobs();
     job.reportProgress = [engine, jobID = job.jobID](double percent) {
         engine->send(DXWorkflowService::updateStatusWithJobID, jobID, percent);
     };
-    m_wasJobStopped = false;
-    m_currentJob.set(job);
+    const int stopsBefore = m_stops;
+    m_currentJobs.with([&](QList<Job>& jobs) { jobs.append(job); });
     if (!m_isWorking)
         job.cancel.cancel();
     const JobOutcome outcome = performGuarded(job);
-    m_currentJob.set(std::nullopt);
+    m_currentJobs.with(
+        [&](QList<Job>& jobs) { jobs.removeIf([&](const Job& each) { return each.jobID == job.jobID; }); });
 
-    const bool wasCutShort = (m_wasJobStopped || !m_isWorking) && !outcome.success;
+    const bool wasCutShort = (m_stops != stopsBefore || !m_isWorking) && !outcome.success;
     if (!m_isTerminating && (!wasCutShort || reportsStoppedJob())) {
         engine->send(DXWorkflowService::reportResultWithJobID, job.jobID, m_type, outcome.success, outcome.output,
                      outcome.message);

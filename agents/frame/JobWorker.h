@@ -6,15 +6,19 @@
 
 namespace agents {
 
-/// An agent that takes jobs of one type from the engine, one at a time. It asks for the next as soon as one has
-/// ended, and when there is none it sleeps until the engine says that the queue has changed.
+/// An agent that takes jobs of one type from the engine, one at a time in each of its lanes. A lane asks for the next
+/// as soon as its job has ended, and when there is none it sleeps until the engine says that the queue has changed.
 class JobWorker : public Agent {
 public:
     /// Stops the running job without reporting it, so that the next engine queues it again.
     void willTerminate() override;
 
 protected:
-    JobWorker(JobType type, QString logName) : Agent(std::move(logName)), m_type(type) {}
+    /// Jobs of several lanes run side by side. The engine hands out a job only once the one it follows is done, so
+    /// jobs that run together never depend on each other.
+    JobWorker(JobType type, QString logName, int lanes = 1)
+        : Agent(std::move(logName)), m_type(type), m_lanes(lanes), m_loop(lanes)
+    {}
 
     /// Adds the worker's start message, whose handler calls `startWorking`. The other operations are there already.
     virtual void exportStart(ipc::Exports& exports) = 0;
@@ -37,11 +41,12 @@ private:
     JobOutcome performGuarded(const Job& job);
 
     const JobType m_type;
+    const int m_lanes;
     std::atomic_bool m_isWorking = false;
-    std::atomic_bool m_wasJobStopped = false; ///< Outlasts a start that follows at once.
+    std::atomic_int m_stops = 0; ///< Counts `stopWorking`, whose effect outlasts a start that follows at once.
     std::atomic_bool m_isTerminating = false;
     std::atomic_bool m_isLookQueued = false;
-    Guarded<std::optional<Job>> m_currentJob;
+    Guarded<QList<Job>> m_currentJobs;
     dispatch::Queue m_loop;
 };
 

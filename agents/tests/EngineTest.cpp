@@ -162,16 +162,22 @@ TEST_F(Engine, TagActionsChangeTheCatalogsOwnList)
                 testing::AllOf(testing::IsSupersetOf({"a", "b", "blue"}), testing::Not(testing::Contains("Red"))));
 }
 
-TEST_F(Engine, ACopyNeverOverwrites)
+TEST_F(Engine, ACopyNeverOverwritesAndCountsOnlyTheSameBytesAsDone)
 {
     makeFileAtMaster("movie");
     createAsset();
+    makeFile("identical/Clip 1.mov", "movie");
     const QString sameSize = makeFile("same/Clip 1.mov", "other");
     const QString otherSize = makeFile("other/Clip 1.mov", "precious");
-    runWorkflow({copyTo(scratchPath("same")), copyTo(scratchPath("other"))});
-    ASSERT_TRUE(jobsReach({Done, Failed}));
+    runWorkflow({copyTo(scratchPath("identical")),
+                 copyTo(scratchPath("same")),
+                 {.actionType = Action::Type::ColorLabel, .color = 5}});
+    runWorkflow({copyTo(scratchPath("other"))});
+    ASSERT_TRUE(jobsReach({Done, Failed, Waiting, Failed}));
     EXPECT_EQ(contentOf(sameSize), "other");
+    EXPECT_TRUE(files::tags(sameSize).isEmpty());
     EXPECT_EQ(contentOf(otherSize), "precious");
+    EXPECT_EQ(job(1)["error"], LocalizedString("component.source.file.already.exist", sameSize));
 }
 
 TEST_F(Engine, ACancelledCopyLeavesNothing)
@@ -206,6 +212,74 @@ TEST_F(Engine, AJobSurvivesARepeatedStartAndTheDeathOfItsWorker)
     EXPECT_EQ(*files::list(folder), QStringList{"Clip 1.mov"});
     EXPECT_EQ(files::totalSize(folder), kLargeSize);
     EXPECT_EQ(files::totalSize(master), kLargeSize);
+}
+
+TEST_F(Engine, EveryJobThatAWorkerHeldSurvivesItsDeath)
+{
+    // Copies run side by side, so a worker that dies may hold several.
+    const QString folder = makeFolder("out");
+    const QStringList names{"a", "b"};
+    for (const QString& name : names) {
+        const QString source = makeFile("large/" + name, "");
+        ASSERT_TRUE(QFile::resize(source, kLargeSize));
+        ASSERT_OK(DXSqlite::sharedInstance().addJob({.jobType = JobType::Copy,
+                                                     .action = "copy",
+                                                     .assetID = name,
+                                                     .dbName = "db",
+                                                     .input = source,
+                                                     .output = folder + "/" + name + ".mov"},
+                                                    "run"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return files::list(folder)->size() == names.size(); }));
+    const int worker = processOf("CopyCoordinator");
+    ::kill(worker, SIGSTOP);
+    ::kill(worker, SIGKILL);
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return std::ranges::all_of(names, [](const QString& name) {
+                const auto jobs = DXSqlite::sharedInstance().searchWorkflowItemsWithAssetID(name, "db");
+                return jobs->size() == 1 && jobs->value(0).toMap()["status"].toInt() == int(Done);
+            });
+        },
+        120s));
+    EXPECT_EQ(*files::list(folder), (QStringList{"a.mov", "b.mov"}));
+    EXPECT_EQ(files::totalSize(folder), 2 * kLargeSize);
+}
+
+TEST_F(Engine, CopiesSideBySideToOneNameKeepOneWholeFile)
+{
+    const QByteArray first(30'000'000, 'a');
+    const QByteArray second(30'000'000, 'b');
+    const QString folder = makeFolder("out");
+    const struct {
+        const char* asset;
+        const QByteArray& bytes;
+        const char* output;
+    } jobs[] = {
+        {"a", first, "same.mov"}, {"b", first, "same.mov"}, {"c", first, "other.mov"}, {"d", second, "other.mov"}};
+    for (const auto& job : jobs) {
+        ASSERT_OK(DXSqlite::sharedInstance().addJob({.jobType = JobType::Copy,
+                                                     .action = "copy",
+                                                     .assetID = job.asset,
+                                                     .dbName = "db",
+                                                     .input = makeFile(QString("sources/") + job.asset, job.bytes),
+                                                     .output = folder + "/" + job.output},
+                                                    "run"));
+    }
+    const auto status = [](const char* asset) {
+        const auto found = DXSqlite::sharedInstance().searchWorkflowItemsWithAssetID(asset, "db");
+        return static_cast<JobStatus>(found->value(0).toMap().value("status", int(Waiting)).toInt());
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::ranges::none_of(jobs, [&](const auto& job) { return status(job.asset) <= Working; }); }));
+
+    EXPECT_EQ(status("a"), Done);
+    EXPECT_EQ(status("b"), Done);
+    EXPECT_NE(status("c"), status("d"));
+    EXPECT_TRUE(contentOf(folder + "/same.mov") == first);
+    EXPECT_TRUE(contentOf(folder + "/other.mov") == (status("c") == Done ? first : second));
+    EXPECT_EQ(*files::list(folder), (QStringList{"other.mov", "same.mov"}));
 }
 
 TEST_F(Engine, AJobSurvivesTheDeathOfTheEngine)

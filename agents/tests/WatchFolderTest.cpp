@@ -1,6 +1,7 @@
 #include "agents/watch-folder/DXWatchManager.h"
 #include "platform/Files.h"
 #include "platform/Guarded.h"
+#include "platform/NativePath.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/link/Connection.h"
@@ -82,19 +83,41 @@ TEST(DXWatchManager, AnItemIsCompleteOnceItHasStayedTheSameForTheLatency)
     EXPECT_TRUE(detector.decideComplete(folders).isEmpty());
 }
 
+TEST(DXWatchManager, ANameThatIsNotUTF8IsFoundAndStaysHandled)
+{
+    const QList<DXWatchFolder> folders{{.path = makeFolder("inbox")}};
+    agents::DXWatchManager detector(scratchPath("handled.plist"));
+    const QString odd = NativePath::decode(NativePath(folders[0].path).bytes() + "/odd\377.mov");
+    ASSERT_OK(files::write(odd, "x"));
+    EXPECT_TRUE(detector.decideComplete(folders).isEmpty());
+    Clock::advance(11s);
+    const QList<agents::DXWatchItem> complete = detector.decideComplete(folders);
+    ASSERT_EQ(complete.size(), 1);
+    EXPECT_EQ(complete[0].itemPath, odd);
+
+    detector.markHandled(odd);
+    EXPECT_TRUE(detector.decideComplete(folders).isEmpty());
+    EXPECT_TRUE(detector.decideComplete(folders).isEmpty()) << "it is still there, so it stays handled";
+}
+
 TEST_F(WatchFolderAgent, MovesFilesIntoTheLibraryAndSetsFailuresAside)
 {
     makeFile("masters/clip.mov", "an earlier one");
     for (const char* name : {"bad.mov", "clip.mov", "song.m4p", "A001.R3D"})
         makeFile(paths::join("inbox", name));
+    ASSERT_OK(files::write(NativePath::decode(NativePath(inbox).bytes() + "/odd\377.mov"), "x"));
     start({.path = inbox, .library = "db"});
 
     EXPECT_EQ(logOf("bad.mov"), "Not a movie");
     EXPECT_EQ(logOf("song.m4p"), "Copy protected file is not imported");
     EXPECT_TRUE(logOf("A001.R3D").startsWith("The RED file is not supported."));
-    ASSERT_EQ(imports.get().size(), 1);
-    EXPECT_EQ(imports.get()[0].path, masters + "/clip 1.mov");
-    EXPECT_EQ(imports.get()[0].metadata["importfrompath"], inbox + "/clip.mov");
+    ASSERT_TRUE(waitUntil([&] { return imports.get().size() == 2; }));
+    QList<Import> imported = imports.get();
+    std::ranges::sort(imported, {}, &Import::path);
+    EXPECT_EQ(imported[0].path, masters + "/clip 1.mov");
+    EXPECT_EQ(imported[0].metadata["importfrompath"], inbox + "/clip.mov");
+    EXPECT_EQ(imported[1].path, masters + QStringView(u"/odd\uFFFD.mov").toString())
+        << "named as the catalog stores it";
     EXPECT_EQ(contentOf(masters + "/clip.mov"), "an earlier one");
     EXPECT_EQ(*files::list(inbox), QStringList{"failed"});
 }

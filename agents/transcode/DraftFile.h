@@ -8,8 +8,15 @@ namespace transcode {
 /// with this object. Its name is the job's own, so a job that runs again clears up after a killed worker.
 class DraftFile {
 public:
-    /// The output's folder must exist.
-    static Result<DraftFile> begin(const agents::Job& job);
+    /// Which file at the output's path `publish` may replace.
+    enum class Replacing {
+        Anything,      ///< The path is ours alone, as a preview's in the package is.
+        OwnOutputOnly, ///< Only a movie that an earlier run of the same job made: the folder holds the user's files.
+    };
+
+    /// The output's folder must exist. With `OwnOutputOnly`, another file at the output's path makes it fail with
+    /// `Failure::OutputExists`.
+    static Result<DraftFile> begin(const agents::Job& job, Replacing replacing);
 
     DraftFile(DraftFile&& other) noexcept;
     ~DraftFile();
@@ -19,14 +26,15 @@ public:
     /// Where to write: "<folder>/<the output's name without its extension>.mov".
     QString path() const;
 
-    /// Checks that there is a movie, flushes it and renames it to the output's path, replacing what is there.
+    /// Checks that there is a movie, marks it as the job's, flushes it and renames it to the output's path.
     Result<> publish() const;
 
 private:
-    DraftFile(QString folder, QString outputPath);
+    DraftFile(QString folder, QString outputPath, bool mayReplace);
 
     QString m_folder;
     QString m_outputPath;
+    bool m_mayReplace = false;
 };
 
 } // namespace transcode

@@ -14,6 +14,8 @@ Error errorFor(Failure failure, const QString& detail)
         {Failure::UnknownFormat, "component.transcoder.file.not.supported.format"},
         {Failure::OutputIsSource, "component.transcoder.file.same.as.source"},
         {Failure::ProtectedSource, "component.transcoder.file.cannot.encode.protected.file"},
+        {Failure::OutputExists, "component.source.file.already.exist"},
+        {Failure::FolderNotWritable, "component.transcoder.folder.not.writable"},
         {Failure::FFmpegNotFound, "component.transcoder.ffmepg.not.found"},
         {Failure::RedLineNotFound, "component.transcoder.redline.not.found"},
         {Failure::NoVideoStream, "component.transcoder.ffmepg.no.video.stream"},

@@ -12,6 +12,8 @@ enum class Failure {
     UnknownFormat = 81003,
     OutputIsSource = 81004,
     ProtectedSource = 81005,
+    OutputExists = 81006,
+    FolderNotWritable = 81007,
     FFmpegNotFound = 81101,
     RedLineNotFound = 81102,
     NoVideoStream = 82001,

@@ -78,17 +78,6 @@ Result<> transcodeWithFallback(const QString& source, const QString& destination
     return second;
 }
 
-DXAVTranscoder::Options previewOptions()
-{
-    using namespace sharedPreferences;
-    const QSize chosen(int(integer(kLowresWidth)), int(integer(kLowresHeight)));
-    return {.type = DXAVTranscoder::Type::Compact,
-            .box = chosen.isEmpty() ? kDefaultPreviewSize : chosen,
-            .videoBitrate = settings().value(kLowresVideoBitrate, kDefaultPreviewVideoBitrate).toLongLong(),
-            .audioBitrate = settings().value(kLowresAudioBitrate, kDefaultPreviewAudioBitrate).toLongLong(),
-            .mixChannels = 2};
-}
-
 /// REDline can't write a preview as we want it, so it makes a small ProRes movie for the ordinary transcoder.
 Result<> transcodeRedPreview(const QString& source, const Job& job, const DraftFile& draft, const RunContext& context)
 {
@@ -120,6 +109,17 @@ Result<> publishUnlessCancelled(const DraftFile& draft, const RunContext& contex
 
 } // namespace
 
+DXAVTranscoder::Options previewOptions()
+{
+    using namespace sharedPreferences;
+    const QSize chosen(int(integer(kLowresWidth)), int(integer(kLowresHeight)));
+    return {.type = DXAVTranscoder::Type::Compact,
+            .box = chosen.isEmpty() ? kDefaultPreviewSize : chosen,
+            .videoBitrate = settings().value(kLowresVideoBitrate, kDefaultPreviewVideoBitrate).toLongLong(),
+            .audioBitrate = settings().value(kLowresAudioBitrate, kDefaultPreviewAudioBitrate).toLongLong(),
+            .mixChannels = 2};
+}
+
 RunContext loadSetting(const QString& ffmpegPath)
 {
     const QString chosen = settings().value("ffmpeg").toString(); // In the encoder preferences.
@@ -137,7 +137,7 @@ Result<> transcodeMaster(const Job& job, const RunContext& context)
         return errorFor(Failure::UnknownFormat);
     const QSize box(job.data.value("selectedWidth").toInt(), job.data.value("selectedHeight").toInt());
 
-    const Result<DraftFile> draft = DraftFile::begin(job);
+    const Result<DraftFile> draft = DraftFile::begin(job, DraftFile::Replacing::OwnOutputOnly);
     RETURN_IF_FAILED(draft);
     if (DXR3DClip::isClipPath(*source))
         RETURN_IF_FAILED(
@@ -154,7 +154,7 @@ Result<> transcodePreview(const Job& job, const RunContext& context)
 
     // The master's link lies in the same package and was just found, so the package is there.
     RETURN_IF_FAILED(files::makeFolder(paths::parent(job.output)));
-    const Result<DraftFile> draft = DraftFile::begin(job);
+    const Result<DraftFile> draft = DraftFile::begin(job, DraftFile::Replacing::Anything);
     RETURN_IF_FAILED(draft);
     if (DXR3DClip::isClipPath(*source))
         RETURN_IF_FAILED(transcodeRedPreview(*source, job, *draft, context));

@@ -4,6 +4,8 @@
 #include "platform/Log.h"
 #include "service-links/agent-links/WorkflowProtocols.h"
 
+#include <QThread>
+
 namespace transcode {
 
 using agents::JobOutcome;
@@ -20,8 +22,8 @@ std::function<void(double)> steppedProgress(std::function<void(double)> report)
     };
 }
 
-TranscodingService::TranscodingService(JobType type, Work work, QString cancelledTextKey)
-    : JobWorker(type, "Agent : XPC"), m_work(work), m_cancelledTextKey(std::move(cancelledTextKey))
+TranscodingService::TranscodingService(JobType type, Work work, QString cancelledTextKey, int lanes)
+    : JobWorker(type, "Agent : XPC", lanes), m_work(work), m_cancelledTextKey(std::move(cancelledTextKey))
 {}
 
 void TranscodingService::exportStart(ipc::Exports& exports)
@@ -53,8 +55,11 @@ DXHiResTranscodingService::DXHiResTranscodingService()
     : TranscodingService(JobType::Transcode, transcodeMaster, "component.transcoder.hires.canceled")
 {}
 
+// A preview is small: its encoder keeps only a few processors busy, and much of its time goes to starting up, reading
+// the source and writing the movie. Several side by side use the rest, while a master's encoder fills them alone.
 PreviewTranscodingService::PreviewTranscodingService()
-    : TranscodingService(JobType::Preview, transcodePreview, "component.transcoder.lowres.canceled")
+    : TranscodingService(JobType::Preview, transcodePreview, "component.transcoder.lowres.canceled",
+                         std::clamp(QThread::idealThreadCount() / 2, 1, 4))
 {}
 
 } // namespace transcode

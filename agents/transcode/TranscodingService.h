@@ -13,7 +13,7 @@ class TranscodingService : public agents::JobWorker {
 protected:
     using Work = Result<> (*)(const agents::Job& job, const RunContext& context);
 
-    TranscodingService(JobType type, Work work, QString cancelledTextKey);
+    TranscodingService(JobType type, Work work, QString cancelledTextKey, int lanes = 1);
 
 private:
     void exportStart(ipc::Exports& exports) final;

@@ -25,6 +25,23 @@ QString stateOf(const QString& path, files::Links links = files::Links::Follow)
     return MD5String(state);
 }
 
+// The memory is a property list, whose texts are UTF-8. A name that is not keeps its bytes in an escaped key.
+const QString kBytesKeyPrefix = QStringLiteral("bytes:");
+
+QString keyOf(const QString& path)
+{
+    if (!NativePath::holdsRawBytes(path))
+        return path;
+    return kBytesKeyPrefix + QString::fromLatin1(NativePath(path).bytes().toPercentEncoding("/"));
+}
+
+QString pathOf(const QString& key)
+{
+    if (!key.startsWith(kBytesKeyPrefix))
+        return key;
+    return NativePath::decode(QByteArray::fromPercentEncoding(key.sliced(kBytesKeyPrefix.size()).toLatin1()));
+}
+
 /// A process's link to an open file has the owner's write bit when the file was opened for writing.
 bool isOpenForWriting(const QString& descriptorLink)
 {
@@ -84,7 +101,7 @@ QStringList DXWatchManager::checkTarget(const DXWatchFolder& target) const
         if (name.startsWith('.') || !isWanted || files::isLink(path) ||
             !(files::isFile(path) || files::isPackage(path)))
             continue;
-        if (!handled.contains(path) || handled.value(path) != stateOf(path))
+        if (const QString key = keyOf(path); !handled.contains(key) || handled.value(key) != stateOf(path))
             found.append(path);
     }
     return found;
@@ -104,17 +121,18 @@ bool DXWatchManager::isBusyItem(const QString& path)
 
 void DXWatchManager::markHandled(const QString& path)
 {
-    if (const Result<> saved = m_handled.setValue(path, stateOf(path)); !saved)
+    if (const Result<> saved = m_handled.setValue(keyOf(path), stateOf(path)); !saved)
         logLine("Error : %@", saved.error());
 }
 
 void DXWatchManager::forgetVanishedItems()
 {
     m_observations.removeIf([](const auto& entry) { return !files::exists(entry.key()); });
-    for (const QString& path : m_handled.storedValues().keys()) {
+    for (const QString& key : m_handled.storedValues().keys()) {
         // An empty folder may be a share that is not mounted just now.
-        if (!files::exists(path) && !files::list(paths::parent(path)).valueOr({}).isEmpty())
-            std::ignore = m_handled.setValue(path, {});
+        if (const QString path = pathOf(key);
+            !files::exists(path) && !files::list(paths::parent(path)).valueOr({}).isEmpty())
+            std::ignore = m_handled.setValue(key, {});
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/FileCopy.h"
 #include "platform/Log.h"
+#include "platform/NativePath.h"
 #include "platform/PathComponent.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
@@ -149,7 +150,8 @@ std::optional<QString> WatchItemImport::destinationFolder(const Request& request
 std::optional<QString> WatchItemImport::moveMedia(const Request& request, const QString& folder)
 {
     const QString& mediaPath = request.mediaPath;
-    const QString target = availableFilePathWithPath(folder, paths::fileName(mediaPath));
+    // Where it goes, its name is text, as the catalog stores it.
+    const QString target = availableFilePathWithPath(folder, NativePath::readable(paths::fileName(mediaPath)));
     m_detector.noteMove(target, {{"item", m_item.itemPath},
                                  {"folder", m_item.folder.watchFolderDictionary()},
                                  {"media", mediaPath},

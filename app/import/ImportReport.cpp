@@ -16,9 +16,14 @@ QString messageFor(const ImportOutcome& outcome)
     QStringList parts;
     if (outcome.importSuccessCount > 0)
         parts << successMessage(outcome.importSuccessCount, *outcome.project);
+    if (const qsizetype unreadable = outcome.unreadableFiles.size(); unreadable > 0)
+        parts << (unreadable == 1 ? LocalizedString("import.report.unreadable")
+                                  : LocalizedString("import.reports.unreadable", decimalString(unreadable)));
     if (const qsizetype failed = outcome.failedFiles.size(); failed > 0)
         parts << (failed == 1 ? LocalizedString("import.report.fail")
                               : LocalizedString("import.reports.fail", decimalString(failed)));
+    if (outcome.skippedCount > 0)
+        parts << skippedMessage(outcome.skippedCount, false);
     return parts.join(u' ');
 }
 
@@ -40,13 +45,15 @@ void reportImport(const ImportOutcome& outcome)
     else
         DXNotiManager::showNotificationWithTitle(LocalizedString("import.failed"), message);
 
+    // The files whose media can't be read were imported, but the user has to hear which they are.
+    const QList<DXFailedAssetInfo> reported = outcome.failedFiles + outcome.unreadableFiles;
     if (preferences::doNotShowImportCompleted())
-        return showErrorReportWithFailedItems(outcome.failedFiles);
+        return showErrorReportWithFailedItems(reported);
     const Alert alert{.title = LocalizedString(outcome.failedFiles.isEmpty() ? "import.completed" : "import.failed"),
                       .message = message,
                       .okTitle = LocalizedString("button.ok"),
                       .checkBoxTitle = LocalizedString("import.message.report.donotshow")};
-    DXAlertBox::show(alert, nullptr, [failures = outcome.failedFiles](AlertAnswer answer) {
+    DXAlertBox::show(alert, nullptr, [failures = reported](AlertAnswer answer) {
         preferences::doNotShowImportCompleted.set(answer.checked);
         showErrorReportWithFailedItems(failures);
     });

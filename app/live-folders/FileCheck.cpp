@@ -7,6 +7,7 @@
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/import/AssetRelink.h"
+#include "catalog-client/import/ImportRecord.h"
 #include "catalog-client/import/LiveFolderImport.h"
 #include "platform/Clock.h"
 #include "platform/DateNumber.h"
@@ -91,6 +92,8 @@ QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& par
         return {};
     }
     found.assetID = (*asset)->id();
+    if ((*asset)->metaValue(client::importrecord::kMediaUnreadable).toBool())
+        logLine("LIVEFOLDER:UNREADABLE MEDIA = %@", found.path);
     if (m_store.storeFiles(m_place, {found}))
         return found.assetID;
 

@@ -1,44 +1,111 @@
+// 1,000 copy jobs of 20 KB through the engine and the copy worker, from the engine's start until every copy is in
+// place, beside one process that copies each file in the kernel and flushes it and its folder.
+//
 // rows: job-drain
 // uses: CorvixAgentLink JobRulesKit
 // runs: JobEngineWorker
 
 #include "bench/Bench.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
-#include "platform/Process.h"
 #include "service-links/agent-links/DXWorkflowEngineInterface.h"
 #include "tests/support/TestSupport.h"
 #include "workflow/DXSqlite.h"
 
-Result<> bench::run()
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+/// What a competent engineer would write for the same copies in one process: each file copied in the kernel, and
+/// both the file and its folder put on the disk, as a copy that survives a crash needs.
+Result<> copyEach(const QString& from, const QString& to, int count)
 {
-    constexpr int kJobs = 1000;
-    const QString sources = scratchFolder("sources");
-    const QString copies = scratchFolder("copies");
-    DXSqlite& queue = DXSqlite::sharedInstance();
-    for (int index = 0; index < kJobs; ++index) {
+    const auto folder = FileDescriptor::open(to, O_RDONLY | O_DIRECTORY);
+    RETURN_IF_FAILED(folder);
+    for (int index = 0; index < count; ++index) {
         const QString name = formatText("/%d.mov", index);
-        RETURN_IF_FAILED(files::write(sources + name, QByteArray(20'000, 'x')));
-        const auto job = queue.addJob({.jobType = JobType::Copy,
+        const auto source = FileDescriptor::open(from + name, O_RDONLY);
+        RETURN_IF_FAILED(source);
+        const auto copy = FileDescriptor::open(to + name, O_WRONLY | O_CREAT | O_EXCL);
+        RETURN_IF_FAILED(copy);
+        for (ssize_t copied = 1; copied > 0;) {
+            copied = ::copy_file_range(source->get(), nullptr, copy->get(), nullptr, 1 << 20, 0);
+            if (copied < 0)
+                return Error::posix(errno, "Could not copy " + name);
+        }
+        if (::fsync(copy->get()) != 0 || ::fsync(folder->get()) != 0)
+            return Error::posix(errno, "Could not flush " + name);
+    }
+    return {};
+}
+
+/// The engine from its start until every copy is in place. It ends before this returns.
+Result<double> drain(const QString& sources, const QString& copies, int count)
+{
+    DXSqlite& queue = DXSqlite::sharedInstance();
+    for (int index = 0; index < count; ++index) {
+        const QString name = formatText("/%d.mov", index);
+        RETURN_IF_FAILED(queue.addJob({.jobType = JobType::Copy,
                                        .action = jobaction::kCopy,
                                        .assetID = name,
                                        .dbName = "bench",
                                        .input = sources + name,
                                        .output = copies + name},
-                                      "run");
-        RETURN_IF_FAILED(job);
+                                      "run"));
     }
-
     QElapsedTimer timer;
     timer.start();
-    RETURN_IF_FAILED(Process::run(
-        {"sh", {"-c", R"(for f in "$1"/*; do cp "$f" "$2"; done)", "sh", sources, scratchFolder("floor")}}));
-    const double floor = static_cast<double>(timer.restart()) / 1000;
+    int engineProcess = 0;
+    {
+        DXWorkflowEngineInterface engine;
+        engine.startWorkFlowWithPort(0, {});
+        // Copies side by side may end in any order; one that exists stays.
+        int done = 0;
+        const bool drained = support::waitUntil(
+            [&] {
+                while (done < count && files::exists(formatText("%@/%d.mov", copies, done)))
+                    ++done;
+                return done == count;
+            },
+            10min);
+        if (!drained)
+            return Error::posix(ETIMEDOUT, "The jobs did not end");
+        engineProcess = engine.connection().peerProcessID();
+    }
+    const double seconds = static_cast<double>(timer.elapsed()) / 1000;
+    // The next round starts an engine of its own.
+    if (!support::waitUntil([&] { return !files::exists(formatText("/proc/%d", engineProcess)); }, 1min))
+        return Error::posix(ETIMEDOUT, "The engine did not end");
+    return seconds;
+}
 
-    DXWorkflowEngineInterface engine;
-    engine.startWorkFlowWithPort(0, {});
-    if (!support::waitUntil([&] { return files::exists(formatText("%@/%d.mov", copies, kJobs - 1)); }, 10min))
-        return Error::posix(ETIMEDOUT, "The jobs did not end");
-    report("job-drain", static_cast<double>(timer.elapsed()) / 1000, floor, 10);
+} // namespace
+
+/// The floor and the engine take turns, so that both meet the same load on the disk, which other programs change from
+/// second to second.
+Result<> bench::run()
+{
+    constexpr int kJobs = 1000;
+    constexpr int kRounds = 5;
+    const QString sources = scratchFolder("sources");
+    for (int index = 0; index < kJobs; ++index)
+        RETURN_IF_FAILED(files::write(formatText("%@/%d.mov", sources, index), QByteArray(20'000, 'x')));
+
+    std::vector<double> floors;
+    std::vector<double> values;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        RETURN_IF_FAILED(copyEach(sources, scratchFolder(formatText("floor-%d", round)), kJobs));
+        floors.push_back(static_cast<double>(timer.elapsed()) / 1000);
+        const Result<double> value = drain(sources, scratchFolder(formatText("copies-%d", round)), kJobs);
+        RETURN_IF_FAILED(value);
+        values.push_back(*value);
+    }
+    std::ranges::sort(floors);
+    std::ranges::sort(values);
+    report("job-drain", values[kRounds / 2], floors[kRounds / 2], 1.5);
     return {};
 }

@@ -67,8 +67,9 @@ Result<> bench::run()
     const auto transcoder = transcode::DXAVTranscoder::open(source, {.codec = transcode::Codec::ProRes422HQ});
     RETURN_IF_FAILED(transcoder);
 
+    // Apart from the worker's output, which the worker replaces only as the same job's.
     const auto bare = [&] {
-        const auto outcome = Process::run({media::ffmpegProgram(), transcoder->arguments(output)});
+        const auto outcome = Process::run({media::ffmpegProgram(), transcoder->arguments(folder + "/bare.mov")});
         return expect(outcome && outcome->exitStatus == 0, "a finished run of ffmpeg");
     };
     const QVariantMap job{{"jobid", "1"},

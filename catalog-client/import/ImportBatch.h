@@ -27,7 +27,8 @@ struct ImportProgress {
     double percent = 0;  ///< Of this item.
     qint64 bytes = 0;    ///< Of this item.
     bool finished = false;
-    std::optional<Error> error; ///< Why a finished item failed. Nothing of it is left in the library.
+    std::optional<Error> error;   ///< Why a finished item failed. Nothing of it is left in the library.
+    std::optional<Error> warning; ///< What the user should hear of a stored item, such as media that can't be read.
 };
 
 /// Files to import one after another, and the caller's line to that work.

@@ -1,6 +1,7 @@
 #include "catalog-client/import/ImportPipeline.h"
 
 #include "catalog-client/AssetDeletion.h"
+#include "catalog-client/AssetMedia.h"
 #include "catalog-client/CorvixKit.h"
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXCorvixUtil.h"
@@ -10,6 +11,7 @@
 #include "catalog-client/import/RedClipFiles.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/NativePath.h"
 #include "platform/PathComponent.h"
 #include "platform/Paths.h"
 #include "platform/http/Client.h"
@@ -37,6 +39,8 @@ struct ImportPipeline::Job {
     QString mediaFile;         ///< What the record describes: the item, or the first part in its clip folder.
     QString master;            ///< Absolute.
     QStringList madeFiles;     ///< What `undo` may remove. A source is never among them.
+    /// What the user should hear of the stored item: media that could not be read.
+    std::optional<Error> warning;
 };
 
 ImportPipeline::ImportPipeline(ImportTarget target, ImportOptions options, ImportFolders folders)
@@ -51,7 +55,7 @@ void ImportPipeline::run(const ImportBatch& batch)
             return;
         const auto report = [&](double percent, qint64 bytes, bool finished, const std::optional<Error>& error = {}) {
             if (batch.progressHandler)
-                batch.progressHandler({job.item, job.asset, index, percent, bytes, finished, error});
+                batch.progressHandler({job.item, job.asset, index, percent, bytes, finished, error, job.warning});
         };
         job.progress = [&, last = -1.0](double percent, qint64 bytes) mutable {
             if (std::exchange(last, percent) != percent)
@@ -107,6 +111,9 @@ Result<> ImportPipeline::makeRecord(Job& job) const
         logLine("file not found : %@", source);
         return clientError(ClientError::FileNotFound, "error.not.found.file");
     }
+    // Only a RED clip's folder or a package is one asset. A folder that merely has a media file's name is not.
+    if (!job.isClipFolder && files::isFolder(source) && !files::isPackage(source))
+        return clientError(ClientError::InvalidParameter, "error.folder.not.asset");
 
     job.asset = importrecord::createAssetWithSrcPath(job.mediaFile);
     if (job.isClipFolder)
@@ -147,8 +154,9 @@ Result<QString> ImportPipeline::chooseMaster(const Job& job)
 {
     const QString& source = job.item.path;
     const QString& folder = m_folders.dated->masterFolder;
+    // The package's name is text, as the record stores it; only the source keeps bytes that are not UTF-8.
     if (job.doCopy || m_options.importType == ImportType::Reference)
-        return m_names.availableFileNameWithPath(folder, paths::fileName(source));
+        return m_names.availableFileNameWithPath(folder, NativePath::readable(paths::fileName(source)));
 
     // The file is its own master. It may have been put into an earlier dated folder than the one we were given.
     if (paths::isBelow(source, DXCorvixUtil::assetMasterFolderWithPackageFolder(m_folders.package)))
@@ -207,6 +215,8 @@ Result<> ImportPipeline::finishLocally(Job& job) const
 
     importrecord::addMediaFacts(asset, job.mediaFile);
     describe(job);
+    if (importrecord::markUnreadableMedia(asset))
+        job.warning = clientError(ClientError::FileNotFound, "error.media.unreadable");
     importrecord::extractPictures(library, asset, job.mediaFile);
     for (const QString& picture : {asset.thumbnailPath(), asset.previewPath()}) {
         if (!picture.isEmpty())
@@ -236,6 +246,11 @@ Result<> ImportPipeline::finishOnServer(Job& job) const
     RETURN_IF_FAILED(importrecord::createAsset(*m_target.library, *job.asset));
     RETURN_IF_FAILED(importrecord::uploadAsset(*m_target.library, *job.asset));
     job.asset->setImportStatus(ImportStatus::Succeeded);
+    // The server reads the media and marks the record itself. The user hears of it here, as from a local library.
+    if (const AssetType type = job.asset->type();
+        !DXR3DClip::isClipPath(job.mediaFile) &&
+        importrecord::isUnreadableMedia(type, mediaInfoWithPath(job.mediaFile, type)))
+        job.warning = clientError(ClientError::FileNotFound, "error.media.unreadable");
     return {};
 }
 

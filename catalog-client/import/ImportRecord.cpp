@@ -9,6 +9,7 @@
 #include "metadata-kit/DXMetadataExtractor.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/NativePath.h"
 #include "platform/Paths.h"
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/Vocabulary.h"
@@ -42,7 +43,7 @@ void addRedMetaDataWithAsset(DXAsset& asset, const QString& path)
 
 AssetPtr createAssetWithSrcPath(const QString& path)
 {
-    const AssetPtr asset = DXAsset::assetWithName(paths::stem(path));
+    const AssetPtr asset = DXAsset::assetWithName(NativePath::readable(paths::stem(path)));
     asset->setType(filetypes::typeOfPath(path));
     asset->setFileExtension(paths::extension(path).toLower());
     const QDateTime now = Clock::now();
@@ -96,15 +97,20 @@ Result<> uploadAsset(const DXLibrary& library, const DXAsset& asset)
     return {};
 }
 
-void extractPictures(const DXLibrary& library, const DXAsset& asset, const QString& mediaFile)
+void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& mediaFile)
 {
     // Other users can write a stored record's paths, so a picture goes nowhere but into its own folder.
     const auto write = [&](bool (*extract)(const QString&, const QString&), const QString& path, const QString& root) {
-        if (const QString file = paths::join(library.packageFolder(), path); paths::isBelow(file, root))
-            extract(mediaFile, file);
+        const QString file = paths::join(library.packageFolder(), path);
+        return paths::isBelow(file, root) && extract(mediaFile, file);
     };
-    write(thumbnails::extractThumbnail, asset.thumbnailPath(),
-          DXCorvixUtil::assetThumbnailFolderWithPackageFolder(library.packageFolder()));
+    // Clients ask for the file that the record names: one that was never made would be a broken link to them.
+    if (!asset.thumbnailPath().isEmpty() &&
+        !write(thumbnails::extractThumbnail, asset.thumbnailPath(),
+               DXCorvixUtil::assetThumbnailFolderWithPackageFolder(library.packageFolder()))) {
+        asset.setThumbnailPath("");
+        asset.setMetaValue(QString(""), kDXAssetThumbnailPath);
+    }
 
     const QVariant info = asset.metaValue(kDXAssetMediaInfo);
     if (asset.type() == AssetType::Image && info.isValid() &&
@@ -112,6 +118,19 @@ void extractPictures(const DXLibrary& library, const DXAsset& asset, const QStri
         write(thumbnails::extractPreviewImage, asset.previewPath(),
               DXCorvixUtil::assetPreviewFolderWithPackageFolder(library.packageFolder()));
     }
+}
+
+bool isUnreadableMedia(AssetType type, const QVariantMap& mediaInfo)
+{
+    return (type == AssetType::Video || type == AssetType::Audio || type == AssetType::Image) && mediaInfo.isEmpty();
+}
+
+bool markUnreadableMedia(DXAsset& asset)
+{
+    if (!isUnreadableMedia(asset.type(), asset.mediaInfo()))
+        return false;
+    asset.setMetaValue(true, kMediaUnreadable);
+    return true;
 }
 
 } // namespace client::importrecord

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog-client/core/AssetTypes.h"
 #include "catalog-client/core/Models.h"
 #include "platform/Result.h"
 
@@ -22,7 +23,16 @@ Result<> createAsset(const DXLibrary& library, DXAsset& asset);
 Result<> uploadAsset(const DXLibrary& library, const DXAsset& asset);
 
 /// Writes the thumbnail of `mediaFile` into a local package and, for a still that needs one, the preview.
-/// A file without a picture is no failure.
-void extractPictures(const DXLibrary& library, const DXAsset& asset, const QString& mediaFile);
+/// A file without a picture is no failure, but its record then names no thumbnail.
+void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& mediaFile);
+
+/// The record's key that says that its media could not be read when it was imported: the master is kept all the same.
+inline const QString kMediaUnreadable = QStringLiteral("mediaunreadable");
+
+/// Whether a movie, sound or still has these media facts because it could not be read.
+bool isUnreadableMedia(AssetType type, const QVariantMap& mediaInfo);
+
+/// Marks a built record of a movie, sound or still whose media facts could not be read. True when it did.
+bool markUnreadableMedia(DXAsset& asset);
 
 } // namespace client::importrecord

@@ -46,9 +46,18 @@ TEST_F(AssetServices, UploadsAThumbnailAndRaisesItsVersion)
     QImage image(32, 18, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_OK(uploadThumbnailImage(asset, image));
-    EXPECT_EQ(QImage::fromData(contentOf(asset->thumbnailURL().toLocalFile())).size(), image.size());
+    EXPECT_EQ(QImage::fromData(contentOf(asset->thumbnailURL().toLocalFile()), "JPEG").size(), image.size());
     EXPECT_EQ(stored()->versionThumbnail(), 1);
     EXPECT_EQ(errorCode(uploadThumbnailImage(asset, {})), 10000);
+
+    // A record whose media gave no picture names none, until it is given one.
+    const AssetPtr bare =
+        catalog.addAsset({{"masterpath", "/Media/Master/2024/03/05/LF120000/bare.wav"}, {"thumbnailpath", ""}});
+    ASSERT_OK(uploadThumbnailImage(bare, image));
+    const AssetPtr named =
+        required(DXSearchManager::sharedManager().searchAssetWithLibrary(catalog.library(), bare->id()));
+    EXPECT_EQ(named->thumbnailPath(), "/Media/Thumbnail/2024/03/05/LF120000/bare.wav.jpg");
+    EXPECT_EQ(QImage::fromData(contentOf(named->thumbnailURL().toLocalFile()), "JPEG").size(), image.size());
 }
 
 TEST_F(AssetServices, DownloadsTheMaster)

@@ -1,4 +1,5 @@
 #include "controls/DXProgressWindow.h"
+#include "controls/DXSlateDragDropButton.h"
 #include "controls/DXSlateLabel.h"
 #include "controls/DXSlateOutlineView.h"
 #include "controls/DXSlatePagerView.h"
@@ -6,6 +7,7 @@
 #include "controls/DXSlateRatingView.h"
 #include "controls/DXSlateTokenField.h"
 #include "controls/Figures.h"
+#include "platform/NativePath.h"
 #include "tests/windows/WindowTest.h"
 
 #include <QSignalSpy>
@@ -15,6 +17,14 @@ namespace {
 
 using Controls = support::WindowTest;
 using testing::ElementsAre;
+
+TEST(Drops, GiveEachFileByTheBytesOfItsName)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file:///tmp/a%20b/bad%FFname.mp4"),
+                  QUrl::fromEncoded("file:///tmp/%C3%A9t%C3%A9.mov"), QUrl("https://example.com/a.mov")});
+    EXPECT_EQ(localPaths(&data), (QStringList{NativePath::decode("/tmp/a b/bad\377name.mp4"), "/tmp/été.mov"}));
+}
 
 TEST_F(Controls, PopoversStackAndCloseFromTheTop)
 {

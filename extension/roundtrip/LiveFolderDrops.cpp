@@ -9,6 +9,7 @@
 #include "app/interchange/formats/Xml.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXLiveFolder.h"
+#include "controls/DXSlateDragDropButton.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -79,12 +80,7 @@ void LiveFolderDrops::take(const QMimeData& data, const LiveFolderPtr& folder)
 {
     if (data.hasFormat(pasteboard::kFCPXML) || !pasteboard::fcpxmlFile(data).isEmpty())
         return dragFCPXXMLWithPasteboard(data, folder, QGuiApplication::queryKeyboardModifiers() == Qt::AltModifier);
-    QStringList paths;
-    for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile())
-            paths.append(QDir::cleanPath(url.toLocalFile()));
-    }
-    dragFilesWithPasteboard(paths, folder);
+    dragFilesWithPasteboard(localPaths(&data), folder);
 }
 
 void LiveFolderDrops::dragFilesWithPasteboard(const QStringList& paths, const LiveFolderPtr& folder)

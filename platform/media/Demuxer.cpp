@@ -1,6 +1,7 @@
 #include "platform/media/Demuxer.h"
 
 #include "platform/Files.h"
+#include "platform/NativePath.h"
 #include "platform/media/Probe.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ Result<Demuxer> Demuxer::open(const QString& path)
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "pattern_type", "none", 0);
-    return open("file:" + QFile::encodeName(path), options, path);
+    return open("file:" + NativePath(path).bytes(), options, path);
 }
 
 Result<Demuxer> Demuxer::openURL(const QUrl& url)

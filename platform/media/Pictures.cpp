@@ -17,8 +17,8 @@ constexpr int kJpegQuality = 85;
 /// The readers worth trying, best first, going by the file's first bytes.
 QList<StillReader> readersFor(const QString& path)
 {
-    QFile file(path);
-    if (!files::isFile(path) || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!files::isFile(path) || !files::openForReading(file, path))
         return {};
     const QByteArray head = file.read(16);
     if (head.startsWith("%PDF"))

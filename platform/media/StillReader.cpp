@@ -1,5 +1,7 @@
 #include "platform/media/StillReader.h"
 
+#include "platform/Files.h"
+#include "platform/NativePath.h"
 #include "platform/media/Demuxer.h"
 
 #include <QFile>
@@ -22,17 +24,17 @@ namespace {
 namespace common {
 
 /// Qt's other readers either guess wildly at content or, for SVG, need a windowing application.
-QByteArray formatOf(QFile& file)
+QByteArray formatOf(QFile& file, const QString& path)
 {
     static const QByteArrayList trusted{"jpeg", "png", "gif", "bmp", "tiff", "webp", "icns"};
-    const QByteArray format = file.open(QIODevice::ReadOnly) ? QImageReader::imageFormat(&file) : QByteArray();
+    const QByteArray format = files::openForReading(file, path) ? QImageReader::imageFormat(&file) : QByteArray();
     return trusted.contains(format) && file.seek(0) ? format : QByteArray();
 }
 
 std::optional<StillFacts> probe(const QString& path)
 {
-    QFile file(path);
-    const QByteArray format = formatOf(file);
+    QFile file;
+    const QByteArray format = formatOf(file, path);
     const QSize size = format.isEmpty() ? QSize() : QImageReader(&file, format).size();
     if (size.isEmpty())
         return std::nullopt;
@@ -45,8 +47,8 @@ QImage read(const QString& path, Scale scale)
     static std::once_flag raised;
     std::call_once(raised, [] { QImageReader::setAllocationLimit(kMostMegabytes); });
 
-    QFile file(path);
-    const QByteArray format = formatOf(file);
+    QFile file;
+    const QByteArray format = formatOf(file, path);
     if (format.isEmpty())
         return {};
     QImageReader reader(&file, format);
@@ -70,7 +72,7 @@ Handle primaryImage(const QString& path)
 
     const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
     heif_image_handle* handle = nullptr;
-    if (heif_context_read_from_file(context.get(), QFile::encodeName(path), nullptr).code == heif_error_Ok)
+    if (heif_context_read_from_file(context.get(), NativePath(path), nullptr).code == heif_error_Ok)
         heif_context_get_primary_image_handle(context.get(), &handle);
     return {handle, heif_image_handle_release};
 }
@@ -108,7 +110,7 @@ namespace raw {
 std::unique_ptr<LibRaw> open(const QString& path)
 {
     auto file = std::make_unique<LibRaw>(LIBRAW_OPIONS_NO_MEMERR_CALLBACK | LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
-    return file->open_file(QFile::encodeName(path).constData()) == LIBRAW_SUCCESS ? std::move(file) : nullptr;
+    return file->open_file(NativePath(path)) == LIBRAW_SUCCESS ? std::move(file) : nullptr;
 }
 
 QSize sizeOf(const LibRaw& file)

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/NativePath.h"
 #include "platform/Values.h"
 
 #include <QDeadlineTimer>
@@ -31,7 +32,8 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& value)
         const QByteArray bytes = value.toByteArray();
         return sqlite3_bind_blob64(statement, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
     }
-    const QByteArray text = value.toString().toUtf8();
+    // A path keeps the bytes of a name that is not UTF-8, so that it reads back as the same file.
+    const QByteArray text = NativePath::encode(value.toString());
     return sqlite3_bind_text64(statement, index, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
@@ -54,7 +56,7 @@ double Row::real(int column) const
 
 QString Row::text(int column) const
 {
-    return QString::fromUtf8(bytes(column));
+    return NativePath::decode(bytes(column));
 }
 
 QByteArray Row::blob(int column) const

@@ -1,7 +1,10 @@
 #include "platform/BackgroundWriter.h"
 #include "platform/Drive.h"
+#include "platform/FileCompare.h"
 #include "platform/FileCopy.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileTags.h"
+#include "platform/NativePath.h"
 #include "platform/PathComponent.h"
 #include "platform/Paths.h"
 #include "platform/Volumes.h"
@@ -51,6 +54,39 @@ TEST(Files, RemovingAndLinkingSpareWhatIsNotTheirs)
     EXPECT_EQ(files::freePath(original), scratchPath("shoot/a 1.mov"));
 }
 
+TEST(NativePath, GivesEveryNameBackByteForByte)
+{
+    for (const QByteArray& name : QByteArrayList{"plain.mov", "撮影 01.mov", "bad\377name.mp4", "\300\257.mov",
+                                                 "\355\262\200.wav", "cut\342\202", "\360\237\216\254.mov"}) {
+        const QString text = NativePath::decode(name);
+        EXPECT_EQ(NativePath(text).bytes(), name) << name.toHex().constData();
+        EXPECT_EQ(NativePath::holdsRawBytes(text), !QUtf8StringView(name).isValidUtf8()) << name.toHex().constData();
+        EXPECT_TRUE(QUtf8StringView(NativePath::readable(text).toUtf8()).isValidUtf8());
+    }
+    EXPECT_EQ(NativePath::readable(NativePath::decode("bad\377name.mp4")),
+              QStringView(u"bad\uFFFDname.mp4").toString());
+}
+
+TEST(Files, ListsNamesThatAreNotUTF8AsFilesThatOpen)
+{
+    const QString folder = makeFolder("odd");
+    const FileDescriptor made(
+        ::open(NativePath(folder).bytes() + "/bad\377name.mp4", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(made.writeAll("content"));
+
+    const QStringList names = files::list(folder).valueOr({});
+    ASSERT_EQ(names.size(), 1);
+    const QString path = paths::join(folder, names.first());
+    EXPECT_EQ(files::attributes(path).valueOr({}).size, 7);
+    EXPECT_EQ(files::read(path).valueOr({}), "content");
+    QFile file;
+    ASSERT_TRUE(files::openForReading(file, path));
+    EXPECT_EQ(file.readAll(), "content");
+    ASSERT_OK(files::copy(path, path + ".copy"));
+    EXPECT_EQ(files::list(folder).valueOr({}), (QStringList{names.first(), names.first() + ".copy"}));
+}
+
 TEST(FileCopy, CopiesATreeWithItsDatesAndTags)
 {
     const QString clip = makeFile("card/DCIM/a.mov", QByteArray(20'000'000, 'x'));
@@ -98,6 +134,38 @@ TEST(FileCopy, NeverDestroysItsSource)
         EXPECT_FALSE(files::move(scratchPath(from), scratchPath(to), {files::IfExists::Replace})) << from << " " << to;
     }
     EXPECT_EQ(contentOf(clip), "content");
+}
+
+TEST(FileCompare, FindsTheOneByteThatDiffers)
+{
+    QByteArray bytes(1'000'000, 'x');
+    const QString clip = makeFile("a/clip.mov", bytes);
+    bytes[bytes.size() - 1] = 'y';
+    makeFile("b/clip.mov", bytes);
+    ASSERT_OK(files::copy(scratchPath("a"), scratchPath("copy")));
+    ASSERT_OK(files::copy(scratchPath("a"), scratchPath("more")));
+    makeFile("more/extra", "");
+    ASSERT_OK(files::makeLink(scratchPath("link"), clip));
+    const struct {
+        const char* first;
+        const char* second;
+        bool same;
+    } cases[] = {
+        {"a/clip.mov", "copy/clip.mov", true},
+        {"link", "copy/clip.mov", true},
+        {"a", "copy", true},
+        {"a/clip.mov", "b/clip.mov", false},
+        {"a", "b", false},
+        {"a", "more", false},
+        {"a/clip.mov", "a", false},
+        {"copy/clip.mov", "link", false},
+    };
+    for (const auto& each : cases) {
+        const Result<bool> same = files::haveSameContent(scratchPath(each.first), scratchPath(each.second));
+        ASSERT_OK(same);
+        EXPECT_EQ(*same, each.same) << each.first << " " << each.second;
+    }
+    EXPECT_FALSE(files::haveSameContent(clip, scratchPath("gone")));
 }
 
 TEST(BackgroundWriter, StoresEveryPieceInOrderOrSaysWhyNot)

@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
+#include "platform/NativePath.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "service-links/request/ErrorCodes.h"
@@ -212,14 +213,15 @@ bool DXBookmarkUtil::needUpdateVersion()
     return true;
 }
 
+// The bytes of the path as the file system has them, so that a name that is not UTF-8 resolves to its own file.
 QByteArray DXBookmarkUtil::bookmarkDataFromFilePath(const QString& path)
 {
-    return bookmarkURLFromPath(path).toUtf8();
+    return NativePath(bookmarkURLFromPath(path)).bytes();
 }
 
 QString DXBookmarkUtil::resolveBookmarkData(const QByteArray& data)
 {
-    return bookmarkURLFromPath(QString::fromUtf8(data));
+    return bookmarkURLFromPath(NativePath::decode(data));
 }
 
 QString DXBookmarkUtil::bookmarkURLFromPath(const QString& path)

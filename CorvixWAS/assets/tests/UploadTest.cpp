@@ -47,6 +47,25 @@ TEST_F(Uploads, AClipBecomesAVideoAssetThatCanBeFetched)
               catalog.url(library.path("assets/thumbnail/" + subPath), 1));
 }
 
+TEST_F(Uploads, ASoundNamesAThumbnailOnlyWhenItHasCoverArt)
+{
+    testmedia::makeSound(library.file(masterPath("plain.wav")));
+    testmedia::makeSound(library.file(masterPath("cover.mp3")), {.artwork = {300, 300}});
+    const QString plain = importCopy("plain.wav");
+    const QString cover = importCopy("cover.mp3");
+    EXPECT_TRUE(appears(fileOf(cover, "thumbnailpath")));
+    EXPECT_TRUE(support::waitUntil([&] { return stored(plain)["thumbnailpath"] == ""; }));
+}
+
+TEST_F(Uploads, MediaThatCantBeReadIsKeptAndMarked)
+{
+    const QString garbage = importCopy("garbage.mov");
+    const QString notes = importCopy("notes.txt");
+    EXPECT_EQ(stored(garbage)["mediaunreadable"], true);
+    EXPECT_TRUE(files::exists(fileOf(garbage, "masterpath")));
+    EXPECT_FALSE(stored(notes).contains("mediaunreadable"));
+}
+
 TEST_F(Uploads, PicturesGetTheirPositionAndWhereNeededAPreview)
 {
     testmedia::makeStill(library.file(masterPath("small.png")), {1600, 90});

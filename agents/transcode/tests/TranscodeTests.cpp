@@ -2,12 +2,18 @@
 #include "agents/transcode/FFmpegFallback.h"
 #include "agents/transcode/TranscodeError.h"
 #include "agents/transcode/Transcodes.h"
+#include "platform/FileTags.h"
 #include "platform/Files.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/media/Probe.h"
 #include "service-links/request/SharedPreferences.h"
 #include "tests/media/TestMedia.h"
 #include "tests/support/TestSupport.h"
+
+#include <QProcess>
+
+#include <unistd.h>
 
 using namespace transcode;
 using testing::ElementsAre;
@@ -79,8 +85,9 @@ TEST(MasterTranscode, EachFormatGetsItsCodecAndFitsTheBox)
         {wide, "AppleProRes422LT", {101, 1000}, "apcs", {101, 57}},
         {squeezed, "AppleProRes422Proxy", {160, -1}, "apco", {320, 180}},
     };
-    const QString output = support::makeFile("out/100% done.mov", "an older file");
+    const QString output = support::scratchPath("out/100% done.mov");
     for (const auto& each : cases) {
+        ASSERT_OK(files::remove(output));
         ASSERT_OK(makeMaster({each.source, output, formatData(each.format, each.box)})) << each.format;
         const QVariantMap video = ffprobeStream(output, "video");
         EXPECT_EQ(video["codec_tag_string"], each.tag);
@@ -110,6 +117,7 @@ TEST(MasterTranscode, ARefusedOrFailedJobHarmsNoFile)
     const QString locked = makeClip("locked.mp4", {.extraArguments = {"-encryption_scheme", "cenc-aes-ctr",
                                                                       "-encryption_key", key, "-encryption_kid", key}});
     const QString output = support::makeFile("out/old.mov", "old");
+    const QString fresh = paths::parent(output) + "/new.mov";
     const std::pair<Task, Failure> cases[] = {
         {{{}, output, formatData("H264")}, Failure::PathMissing},
         {{clip + "x", output, formatData("H264")}, Failure::SourceNotFound},
@@ -117,8 +125,9 @@ TEST(MasterTranscode, ARefusedOrFailedJobHarmsNoFile)
         {{link, clip, formatData("H264")}, Failure::OutputIsSource},
         {{support::makeFile("disc.VOB"), output, formatData("H264")}, Failure::ProtectedSource},
         {{locked, output, formatData("H264")}, Failure::ProtectedSource},
-        {{support::makeFile("a.R3D"), output, formatData("H264")}, Failure::RedLineNotFound},
-        {{clip, output, formatData("H264", {100'000, 100'000})}, Failure::ProgramFailed},
+        {{clip, output, formatData("H264")}, Failure::OutputExists},
+        {{support::makeFile("a.R3D"), fresh, formatData("H264")}, Failure::RedLineNotFound},
+        {{clip, fresh, formatData("H264", {100'000, 100'000})}, Failure::ProgramFailed},
     };
     for (const auto& [task, failure] : cases) {
         const Result<> result = makeMaster(task);
@@ -131,12 +140,61 @@ TEST(MasterTranscode, ARefusedOrFailedJobHarmsNoFile)
     EXPECT_THAT(*files::list(paths::parent(output)), ElementsAre("old.mov"));
 }
 
+TEST(MasterTranscode, ReplacesOnlyAMovieOfItsOwnEarlierRun)
+{
+    // The movie's mark is an extended attribute.
+    if (!files::setTags(support::makeFile("Masters/probe"), {"probe"}))
+        GTEST_SKIP() << "This file system keeps no extended attributes.";
+    ASSERT_OK(files::remove(support::scratchPath("Masters/probe")));
+    const agents::Job job{.jobID = "1",
+                          .assetID = "a",
+                          .input = makeClip("clip.mov"),
+                          .output = support::scratchPath("Masters/Clip 1.mov"),
+                          .data = formatData("H264")};
+    ASSERT_OK(transcodeMaster(job, context()));
+    // As when its worker was killed after the movie was in place, before it could report.
+    ASSERT_OK(transcodeMaster(job, context()));
+    agents::Job another = job;
+    another.jobID = "2";
+    EXPECT_EQ(support::errorCode(transcodeMaster(another, context())), int(Failure::OutputExists));
+
+    // A file that the user puts there while the job runs is kept too.
+    another.output = paths::parent(job.output) + "/Clip 2.mov";
+    RunContext run = context();
+    run.ffmpegPath = support::makeFile("bin/ffmpeg", "#!/bin/sh\necho mine > '" + another.output.toUtf8() +
+                                                         "'\nexec '" + run.ffmpegPath.toUtf8() + "' \"$@\"\n");
+    QFile::setPermissions(run.ffmpegPath, QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(support::errorCode(transcodeMaster(another, run)), int(Failure::OutputExists));
+    EXPECT_EQ(support::contentOf(another.output), "mine\n");
+
+    EXPECT_THAT(*files::list(paths::parent(job.output)), ElementsAre("Clip 1.mov", "Clip 2.mov"));
+    EXPECT_EQ(ffprobeStream(job.output, "video")["codec_name"], "h264");
+}
+
+TEST(MasterTranscode, SaysWhenItsFolderCantBeWritten)
+{
+    const QString folder = support::makeFolder("Masters");
+    // Permissions don't hold back the super-user, but a read-only file system does.
+    if (::geteuid() != 0)
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    else if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=1m", "tmpfs", folder}) != 0)
+        GTEST_SKIP() << "Mounting a read-only file system is not permitted here.";
+    const Result<> made = makeMaster({makeClip("clip.mov"), folder + "/clip.mov", formatData("H264")});
+    if (::geteuid() == 0)
+        EXPECT_EQ(QProcess::execute("umount", {folder}), 0);
+    EXPECT_EQ(support::errorCode(made), int(Failure::FolderNotWritable));
+    EXPECT_EQ(made.error().description,
+              formatText("The folder %@ can't be written to. Check its permissions, or whether its disk is read-only.",
+                         folder));
+}
+
 TEST(MasterTranscode, TheFallbackRunsOnlyWhenTheUserEnabledIt)
 {
     const Task task{testmedia::makeStill("still.gif"), support::scratchPath("out.mov"), formatData("H264")};
     EXPECT_FALSE(makeMaster(task));
     ASSERT_OK(sharedPreferences::settings().setValue("ffmpeg", "on"));
     EXPECT_OK(makeMaster(task));
+    ASSERT_OK(files::remove(task.output));
     EXPECT_EQ(support::errorCode(makeMaster({support::makeFile("junk.mov"), task.output, task.data})),
               int(Failure::NoVideoStream));
 }
@@ -176,6 +234,7 @@ echo movie > "$4/$6.mov")");
     EXPECT_THAT(progress, ElementsAre(0.25));
     EXPECT_THAT(support::contentOf(run.redLinePath + ".arguments").toStdString(),
                 testing::EndsWith("--o A001 --format 11 --QTcodec 31 --resizeX 1920 --resizeY 988 --fit 1 --useEC\n"));
+    ASSERT_OK(files::remove(task.output));
 
     installRedLine(R"(echo part > "$4/$6.mov"; printf 'Error: Disk full.\r' >&2)");
     EXPECT_EQ(makeMaster(task, run).error().description, " Disk full");
@@ -188,7 +247,7 @@ echo movie > "$4/$6.mov")");
         installRedLine(body);
         EXPECT_EQ(support::errorCode(makeMaster(task, run)), int(failure));
     }
-    EXPECT_EQ(support::contentOf(task.output), "movie\n");
+    EXPECT_THAT(*files::list(paths::parent(task.output)), testing::IsEmpty());
 }
 
 TEST(PreviewTranscode, MatchesItsMasterFrameForFrame)

@@ -53,14 +53,19 @@ void DXImportCameraPanel::showResult(const Result<DeviceImport::Outcome>& outcom
         return DXAlertBox::showError(LocalizedString("ios.import.cant.create.folder"), outcome.error());
 
     const QString title = LocalizedString("ios.import.completed");
-    const QList<DXFailedAssetInfo> failures = outcome->failures;
-    if (failures.isEmpty()) {
-        return DXNotiManager::showNotificationForImportWithTitle(
-            title, successMessage(outcome->importedCount, *m_job.project), {.projectID = m_job.project->id()});
-    }
-    const QString message = failures.size() == 1
-                                ? LocalizedString("import.reports.failed.one")
-                                : LocalizedString("import.reports.failed.multi", decimalString(failures.size()));
+    const QList<DXFailedAssetInfo> failures = outcome->failures + outcome->unreadable;
+    const QString success = successMessage(outcome->importedCount, *m_job.project);
+    if (failures.isEmpty())
+        return DXNotiManager::showNotificationForImportWithTitle(title, success, {.projectID = m_job.project->id()});
+    QStringList parts;
+    if (const qsizetype unreadable = outcome->unreadable.size(); unreadable > 0)
+        parts << success
+              << (unreadable == 1 ? LocalizedString("import.report.unreadable")
+                                  : LocalizedString("import.reports.unreadable", decimalString(unreadable)));
+    if (const qsizetype failed = outcome->failures.size(); failed > 0)
+        parts << (failed == 1 ? LocalizedString("import.reports.failed.one")
+                              : LocalizedString("import.reports.failed.multi", decimalString(failed)));
+    const QString message = parts.join(u' ');
     DXNotiManager::showNotificationWithTitle(title, message);
     DXAlertBox::showOKAlertBoxWithMessage(message, nullptr, [failures] { showErrorReportWithFailedItems(failures); });
 }

@@ -2,12 +2,15 @@
 
 #include "app/import/model/MergedProgress.h"
 #include "catalog-client/core/ClientError.h"
+#include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXProject.h"
+#include "catalog-client/import/ImportRecord.h"
 #include "catalog-client/import/ProjectImport.h"
 #include "controls/Figures.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/NativePath.h"
 #include "platform/PathComponent.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
@@ -31,19 +34,18 @@ QVariantMap metaDictionary(const devices::Device& device, const QString& path)
     return meta;
 }
 
-Result<> importItem(const DeviceImport& job, const devices::File& file, const client::DXAssetFolder& folder,
-                    const devices::Device::Progress& progress)
+Result<client::AssetPtr> importItem(const DeviceImport& job, const devices::File& file,
+                                    const client::DXAssetFolder& folder, const devices::Device::Progress& progress)
 {
-    const PathComponent name = PathComponent::reduce(paths::fileName(file.name), "Untitled");
+    const PathComponent name = PathComponent::reduce(NativePath::readable(paths::fileName(file.name)), "Untitled");
     const QString path = files::freePath(paths::join(folder.masterFolder, name.text()));
     if (const Result<> downloaded = job.device->download(file, path, progress, job.cancel); !downloaded) {
         logLine("error didDownloadFile:%@ --- path=%@ error=%@", file.name, folder.masterFolder, downloaded.error());
-        return downloaded;
+        return downloaded.error();
     }
-    RETURN_IF_FAILED(client::ProjectImport(job.project)
-                         .importAssetWithSourcePath(path, folder, metaDictionary(*job.device, path),
-                                                    {.importType = client::ImportType::Copy}));
-    return {};
+    return client::ProjectImport(job.project)
+        .importAssetWithSourcePath(path, folder, metaDictionary(*job.device, path),
+                                   {.importType = client::ImportType::Copy});
 }
 
 } // namespace
@@ -70,7 +72,12 @@ Result<DeviceImport::Outcome> DeviceImport::run(const std::function<void(Transfe
                  .fileFraction = fractionOf(done, total)});
         };
         report(0, file.size);
-        if (const Result<> imported = importItem(*this, file, *folder, report))
+        const Result<client::AssetPtr> imported = importItem(*this, file, *folder, report);
+        if (imported && (*imported)->metaValue(client::importrecord::kMediaUnreadable).toBool())
+            outcome.unreadable.append(
+                {{.path = file.key(), .fileSize = file.size},
+                 client::clientError(client::ClientError::FileNotFound, "error.media.unreadable")});
+        if (imported)
             ++outcome.importedCount;
         else if (!imported.error().isCancelled())
             outcome.failures.append({{.path = file.key(), .fileSize = file.size}, imported.error()});

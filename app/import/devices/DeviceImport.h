@@ -13,6 +13,7 @@ struct DeviceImport {
     struct Outcome {
         qint64 importedCount = 0;
         QList<DXFailedAssetInfo> failures;
+        QList<DXFailedAssetInfo> unreadable; ///< Imported, and counted so, but their media can't be read.
     };
 
     /// It waits. It fails only when the folder can't be made: a file that fails is noted, and the rest go on.

@@ -4,6 +4,7 @@
 #include "app/import/model/MergedProgress.h"
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "platform/Files.h"
+#include "platform/NativePath.h"
 #include "platform/Paths.h"
 
 SourceVolumes::SourceVolumes(const FileItemList& files)
@@ -59,7 +60,7 @@ FileScan FileScan::of(const QStringList& paths, const std::function<void(ScanPro
             return report(path);
         });
     for (const FileItemPtr& file : analysis->fileItems())
-        file->metaData.insert(itemmeta::kName, paths::stem(file->path));
+        file->metaData.insert(itemmeta::kName, NativePath::readable(paths::stem(file->path)));
     return {analysis, SourceVolumes(analysis->fileItems())};
 }
 

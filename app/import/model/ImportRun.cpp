@@ -41,7 +41,7 @@ Result<> checkSource(const DXImportAsset& asset)
         return Error{kPosixErrorDomain, EACCES, LocalizedString("import.error.unreadable", names.error().description)};
     if (item->kind != files::Kind::File)
         return clientError(ClientError::InvalidParameter, "import.error.not.a.file");
-    if (QFile file(asset.path); !file.open(QIODevice::ReadOnly))
+    if (QFile file; !files::openForReading(file, asset.path))
         return Error{kPosixErrorDomain, EACCES, LocalizedString("import.error.unreadable", file.errorString())};
     return {};
 }
@@ -64,6 +64,19 @@ Screening screen(const QList<DXImportAsset>& assets, const CancelToken& cancel)
     }
     return screening;
 }
+
+} // namespace
+
+QString skippedMessage(qint64 count, bool isAll)
+{
+    if (isAll)
+        return count == 1 ? LocalizedString("import.no.items.to.import")
+                          : LocalizedString("import.no.items.to.import.count", decimalString(count));
+    return count == 1 ? LocalizedString("import.report.skipped")
+                      : LocalizedString("import.reports.skipped", decimalString(count));
+}
+
+namespace {
 
 QString sizeProgress(qint64 bytes, qint64 total)
 {
@@ -142,8 +155,9 @@ void ImportRun::checkDuplicatedMedia()
                           if (matches[index].isEmpty())
                               m_request.fileItems << files[index];
                       }
+                      m_outcome.skippedCount = files.size() - m_request.fileItems.size();
                       if (m_request.fileItems.isEmpty())
-                          emit failed(LocalizedString("import.no.items.to.import"));
+                          emit failed(skippedMessage(m_outcome.skippedCount, true));
                       else
                           startImporting();
                   });
@@ -199,6 +213,8 @@ void ImportRun::advance(const ImportProgress& progress)
             m_outcome.failedFiles.append({item, *progress.error});
         else if (!item.isSequentialREDFile)
             ++m_outcome.importSuccessCount;
+        if (!progress.error && progress.warning)
+            m_outcome.unreadableFiles.append({item, *progress.warning});
     }
 
     const bool copies = m_request.options.importType == ImportType::Copy || m_request.options.storesToFolder();

@@ -14,7 +14,12 @@ struct ImportOutcome {
     client::ProjectPtr project;
     qint64 importSuccessCount = 0;
     QList<DXFailedAssetInfo> failedFiles;
+    QList<DXFailedAssetInfo> unreadableFiles; ///< Imported, and counted so, but their media can't be read.
+    qint64 skippedCount = 0;                  ///< Left out as already in the library.
 };
+
+/// "2 files were left out: they are already in the library." `isAll` when nothing else was imported.
+QString skippedMessage(qint64 count, bool isAll);
 
 /// How far an import is, in words and fractions: of the whole, and of the file in hand.
 struct TransferStatus {

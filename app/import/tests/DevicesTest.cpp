@@ -5,6 +5,8 @@
 #include "app/import/devices/DXImportCameraPanel.h"
 #include "app/import/devices/DXImportSelectProjectPanel.h"
 #include "app/import/tests/ImportFixture.h"
+#include "platform/FileCopy.h"
+#include "platform/NativePath.h"
 #include "platform/devices/DeviceWatcher.h"
 
 using devices::DevicePtr;
@@ -73,8 +75,12 @@ TEST_F(Devices, BrowsesAndImportsACard)
          "-FocalLengthIn35mmFormat=52", "-LensModel=Prime", "-DateTimeOriginal=2024:03:04 14:05:09", photo});
     testmedia::makeStill("card/DCIM/101/IMG_1.JPG", {200, 300});
     const QString doomed = testmedia::makeStill("card/DCIM/101/IMG_2.JPG");
-    testmedia::makeClip("card/DCIM/101/MVI_3.MOV", {.extraArguments = {"-metadata", "location=-33.8688+151.2093/"}});
-    DXContentIOSViewController* browser = attach(devices::cardAt(scratchPath("card"), "CAM_A"), 4);
+    const QString clip = testmedia::makeClip("card/DCIM/101/MVI_3.MOV",
+                                             {.extraArguments = {"-metadata", "location=-33.8688+151.2093/"}});
+    ASSERT_OK(
+        files::copy(clip, NativePath::decode(NativePath(makeFolder("card/DCIM/102")).bytes() + "/\377MVI_4.MOV")));
+    makeFile("card/DCIM/102/BAD_5.MOV", "not a movie");
+    DXContentIOSViewController* browser = attach(devices::cardAt(scratchPath("card"), "CAM_A"), 6);
     picture(&window(), "device-grid");
 
     findControl<QListView>(browser)->setCurrentIndex(findControl<QListView>(browser)->model()->index(0, 0));
@@ -93,10 +99,13 @@ TEST_F(Devices, BrowsesAndImportsACard)
     picture(&window(), "device-list");
 
     press(browser, "ios.reload");
-    EXPECT_TRUE(showsTotal(browser, 4));
+    EXPECT_TRUE(showsTotal(browser, 6));
     importAll(browser, [&] { files::discard(doomed); });
-    EXPECT_EQ(presenter.takeAlert(), LocalizedString("import.reports.failed.one"));
-    EXPECT_THAT(masters(), ElementsAre("IMG_1 1.JPG", "IMG_1.JPG", "MVI_3.MOV"));
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("import.reports.success", "5", "Project", "Card") + ' ' +
+                                         LocalizedString("import.report.unreadable") + ' ' +
+                                         LocalizedString("import.reports.failed.one"));
+    EXPECT_THAT(masters(), ElementsAre("BAD_5.MOV", "IMG_1 1.JPG", "IMG_1.JPG", "MVI_3.MOV",
+                                       QStringView(u"\uFFFDMVI_4.MOV").toString()));
     const AssetPtr movie = assets().last();
     EXPECT_EQ(movie->project()->name(), "Card");
     EXPECT_EQ(movie->importDiskLabel(), "CAM_A");
@@ -104,7 +113,7 @@ TEST_F(Devices, BrowsesAndImportsACard)
     EXPECT_NEAR(movie->latitude(), -33.8688, 1e-4);
 
     sidebar::selectItem(DXSidebarManager::sharedManager().cameraDeviceForUUID(scratchPath("card")));
-    EXPECT_TRUE(showsTotal(browser, 3));
+    EXPECT_TRUE(showsTotal(browser, 5));
 }
 
 TEST_F(Devices, StopsWhenTheCameraIsUnplugged)

@@ -17,6 +17,7 @@
 #include "controls/DXSlateTokenField.h"
 #include "metadata-kit/DXMetaNameSpace.h"
 #include "platform/FileTags.h"
+#include "platform/NativePath.h"
 #include "tests/client/SecondMachine.h"
 
 #include <QTest>
@@ -138,8 +139,26 @@ TEST_F(Import, ADuplicateHasTheSameWholeNameAndSize)
     makeFile("new/longer.wav", "more bytes");
 
     preferences::checkDoNotImportDuplicatedMedia.set(true);
-    import(beginInProject({scratchPath("new")}));
+    EXPECT_THAT(import(beginInProject({scratchPath("new")})).toStdString(),
+                testing::EndsWith(LocalizedString("import.reports.skipped", "252").toStdString()));
     EXPECT_THAT(masters(), ElementsAre("1.wav", "longer.wav", "trashed.wav"));
+}
+
+TEST_F(Import, ImportsOddNamesAndReportsMediaThatCantBeRead)
+{
+    const QString clip = testmedia::makeClip("odd/clip.mov");
+    ASSERT_OK(files::rename(
+        clip, NativePath::decode(QByteArray(NativePath(clip).bytes()).replace("clip.mov", "\377clip.mov")),
+        files::IfExists::Fail));
+    makeFile("odd/garbage.mov", "not a movie");
+    makeFile("odd/folder.mov/notes.txt");
+    DXImportOptionPanel* sheet = beginInProject({scratchPath("odd")});
+    EXPECT_TRUE(findControl(sheet, LocalizedString("import.files.toimport", "3")));
+
+    EXPECT_EQ(import(sheet), LocalizedString("import.reports.success", "3", "Project", "Project") + ' ' +
+                                 LocalizedString("import.report.unreadable"));
+    EXPECT_THAT(reportedNames(), ElementsAre("garbage.mov"));
+    EXPECT_THAT(assetNames(), ElementsAre("garbage", "notes", QStringView(u"\uFFFDclip").toString()));
 }
 
 TEST_F(Import, NumbersFilteredFilesAndReportsTheOneThatVanished)
@@ -225,7 +244,8 @@ TEST_F(Import, TakesWhatItCanFromADamagedFolder)
     run("mkfifo", {scratchPath("bad/pipe.mov")});
 
     import(beginInProject({scratchPath("bad")}));
-    EXPECT_THAT(reportedNames(), ElementsAre("loop", "pipe.mov", "unreadable.mov", "up"));
+    // The two whose media can't be read are imported, and named all the same.
+    EXPECT_THAT(reportedNames(), ElementsAre("empty.mov", "loop", "pipe.mov", "truncated.mov", "unreadable.mov", "up"));
     picture(waitForWindow<DXImportErrorPanel>(), "errors");
     EXPECT_THAT(assetNames(), ElementsAre("empty", "truncated", "whole"));
 }

@@ -10,6 +10,7 @@
 #include "catalog-client/core/DXAnnotation.h"
 #include "catalog-client/core/DXSearchManager.h"
 #include "platform/FileCopy.h"
+#include "platform/NativePath.h"
 #include "platform/Texts.h"
 #include "tests/app/AppTest.h"
 #include "tests/media/TestMedia.h"
@@ -107,6 +108,19 @@ TEST_F(LiveFolders, TheBrowserShowsWhatTheFirstScanFound)
     makeFile("live/more notes.txt");
     scan(library()->liveFolderRegistry().liveFolderWithPath(scratchPath("live")));
     EXPECT_TRUE(counted(2)) << "The sidebar's count stays behind the scan";
+}
+
+TEST_F(LiveFolders, ANameThatIsNotUTF8IsCataloguedOnceByItsBytes)
+{
+    startWithLibrary();
+    const QString odd = NativePath::decode(NativePath(makeFolder("live")).bytes() + "/bad\377name.txt");
+    ASSERT_OK(files::write(odd, "notes"));
+    const LiveFolderPtr root = add(scratchPath("live"));
+    ASSERT_TRUE(waitUntil([] { return assets().size() == 1; }));
+    scan(root);
+    scan(root);
+    ASSERT_EQ(assets().size(), 1);
+    EXPECT_EQ(required(files::linkTarget(assets()[0]->managedMasterPath())), odd);
 }
 
 TEST_F(LiveFolders, AnAssetFollowsItsFileFromTheLastWriteUntilItLeaves)

@@ -298,6 +298,7 @@ TEST_F(PlayView, SavesTheFrameAndSetsThePoster)
     runCommand(CommandId::SetPosterFrame);
     EXPECT_TRUE(waitUntil([&] { return frameNumberIn(view().selectedItems().first()->image()) == 57; }));
     EXPECT_EQ(frameNumberIn(media::readStill(asset->thumbnailURL().toLocalFile())), 57);
+    EXPECT_TRUE(contentOf(asset->thumbnailURL().toLocalFile()).startsWith("\xFF\xD8\xFF")) << "a JPEG, as it is named";
 }
 
 TEST_F(PlayView, ShowsAWaveformAndMarksARangeOnIt)

@@ -5,8 +5,10 @@
 #include "app/Utils/Preferences.h"
 #include "app/workflows/LocalLibraryChoice.h"
 #include "app/workflows/watch-folders/DXWatchFolderManager.h"
+#include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXLibraryManager.h"
+#include "catalog-client/import/ImportRecord.h"
 #include "catalog-client/import/ProjectImport.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -125,6 +127,8 @@ DXWatcherFromInterface::importWithPath(const QString& path, const QString& dbNam
         path, *folder, metaData, {static_cast<ImportType>(importType), shouldIndexing, targetDir});
     if (asset)
         NOTI_WATCH_FOLDER_ITEM_IMPORTED.post(target);
+    if (asset && (*asset)->metaValue(importrecord::kMediaUnreadable).toBool())
+        logLine("The media of %@ can't be read. It was imported all the same.", path);
     return {asset.ok(), path, asset ? QString() : asset.error().description};
 }
 

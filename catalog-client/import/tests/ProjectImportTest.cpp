@@ -1,5 +1,8 @@
 #include "catalog-client/LocalLibraries.h"
+#include "catalog-client/import/ImportRecord.h"
 #include "catalog-client/import/tests/ImportTest.h"
+#include "platform/FileCopy.h"
+#include "platform/NativePath.h"
 #include "platform/PropertyList.h"
 #include "service-links/request/DXUtilities.h"
 
@@ -59,6 +62,7 @@ TEST_F(ImportTest, CopiesGetFreeNamesFactsAndThumbnails)
     EXPECT_EQ(contentOf(second->managedMasterPath()), contentOf(clip));
     EXPECT_FALSE(picture(second->thumbnailURL()).isNull());
     EXPECT_EQ(stored(ends[3].asset)->previewPath(), "");
+    EXPECT_EQ(stored(ends[3].asset)->thumbnailPath(), "") << "it has no cover art, so no thumbnail file";
 }
 
 TEST_F(ImportTest, InPlaceLinksAndTakesOutsideMetadataButNoPaths)
@@ -117,6 +121,43 @@ TEST_F(ImportTest, AwkwardNamesImportSearchAndLoadAndSurviveAMoveOfTheLibrary)
             EXPECT_FALSE(picture(asset->thumbnailURL()).isNull());
         }
     }
+}
+
+TEST_F(ImportTest, ANameThatIsNotUTF8IsReadByItsBytesAndStoredAsText)
+{
+    const QString clip = testmedia::makeClip("card/a.mov");
+    const QString rawName = NativePath::decode(NativePath(scratchPath("card")).bytes() + "/bad\377name.mp4");
+    ASSERT_OK(files::copy(clip, rawName));
+    ASSERT_OK(import(batchOf({rawName}), kCopy));
+    ASSERT_EQ(codes(), QList{0});
+    const AssetPtr copy = stored(ends[0].asset);
+    EXPECT_EQ(copy->name(), QStringView(u"bad\uFFFDname").toString());
+    EXPECT_EQ(copy->metaValue(u"mediainfo.video_frame_rate").toInt(), 25);
+    EXPECT_EQ(contentOf(copy->managedMasterPath()), contentOf(clip));
+    EXPECT_FALSE(picture(copy->thumbnailURL()).isNull());
+
+    ASSERT_OK(import(batchOf({rawName}), kInPlace));
+    EXPECT_EQ(required(files::linkTarget(stored(ends[0].asset)->managedMasterPath())), rawName);
+}
+
+TEST_F(ImportTest, AFolderIsNoAssetAndUnreadableMediaIsKeptButMarked)
+{
+    makeFile("card/folder.mov/inside.txt");
+    ImportBatch batch = batchOf({scratchPath("card/folder.mov"), makeFile("card/empty.mov", ""),
+                                 makeFile("card/garbage.mov", "not a movie"), testmedia::makeSound("card/s.wav"),
+                                 testmedia::makeClip("card/a.mov")});
+    ASSERT_OK(import(batch, kCopy));
+    ASSERT_EQ(codes(), (QList{10001, 0, 0, 0, 0}));
+
+    QList<bool> warned;
+    QList<bool> marked;
+    for (const ImportProgress& end : std::as_const(ends)) {
+        warned << end.warning.has_value();
+        marked << (end.asset && stored(end.asset)->metaValue(importrecord::kMediaUnreadable).toBool());
+    }
+    EXPECT_EQ(warned, (QList{false, true, true, false, false}));
+    EXPECT_EQ(marked, warned);
+    EXPECT_EQ(contentOf(stored(ends[2].asset)->managedMasterPath()), "not a movie");
 }
 
 TEST_F(ImportTest, StoreToCopiesFilesAndWholeClipFolders)

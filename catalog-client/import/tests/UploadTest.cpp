@@ -33,6 +33,16 @@ TEST_F(UploadTest, SameNamedFilesArriveApartAndTheServerFinishesThem)
     EXPECT_EQ(errorCode(upload(batchOf(clips), kCopy)), 10009);
 }
 
+TEST_F(UploadTest, MediaThatCantBeReadArrivesMarkedAndTheUserIsTold)
+{
+    ASSERT_OK(upload(batchOf({makeFile("card/garbage.mov", "not a movie"), testmedia::makeClip("card/a.mov")}), kCopy));
+    ASSERT_EQ(codes(), (QList{0, 0}));
+    EXPECT_TRUE(ends[0].warning);
+    EXPECT_FALSE(ends[1].warning);
+    EXPECT_TRUE(stored(ends[0].asset)->metaValue(u"mediaunreadable").toBool());
+    EXPECT_TRUE(waitUntil([&] { return stored(ends[0].asset)->thumbnailPath().isEmpty(); }));
+}
+
 TEST_F(UploadTest, AReferenceMustLieWhereTheServerMayRead)
 {
     const QString shared = makeFile("nas/a.txt");
