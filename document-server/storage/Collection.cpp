@@ -73,6 +73,19 @@ std::string foldedTexts(const FieldPath& path, Document document)
     return column;
 }
 
+/// Adds a column that a catalog made by an earlier version lacks.
+Result<> addColumn(sqlite::Database& database, const QString& table, const QString& column, const QString& definition)
+{
+    bool exists = false;
+    RETURN_IF_FAILED(
+        database.forEachRow("SELECT name FROM pragma_table_info('" + table + "')", {}, [&](const sqlite::Row& row) {
+            exists = exists || bytesAt(row, 0) == column.toStdString();
+            return true;
+        }));
+    return exists ? Result<>()
+                  : database.executeScript("ALTER TABLE " + table + " ADD COLUMN " + column + " " + definition);
+}
+
 } // namespace
 
 Result<> Collection::createCatalog(sqlite::Database& database)
@@ -82,25 +95,13 @@ Result<> Collection::createCatalog(sqlite::Database& database)
                                                 revision INTEGER NOT NULL DEFAULT 0, UNIQUE (database, name));
         CREATE TABLE IF NOT EXISTS indexes (id INTEGER PRIMARY KEY, collection INTEGER NOT NULL, name BLOB NOT NULL,
                                             specification BLOB NOT NULL);)"));
-    // How many of an index's fields its keys hold. Those made before compound keys hold the first field's alone.
-    bool knowsKeyedFields = false;
-    RETURN_IF_FAILED(
-        database.forEachRow("SELECT name FROM pragma_table_info('indexes')", {}, [&](const sqlite::Row& row) {
-            knowsKeyedFields = knowsKeyedFields || bytesAt(row, 0) == "keyed";
-            return true;
-        }));
-    if (!knowsKeyedFields)
-        RETURN_IF_FAILED(database.executeScript("ALTER TABLE indexes ADD COLUMN keyed INTEGER NOT NULL DEFAULT 1"));
+    // How many of an index's fields its keys hold: those made before compound keys hold the first field's alone.
+    RETURN_IF_FAILED(addColumn(database, "indexes", "keyed", "INTEGER NOT NULL DEFAULT 1"));
+    // Whether it holds one entry for each document; unknown, and so not, until a start has counted them.
+    RETURN_IF_FAILED(addColumn(database, "indexes", "single", "INTEGER NOT NULL DEFAULT 0"));
     // How many documents a collection holds, kept by each change, so that a start need not count them; null until
     // counted once.
-    bool knowsCounts = false;
-    RETURN_IF_FAILED(
-        database.forEachRow("SELECT name FROM pragma_table_info('collections')", {}, [&](const sqlite::Row& row) {
-            knowsCounts = knowsCounts || bytesAt(row, 0) == "documents";
-            return true;
-        }));
-    if (!knowsCounts)
-        RETURN_IF_FAILED(database.executeScript("ALTER TABLE collections ADD COLUMN documents INTEGER"));
+    RETURN_IF_FAILED(addColumn(database, "collections", "documents", "INTEGER"));
     return {};
 }
 
@@ -140,8 +141,12 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
     for (const Stored& index : stored) {
         const auto documents = documentCounts[index.collection];
         const auto entries = countOf(indexTable(index.id));
-        if (!documents || (entries && *entries >= *documents))
+        if (!documents || (entries && *entries >= *documents)) {
+            // Each document has an entry at least, so as many entries as documents is one each.
+            RETURN_IF_FAILED(database.execute("UPDATE indexes SET single = ? WHERE id = ?",
+                                              {documents && entries && *entries == *documents, index.id}));
             continue;
+        }
         (void)database.executeScript("DROP TABLE IF EXISTS " + indexTable(index.id)); // What is left of it, if any.
         RETURN_IF_FAILED(database.execute("DELETE FROM indexes WHERE id = ?", {index.id}));
         if (index.isId) {
@@ -168,12 +173,15 @@ Result<std::vector<std::string>> Collection::names(sqlite::Database& database, c
 Result<Collection> Collection::open(sqlite::Database& database, const Namespace& name)
 {
     Collection collection(database);
-    RETURN_IF_FAILED(database.forEachRow("SELECT id, revision FROM collections WHERE database = ? AND name = ?",
-                                         {blob(name.database), blob(name.collection)}, [&](const sqlite::Row& row) {
-                                             collection.m_id = row.integer(0);
-                                             collection.m_revision = row.integer(1);
-                                             return false;
-                                         }));
+    RETURN_IF_FAILED(
+        database.forEachRow("SELECT id, revision, documents FROM collections WHERE database = ? AND name = ?",
+                            {blob(name.database), blob(name.collection)}, [&](const sqlite::Row& row) {
+                                collection.m_id = row.integer(0);
+                                collection.m_revision = row.integer(1);
+                                if (!row.isNull(2))
+                                    collection.m_documentCount = row.integer(2);
+                                return false;
+                            }));
     collection.m_table = "documents_" + QString::number(collection.m_id);
     RETURN_IF_FAILED(collection.loadIndexes());
     return collection;
@@ -197,12 +205,14 @@ Result<> Collection::loadIndexes()
 {
     m_indexes.clear();
     return m_database->forEachRow(
-        "SELECT id, name, specification, keyed FROM indexes WHERE collection = ? ORDER BY id", {m_id},
+        "SELECT id, name, specification, keyed, single FROM indexes WHERE collection = ? ORDER BY id", {m_id},
         [&](const sqlite::Row& row) {
             const Document specification(bytesAt(row, 2));
             Index index{indexTable(row.integer(0)), std::string(bytesAt(row, 1)), std::string(specification.bytes()),
                         *FieldPath::parse(specification.first().name)};
+            index.id = row.integer(0);
             index.kind = isTextSpecification(specification) ? Index::Kind::Text : Index::Kind::Ordered;
+            index.isSingleValued = index.kind == Index::Kind::Ordered && row.integer(4) != 0;
             const qint64 keyed = index.kind == Index::Kind::Text ? std::numeric_limits<qint64>::max() : row.integer(3);
             for (const Field& field : specification) {
                 if (qint64(index.paths.size()) < keyed)
@@ -371,6 +381,35 @@ Result<> Collection::walkWhere(const Index& index, bool backwards, size_t most,
     return visitRows(sql + order, parameters, visit);
 }
 
+Result<size_t> Collection::countInRange(const Index& index, const KeyRange& range) const
+{
+    // Past this many, a count of the entries outside the range may be the shorter.
+    constexpr qint64 kFewEntries = 10'000;
+    const auto countUpTo = [&](const QString& condition, const QVariantList& bounds) -> Result<qint64> {
+        qint64 count = 0;
+        RETURN_IF_FAILED(
+            visitRows("SELECT count(*) FROM (SELECT 1 FROM " + index.table + " WHERE " + condition + " LIMIT ?)",
+                      bounds + QVariantList{kFewEntries}, [&](RowId counted) {
+                          count = counted;
+                          return false;
+                      }));
+        return count;
+    };
+    const auto inside = countUpTo("key >= ? AND key < ?", {blob(range.from), blob(range.to)});
+    RETURN_IF_FAILED(inside);
+    if (*inside < kFewEntries)
+        return size_t(*inside);
+    if (index.isSingleValued && m_documentCount) {
+        const auto below = countUpTo("key < ?", {blob(range.from)});
+        const auto above = countUpTo("key >= ?", {blob(range.to)});
+        RETURN_IF_FAILED(below);
+        RETURN_IF_FAILED(above);
+        if (*below < kFewEntries && *above < kFewEntries && *below + *above <= *m_documentCount)
+            return size_t(*m_documentCount - *below - *above);
+    }
+    return countEntries(index, range);
+}
+
 Result<> Collection::lookUpText(const Index& index, const std::string& query, const RowVisitor& visit) const
 {
     return visitRows("SELECT rowid FROM " + index.table + " WHERE " + index.table + " MATCH ?",
@@ -393,6 +432,10 @@ Result<> Collection::changeEntries(const Index& index, RowId row, const std::vec
                                                  ") VALUES (?" + placeholders + ")",
                                              values));
         return {};
+    }
+    if (newKeys.size() > 1 && index.isSingleValued) {
+        RETURN_IF_FAILED(m_database->execute("UPDATE indexes SET single = 0 WHERE id = ?", {index.id}));
+        index.isSingleValued = false;
     }
     for (const OrderKey& key : oldKeys)
         RETURN_IF_FAILED(
@@ -470,11 +513,16 @@ Result<> Collection::fillIndex(const Index& index)
     }
 
     std::vector<std::pair<OrderKey, RowId>> entries;
+    qint64 documents = 0;
     RETURN_IF_FAILED(scan([&](RowId row, Document document) {
+        ++documents;
         for (OrderKey& key : index.keysOf(document))
             entries.emplace_back(std::move(key), row);
         return true;
     }));
+    RETURN_IF_FAILED(m_database->execute("UPDATE indexes SET single = ? WHERE id = ?",
+                                         {qint64(entries.size()) == documents, index.id}));
+    index.isSingleValued = qint64(entries.size()) == documents;
     std::ranges::sort(entries); // A B-tree fills fastest in order.
     const QString insertion = "INSERT INTO " + index.table + " VALUES (?, ?)";
     for (const auto& [key, row] : entries)

@@ -34,6 +34,9 @@ struct Index {
     FieldPath path;            ///< The first field of that.
     Kind kind = Kind::Ordered;
     std::vector<FieldPath> paths; ///< The fields whose keys it holds: all of a text index's; older indexes, the first.
+    qint64 id = 0;
+    /// Known to hold one entry for each document, and so none for two values of one. A change can end that.
+    mutable bool isSingleValued = false;
 
     /// The keys of a document, or a text index's columns of it.
     std::vector<OrderKey> keysOf(Document document) const;
@@ -77,6 +80,12 @@ public:
     Result<> walk(const Index& index, const KeyRange& range, bool backwards, const RowVisitor& visit) const;
     Result<size_t> countEntries(const Index& index, const KeyRange& range) const;
 
+    /// The number of documents, as kept by every change; nothing where it is not known.
+    std::optional<qint64> documentCount() const { return m_documentCount; }
+
+    /// The same, sooner: in a single-valued index, a large range is counted by the few entries outside it.
+    Result<size_t> countInRange(const Index& index, const KeyRange& range) const;
+
     /// An index and keys, one of which a row has to have in it.
     using Membership = std::pair<const Index*, std::vector<OrderKey>>;
 
@@ -116,6 +125,7 @@ private:
     qint64 m_id = 0;
     qint64 m_revision = 0;
     qint64 m_documentDelta = 0; ///< Documents added less those removed, since the last `markChanged`.
+    std::optional<qint64> m_documentCount;
     QString m_table;
     std::vector<Index> m_indexes;
 };

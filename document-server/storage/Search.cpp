@@ -353,7 +353,7 @@ Result<std::optional<size_t>> countByIndex(const Collection& collection, const F
     const Index* index = isOneValue ? collection.indexOn(filter.terms.front().path.text()) : nullptr;
     if (!collection.exists() || !index)
         return std::optional<size_t>();
-    const auto count = collection.countEntries(*index, filter.terms.front().ranges.front());
+    const auto count = collection.countInRange(*index, filter.terms.front().ranges.front());
     RETURN_IF_FAILED(count);
     return std::optional(*count);
 }

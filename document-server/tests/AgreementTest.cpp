@@ -212,11 +212,11 @@ TEST_F(DocumentServer, PagesInOneStableOrderWithOrWithoutAnIndex)
 TEST_F(DocumentServer, PagesAndCountsOfManyOrOfFewMatchesAgreeWithAScan)
 {
     QList<QVariantMap> documents;
-    for (int number = 0; number < 3'000; ++number)
+    for (int number = 0; number < 12'000; ++number)
         documents << QVariantMap{{"_id", QString("%1").arg(number, 24, 10, QChar('0'))},
                                  {"n", number % 700},
                                  {"trash", number % 20 == 0},
-                                 {"rare", number % 1'000 == 999}};
+                                 {"rare", number % 4'000 == 3'999}};
     const mongo::Collection indexed = client.collection("corvix.indexed");
     ASSERT_OK(assets.insertMany(documents));
     ASSERT_OK(indexed.insertMany(documents));
@@ -234,4 +234,12 @@ TEST_F(DocumentServer, PagesAndCountsOfManyOrOfFewMatchesAgreeWithAScan)
         }
         EXPECT_EQ(indexed.count(filter).valueOr(-1), assets.count(filter).valueOr(-2));
     }
+
+    // A count of most documents goes by those left out, until a document holds two values of the field.
+    for (const mongo::Collection& collection : {assets, indexed}) {
+        ASSERT_OK(collection.remove({{"n", 3}}));
+        ASSERT_OK(collection.insert({{"_id", QString(24, 'f')}, {"trash", QVariantList{7, true}}}));
+    }
+    for (const QVariant& trash : {false, true})
+        EXPECT_EQ(indexed.count({{"trash", trash}}).valueOr(-1), assets.count({{"trash", trash}}).valueOr(-2));
 }
