@@ -175,11 +175,15 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
         !std::ranges::all_of(terms, [&](const Filter* term) { return isIndexed(collection, *term); });
     const size_t firstBudget = readsDocuments ? kMostHelpfulEntries : kUnlimited;
 
+    // Where the candidates' documents are read anyway, a term spares at most their reading, so it may take no more
+    // entries than there are candidates.
+    const size_t entriesPerCandidate = readsDocuments ? 1 : kEntriesPerDocument;
+
     Plan plan;
     for (const Filter* term : terms) {
         if (isIndexed(collection, *term)) {
             IndexReader reader(collection,
-                               plan.candidates ? plan.candidates->size() * kEntriesPerDocument : firstBudget);
+                               plan.candidates ? plan.candidates->size() * entriesPerCandidate : firstBudget);
             auto rows = reader.rowsOf(*term);
             RETURN_IF_FAILED(rows);
             if (!reader.gaveUp()) {
@@ -365,7 +369,12 @@ Result<Rows> sortRows(const Collection& collection, const Rows& rows, const Sort
         return Rows(rows.begin(), rows.begin() + qsizetype(count));
 
     const Sort::Criterion& first = sort.criteria.front();
-    if (const Index* index = collection.indexOn(first.path.text()); index && sort.criteria.size() == 1) {
+    // A walk of the index meets the rows in proportion to their share of the documents: few rows, and it would give
+    // up before finding a page of them.
+    const auto documents = collection.documentCount();
+    const bool mayFindThem = !documents || double(rows.size()) * double(rows.size() * kEntriesPerDocument) >=
+                                               double(count) * double(*documents);
+    if (const Index* index = collection.indexOn(first.path.text()); index && sort.criteria.size() == 1 && mayFindThem) {
         auto sorted = sortByIndex(collection, rows, *index, first.descending, count);
         RETURN_IF_FAILED(sorted);
         if (*sorted)
