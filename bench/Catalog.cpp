@@ -11,7 +11,7 @@ namespace bench {
 namespace {
 
 /// Raise it when the assets or the server's file format change, so that the kept fixtures are made again.
-const QString kVersion = QStringLiteral("1");
+const QString kVersion = QStringLiteral("3");
 
 const QStringList kWords = {"beach",  "sunset", "interview", "city",  "aerial", "night", "forest", "crowd",
                             "studio", "market", "harbour",   "train", "winter", "close", "wide",   "river"};
@@ -58,13 +58,13 @@ Result<QString> cachedFolder(const QString& name, const std::function<Result<>(c
     return folder;
 }
 
-Result<> fillDatabase(const QString& folder)
+Result<> fillDatabase(const QString& folder, int count)
 {
     auto server = docserver::RunningServer::start(folder, support::reservePort());
     RETURN_IF_FAILED(server);
     const mongo::Collection assets = server->client.collection("corvix.assets");
     constexpr int kBatchSize = 2'000;
-    for (int first = 0; first < kAssetCount; first += kBatchSize) {
+    for (int first = 0; first < count; first += kBatchSize) {
         QList<QVariantMap> batch;
         for (int number = first; number < first + kBatchSize; ++number)
             batch << asset(number);
@@ -74,6 +74,9 @@ Result<> fillDatabase(const QString& folder)
         RETURN_IF_FAILED(assets.createIndex({key, mongo::Order::Descending}));
     for (const char* key : {"name", "fileext", "filesize", "trash", "type", "project", "group"})
         RETURN_IF_FAILED(assets.createIndex({key}));
+    // Those that the catalog server adds.
+    RETURN_IF_FAILED(assets.createIndex({"rating", mongo::Order::Descending}));
+    RETURN_IF_FAILED(assets.createTextIndex("search_text", {"name", "tags", "fileext"}));
     return expect(server->stop(), "the server to shut down");
 }
 
@@ -82,14 +85,54 @@ Result<> fillPlainTable(const QString& folder)
     const auto database = sqlite::Database::open(folder + "/plain.sqlite");
     RETURN_IF_FAILED(database);
     return (*database)->transaction([&]() -> Result<> {
-        RETURN_IF_FAILED((*database)->executeScript("CREATE TABLE documents (body BLOB)"));
+        RETURN_IF_FAILED((*database)->executeScript(R"(
+            CREATE TABLE documents (id INTEGER PRIMARY KEY, trash INTEGER, importdate INTEGER, rating INTEGER,
+                                    body BLOB);
+            CREATE VIRTUAL TABLE search USING fts5(name, tags, fileext, tokenize = 'trigram');)"));
         for (int number = 0; number < kAssetCount; ++number) {
-            const auto bson = mongo::Bson::from(asset(number));
+            const QVariantMap fields = asset(number);
+            const auto bson = mongo::Bson::from(fields);
             RETURN_IF_FAILED(bson);
             const QByteArray body(reinterpret_cast<const char*>(bson_get_data(bson->get())), bson->get()->len);
-            RETURN_IF_FAILED((*database)->execute("INSERT INTO documents VALUES (?)", {body}));
+            RETURN_IF_FAILED(
+                (*database)->execute("INSERT INTO documents VALUES (?, ?, ?, ?, ?)",
+                                     {number + 1, fields["trash"], fields["importdate"], fields["rating"], body}));
+            RETURN_IF_FAILED((*database)->execute(
+                "INSERT INTO search (rowid, name, tags, fileext) VALUES (?, ?, ?, ?)",
+                {number + 1, fields["name"], fields["tags"].toStringList().join(' '), fields["fileext"]}));
         }
-        return {};
+        return (*database)->executeScript(R"(
+            CREATE INDEX by_trash_and_importdate ON documents (trash, importdate);
+            CREATE INDEX by_rating ON documents (rating);)");
+    });
+}
+
+Result<std::unique_ptr<sqlite::Database>> openPlainTable()
+{
+    const auto folder = cachedFolder("plain", fillPlainTable);
+    RETURN_IF_FAILED(folder);
+    return sqlite::Database::open(*folder + "/plain.sqlite");
+}
+
+/// The seconds that a count and a read of bodies take together.
+Result<double> countAndRead(const QString& countSQL, const QString& readSQL, const QVariantList& countParameters,
+                            const QVariantList& readParameters, int expectedCount, int expectedRead)
+{
+    const auto database = openPlainTable();
+    RETURN_IF_FAILED(database);
+    return seconds([&]() -> Result<> {
+        qint64 count = -1;
+        RETURN_IF_FAILED((*database)->forEachRow(countSQL, countParameters, [&](const sqlite::Row& row) {
+            count = row.integer(0);
+            return false;
+        }));
+        int read = 0;
+        qint64 bytes = 0;
+        RETURN_IF_FAILED((*database)->forEachRow(readSQL, readParameters, [&](const sqlite::Row& row) {
+            bytes += row.bytes(0).toByteArray().size();
+            return ++read > 0;
+        }));
+        return expect(count == expectedCount && read == expectedRead && bytes > 0, "the floor's count and bodies");
     });
 }
 
@@ -130,9 +173,14 @@ QVariantMap asset(int number)
     const QString extension = std::array{"mov", "wav", "jpg", "pdf"}[type];
     const QString id = QString("65e70000%1").arg(number, 16, 16, QChar('0'));
     const int project = number / 2'500;
-    const QString name = QString("%1 %2 %3").arg(number % 4'000 == 1 ? kRareTerm : word(), word()).arg(number);
+    // Beyond the first 100,000, no asset has the rare words: a larger catalog holds the same matches among more.
+    const bool mayBeRare = number < kAssetCount;
+    const QString first = mayBeRare && number % 4'000 == 1       ? kRareTerm
+                          : mayBeRare && number % 4'000 == 1'001 ? QString("Osprey")
+                                                                 : word();
+    const QString name = QString("%1 %2 %3").arg(first, word()).arg(number);
     const QString fileName = name + '.' + extension;
-    const QStringList tags{word(), word(), number % 4'000 == 2'001 ? kRareTerm : word()};
+    const QStringList tags{word(), word(), mayBeRare && number % 4'000 == 2'001 ? kRareTerm : word()};
     QStringList description;
     while (description.size() < 100)
         description << word();
@@ -171,9 +219,10 @@ QVariantMap asset(int number)
             {"dc", QVariantMap{{"creator", "Second unit"}, {"description", description.join(' ')}}}};
 }
 
-Result<> installCatalog(const QString& databaseFolder)
+Result<> installCatalog(const QString& databaseFolder, int count)
 {
-    const auto source = cachedFolder("catalog", fillDatabase);
+    const auto source = cachedFolder(count == kAssetCount ? "catalog" : QString("catalog-%1").arg(count),
+                                     [&](const QString& folder) { return fillDatabase(folder, count); });
     RETURN_IF_FAILED(source);
     RETURN_IF_FAILED(files::remove(databaseFolder));
     RETURN_IF_FAILED(files::makeFolder(databaseFolder));
@@ -184,9 +233,7 @@ Result<> installCatalog(const QString& databaseFolder)
 
 Result<double> scanFloor()
 {
-    const auto folder = cachedFolder("plain", fillPlainTable);
-    RETURN_IF_FAILED(folder);
-    const auto database = sqlite::Database::open(*folder + "/plain.sqlite");
+    const auto database = openPlainTable();
     RETURN_IF_FAILED(database);
     const QByteArray term = kRareTerm.toUtf8();
     return seconds([&]() -> Result<> {
@@ -196,6 +243,56 @@ Result<double> scanFloor()
             return true;
         }));
         return expect(found == kRareCount, "the scan to find the rare assets");
+    });
+}
+
+Result<double> textFloor(const QString& term, int expectedCount)
+{
+    // CROSS JOIN keeps the text index outside, as an engineer would have it.
+    const QString matches =
+        "FROM search CROSS JOIN documents ON documents.id = search.rowid WHERE search MATCH ? AND trash = 0";
+    return countAndRead("SELECT count(*) " + matches, "SELECT body " + matches + " ORDER BY importdate DESC LIMIT 100",
+                        {'"' + term + '"'}, {'"' + term + '"'}, expectedCount, std::min(expectedCount, 100));
+}
+
+Result<double> pageFloor(int limit)
+{
+    return countAndRead("SELECT count(*) FROM documents WHERE trash = 0",
+                        "SELECT body FROM documents WHERE trash = 0 ORDER BY importdate DESC LIMIT ?", {}, {limit},
+                        kUntrashedCount, limit);
+}
+
+Result<double> ratingFloor()
+{
+    return countAndRead(
+        "SELECT count(*) FROM documents WHERE trash = 0",
+        "SELECT body FROM documents INDEXED BY by_rating WHERE trash = 0 ORDER BY rating DESC LIMIT 100", {}, {},
+        kUntrashedCount, 100);
+}
+
+Result<double> jsonPageFloor(int limit)
+{
+    const auto database = openPlainTable();
+    RETURN_IF_FAILED(database);
+    return seconds([&]() -> Result<> {
+        QByteArray json = "[";
+        RETURN_IF_FAILED((*database)->forEachRow(
+            "SELECT body FROM documents WHERE trash = 0 ORDER BY importdate DESC LIMIT ?", {limit},
+            [&](const sqlite::Row& row) {
+                const QByteArrayView body = row.bytes(0);
+                bson_t document;
+                if (!bson_init_static(&document, reinterpret_cast<const uint8_t*>(body.data()), size_t(body.size())))
+                    return false;
+                size_t length = 0;
+                char* text = bson_as_relaxed_extended_json(&document, &length);
+                if (json.size() > 1)
+                    json += ',';
+                json.append(text, qsizetype(length));
+                bson_free(text);
+                return true;
+            }));
+        json += ']';
+        return expect(json.count("\"_id\"") == limit, "the floor's page as JSON");
     });
 }
 

@@ -10,18 +10,37 @@ inline constexpr int kAssetCount = 100'000;
 /// One asset in 20 is in the trash.
 inline constexpr int kUntrashedCount = 95'000;
 
-/// A word in the names or tags of a few assets, none of them in the trash.
+/// A word in the names or tags of a few assets, none of them in the trash, and none beyond the first 100,000.
 inline const QString kRareTerm = QStringLiteral("kestrel");
 inline constexpr int kRareCount = 50;
+
+/// A word that begins the names of a few other assets with a capital: "Osprey".
+inline const QString kCapitalisedTerm = QStringLiteral("osprey");
+inline constexpr int kCapitalisedCount = 25;
 
 /// An asset record of about 2 KB. Higher numbers were imported later. Its media files do not exist.
 QVariantMap asset(int number);
 
-/// Fills a library's database folder, which no server may be using, with all the assets and their indexes.
-Result<> installCatalog(const QString& databaseFolder);
+/// Fills a library's database folder, which no server may be using, with `count` assets and their indexes.
+Result<> installCatalog(const QString& databaseFolder, int count = kAssetCount);
 
 /// The floor `scan`: the seconds that one thread takes to read the same documents from a plain SQLite table, and to
 /// look for the rare term in three fields of each.
 Result<double> scanFloor();
+
+// The floors of indexed work: the same documents in an SQLite table with an FTS5 trigram table over name, tags and
+// fileext, and indexes on (trash, importdate) and on rating.
+
+/// Counts the assets outside the trash whose three fields hold `term`, and reads the newest 100 of them.
+Result<double> textFloor(const QString& term, int expectedCount);
+
+/// Counts the assets outside the trash, and reads the `limit` newest of them.
+Result<double> pageFloor(int limit);
+
+/// Reads the `limit` newest assets outside the trash and writes them as one JSON array.
+Result<double> jsonPageFloor(int limit);
+
+/// Counts the assets outside the trash, and reads the 100 of them rated highest.
+Result<double> ratingFloor();
 
 } // namespace bench

@@ -53,6 +53,8 @@ ipc::Exports callbacks()
     exports.on(corvixLibraryDidLoad, [] {});
     exports.on(corvixLibrary,
                [](const QString& dbName, int state) { DXLibraryDBDidChangeStatusNotification.post(dbName, state); });
+    exports.on(corvixLibraryIndexing,
+               [](const QString& dbName, double fraction) { DXLibraryDBIndexingNotification.post(dbName, fraction); });
     exports.on(corvixLibraryCreatedWithLibraries, [](const QVariantList& entries) {
         // Off the link's thread: the save asks the server to read the registry again.
         dispatch::background([entries] {

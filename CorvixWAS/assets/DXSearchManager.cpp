@@ -93,6 +93,19 @@ Result<qint64> totalOf(const mongo::Collection& collection, const PageRequest& r
     return isLastPage ? Result<qint64>(options.skip + found) : collection.count(request.filter);
 }
 
+/// The fields in which the filter looks for parts of texts.
+void collectTextFields(const mongo::Filter& filter, QStringList& fields)
+{
+    for (const auto& [key, value] : filter.asKeyValueRange()) {
+        if (key == "$or" || key == "$and") {
+            for (const QVariant& term : value.toList())
+                collectTextFields(term.toMap(), fields);
+        } else if (values::isMap(value) && value.toMap().contains("$regex")) {
+            fields << key;
+        }
+    }
+}
+
 ResponseEnvelope completed(ResponseEnvelope reply, const DXLibrary& library, const QElapsedTimer& timer)
 {
     const std::chrono::duration<double> elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
@@ -114,20 +127,31 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
 {
     const Result<PageRequest> request = readPageRequest(body);
     RETURN_IF_FAILED(request);
+    if (collectionName == kDXCorvixCollectionAssets) {
+        QStringList textFields;
+        collectTextFields(request->filter, textFields);
+        library.indexTextFields(textFields);
+    }
 
     QElapsedTimer timer;
     timer.start();
     const Result<mongo::Client> connection = library.mongoConnection();
     RETURN_IF_FAILED(connection);
     const mongo::Collection collection = connection->collection(collectionName);
-    const Result<QVariantList> items = collection.find(request->filter, request->options);
+    // Written as JSON as the documents arrive: a large page is never held as values.
+    Result<mongo::Collection::JsonPage> items = collection.findJson(request->filter, request->options);
+    if (!items && items.error().domain == mongo::Collection::kJsonErrorDomain) {
+        logLine("A reply holds a value that JSON can't express.");
+        return corvixError(ErrorCodeConvertData);
+    }
     if (!items)
         return corvixError(ErrorCodeDatabase);
-    const Result<qint64> total = totalOf(collection, *request, items->size());
+    const Result<qint64> total = totalOf(collection, *request, items->count);
     if (!total)
         return corvixError(ErrorCodeDatabase);
-    return completed(ResponseEnvelope().addResultArray(*items, *total, request->page, request->options.limit), library,
-                     timer);
+    return completed(
+        ResponseEnvelope().addResultJson(std::move(items->json), *total, request->page, request->options.limit),
+        library, timer);
 }
 
 Result<ResponseEnvelope> searchDistinctLibrary(const DXLibrary& library, const QString& collectionName,

@@ -105,6 +105,8 @@ void DXCorvixWebApplicationServer::relayNotifications()
         nullptr, [](const QString& dbName, DatabaseStatus status) {
             tellClient(corvixLibrary, dbName, static_cast<int>(status));
         });
+    DXLibraryManagerDatabaseIndexingNotification.observe(
+        nullptr, [](const QString& dbName, double fraction) { tellClient(corvixLibraryIndexing, dbName, fraction); });
     DXLibraryManagerLibraryDidCreateNotification.observe(
         nullptr, [](const QVariantList& items) { tellClient(corvixLibraryCreatedWithLibraries, items); });
     DXLibraryManagerLibraryDidDeleteNotification.observe(

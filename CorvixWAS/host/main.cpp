@@ -51,6 +51,7 @@ ipc::Exports clientExports()
     exports.on(corvixServiceLaunched, [] {});
     exports.on(corvixLibraryDidLoad, [] {});
     exports.on(corvixLibrary, [](const QString&, int) {});
+    exports.on(corvixLibraryIndexing, [](const QString&, double) {});
     exports.on(corvixManualScanForLiveFolderWithID, [](const QString&, const QString&, const QString&) {});
     exports.on(corvixScanStatusForLiveFolderWithDBName, [](const QString&) { return QVariantMap(); });
     exports.on(corvixLibraryCreatedWithLibraries, [](const QVariantList& created) {

@@ -2,6 +2,7 @@
 
 #include "CorvixWAS/libraries/DatabaseProgram.h"
 #include "CorvixWAS/libraries/LibraryNotifications.h"
+#include "platform/Dispatch.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PathComponent.h"
@@ -13,6 +14,9 @@
 namespace server {
 
 namespace {
+
+/// The index of the texts that the search field looks for.
+const QString kTextIndexName = QStringLiteral("search_text");
 
 bool prepareFolder(const QString& folder, DXLibrary::Creation creation)
 {
@@ -167,17 +171,70 @@ Result<> DXLibrary::setupIndexes() const
         {kDXAssetFileExtension, Ascending},
         {kDXAssetFileSize, Ascending},
         {kDXAssetCreateDate, Descending},
+        {kDXAssetRatings, Descending},
         // and what they filter on.
         {kDXAssetTrash, Ascending},
         {kDXAssetType, Ascending},
         {kDXAssetProject, Ascending},
         {"group", Ascending},
     };
+    // The fields of the search field. `mongod` scans for texts all the same, since its text index looks up words, not
+    // parts of them.
+    const QStringList searched{kDXAssetName, kDXAssetTags, kDXAssetFileExtension};
+
     const auto client = mongoConnection();
     RETURN_IF_FAILED(client);
-    for (const mongo::SortKey& key : assetIndexes)
-        RETURN_IF_FAILED(client->collection(kDXCorvixCollectionAssets).createIndex(key));
-    return client->collection(kDXCorvixCollectionAnnotations).createIndex({kDXAnnotationAssetID, Ascending});
+    const mongo::Collection assets = client->collection(kDXCorvixCollectionAssets);
+    const mongo::Collection annotations = client->collection(kDXCorvixCollectionAnnotations);
+    const QStringList present = assets.indexNames().valueOr({});
+    QList<std::function<Result<>()>> missing;
+    for (const mongo::SortKey& key : assetIndexes) {
+        if (!present.contains(key.key + '_' + QString::number(int(key.order))))
+            missing << [=] { return assets.createIndex(key); };
+    }
+    if (!present.contains(kTextIndexName))
+        missing << [=] { return assets.createTextIndex(kTextIndexName, searched); };
+    missing << [=] { return annotations.createIndex({kDXAnnotationAssetID, Ascending}); };
+
+    // A library made before some of them gets them once, which takes a while when it is large.
+    const bool reports = missing.size() > 1;
+    if (reports)
+        DXLibraryManagerDatabaseIndexingNotification.post(m_dbName, 0.0);
+    Result<> made;
+    for (qsizetype done = 0; done < missing.size() && made; ++done) {
+        made = missing[done]();
+        if (reports)
+            DXLibraryManagerDatabaseIndexingNotification.post(m_dbName, double(done + 1) / double(missing.size()));
+    }
+    if (reports && !made)
+        DXLibraryManagerDatabaseIndexingNotification.post(m_dbName, 1.0);
+    RETURN_IF_FAILED(made);
+    const std::scoped_lock lock(m_mutex);
+    m_textFields.unite(QSet<QString>(searched.begin(), searched.end()));
+    return {};
+}
+
+void DXLibrary::indexTextFields(const QStringList& fields) const
+{
+    QStringList added;
+    {
+        const std::scoped_lock lock(m_mutex);
+        for (const QString& field : fields) {
+            if (!m_textFields.contains(field) && field != "_id")
+                added << field;
+            m_textFields.insert(field);
+        }
+    }
+    const auto assets = this->assets();
+    if (added.isEmpty() || !assets)
+        return;
+    static dispatch::Queue indexing;
+    indexing.post([assets = *assets, added] {
+        for (const QString& field : added) {
+            if (const auto made = assets.createTextIndex(kTextIndexName + '_' + field, {field}); !made)
+                logLine("%@", made.error()); // that field's searches are only slower for it
+        }
+    });
 }
 
 } // namespace server

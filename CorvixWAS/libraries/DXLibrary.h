@@ -53,6 +53,10 @@ public:
     /// Starts the database and sees to its indexes. False when it did not become ready.
     bool launchDatabase() const;
 
+    /// Sees to it, in the background, that texts in these asset fields are found through an index: a search of a
+    /// field that none covers yet reads every document, and those after it don't.
+    void indexTextFields(const QStringList& fields) const;
+
     /// The database process; null for a network library, or when its folder could not be prepared.
     DXMongo* mongo() const { return m_mongo.get(); }
 
@@ -73,6 +77,7 @@ private:
     mutable std::mutex m_mutex;
     LibraryEntry m_entry;
     mutable QMap<TreeFile, CachedHash> m_hashes;
+    mutable QSet<QString> m_textFields; ///< Those that an index covers, or is being made for.
 };
 
 using LibraryPtr = std::shared_ptr<DXLibrary>;

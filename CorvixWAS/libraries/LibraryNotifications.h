@@ -17,4 +17,7 @@ inline Notification<QVariantList> DXLibraryManagerLibraryDidDeleteNotification;
 /// With the library's database name.
 inline Notification<QString, DatabaseStatus> DXLibraryManagerDatabaseDidChangeStatusNotification;
 
+/// With the library's database name and how much of its missing indexes are made, from 0 to 1.
+inline Notification<QString, double> DXLibraryManagerDatabaseIndexingNotification;
+
 } // namespace server

@@ -7,6 +7,7 @@
 #include "platform/Json.h"
 #include "platform/Machine.h"
 #include "platform/http/Server.h"
+#include "platform/sqlite/Database.h"
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/Vocabulary.h"
 #include "tests/catalog/TestCatalog.h"
@@ -29,6 +30,9 @@ protected:
                    [this](const QString&, int state) { states.with([&](QList<int>& list) { list.append(state); }); });
         exports.on(DXCorvixClient::corvixLibraryDeletedWithLibraries,
                    [this](const QVariantList& entries) { deleted.set(entries); });
+        exports.on(DXCorvixClient::corvixLibraryIndexing, [this](const QString&, double fraction) {
+            indexing.with([&](QList<double>& list) { list.append(fraction); });
+        });
         return exports;
     }
     QVariantMap record() const { return catalog.control().call(getLibraryForDBName, {library.dbName}).valueOr({}); }
@@ -40,6 +44,7 @@ protected:
 
     Guarded<QList<int>> states;
     Guarded<QVariantList> deleted;
+    Guarded<QList<double>> indexing;
     TestCatalog catalog{client()};
     const TestLibrary library = catalog.addLibrary();
     const QString databaseFolder = server::databaseprogram::databasesFolder() + "/" + library.dbName;
@@ -239,3 +244,55 @@ TEST(CatalogHost, PrintsCredentialsAndEndsWithItsInput)
 }
 
 } // namespace
+
+TEST_F(Service, FindsTextsThroughIndexesThatEveryLaunchCompletes)
+{
+    ASSERT_OK(assets().insertMany({{{"name", "Heron at dusk"}, {"tags", QVariantList{"bird"}}, {"trash", false}},
+                                   {{"name", "Pier"}, {"dc", QVariantMap{{"description", "a grey heron"}}}}}));
+    const auto found = [&](const QString& query) {
+        return catalog.post(library.path("assets/search"), {{"query", query}})["total"].toInt();
+    };
+    const auto indexes = [&] { return assets().indexNames().valueOr({}); };
+    EXPECT_THAT(indexes(), testing::IsSupersetOf({"search_text", "rating_-1", "importdate_-1"}));
+    EXPECT_EQ(found("name CONTAINS 'Heron' OR tags CONTAINS 'Heron' OR fileext CONTAINS 'Heron'"), 1);
+
+    // A field that the search field was told to look in as well gets an index of its own after its first search.
+    EXPECT_EQ(found("name CONTAINS 'heron' OR dc.description CONTAINS 'heron'"), 1);
+    EXPECT_TRUE(waitUntil([&] { return indexes().contains("search_text_dc.description"); }));
+    EXPECT_EQ(found("dc.description CONTAINS 'grey heron'"), 1);
+
+    // One that went missing while the database was stopped is made again at its next launch, from the documents.
+    ASSERT_OK(catalog.control().call(terminateLibraryForDBName, {library.dbName}));
+    {
+        auto database = sqlite::Database::open(databaseFolder + "/documents.sqlite");
+        ASSERT_OK(database);
+        ASSERT_EQ((*database)->execute("DELETE FROM indexes WHERE name = CAST('search_text' AS BLOB)").valueOr(0), 1);
+    }
+    indexing.set({});
+    ASSERT_OK(catalog.control().call(launchLibraryForDBName, {library.dbName}));
+    EXPECT_TRUE(indexes().contains("search_text"));
+    EXPECT_TRUE(waitUntil([&] { return indexing.get() == QList<double>{0, 0.5, 1}; })) << indexing.get().size();
+    EXPECT_EQ(found("name CONTAINS 'Heron' AND trash == false"), 1);
+    EXPECT_EQ(assets().count().valueOr(-1), 2);
+}
+
+TEST_F(Service, WritesAPageAsJsonJustAsItsValuesWouldBe)
+{
+    const QVariantMap awkward{{"name", "quote \" slash \\ tab \t bell \x07 🎬 é"},
+                              {"importdate", 20240305140709251LL},
+                              {"m", QVariantMap{{"rate", 29.97}, {"whole", 25.0}, {"tiny", 1e-300}, {"big", 1e300}}},
+                              {"tags", QVariantList{"a", QVariantList{1, true, QVariant()}, QVariantMap{}}},
+                              {"flagged", false}};
+    const auto id = assets().insert(awkward);
+    ASSERT_OK(id);
+    const auto search = [&] { return catalog.post(library.path("assets/search"), {{"query", "flagged == false"}}); };
+    const QVariantMap reply = search();
+    EXPECT_EQ(codeOf(reply), 0);
+    EXPECT_EQ(reply["total"], 1);
+    QVariantMap expected = *assets().findOne(mongo::byId(*id)).valueOr(std::nullopt);
+    EXPECT_EQ(json::serialize(itemsOf(reply).value(0)), json::serialize(expected));
+
+    // A value that JSON can't hold fails the page, as it always has.
+    ASSERT_OK(assets().insert({{"flagged", false}, {"when", QDateTime::currentDateTimeUtc()}}));
+    EXPECT_EQ(codeOf(search()), 15);
+}

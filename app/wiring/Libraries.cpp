@@ -5,6 +5,7 @@
 #include "app/Utils/DXCorvixAction.h"
 #include "app/Window/Connect/NetworkLogin.h"
 #include "app/Window/Migration/DXDBMigrationPanel.h"
+#include "app/Window/Migration/SearchIndexPanel.h"
 #include "app/Window/NewLibrary/DXNewLibraryPanel.h"
 #include "app/Window/Users/DXSessionPopup.h"
 #include "app/Window/Users/UsersPane.h"
@@ -52,6 +53,7 @@ const Feature feature(Feature::Order::Libraries, [](DXAppDelegate& app) {
                                   [] { return new UsersPane; });
     app.addLaunchStep(
         [&app](std::function<void()> proceed) { DXDBMigrationPanel::runIfNeeded(&app.window(), std::move(proceed)); });
+    SearchIndexPanel::follow(&app.window());
     wireSessionMonitor(app, bar);
     wireGarbageAgent(app);
 });

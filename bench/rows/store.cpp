@@ -38,20 +38,22 @@ Result<> bench::run()
 {
     const QString folder = scratchFolder("database");
     RETURN_IF_FAILED(installCatalog(folder));
-    const auto scan = scanFloor();
-    RETURN_IF_FAILED(scan);
     const auto server = docserver::RunningServer::start(folder, support::reservePort());
     RETURN_IF_FAILED(server);
     const mongo::Collection assets = server->client.collection("corvix.assets");
 
+    const auto pageBase = pageFloor(kPageSize);
     const auto page = firstPage(assets, "trash == false", kUntrashedCount);
+    RETURN_IF_FAILED(pageBase);
     RETURN_IF_FAILED(page);
-    report("store-page", *page, *scan, 0.15);
+    report("store-page", *page, *pageBase, 1.5);
 
     const QString search = "(name CONTAINS '%1' OR tags CONTAINS '%1' OR fileext CONTAINS '%1') AND trash == false";
+    const auto textBase = textFloor(kRareTerm, kRareCount);
     const auto text = firstPage(assets, search.arg(kRareTerm), kRareCount);
+    RETURN_IF_FAILED(textBase);
     RETURN_IF_FAILED(text);
-    report("store-text", *text, *scan, 1);
+    report("store-text", *text, *textBase, 2);
 
     // A hungry search: a huge page, sorted by a field that has no index.
     RETURN_IF_FAILED(assets.find({}, {.limit = 20'000, .sort = {{"importfrompath"}}}));

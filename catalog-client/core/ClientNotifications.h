@@ -23,6 +23,9 @@ inline Notification<QString> DXNetworkLibraryStatusOnNotification;
 /// The database process of a local library changed state: the database name, and the server's state number.
 inline Notification<QString, int> DXLibraryDBDidChangeStatusNotification;
 
+/// With a database name and how much of the indexes that it lacked the catalog server has made, from 0 to 1.
+inline Notification<QString, double> DXLibraryDBIndexingNotification;
+
 // The local server's registry changed. Each carries the registry entries concerned.
 inline Notification<QVariantList> DXLibraryCreateNotification;
 inline Notification<QVariantList> DXLibraryUpdateNotification;

@@ -19,9 +19,21 @@ Result<> ensureIndex(Collection& collection, Document index)
     RETURN_IF_FAILED(refuseUnknownOptions(index, "key name background v ns"));
     const Value key = index["key"];
     const std::string name(index["name"].text());
-    const auto fields = Sort::parse(key.document());
-    RETURN_IF_FAILED(fields);
-    if (fields->criteria.empty() || name.empty())
+    bool isText = false;
+    for (const Field& field : key.document())
+        isText = isText || field.value.type == Type::Text;
+    if (isText) {
+        // Every field of a text index is searched alike: none of them orders.
+        for (const Field& field : key.document()) {
+            RETURN_IF_FAILED(FieldPath::parse(field.name));
+            if (field.value.type != Type::Text || field.value.text() != "text")
+                return failure(Code::BadValue, "A text index has only fields of the kind \"text\"");
+        }
+    } else {
+        const auto fields = Sort::parse(key.document());
+        RETURN_IF_FAILED(fields);
+    }
+    if (key.document().isEmpty() || name.empty())
         return failure(Code::BadValue, "An index needs a key and a name");
 
     for (const Index& existing : collection.indexes()) {

@@ -51,6 +51,20 @@ Result<> withMatches(Context& context, const Request& request, Document options,
 
 Result<size_t> countMatches(Context& context, const Request& request, Document options, std::string_view name)
 {
+    const auto target = request.target();
+    const auto filter = parseOption<Filter>(options, name);
+    RETURN_IF_FAILED(target);
+    RETURN_IF_FAILED(filter);
+    std::optional<size_t> counted;
+    RETURN_IF_FAILED(context.read(*target, [&](const Collection& collection) -> Result<> {
+        auto byIndex = countByIndex(collection, *filter);
+        RETURN_IF_FAILED(byIndex);
+        counted = *byIndex;
+        return {};
+    }));
+    if (counted)
+        return *counted;
+
     size_t total = 0;
     RETURN_IF_FAILED(withMatches(context, request, options, name, [&](const Collection&, const Rows& rows) {
         total = rows.size();
@@ -79,6 +93,10 @@ Result<Rows> leadingRows(Context& context, const Collection& collection, const R
     RETURN_IF_FAILED(sort);
     if (sort->criteria.empty() && most == 1) // Nobody counts or pages these: stop at the first.
         return findMatches(collection, filter, most);
+    auto walked = walkInOrder(collection, filter, *sort, most);
+    RETURN_IF_FAILED(walked);
+    if (*walked)
+        return std::move(**walked);
     const auto matches = context.recentMatches.find(collection, request.body["filter"].document(), filter);
     RETURN_IF_FAILED(matches);
     return sortRows(collection, **matches, *sort, most);

@@ -34,6 +34,8 @@ Result<Pattern> Pattern::compile(std::string_view pattern, std::string_view opti
     if (!compiled.m_code)
         return failure(Code::BadValue, "Not a valid regular expression", pattern);
     pcre2_jit_compile(compiled.m_code.get(), PCRE2_JIT_COMPLETE); // Where this fails, matching is only slower.
+    compiled.m_source = pattern;
+    compiled.m_options = options;
     return compiled;
 }
 

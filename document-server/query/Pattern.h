@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 struct pcre2_real_code_8;
@@ -17,8 +18,14 @@ public:
 
     bool isFoundIn(std::string_view text) const;
 
+    /// What it was compiled from, for the planner to read the texts that every match must hold.
+    const std::string& source() const { return m_source; }
+    const std::string& options() const { return m_options; }
+
 private:
     std::shared_ptr<pcre2_real_code_8> m_code;
+    std::string m_source;
+    std::string m_options;
 };
 
 } // namespace docserver

@@ -2,6 +2,7 @@
 
 #include "document-server/Errors.h"
 #include "document-server/bson/Builder.h"
+#include "document-server/storage/TextIndex.h"
 #include "platform/sqlite/Database.h"
 
 namespace docserver {
@@ -26,15 +27,136 @@ QString indexTable(qint64 id)
     return "index_" + QString::number(id);
 }
 
+/// Between the texts of an array in a text index's column.
+constexpr char kTextSeparator = '\x1f';
+
+bool isTextSpecification(Document specification)
+{
+    return specification.first().value.type == Type::Text && specification.first().value.text() == "text";
+}
+
+/// "c0, c1" for a text index of two fields.
+size_t fieldCount(Document document)
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const Field& field : document)
+        ++count;
+    return count;
+}
+
+QString columnList(size_t count)
+{
+    QStringList columns;
+    for (size_t column = 0; column < count; ++column)
+        columns << "c" + QString::number(column);
+    return columns.join(", ");
+}
+
+std::string foldedTexts(const FieldPath& path, Document document)
+{
+    std::string column;
+    const auto add = [&](Value value) {
+        if (value.type != Type::Text)
+            return;
+        if (!column.empty())
+            column += kTextSeparator;
+        column += text::fold(value.text());
+    };
+    path.anyValue(document, [&](Value value) {
+        if (value.type == Type::Array) {
+            for (const Field& element : value.document())
+                add(element.value);
+        }
+        add(value);
+        return false;
+    });
+    return column;
+}
+
+/// Adds a column that a catalog made by an earlier version lacks.
+Result<> addColumn(sqlite::Database& database, const QString& table, const QString& column, const QString& definition)
+{
+    bool exists = false;
+    RETURN_IF_FAILED(
+        database.forEachRow("SELECT name FROM pragma_table_info('" + table + "')", {}, [&](const sqlite::Row& row) {
+            exists = exists || bytesAt(row, 0) == column.toStdString();
+            return true;
+        }));
+    return exists ? Result<>()
+                  : database.executeScript("ALTER TABLE " + table + " ADD COLUMN " + column + " " + definition);
+}
+
 } // namespace
 
 Result<> Collection::createCatalog(sqlite::Database& database)
 {
-    return database.executeScript(R"(
+    RETURN_IF_FAILED(database.executeScript(R"(
         CREATE TABLE IF NOT EXISTS collections (id INTEGER PRIMARY KEY, database BLOB NOT NULL, name BLOB NOT NULL,
                                                 revision INTEGER NOT NULL DEFAULT 0, UNIQUE (database, name));
         CREATE TABLE IF NOT EXISTS indexes (id INTEGER PRIMARY KEY, collection INTEGER NOT NULL, name BLOB NOT NULL,
-                                            specification BLOB NOT NULL);)");
+                                            specification BLOB NOT NULL);)"));
+    // How many of an index's fields its keys hold: those made before compound keys hold the first field's alone.
+    RETURN_IF_FAILED(addColumn(database, "indexes", "keyed", "INTEGER NOT NULL DEFAULT 1"));
+    // Whether it holds one entry for each document; unknown, and so not, until a start has counted them.
+    RETURN_IF_FAILED(addColumn(database, "indexes", "single", "INTEGER NOT NULL DEFAULT 0"));
+    // How many documents a collection holds, kept by each change, so that a start need not count them; null until
+    // counted once.
+    RETURN_IF_FAILED(addColumn(database, "collections", "documents", "INTEGER"));
+    return {};
+}
+
+Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
+{
+    struct Stored {
+        qint64 id;
+        qint64 collection;
+        bool isId;
+    };
+    std::vector<Stored> stored;
+    RETURN_IF_FAILED(database.forEachRow("SELECT id, collection, name FROM indexes", {}, [&](const sqlite::Row& row) {
+        stored.push_back({row.integer(0), row.integer(1), bytesAt(row, 2) == "_id_"});
+        return true;
+    }));
+    std::map<qint64, std::optional<qint64>> documentCounts;
+    RETURN_IF_FAILED(database.forEachRow("SELECT id, documents FROM collections", {}, [&](const sqlite::Row& row) {
+        documentCounts[row.integer(0)] = row.isNull(1) ? std::nullopt : std::optional(row.integer(1));
+        return true;
+    }));
+    const auto countOf = [&](const QString& table) -> std::optional<qint64> {
+        std::optional<qint64> count;
+        (void)database.forEachRow("SELECT count(*) FROM " + table, {}, [&](const sqlite::Row& row) {
+            count = row.integer(0);
+            return false;
+        });
+        return count;
+    };
+    for (auto& [collection, count] : documentCounts) {
+        if (count)
+            continue;
+        count = countOf("documents_" + QString::number(collection));
+        if (count)
+            RETURN_IF_FAILED(
+                database.execute("UPDATE collections SET documents = ? WHERE id = ?", {*count, collection}));
+    }
+    for (const Stored& index : stored) {
+        const auto documents = documentCounts[index.collection];
+        const auto entries = countOf(indexTable(index.id));
+        if (!documents || (entries && *entries >= *documents)) {
+            // Each document has an entry at least, so as many entries as documents is one each.
+            RETURN_IF_FAILED(database.execute("UPDATE indexes SET single = ? WHERE id = ?",
+                                              {documents && entries && *entries == *documents, index.id}));
+            continue;
+        }
+        (void)database.executeScript("DROP TABLE IF EXISTS " + indexTable(index.id)); // What is left of it, if any.
+        RETURN_IF_FAILED(database.execute("DELETE FROM indexes WHERE id = ?", {index.id}));
+        if (index.isId) {
+            Collection collection(database);
+            collection.m_id = index.collection;
+            collection.m_table = "documents_" + QString::number(index.collection);
+            RETURN_IF_FAILED(collection.addIndex("_id_", Builder().addInt32(kIdField, 1).document()));
+        }
+    }
+    return {};
 }
 
 Result<std::vector<std::string>> Collection::names(sqlite::Database& database, const std::string& databaseName)
@@ -51,12 +173,15 @@ Result<std::vector<std::string>> Collection::names(sqlite::Database& database, c
 Result<Collection> Collection::open(sqlite::Database& database, const Namespace& name)
 {
     Collection collection(database);
-    RETURN_IF_FAILED(database.forEachRow("SELECT id, revision FROM collections WHERE database = ? AND name = ?",
-                                         {blob(name.database), blob(name.collection)}, [&](const sqlite::Row& row) {
-                                             collection.m_id = row.integer(0);
-                                             collection.m_revision = row.integer(1);
-                                             return false;
-                                         }));
+    RETURN_IF_FAILED(
+        database.forEachRow("SELECT id, revision, documents FROM collections WHERE database = ? AND name = ?",
+                            {blob(name.database), blob(name.collection)}, [&](const sqlite::Row& row) {
+                                collection.m_id = row.integer(0);
+                                collection.m_revision = row.integer(1);
+                                if (!row.isNull(2))
+                                    collection.m_documentCount = row.integer(2);
+                                return false;
+                            }));
     collection.m_table = "documents_" + QString::number(collection.m_id);
     RETURN_IF_FAILED(collection.loadIndexes());
     return collection;
@@ -66,7 +191,7 @@ Result<Collection> Collection::openOrCreate(sqlite::Database& database, const Na
 {
     if (auto existing = open(database, name); !existing || existing->exists())
         return existing;
-    RETURN_IF_FAILED(database.execute("INSERT INTO collections (database, name) VALUES (?, ?)",
+    RETURN_IF_FAILED(database.execute("INSERT INTO collections (database, name, documents) VALUES (?, ?, 0)",
                                       {blob(name.database), blob(name.collection)}));
     auto collection = open(database, name);
     RETURN_IF_FAILED(collection);
@@ -79,20 +204,81 @@ Result<Collection> Collection::openOrCreate(sqlite::Database& database, const Na
 Result<> Collection::loadIndexes()
 {
     m_indexes.clear();
-    return m_database->forEachRow("SELECT id, name, specification FROM indexes WHERE collection = ? ORDER BY id",
-                                  {m_id}, [&](const sqlite::Row& row) {
-                                      const Document specification(bytesAt(row, 2));
-                                      m_indexes.push_back({indexTable(row.integer(0)), std::string(bytesAt(row, 1)),
-                                                           std::string(specification.bytes()),
-                                                           *FieldPath::parse(specification.first().name)});
-                                      return true;
-                                  });
+    return m_database->forEachRow(
+        "SELECT id, name, specification, keyed, single FROM indexes WHERE collection = ? ORDER BY id", {m_id},
+        [&](const sqlite::Row& row) {
+            const Document specification(bytesAt(row, 2));
+            Index index{indexTable(row.integer(0)), std::string(bytesAt(row, 1)), std::string(specification.bytes()),
+                        *FieldPath::parse(specification.first().name)};
+            index.id = row.integer(0);
+            index.kind = isTextSpecification(specification) ? Index::Kind::Text : Index::Kind::Ordered;
+            index.isSingleValued = index.kind == Index::Kind::Ordered && row.integer(4) != 0;
+            const qint64 keyed = index.kind == Index::Kind::Text ? std::numeric_limits<qint64>::max() : row.integer(3);
+            for (const Field& field : specification) {
+                if (qint64(index.paths.size()) < keyed)
+                    index.paths.push_back(*FieldPath::parse(field.name));
+            }
+            m_indexes.push_back(std::move(index));
+            return true;
+        });
+}
+
+std::vector<OrderKey> Index::keysOf(Document document) const
+{
+    std::vector<OrderKey> keys;
+    if (kind == Kind::Text) {
+        for (const FieldPath& column : paths)
+            keys.push_back(foldedTexts(column, document));
+        return keys;
+    }
+    keys = paths.front().keysOf(document);
+    for (size_t field = 1; field < paths.size(); ++field) {
+        std::vector<OrderKey> joined;
+        const std::vector<OrderKey> further = paths[field].keysOf(document);
+        for (const OrderKey& key : keys) {
+            for (const OrderKey& next : further)
+                joined.push_back(key + next);
+        }
+        keys = std::move(joined);
+    }
+    return keys;
 }
 
 const Index* Collection::indexOn(std::string_view path) const
 {
-    const auto found = std::ranges::find_if(m_indexes, [&](const Index& index) { return index.path.text() == path; });
-    return found == m_indexes.end() ? nullptr : &*found;
+    // The narrowest index serves a lookup best.
+    const Index* best = nullptr;
+    for (const Index& index : m_indexes) {
+        if (index.kind == Index::Kind::Ordered && index.path.text() == path &&
+            (!best || index.paths.size() < best->paths.size()))
+            best = &index;
+    }
+    return best;
+}
+
+std::pair<const Index*, int> Collection::textIndexOn(std::string_view path) const
+{
+    for (const Index& index : m_indexes) {
+        if (index.kind != Index::Kind::Text)
+            continue;
+        for (size_t column = 0; column < index.paths.size(); ++column) {
+            if (index.paths[column].text() == path)
+                return {&index, int(column)};
+        }
+    }
+    return {nullptr, 0};
+}
+
+const Index* Collection::indexBeginningWith(const std::vector<std::string_view>& paths) const
+{
+    for (const Index& index : m_indexes) {
+        if (index.kind != Index::Kind::Ordered || index.paths.size() < paths.size())
+            continue;
+        if (std::equal(paths.begin(), paths.end(), index.paths.begin(),
+                       [](std::string_view path, const FieldPath& field) { return field.text() == path; }))
+            return &index;
+    }
+    return nullptr;
 }
 
 Result<> Collection::visitRows(const QString& sql, const QVariantList& parameters, const RowVisitor& visit) const
@@ -161,18 +347,111 @@ Result<> Collection::walk(const Index& index, bool backwards, const RowVisitor& 
     return visitRows("SELECT document FROM " + index.table + order, {}, visit);
 }
 
+Result<> Collection::walk(const Index& index, const KeyRange& range, bool backwards, const RowVisitor& visit) const
+{
+    const QString order = backwards ? " ORDER BY key DESC, document DESC" : " ORDER BY key, document";
+    return visitRows("SELECT document FROM " + index.table + " WHERE key >= ? AND key < ?" + order,
+                     {blob(range.from), blob(range.to)}, visit);
+}
+
+Result<size_t> Collection::countEntries(const Index& index, const KeyRange& range) const
+{
+    size_t count = 0;
+    RETURN_IF_FAILED(visitRows("SELECT count(*) FROM " + index.table + " WHERE key >= ? AND key < ?",
+                               {blob(range.from), blob(range.to)}, [&](RowId counted) {
+                                   count = size_t(counted);
+                                   return false;
+                               }));
+    return count;
+}
+
+Result<> Collection::walkWhere(const Index& index, bool backwards, size_t most,
+                               const std::vector<Membership>& memberships, const RowVisitor& visit) const
+{
+    const QString order = backwards ? " ORDER BY key DESC, document DESC" : " ORDER BY key, document";
+    QString sql = "SELECT document FROM (SELECT key, document FROM " + index.table + order + " LIMIT ?) AS walked";
+    QVariantList parameters{qint64(most)};
+    for (size_t term = 0; term < memberships.size(); ++term) {
+        const auto& [member, keys] = memberships[term];
+        sql += (term == 0 ? " WHERE" : " AND") + QString(" EXISTS (SELECT 1 FROM ") + member->table +
+               " WHERE document = walked.document AND key IN (" + QStringList(keys.size(), "?").join(", ") + "))";
+        for (const OrderKey& key : keys)
+            parameters << blob(key);
+    }
+    return visitRows(sql + order, parameters, visit);
+}
+
+Result<size_t> Collection::countInRange(const Index& index, const KeyRange& range) const
+{
+    // Past this many, a count of the entries outside the range may be the shorter.
+    constexpr qint64 kFewEntries = 10'000;
+    const auto countUpTo = [&](const QString& condition, const QVariantList& bounds) -> Result<qint64> {
+        qint64 count = 0;
+        RETURN_IF_FAILED(
+            visitRows("SELECT count(*) FROM (SELECT 1 FROM " + index.table + " WHERE " + condition + " LIMIT ?)",
+                      bounds + QVariantList{kFewEntries}, [&](RowId counted) {
+                          count = counted;
+                          return false;
+                      }));
+        return count;
+    };
+    const auto inside = countUpTo("key >= ? AND key < ?", {blob(range.from), blob(range.to)});
+    RETURN_IF_FAILED(inside);
+    if (*inside < kFewEntries)
+        return size_t(*inside);
+    if (index.isSingleValued && m_documentCount) {
+        const auto below = countUpTo("key < ?", {blob(range.from)});
+        const auto above = countUpTo("key >= ?", {blob(range.to)});
+        RETURN_IF_FAILED(below);
+        RETURN_IF_FAILED(above);
+        if (*below < kFewEntries && *above < kFewEntries && *below + *above <= *m_documentCount)
+            return size_t(*m_documentCount - *below - *above);
+    }
+    return countEntries(index, range);
+}
+
+Result<> Collection::lookUpText(const Index& index, const std::string& query, const RowVisitor& visit) const
+{
+    return visitRows("SELECT rowid FROM " + index.table + " WHERE " + index.table + " MATCH ?",
+                     {QString::fromStdString(query)}, visit);
+}
+
+Result<> Collection::changeEntries(const Index& index, RowId row, const std::vector<OrderKey>& oldKeys,
+                                   const std::vector<OrderKey>& newKeys)
+{
+    if (index.kind == Index::Kind::Text) {
+        if (!oldKeys.empty())
+            RETURN_IF_FAILED(m_database->execute("DELETE FROM " + index.table + " WHERE rowid = ?", {row}));
+        if (newKeys.empty())
+            return {};
+        QVariantList values{row};
+        for (const OrderKey& column : newKeys)
+            values << QString::fromStdString(column);
+        const QString placeholders = QString(", ?").repeated(qsizetype(newKeys.size()));
+        RETURN_IF_FAILED(m_database->execute("INSERT INTO " + index.table + " (rowid, " + columnList(newKeys.size()) +
+                                                 ") VALUES (?" + placeholders + ")",
+                                             values));
+        return {};
+    }
+    if (newKeys.size() > 1 && index.isSingleValued) {
+        RETURN_IF_FAILED(m_database->execute("UPDATE indexes SET single = 0 WHERE id = ?", {index.id}));
+        index.isSingleValued = false;
+    }
+    for (const OrderKey& key : oldKeys)
+        RETURN_IF_FAILED(
+            m_database->execute("DELETE FROM " + index.table + " WHERE key = ? AND document = ?", {blob(key), row}));
+    for (const OrderKey& key : newKeys)
+        RETURN_IF_FAILED(m_database->execute("INSERT INTO " + index.table + " VALUES (?, ?)", {blob(key), row}));
+    return {};
+}
+
 Result<> Collection::reindex(RowId row, std::optional<Document> before, std::optional<Document> after)
 {
     for (const Index& index : m_indexes) {
-        const auto oldKeys = before ? index.path.keysOf(*before) : std::vector<OrderKey>();
-        const auto newKeys = after ? index.path.keysOf(*after) : std::vector<OrderKey>();
-        if (oldKeys == newKeys)
-            continue;
-        for (const OrderKey& key : oldKeys)
-            RETURN_IF_FAILED(m_database->execute("DELETE FROM " + index.table + " WHERE key = ? AND document = ?",
-                                                 {blob(key), row}));
-        for (const OrderKey& key : newKeys)
-            RETURN_IF_FAILED(m_database->execute("INSERT INTO " + index.table + " VALUES (?, ?)", {blob(key), row}));
+        const auto oldKeys = before ? index.keysOf(*before) : std::vector<OrderKey>();
+        const auto newKeys = after ? index.keysOf(*after) : std::vector<OrderKey>();
+        if (oldKeys != newKeys)
+            RETURN_IF_FAILED(changeEntries(index, row, oldKeys, newKeys));
     }
     return {};
 }
@@ -186,7 +465,9 @@ Result<> Collection::insert(Document document)
         return failure(Code::DuplicateKey, "E11000 duplicate key error: a document has this _id already");
     const auto row = m_database->insert("INSERT INTO " + m_table + " (body) VALUES (?)", {blob(document.bytes())});
     RETURN_IF_FAILED(row);
-    return reindex(*row, std::nullopt, document);
+    RETURN_IF_FAILED(reindex(*row, std::nullopt, document));
+    ++m_documentDelta;
+    return {};
 }
 
 Result<> Collection::replace(RowId row, Document before, Document after)
@@ -199,26 +480,49 @@ Result<> Collection::replace(RowId row, Document before, Document after)
 Result<> Collection::remove(RowId row, Document document)
 {
     RETURN_IF_FAILED(m_database->execute("DELETE FROM " + m_table + " WHERE id = ?", {row}));
-    return reindex(row, document, std::nullopt);
+    RETURN_IF_FAILED(reindex(row, document, std::nullopt));
+    --m_documentDelta;
+    return {};
 }
 
 Result<> Collection::addIndex(const std::string& name, Document specification)
 {
-    const auto id = m_database->insert("INSERT INTO indexes (collection, name, specification) VALUES (?, ?, ?)",
-                                       {m_id, blob(name), blob(specification.bytes())});
+    const bool isText = isTextSpecification(specification);
+    const auto id =
+        m_database->insert("INSERT INTO indexes (collection, name, specification, keyed) VALUES (?, ?, ?, ?)",
+                           {m_id, blob(name), blob(specification.bytes()), qint64(fieldCount(specification))});
     RETURN_IF_FAILED(id);
-    RETURN_IF_FAILED(
-        m_database->executeScript("CREATE TABLE " + indexTable(*id) +
-                                  " (key BLOB, document INTEGER, PRIMARY KEY (key, document)) WITHOUT ROWID"));
+    RETURN_IF_FAILED(m_database->executeScript(
+        isText ? "CREATE VIRTUAL TABLE " + indexTable(*id) + " USING fts5(" + columnList(fieldCount(specification)) +
+                     ", tokenize = 'trigram case_sensitive 1')"
+               : "CREATE TABLE " + indexTable(*id) +
+                     " (key BLOB, document INTEGER, PRIMARY KEY (key, document)) WITHOUT ROWID"));
     RETURN_IF_FAILED(loadIndexes());
+    return fillIndex(m_indexes.back());
+}
 
-    const Index& index = m_indexes.back();
+Result<> Collection::fillIndex(const Index& index)
+{
+    if (index.kind == Index::Kind::Text) {
+        Result<> filled;
+        RETURN_IF_FAILED(scan([&](RowId row, Document document) {
+            filled = changeEntries(index, row, {}, index.keysOf(document));
+            return filled.ok();
+        }));
+        return filled;
+    }
+
     std::vector<std::pair<OrderKey, RowId>> entries;
+    qint64 documents = 0;
     RETURN_IF_FAILED(scan([&](RowId row, Document document) {
-        for (OrderKey& key : index.path.keysOf(document))
+        ++documents;
+        for (OrderKey& key : index.keysOf(document))
             entries.emplace_back(std::move(key), row);
         return true;
     }));
+    RETURN_IF_FAILED(m_database->execute("UPDATE indexes SET single = ? WHERE id = ?",
+                                         {qint64(entries.size()) == documents, index.id}));
+    index.isSingleValued = qint64(entries.size()) == documents;
     std::ranges::sort(entries); // A B-tree fills fastest in order.
     const QString insertion = "INSERT INTO " + index.table + " VALUES (?, ?)";
     for (const auto& [key, row] : entries)
@@ -228,7 +532,9 @@ Result<> Collection::addIndex(const std::string& name, Document specification)
 
 Result<> Collection::markChanged()
 {
-    RETURN_IF_FAILED(m_database->execute("UPDATE collections SET revision = ? WHERE id = ?", {++m_revision, m_id}));
+    RETURN_IF_FAILED(m_database->execute("UPDATE collections SET revision = ?, documents = documents + ? WHERE id = ?",
+                                         {++m_revision, m_documentDelta, m_id}));
+    m_documentDelta = 0;
     return {};
 }
 

@@ -22,12 +22,24 @@ struct Namespace {
     std::string text() const { return database + '.' + collection; }
 };
 
-/// A table of (order key, row) for one field: an entry for each element of an array, and null for a missing field.
+/// A table of (order key, row): an entry for each element of an array, and null for a missing field. The key of a
+/// compound index joins the keys of its fields. A text index is an FTS5 table of the folded texts of its fields
+/// instead, a column for each, and only narrows a search.
 struct Index {
+    enum class Kind { Ordered, Text };
+
     QString table;
     std::string name;
     std::string specification; ///< The key document that it was asked for with.
-    FieldPath path;            ///< The first field of that; further ones are not indexed.
+    FieldPath path;            ///< The first field of that.
+    Kind kind = Kind::Ordered;
+    std::vector<FieldPath> paths; ///< The fields whose keys it holds: all of a text index's; older indexes, the first.
+    qint64 id = 0;
+    /// Known to hold one entry for each document, and so none for two values of one. A change can end that.
+    mutable bool isSingleValued = false;
+
+    /// The keys of a document, or a text index's columns of it.
+    std::vector<OrderKey> keysOf(Document document) const;
 };
 
 /// The tables of one collection, for the length of a transaction. All of the server's SQL about documents is here.
@@ -50,6 +62,10 @@ public:
 
     const std::vector<Index>& indexes() const { return m_indexes; }
     const Index* indexOn(std::string_view path) const;
+    /// The text index that has a column for the path, and that column.
+    std::pair<const Index*, int> textIndexOn(std::string_view path) const;
+    /// The ordered index whose keys begin with these fields, in this order.
+    const Index* indexBeginningWith(const std::vector<std::string_view>& paths) const;
 
     /// Visits every document, or those of some ascending rows, in that order.
     Result<> scan(const DocumentVisitor& visit) const;
@@ -61,12 +77,34 @@ public:
     /// Visit an index's entries by key, then by row.
     Result<> lookUp(const Index& index, const KeyRange& range, const RowVisitor& visit) const;
     Result<> walk(const Index& index, bool backwards, const RowVisitor& visit) const;
+    Result<> walk(const Index& index, const KeyRange& range, bool backwards, const RowVisitor& visit) const;
+    Result<size_t> countEntries(const Index& index, const KeyRange& range) const;
+
+    /// The number of documents, as kept by every change; nothing where it is not known.
+    std::optional<qint64> documentCount() const { return m_documentCount; }
+
+    /// The same, sooner: in a single-valued index, a large range is counted by the few entries outside it.
+    Result<size_t> countInRange(const Index& index, const KeyRange& range) const;
+
+    /// An index and keys, one of which a row has to have in it.
+    using Membership = std::pair<const Index*, std::vector<OrderKey>>;
+
+    /// Walks the first `most` entries of an index, as `walk` does, visiting those whose rows meet every membership.
+    Result<> walkWhere(const Index& index, bool backwards, size_t most, const std::vector<Membership>& memberships,
+                       const RowVisitor& visit) const;
+
+    /// Visits, in no order, the rows that a text index finds for an FTS5 query.
+    Result<> lookUpText(const Index& index, const std::string& query, const RowVisitor& visit) const;
 
     /// The document must have an "_id". Fails, changing nothing, when that is taken.
     Result<> insert(Document document);
     Result<> replace(RowId row, Document before, Document after);
     Result<> remove(RowId row, Document document);
     Result<> addIndex(const std::string& name, Document specification);
+
+    /// Forgets indexes whose tables are missing or hold fewer entries than there are documents, so that they are made
+    /// anew when next asked for; the one on "_id" is made anew at once.
+    static Result<> dropDamagedIndexes(sqlite::Database& database);
 
     /// Moves on to the next revision. Once for each transaction that changes documents.
     Result<> markChanged();
@@ -75,6 +113,9 @@ private:
     explicit Collection(sqlite::Database& database) : m_database(&database) {}
 
     Result<> loadIndexes();
+    Result<> fillIndex(const Index& index);
+    Result<> changeEntries(const Index& index, RowId row, const std::vector<OrderKey>& oldKeys,
+                           const std::vector<OrderKey>& newKeys);
     Result<> reindex(RowId row, std::optional<Document> before, std::optional<Document> after);
     Result<> visitRows(const QString& sql, const QVariantList& parameters, const RowVisitor& visit) const;
     Result<> visitDocuments(const QString& condition, const QVariantList& parameters,
@@ -83,6 +124,8 @@ private:
     sqlite::Database* m_database;
     qint64 m_id = 0;
     qint64 m_revision = 0;
+    qint64 m_documentDelta = 0; ///< Documents added less those removed, since the last `markChanged`.
+    std::optional<qint64> m_documentCount;
     QString m_table;
     std::vector<Index> m_indexes;
 };

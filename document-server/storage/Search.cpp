@@ -1,5 +1,9 @@
 #include "document-server/storage/Search.h"
 
+#include "document-server/storage/TextIndex.h"
+
+#include <unordered_set>
+
 namespace docserver {
 namespace {
 
@@ -8,6 +12,12 @@ constexpr size_t kEntriesPerDocument = 16;
 
 /// Where documents have to be read anyway, a term with more matches than this hardly spares any.
 constexpr size_t kMostHelpfulEntries = 25'000;
+
+/// How far a walk in the sort's order reads: for each match that it is to find, and at least.
+constexpr size_t kWalkBudgetPerMatch = 4;
+constexpr size_t kSmallestWalkBudget = 2'000;
+/// Larger pages are cheaper found whole.
+constexpr size_t kMostWalked = 20'000;
 
 void normalize(Rows& rows)
 {
@@ -77,6 +87,74 @@ private:
     size_t m_budget;
 };
 
+/// An FTS5 query on one text index for the rows that may match: more than match, never fewer. Nothing when the
+/// filter asks for what that index can't tell, such as a term too short or a field that it lacks.
+std::optional<std::string> textQuery(const Collection& collection, const Filter& filter, const Index*& index)
+{
+    const auto joined = [&](std::string_view junction, bool needsAll) -> std::optional<std::string> {
+        std::string query;
+        for (const Filter& term : filter.terms) {
+            const auto part = textQuery(collection, term, index);
+            if (!part && needsAll)
+                return std::nullopt;
+            if (part)
+                query += (query.empty() ? "(" : std::string(junction) + "(") + *part + ")";
+        }
+        return query.empty() ? std::nullopt : std::optional(query);
+    };
+    // The same text in any of several fields, as the search field asks, is one lookup in those columns.
+    const auto inAnyColumn = [&]() -> std::optional<std::string> {
+        std::vector<int> columns;
+        std::vector<std::string> texts;
+        for (const Filter& term : filter.terms) {
+            const auto [found, column] =
+                term.kind == Filter::Kind::Regex ? collection.textIndexOn(term.path.text()) : std::pair{nullptr, 0};
+            const std::vector<std::string> own = found ? text::requiredTexts(term.pattern) : std::vector<std::string>();
+            if (own.empty() || (index && index != found) || (!columns.empty() && own != texts))
+                return std::nullopt;
+            index = found;
+            texts = own;
+            columns.push_back(column);
+        }
+        return columns.empty() ? std::nullopt : std::optional(text::columnQuery(columns, texts));
+    };
+    switch (filter.kind) {
+    case Filter::Kind::Any:
+        if (const Index* before = index; auto query = inAnyColumn())
+            return query;
+        else
+            index = before;
+        return joined(" OR ", true);
+    case Filter::Kind::All:
+        return joined(" AND ", false);
+    case Filter::Kind::Regex:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const auto [found, column] = collection.textIndexOn(filter.path.text());
+    const std::vector<std::string> texts = found ? text::requiredTexts(filter.pattern) : std::vector<std::string>();
+    if (texts.empty() || (index && index != found))
+        return std::nullopt;
+    index = found;
+    return text::columnQuery({column}, texts);
+}
+
+Result<std::optional<Rows>> textCandidates(const Collection& collection, const Filter& filter)
+{
+    const Index* index = nullptr;
+    const auto query = textQuery(collection, filter, index);
+    if (!query)
+        return std::optional<Rows>();
+    Rows rows;
+    RETURN_IF_FAILED(collection.lookUpText(*index, *query, [&](RowId row) {
+        rows.push_back(row);
+        return true;
+    }));
+    normalize(rows);
+    return std::optional(std::move(rows));
+}
+
 /// What the indexes make of a filter.
 struct Plan {
     std::optional<Rows> candidates; ///< Nothing: every document is one.
@@ -88,24 +166,36 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
     std::vector<const Filter*> terms;
     for (const Filter& term : filter.terms)
         terms.push_back(&term);
-    // IDs narrow most, and the fewer the candidates, the sooner a wide term is given up.
+    // IDs narrow most, then texts, and the fewer the candidates, the sooner a wide term is given up.
+    std::ranges::stable_partition(
+        terms, [](const Filter* term) { return term->kind == Filter::Kind::Any || term->kind == Filter::Kind::Regex; });
     std::ranges::stable_partition(terms, [](const Filter* term) { return term->path.text() == kIdField; });
 
     const bool readsDocuments =
         !std::ranges::all_of(terms, [&](const Filter* term) { return isIndexed(collection, *term); });
     const size_t firstBudget = readsDocuments ? kMostHelpfulEntries : kUnlimited;
 
+    // Where the candidates' documents are read anyway, a term spares at most their reading, so it may take no more
+    // entries than there are candidates.
+    const size_t entriesPerCandidate = readsDocuments ? 1 : kEntriesPerDocument;
+
     Plan plan;
     for (const Filter* term : terms) {
         if (isIndexed(collection, *term)) {
             IndexReader reader(collection,
-                               plan.candidates ? plan.candidates->size() * kEntriesPerDocument : firstBudget);
+                               plan.candidates ? plan.candidates->size() * entriesPerCandidate : firstBudget);
             auto rows = reader.rowsOf(*term);
             RETURN_IF_FAILED(rows);
             if (!reader.gaveUp()) {
                 plan.candidates = plan.candidates ? intersection(*plan.candidates, *rows) : std::move(*rows);
                 continue;
             }
+        } else {
+            // The text index narrows; the term still decides on each document.
+            auto rows = textCandidates(collection, *term);
+            RETURN_IF_FAILED(rows);
+            if (*rows)
+                plan.candidates = plan.candidates ? intersection(*plan.candidates, **rows) : std::move(**rows);
         }
         plan.remainingTerms.push_back(term);
     }
@@ -192,6 +282,86 @@ Result<Rows> findMatches(const Collection& collection, const Filter& filter, siz
     return rows;
 }
 
+Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filter& filter, const Sort& sort,
+                                        size_t most)
+{
+    if (!collection.exists() || sort.criteria.size() != 1 || most == kUnlimited || most > kMostWalked)
+        return std::optional<Rows>();
+    const Index* index = collection.indexOn(sort.criteria.front().path.text());
+    const bool narrowsElsewhere = std::ranges::any_of(filter.terms, [&](const Filter& term) {
+        const Index* text = nullptr;
+        return term.path.text() == kIdField || textQuery(collection, term, text);
+    });
+    if (!index || narrowsElsewhere)
+        return std::optional<Rows>();
+
+    // Where many documents match, the next few in the index's order hold the page. Where few do, the walk gives up
+    // early, having cost about as much as the page would have.
+    size_t budget = std::max(kWalkBudgetPerMatch * most, kSmallestWalkBudget);
+    const bool descending = sort.criteria.front().descending;
+
+    // Values that indexes hold are tested there, without reading a document.
+    std::vector<Collection::Membership> memberships;
+    for (const Filter& term : filter.terms) {
+        const bool isLookup =
+            term.kind == Filter::Kind::Within && term.suitsIndex &&
+            std::ranges::all_of(term.ranges, [](const KeyRange& range) { return range.to == range.from + '\0'; });
+        if (const Index* member = isLookup ? collection.indexOn(term.path.text()) : nullptr) {
+            std::vector<OrderKey> keys;
+            for (const KeyRange& range : term.ranges)
+                keys.push_back(range.from);
+            memberships.emplace_back(member, std::move(keys));
+        }
+    }
+    if (memberships.size() == filter.terms.size()) { // None at all, for a filter that everything matches.
+        Rows found;
+        std::unordered_set<RowId> seen;
+        RETURN_IF_FAILED(collection.walkWhere(*index, descending, budget, memberships, [&](RowId row) {
+            if (seen.insert(row).second)
+                found.push_back(row);
+            return found.size() < most;
+        }));
+        // Fewer than asked for are all of them only where the walk did not stop short.
+        if (found.size() < most && collection.exists()) {
+            const auto entries = collection.countEntries(*index, KeyRange{OrderKey(), OrderKey(1, '\xff')});
+            RETURN_IF_FAILED(entries);
+            if (*entries > budget)
+                return std::optional<Rows>();
+        }
+        return std::optional(std::move(found));
+    }
+
+    Rows found;
+    std::unordered_set<RowId> seen; // An array has an entry for each element.
+    Result<> read;
+    RETURN_IF_FAILED(collection.walk(*index, descending, [&](RowId row) {
+        if (!seen.insert(row).second)
+            return true;
+        read = collection.read(row, [&](Document document) {
+            if (filter.matches(document))
+                found.push_back(row);
+        });
+        return read.ok() && found.size() < most && --budget > 0;
+    }));
+    RETURN_IF_FAILED(read);
+    const bool isWhole = found.size() == most || budget > 0;
+    return isWhole ? std::optional(std::move(found)) : std::nullopt;
+}
+
+Result<std::optional<size_t>> countByIndex(const Collection& collection, const Filter& filter)
+{
+    // Each document has one entry for each different value: of one value, never two.
+    const bool isOneValue = filter.terms.size() == 1 && filter.terms.front().kind == Filter::Kind::Within &&
+                            filter.terms.front().suitsIndex && filter.terms.front().ranges.size() == 1 &&
+                            filter.terms.front().ranges.front().to == filter.terms.front().ranges.front().from + '\0';
+    const Index* index = isOneValue ? collection.indexOn(filter.terms.front().path.text()) : nullptr;
+    if (!collection.exists() || !index)
+        return std::optional<size_t>();
+    const auto count = collection.countInRange(*index, filter.terms.front().ranges.front());
+    RETURN_IF_FAILED(count);
+    return std::optional(*count);
+}
+
 Result<Rows> sortRows(const Collection& collection, const Rows& rows, const Sort& sort, size_t most)
 {
     const size_t count = std::min(most, rows.size());
@@ -199,7 +369,12 @@ Result<Rows> sortRows(const Collection& collection, const Rows& rows, const Sort
         return Rows(rows.begin(), rows.begin() + qsizetype(count));
 
     const Sort::Criterion& first = sort.criteria.front();
-    if (const Index* index = collection.indexOn(first.path.text()); index && sort.criteria.size() == 1) {
+    // A walk of the index meets the rows in proportion to their share of the documents: few rows, and it would give
+    // up before finding a page of them.
+    const auto documents = collection.documentCount();
+    const bool mayFindThem = !documents || double(rows.size()) * double(rows.size() * kEntriesPerDocument) >=
+                                               double(count) * double(*documents);
+    if (const Index* index = collection.indexOn(first.path.text()); index && sort.criteria.size() == 1 && mayFindThem) {
         auto sorted = sortByIndex(collection, rows, *index, first.descending, count);
         RETURN_IF_FAILED(sorted);
         if (*sorted)

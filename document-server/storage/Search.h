@@ -17,4 +17,13 @@ Result<Rows> findMatches(const Collection& collection, const Filter& filter, siz
 /// descending sort, so pages never overlap.
 Result<Rows> sortRows(const Collection& collection, const Rows& rows, const Sort& sort, size_t most);
 
+/// The first `most` matches in the sort's order, found by walking the index of its field and reading documents in that
+/// order: for a filter that many documents match, far less than finding them all. Nothing where the sort has no such
+/// index, the filter narrows through an index of IDs or texts, or the walk reads too far without finding enough.
+Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filter& filter, const Sort& sort,
+                                        size_t most);
+
+/// The number of matches, where one index tells it exactly: a filter of one value of one field.
+Result<std::optional<size_t>> countByIndex(const Collection& collection, const Filter& filter);
+
 } // namespace docserver

@@ -55,7 +55,10 @@ Result<std::unique_ptr<Store>> Store::open(const QString& folder)
     RETURN_IF_FAILED(writer);
     sqlite::Database& database = **writer;
     RETURN_IF_FAILED(database.executeScript("PRAGMA cache_size = -32768; PRAGMA journal_size_limit = 33554432"));
-    RETURN_IF_FAILED(database.transaction([&] { return Collection::createCatalog(database); }));
+    RETURN_IF_FAILED(database.transaction([&]() -> Result<> {
+        RETURN_IF_FAILED(Collection::createCatalog(database));
+        return Collection::dropDamagedIndexes(database);
+    }));
     return std::unique_ptr<Store>(new Store(std::move(*lock), path, std::move(*writer)));
 }
 

@@ -208,3 +208,38 @@ TEST_F(DocumentServer, PagesInOneStableOrderWithOrWithoutAnIndex)
         ASSERT_OK(assets.createIndex({"k"}));
     }
 }
+
+TEST_F(DocumentServer, PagesAndCountsOfManyOrOfFewMatchesAgreeWithAScan)
+{
+    QList<QVariantMap> documents;
+    for (int number = 0; number < 12'000; ++number)
+        documents << QVariantMap{{"_id", QString("%1").arg(number, 24, 10, QChar('0'))},
+                                 {"n", number % 700},
+                                 {"trash", number % 20 == 0},
+                                 {"rare", number % 4'000 == 3'999}};
+    const mongo::Collection indexed = client.collection("corvix.indexed");
+    ASSERT_OK(assets.insertMany(documents));
+    ASSERT_OK(indexed.insertMany(documents));
+    for (const char* key : {"n", "trash", "rare"})
+        ASSERT_OK(indexed.createIndex({key}));
+
+    // Many matches are walked in the order of the index; few, found whole and sorted.
+    for (const mongo::Filter& filter : {mongo::Filter{{"trash", false}}, mongo::Filter{{"rare", true}},
+                                        mongo::Filter{{"n", QVariantMap{{"$gt", 5}}}}}) {
+        SCOPED_TRACE(QJsonDocument::fromVariant(filter).toJson().toStdString());
+        for (const mongo::FindOptions& options :
+             {mongo::FindOptions{.skip = 0, .limit = 100, .sort = {{"n", mongo::Order::Descending}}},
+              mongo::FindOptions{.skip = 2'000, .limit = 50, .sort = {{"n", mongo::Order::Ascending}}}}) {
+            EXPECT_EQ(indexed.find(filter, options).valueOr({}), assets.find(filter, options).valueOr({}));
+        }
+        EXPECT_EQ(indexed.count(filter).valueOr(-1), assets.count(filter).valueOr(-2));
+    }
+
+    // A count of most documents goes by those left out, until a document holds two values of the field.
+    for (const mongo::Collection& collection : {assets, indexed}) {
+        ASSERT_OK(collection.remove({{"n", 3}}));
+        ASSERT_OK(collection.insert({{"_id", QString(24, 'f')}, {"trash", QVariantList{7, true}}}));
+    }
+    for (const QVariant& trash : {false, true})
+        EXPECT_EQ(indexed.count({{"trash", trash}}).valueOr(-1), assets.count({{"trash", trash}}).valueOr(-2));
+}

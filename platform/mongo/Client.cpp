@@ -1,5 +1,6 @@
 #include "platform/mongo/Client.h"
 
+#include "platform/mongo/BsonJson.h"
 #include "platform/mongo/ConnectionPool.h"
 
 namespace mongo {
@@ -73,6 +74,34 @@ Result<QVariantList> Collection::find(const Filter& filter, const FindOptions& o
         return !mongoc_cursor_error(cursor.get(), error);
     }));
     return documents;
+}
+
+Result<Collection::JsonPage> Collection::findJson(const Filter& filter, const FindOptions& options) const
+{
+    const auto query = Bson::from(filter);
+    const auto settings = Bson::from(toMap(options));
+    RETURN_IF_FAILED(query);
+    RETURN_IF_FAILED(settings);
+
+    JsonPage page;
+    bool isExpressible = true;
+    page.json = "[";
+    RETURN_IF_FAILED(m_pool->use([&](mongoc_client_t* client, bson_error_t* error) {
+        const auto collection = open(client, m_database, m_name);
+        const Handle<mongoc_cursor_t> cursor(
+            mongoc_collection_find_with_opts(collection.get(), query->get(), settings->get(), nullptr),
+            mongoc_cursor_destroy);
+        for (const bson_t* document = nullptr; isExpressible && mongoc_cursor_next(cursor.get(), &document);) {
+            if (page.count++ > 0)
+                page.json += ',';
+            isExpressible = appendJson(page.json, *document);
+        }
+        return !mongoc_cursor_error(cursor.get(), error);
+    }));
+    if (!isExpressible)
+        return Error{kJsonErrorDomain, 1, "A document holds a value that JSON can't express"};
+    page.json += ']';
+    return page;
 }
 
 Result<std::optional<QVariantMap>> Collection::findOne(const Filter& filter) const
@@ -153,6 +182,25 @@ Result<> Collection::createIndex(const SortKey& key) const
 {
     const QVariantMap index{{"key", toMap(key)}, {"name", key.key + '_' + QString::number(int(key.order))}};
     return withoutReply(m_pool->run(m_database, "createIndexes", QString(m_name), {{"indexes", QVariantList{index}}}));
+}
+
+Result<> Collection::createTextIndex(const QString& name, const QStringList& fields) const
+{
+    QVariantMap key;
+    for (const QString& field : fields)
+        key.insert(field, "text");
+    const QVariantMap index{{"key", key}, {"name", name}};
+    return withoutReply(m_pool->run(m_database, "createIndexes", QString(m_name), {{"indexes", QVariantList{index}}}));
+}
+
+Result<QStringList> Collection::indexNames() const
+{
+    const auto reply = m_pool->run(m_database, "listIndexes", QString(m_name));
+    RETURN_IF_FAILED(reply);
+    QStringList names;
+    for (const QVariant& index : reply->value("cursor").toMap().value("firstBatch").toList())
+        names << index.toMap().value("name").toString();
+    return names;
 }
 
 Client::Client(int port) : m_pool(std::make_shared<ConnectionPool>(port)) {}

@@ -30,6 +30,15 @@ public:
     /// Each item is a `QVariantMap`, so that a page goes into a reply as it is.
     Result<QVariantList> find(const Filter& filter, const FindOptions& options = {}) const;
 
+    /// A page as the text of a JSON array, written as the documents arrive: for a large page, far cheaper than
+    /// `find` and then a JSON writer. Fails in the domain `kJsonErrorDomain` for a document that JSON can't hold.
+    struct JsonPage {
+        QByteArray json;
+        qsizetype count = 0;
+    };
+    Result<JsonPage> findJson(const Filter& filter, const FindOptions& options = {}) const;
+    static inline const QString kJsonErrorDomain = QStringLiteral("JSON");
+
     /// The first match, or nothing.
     Result<std::optional<QVariantMap>> findOne(const Filter& filter) const;
 
@@ -56,6 +65,13 @@ public:
 
     /// Makes a single-field index. One that exists already is fine.
     Result<> createIndex(const SortKey& key) const;
+
+    /// Makes an index that searches for text in these fields. One that exists already is fine. `mongod` keeps one
+    /// such index to a collection and searches it only with its own text operator.
+    Result<> createTextIndex(const QString& name, const QStringList& fields) const;
+
+    /// The names of the collection's indexes.
+    Result<QStringList> indexNames() const;
 
 private:
     friend class Client;

@@ -52,6 +52,10 @@ inline constexpr Message<void()> corvixLibraryDidLoad{"corvixLibraryDidLoad"};
 /// A library's database changed its state.
 inline constexpr Message<void(QString dbName, int state)> corvixLibrary{"corvixLibrary"};
 
+/// How much of the indexes that a library's database lacked it has made since its launch, from 0 to 1. Only a
+/// database that lacked some reports, as one made before them does once.
+inline constexpr Message<void(QString dbName, double fraction)> corvixLibraryIndexing{"corvixLibraryIndexing"};
+
 inline constexpr Message<void(QVariantList entries)> corvixLibraryUpdatedWithLibraries{
     "corvixLibraryUpdatedWithLibraries"};
 inline constexpr Message<void(QVariantList entries)> corvixLibraryCreatedWithLibraries{

@@ -51,6 +51,13 @@ ResponseEnvelope& ResponseEnvelope::addResultArray(const std::optional<QVariantL
     return set(kDXResponseKeyItems, items.value_or(QVariantList())).set(kDXResponseKeyTotal, items ? total : 0);
 }
 
+ResponseEnvelope& ResponseEnvelope::addResultJson(QByteArray items, qint64 total, qint64 page, qint64 limit)
+{
+    m_values.remove(kDXResponseKeyItems);
+    m_itemsJson = std::move(items);
+    return set(kDXResponseKeyLimit, limit).set(kDXResponseKeyPage, page).set(kDXResponseKeyTotal, total);
+}
+
 ResponseEnvelope& ResponseEnvelope::addFailedArray(const QVariantList& failures)
 {
     return failures.isEmpty() ? *this : set(kDXResponseKeyFailures, failures);
@@ -94,6 +101,14 @@ http::ServerResponse plainResponse(const ResponseEnvelope& envelope)
         logLine("A reply holds a value that JSON can't express.");
         return plainResponse(ResponseEnvelope().addCorvixError(ErrorCodeConvertData));
     }
-    return http::ServerResponse::withData(QJsonDocument::fromVariant(envelope.toMap()).toJson(QJsonDocument::Indented),
-                                          "application/json");
+    if (envelope.itemsJson().isEmpty())
+        return http::ServerResponse::withData(
+            QJsonDocument::fromVariant(envelope.toMap()).toJson(QJsonDocument::Indented), "application/json");
+    QByteArray json = QJsonDocument::fromVariant(envelope.toMap()).toJson(QJsonDocument::Compact);
+    json.chop(1);
+    json.reserve(json.size() + envelope.itemsJson().size() + 16);
+    json += (json.size() > 1 ? ",\"" : "\"") + kDXResponseKeyItems.toUtf8() + "\":";
+    json += envelope.itemsJson();
+    json += '}';
+    return http::ServerResponse::withData(std::move(json), "application/json");
 }

@@ -6,9 +6,11 @@
 #include "app/Window/Libraries/DXLibrarybarCellView.h"
 #include "app/Window/Libraries/LibraryInfoView.h"
 #include "app/Window/Libraries/LibraryListView.h"
+#include "app/Window/Migration/SearchIndexPanel.h"
 #include "app/Window/NewLibrary/DXNewLibraryPanel.h"
 #include "app/Window/NewLibrary/LibraryLocation.h"
 #include "app/garbage/DXGarbageInterface.h"
+#include "catalog-client/core/ClientNotifications.h"
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "platform/FileCopy.h"
 #include "platform/Paths.h"
@@ -197,3 +199,27 @@ TEST(LibraryLocations, FoldersOverlapByWholeNames)
 }
 
 } // namespace
+
+TEST_F(LocalLibraries, ShowHowFarTheirIndexesAreOnlyWhenMakingThemTakesAWhile)
+{
+    startWithLibrary();
+    const QString dbName = data().currentLibrary()->dbName();
+    const auto sheetShows = [] {
+        return std::ranges::any_of(visibleWindows(),
+                                   [](QWidget* shown) { return qobject_cast<SearchIndexPanel*>(shown); });
+    };
+    // A library whose indexes are made at once shows nothing.
+    DXLibraryDBIndexingNotification.post("quick", 0.0);
+    DXLibraryDBIndexingNotification.post("quick", 1.0);
+    EXPECT_FALSE(waitUntil(sheetShows, 1500ms));
+
+    DXLibraryDBIndexingNotification.post(dbName, 0.0);
+    DXLibraryDBIndexingNotification.post(dbName, 0.4);
+    auto* sheet = waitForWindow<SearchIndexPanel>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(findControl<QWidget>(sheet, "Indexing “Library” for fast searches…"));
+    EXPECT_FALSE(findControl<QPushButton>(sheet, "Cancel"));
+    savePicture(sheet, "search-indexing");
+    DXLibraryDBIndexingNotification.post(dbName, 1.0);
+    EXPECT_TRUE(waitUntil([&] { return !sheetShows(); }));
+}

@@ -1,0 +1,190 @@
+// The text index: what it folds, what it reads out of a pattern, and that searches give the same answers with it.
+
+#include "document-server/storage/TextIndex.h"
+#include "document-server/tests/ServerFixture.h"
+#include "platform/Files.h"
+#include "platform/sqlite/Database.h"
+
+using namespace docserver;
+
+namespace {
+
+QVariantMap regex(const QString& pattern, const QString& options = {})
+{
+    return {{"$regex", pattern}, {"$options", options}};
+}
+
+/// The names of the matches, sorted.
+QStringList namesOf(const Result<QVariantList>& documents)
+{
+    QStringList names;
+    for (const QVariant& document : documents.valueOr({}))
+        names << document.toMap().value("name").toString();
+    names.sort();
+    return documents ? names : QStringList{documents.error().description};
+}
+
+} // namespace
+
+TEST(TextFolding, DropsCaseAndAccentsCharacterByCharacter)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Kestrel", "kestrel"},
+        {"CAFÉ crème", "cafe creme"},
+        {"Ærø", "ærø"},
+        {"ÅNGSTRÖM", "angstrom"},
+        {"\u212A", "k"}, // the kelvin sign, which a case-free pattern takes for k
+        {"日本", "日本"},
+        {"a\x1f"
+         "b",
+         "a\x1f"
+         "b"},
+    };
+    for (const auto& [text, folded] : cases)
+        EXPECT_EQ(text::fold(text), folded) << text;
+}
+
+TEST(TextFolding, KeepsOnlyTheTextsThatEveryMatchHolds)
+{
+    using Texts = std::vector<std::string>;
+    const std::tuple<const char*, const char*, Texts> cases[] = {
+        {"kestrel", "", {"kestrel"}},
+        {"KESTREL", "i", {"kestrel"}},
+        {R"(\(draft\)\+ cut)", "", {"(draft)+ cut"}},
+        {R"(\Abeach)", "", {"beach"}},
+        {R"(sunset\z)", "", {"sunset"}},
+        {"caf[eéÉ] noir", "", {"cafe noir"}},
+        {R"(\Ac\p{Mn}*a\p{Mn}*f\p{Mn}*[eéè]\p{Mn}*)", "i", {"cafe"}}, // letters with any accents
+        {R"(ab\p{Mn}+cd)", "", {}},
+        {"caf[a-e]s", "", {"caf"}}, // a range folds to no one letter
+        {"sea.gull", "", {"sea", "gull"}},
+        {"abcd?ef", "", {"abc"}},
+        {"abc+def", "", {"abc", "def"}},
+        {"ab*?cdef", "", {"cdef"}},
+        {"x{2,3}yzw", "", {"yzw"}},
+        {R"(\Qa.b*c\E)", "", {"a.b*c"}},
+        {R"(one\x00two)", "", {std::string("one\0two", 7)}},
+        {"ab", "", {}},
+        {"kes|trel", "", {}},
+        {"(kestrel)?", "", {}},
+        {R"(\A(?s:kestrel)\z)", "", {}},
+        {"kestrel", "x", {}},
+        {R"(\d\d\d)", "", {}},
+        {R"(\pLabc)", "", {}},
+    };
+    for (const auto& [source, options, expected] : cases) {
+        const auto pattern = Pattern::compile(source, options);
+        ASSERT_OK(pattern);
+        EXPECT_EQ(text::requiredTexts(*pattern), expected) << source;
+    }
+}
+
+TEST_F(DocumentServer, TextSearchesAgreeWithAndWithoutTheTextIndex)
+{
+    const QList<QVariantMap> documents = {
+        {{"name", "Kestrel over the harbour"}, {"tags", QVariantList{"bird", "sea"}}, {"trash", false}},
+        {{"name", "kestrel.mov"}, {"tags", QVariantList{}}, {"trash", true}},
+        {{"name", "Café crème"}, {"tags", "Morning"}, {"trash", false}},
+        {{"name", "CAFE"}, {"tags", QVariantList{"Kestrels", 7}}, {"trash", false}},
+        {{"name", "sun"}, {"trash", false}},
+        {{"name", "Cafe\u0301 noir"}, {"trash", false}}, // an accent of its own, after the letter
+        {{"name", 42}, {"tags", QVariantList{QVariantList{"kestrel"}}}},
+    };
+    const mongo::Collection indexed = client.collection("corvix.indexed");
+    ASSERT_OK(assets.insertMany(documents));
+    ASSERT_OK(indexed.insertMany(documents));
+    ASSERT_OK(indexed.createIndex({"trash"}));
+    ASSERT_OK(indexed.createTextIndex("search_text", {"name", "tags", "fileext"}));
+    ASSERT_OK(indexed.createTextIndex("search_text", {"name", "tags", "fileext"})); // asked again, as at each launch
+
+    std::pair<mongo::Filter, QStringList> cases[] = {
+        {{{"name", regex("kestrel")}}, {"kestrel.mov"}},
+        {{{"name", regex("kestrel", "i")}}, {"Kestrel over the harbour", "kestrel.mov"}},
+        {{{"name", regex("caf[eé]", "i")}}, {"CAFE", "Cafe\u0301 noir", "Café crème"}},
+        {{{"name", regex("Café")}}, {"Café crème"}},
+        {{{"name", regex("c\\p{Mn}*a\\p{Mn}*f\\p{Mn}*[eé]\\p{Mn}*", "i")}}, {"CAFE", "Cafe\u0301 noir", "Café crème"}},
+        {{{"name", regex("café")}}, {}},
+        {{{"name", regex("un")}}, {"sun"}}, // too short for the index
+        {{{"name", regex("l\\.mov\\z")}}, {"kestrel.mov"}},
+        {{{"tags", regex("KESTREL", "i")}}, {"42", "CAFE"}},
+        {{{"tags", regex("morning", "i")}}, {"Café crème"}},
+        {{{"$or",
+           QVariantList{QVariantMap{{"name", regex("kestrel", "i")}}, QVariantMap{{"tags", regex("kestrel", "i")}}}},
+          {"trash", false}},
+         {"CAFE", "Kestrel over the harbour"}},
+        {{{"$or", QVariantList{QVariantMap{{"name", regex("harbour")}}, QVariantMap{{"filename", regex("harbour")}}}}},
+         {"Kestrel over the harbour"}}, // a field that the index lacks: read every document
+    };
+    const auto check = [&](const char* round) {
+        for (const auto& [filter, expected] : cases) {
+            SCOPED_TRACE(round +
+                         (" " + QJsonDocument::fromVariant(filter).toJson(QJsonDocument::Compact)).toStdString());
+            EXPECT_EQ(namesOf(assets.find(filter)), expected);
+            EXPECT_EQ(namesOf(indexed.find(filter)), expected);
+            EXPECT_EQ(indexed.count(filter).valueOr(-1), expected.size());
+        }
+    };
+    check("as stored");
+
+    // Changes reach the index: an old name is no longer found, and a new one is.
+    for (const mongo::Collection& collection : {assets, indexed}) {
+        ASSERT_OK(collection.updateOne({{"name", "sun"}}, {{"name", "Harbour at dawn"}}));
+        ASSERT_OK(collection.remove({{"name", "CAFE"}}));
+        ASSERT_OK(collection.insert({{"name", "CAFE"}, {"tags", QVariantList{"Kestrels", 7}}, {"trash", false}}));
+    }
+    EXPECT_EQ(namesOf(indexed.find({{"name", regex("harbour", "i")}})),
+              (QStringList{"Harbour at dawn", "Kestrel over the harbour"}));
+    EXPECT_EQ(indexed.count({{"name", regex("sun")}}).valueOr(-1), 0);
+    for (auto& [filter, expected] : cases) {
+        if (filter == mongo::Filter{{"name", regex("un")}})
+            expected.clear(); // "sun" is gone
+    }
+    check("after changes");
+}
+
+TEST_F(DocumentServer, RebuildsAMissingOrDamagedIndexInsteadOfTrustingIt)
+{
+    for (int number = 0; number < 50; ++number)
+        ASSERT_OK(assets.insert({{"name", QString("Kestrel %1").arg(number)}, {"n", number}}));
+    ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
+    ASSERT_OK(assets.createIndex({"n"}));
+    const mongo::Filter kestrels{{"name", regex("kestrel", "i")}};
+    ASSERT_EQ(assets.count(kestrels).valueOr(-1), 50);
+
+    const auto damage = [&](const QString& sql) {
+        server->client.shutdown();
+        ASSERT_TRUE(server->process->wait(30s));
+        auto database = sqlite::Database::open(folder + "/documents.sqlite");
+        ASSERT_OK(database);
+        ASSERT_OK((*database)->executeScript(sql));
+        database->reset();
+        start();
+    };
+    // The text index (the second made) lost rows, and the ordered one (the third) its table.
+    damage("DELETE FROM index_2 WHERE rowid > 10; DROP TABLE index_3");
+    mongo::Collection assets = server->client.collection("corvix.assets"); // the old connections went with the server
+    EXPECT_EQ(assets.count(kestrels).valueOr(-1), 50);
+    EXPECT_EQ(assets.count({{"n", QVariantMap{{"$gte", 40}}}}).valueOr(-1), 10);
+    EXPECT_EQ(*assets.indexNames(), QStringList{"_id_"});
+
+    ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
+    ASSERT_OK(assets.createIndex({"n"}));
+    EXPECT_EQ(assets.indexNames()->size(), 3);
+    EXPECT_EQ(assets.count(kestrels).valueOr(-1), 50);
+
+    // The documents are counted by every change, and the next start finds the indexes whole.
+    ASSERT_EQ(assets.remove({{"n", QVariantMap{{"$lt", 5}}}}).valueOr(-1), 5);
+    ASSERT_OK(assets.insert({{"name", "Kestrel again"}, {"n", 50}}));
+    damage("SELECT 1");
+    assets = server->client.collection("corvix.assets");
+    EXPECT_EQ(assets.indexNames()->size(), 3);
+    EXPECT_EQ(assets.count(kestrels).valueOr(-1), 46);
+
+    // A catalog from before compound keys and text indexes still opens, whole.
+    damage("ALTER TABLE indexes DROP COLUMN keyed; ALTER TABLE collections DROP COLUMN documents");
+    assets = server->client.collection("corvix.assets");
+    EXPECT_EQ(assets.count(kestrels).valueOr(-1), 46);
+    EXPECT_EQ(assets.indexNames()->size(), 3) << "none of them is damaged";
+    EXPECT_EQ(assets.find({}, {.limit = 3, .sort = {{"n", mongo::Order::Descending}}})->value(0).toMap().value("n"),
+              50);
+}
