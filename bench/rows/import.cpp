@@ -2,6 +2,7 @@
 // uses: test-client test-media
 
 #include "bench/Bench.h"
+#include "bench/Media.h"
 #include "catalog-client/import/ProjectImport.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
@@ -14,7 +15,6 @@ using namespace client;
 namespace {
 
 constexpr int kClipCount = 1000;
-constexpr int kFloorClipCount = 50; ///< The shell loop costs the same for each clip, so a sample tells.
 constexpr int kMovieMegabytes = 2000;
 
 Result<> importAll(const ProjectPtr& project, const QStringList& paths, ImportType type)
@@ -48,14 +48,14 @@ Result<> measureMany(const support::TestClient& catalog)
         clips.append(paths::join(folder, formatText("clip %d.mov", number)));
         RETURN_IF_FAILED(bench::expect(QFile::copy(clip, clips.last()), "the clips can be made"));
     }
-    const QString loop = R"(for f; do ffprobe -v error -show_format -show_streams "$f" >/dev/null
-                                      ffmpeg -nostdin -v error -y -i "$f" -frames:v 1 -vf scale=-2:300 "$f.jpg"; done)";
-    const auto floor = bench::seconds(shell(loop, clips.first(kFloorClipCount)), {}, 1);
+    const QString thumbnails = bench::scratchFolder("floor-thumbnails");
+    const QString database = paths::join(bench::scratchFolder("floor-catalog"), "catalog.sqlite");
+    const auto floor = bench::seconds([&] { return bench::importFloor(clips, thumbnails, database); }, {}, 1);
     const auto value =
         bench::seconds([&] { return importAll(catalog.project(), clips, ImportType::Reference); }, {}, 1);
     RETURN_IF_FAILED(floor);
     RETURN_IF_FAILED(value);
-    bench::report("import-many", *value, *floor * kClipCount / kFloorClipCount, 0.5);
+    bench::report("import-many", *value, *floor, 1.0);
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "catalog-client/import/AgentCopy.h"
 #include "catalog-client/import/ImportRecord.h"
 #include "catalog-client/import/RedClipFiles.h"
+#include "metadata-kit/file-types/FileTypes.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PathComponent.h"
@@ -17,6 +18,7 @@
 #include "service-links/red-clip/DXR3DClip.h"
 #include "service-links/request/ErrorCodes.h"
 #include "service-links/request/Vocabulary.h"
+#include "service-links/thumbnails/Thumbnails.h"
 
 namespace client {
 namespace {
@@ -45,10 +47,17 @@ ImportPipeline::ImportPipeline(ImportTarget target, ImportOptions options, Impor
 
 void ImportPipeline::run(const ImportBatch& batch)
 {
+    // Each item reads its own file where it can't be known beforehand: a copy stored to a folder, a clip's folder.
+    if (m_target.library->isLocal() && !m_options.storesToFolder() && m_folders.dated && batch.items.size() > 1)
+        m_ahead = std::make_unique<MediaAhead>(m_folders.dated->thumbnailFolder);
+    m_readAheadEnd = 0;
+    const auto stopReading = qScopeGuard([&] { m_ahead.reset(); });
+
     for (qsizetype index = 0; index < batch.items.size() && !batch.cancel.isCancelled(); ++index) {
         Job job{.item = batch.items[index], .cancel = batch.cancel};
         if (job.item.path.isEmpty())
             return;
+        readAhead(batch, index);
         const auto report = [&](double percent, qint64 bytes, bool finished, const std::optional<Error>& error = {}) {
             if (batch.progressHandler)
                 batch.progressHandler({job.item, job.asset, index, percent, bytes, finished, error});
@@ -67,6 +76,20 @@ void ImportPipeline::run(const ImportBatch& batch)
         } else {
             report(kDonePercent, job.asset->fileSize(), true);
         }
+    }
+}
+
+void ImportPipeline::readAhead(const ImportBatch& batch, qsizetype index)
+{
+    if (!m_ahead)
+        return;
+    const qsizetype end = std::min(batch.items.size(), index + 1 + m_ahead->depth());
+    for (; m_readAheadEnd < end; ++m_readAheadEnd) {
+        const DXImportAsset& item = batch.items[m_readAheadEnd];
+        if (item.path.isEmpty())
+            return;
+        if (!item.isREDFile && item.path.startsWith(u'/') && files::isFile(item.path))
+            m_ahead->prepare(item.path, filetypes::typeOfPath(item.path));
     }
 }
 
@@ -205,9 +228,20 @@ Result<> ImportPipeline::finishLocally(Job& job) const
         job.madeFiles.append(job.master);
     }
 
-    importrecord::addMediaFacts(asset, job.mediaFile);
+    const std::optional<MediaAhead::Read> read = m_ahead ? m_ahead->take(job.mediaFile) : std::nullopt;
+    if (read)
+        importrecord::copyMediaFacts(asset, *read->facts);
+    else
+        importrecord::addMediaFacts(asset, job.mediaFile);
     describe(job);
-    importrecord::extractPictures(library, asset, job.mediaFile);
+    importrecord::extractPictures(library, asset, job.mediaFile, [&](const QString& mediaFile, const QString& file) {
+        if (!read)
+            return thumbnails::extractThumbnail(mediaFile, file);
+        return !read->thumbnailDraft.isEmpty() &&
+               files::rename(read->thumbnailDraft, file, files::IfExists::Replace).ok();
+    });
+    if (read && !read->thumbnailDraft.isEmpty())
+        files::discard(read->thumbnailDraft); // when it was not wanted where the record's path points
     for (const QString& picture : {asset.thumbnailPath(), asset.previewPath()}) {
         if (!picture.isEmpty())
             job.madeFiles.append(paths::join(m_folders.package, picture));
