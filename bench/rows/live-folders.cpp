@@ -70,7 +70,7 @@ Result<> bench::run()
         const auto value = seconds([&] { return scan(*root); });
         RETURN_IF_FAILED(floor);
         RETURN_IF_FAILED(value);
-        report("live-rescan", *value, *floor, 10);
+        report("live-rescan", *value, *floor, 3);
     }
     if (wants("live-first-scan")) {
         const auto small = firstScanSeconds(client.createLibrary("Small"), 1000);
