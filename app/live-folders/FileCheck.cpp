@@ -43,7 +43,8 @@ FileCheck::FileCheck(client::LibraryPtr library, const QString& liveFolderPath)
     : m_library(std::move(library)), m_place{m_library->packageFolder(), liveFolderPath}
 {}
 
-QString FileCheck::scanWithFile(const FileRecord& found, const client::LiveFolderPtr& parentFolder)
+QString FileCheck::scanWithFile(const FileRecord& found, const client::LiveFolderPtr& parentFolder,
+                                client::MediaAhead* ahead)
 {
     const std::scoped_lock lock(scanFileLock);
     std::optional<FileRecord> known;
@@ -61,7 +62,7 @@ QString FileCheck::scanWithFile(const FileRecord& found, const client::LiveFolde
     }
     if (!isReady(found))
         return {};
-    return known ? refreshFile(*known, found, parentFolder) : importFile(found, parentFolder);
+    return known ? refreshFile(*known, found, parentFolder) : importFile(found, parentFolder, ahead);
 }
 
 bool FileCheck::isReady(const FileRecord& found)
@@ -77,7 +78,7 @@ bool FileCheck::isReady(const FileRecord& found)
     return !DXDRMChecker::isDRMContent(found.path);
 }
 
-QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& parentFolder)
+QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& parentFolder, client::MediaAhead* ahead)
 {
     logLine("LIVEFOLDER:NEW FILE = %@", found.path);
     if (!m_volumeMetaData)
@@ -85,7 +86,7 @@ QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& par
     const Result<client::AssetPtr> asset =
         client::LiveFolderImport(parentFolder)
             .importWithPath(found.path, metaDataWithPath(found.path, *m_volumeMetaData),
-                            annotationsWithPath(found.path));
+                            annotationsWithPath(found.path), ahead);
     if (!asset) {
         logLine("Can't import livefolder file - %@(%@)", asset.error(), found.path);
         return {};

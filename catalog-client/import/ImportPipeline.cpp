@@ -49,9 +49,13 @@ void ImportPipeline::run(const ImportBatch& batch)
 {
     // Each item reads its own file where it can't be known beforehand: a copy stored to a folder, a clip's folder.
     if (m_target.library->isLocal() && !m_options.storesToFolder() && m_folders.dated && batch.items.size() > 1)
-        m_ahead = std::make_unique<MediaAhead>(m_folders.dated->thumbnailFolder);
+        m_ownAhead = std::make_unique<MediaAhead>(m_folders.dated->thumbnailFolder);
+    m_ahead = m_ownAhead.get();
     m_readAheadEnd = 0;
-    const auto stopReading = qScopeGuard([&] { m_ahead.reset(); });
+    const auto stopReading = qScopeGuard([&] {
+        m_ahead = nullptr;
+        m_ownAhead.reset();
+    });
 
     for (qsizetype index = 0; index < batch.items.size() && !batch.cancel.isCancelled(); ++index) {
         Job job{.item = batch.items[index], .cancel = batch.cancel};
@@ -93,8 +97,10 @@ void ImportPipeline::readAhead(const ImportBatch& batch, qsizetype index)
     }
 }
 
-Result<AssetPtr> ImportPipeline::adopt(const DXImportAsset& item)
+Result<AssetPtr> ImportPipeline::adopt(const DXImportAsset& item, MediaAhead* ahead)
 {
+    m_ahead = ahead;
+    const auto stopReading = qScopeGuard([&] { m_ahead = nullptr; });
     Job job{.item = item, .doCopy = false};
     if (const Result<> imported = importFile(job); !imported) {
         undo(job);

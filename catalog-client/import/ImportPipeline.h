@@ -31,8 +31,9 @@ public:
     /// Imports the items in order, up to the first without a path.
     void run(const ImportBatch& batch);
 
-    /// Imports one file that already lies where it belongs, and so is never copied.
-    Result<AssetPtr> adopt(const DXImportAsset& item);
+    /// Imports one file that already lies where it belongs, and so is never copied. It takes what `ahead` read of the
+    /// file, if anything.
+    Result<AssetPtr> adopt(const DXImportAsset& item, MediaAhead* ahead = nullptr);
 
 private:
     struct Job;
@@ -54,7 +55,8 @@ private:
     const ImportFolders m_folders;
     NameClaims m_names;
     QHash<QString, QString> m_availableTargetREDFolders; ///< From a clip folder to its copy, for its sidecars.
-    std::unique_ptr<MediaAhead> m_ahead;                 ///< While a batch runs that can read ahead.
+    std::unique_ptr<MediaAhead> m_ownAhead;              ///< While a batch runs that can read ahead.
+    MediaAhead* m_ahead = nullptr;                       ///< That one, or the caller's during `adopt`.
     qsizetype m_readAheadEnd = 0;                        ///< The first item that it was not yet asked to read.
 };
 

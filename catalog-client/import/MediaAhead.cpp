@@ -1,6 +1,7 @@
 #include "catalog-client/import/MediaAhead.h"
 
 #include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/import/ImportRecord.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -43,6 +44,14 @@ MediaAhead::~MediaAhead()
 int MediaAhead::defaultWidth()
 {
     return std::max(1, QThread::idealThreadCount() - 1);
+}
+
+std::unique_ptr<MediaAhead> MediaAhead::forPackage(const QString& packageFolder)
+{
+    // An unplugged package's path must not be made anew on the system disk.
+    const QString folder = DXCorvixUtil::assetThumbnailFolderWithPackageFolder(packageFolder);
+    const bool isThere = files::isFolder(packageFolder) && files::makeFolder(folder).ok();
+    return isThere ? std::make_unique<MediaAhead>(folder) : nullptr;
 }
 
 void MediaAhead::prepare(const QString& path, AssetType type)

@@ -22,6 +22,10 @@ public:
     /// As many files as are read at a time: the cores, leaving one for the batch's thread.
     static int defaultWidth();
 
+    /// For files whose dated folders are not known yet: it drafts in the package's thumbnail folder. Null when there
+    /// is none.
+    static std::unique_ptr<MediaAhead> forPackage(const QString& packageFolder);
+
     /// How many files may be read ahead of the one that the batch is working on.
     int depth() const { return 2 * m_width; }
 
