@@ -9,6 +9,7 @@
 #include "catalog-client/import/ImportRecord.h"
 #include "catalog-client/import/RedClipFiles.h"
 #include "metadata-kit/file-types/FileTypes.h"
+#include "platform/FileCopy.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PathComponent.h"
@@ -62,6 +63,7 @@ void ImportPipeline::run(const ImportBatch& batch)
         if (job.item.path.isEmpty())
             return;
         readAhead(batch, index);
+        readNextCopySoon(batch, index);
         const auto report = [&](double percent, qint64 bytes, bool finished, const std::optional<Error>& error = {}) {
             if (batch.progressHandler)
                 batch.progressHandler({job.item, job.asset, index, percent, bytes, finished, error});
@@ -95,6 +97,15 @@ void ImportPipeline::readAhead(const ImportBatch& batch, qsizetype index)
         if (!item.isREDFile && item.path.startsWith(u'/') && files::isFile(item.path))
             m_ahead->prepare(item.path, filetypes::typeOfPath(item.path));
     }
+}
+
+void ImportPipeline::readNextCopySoon(const ImportBatch& batch, qsizetype index) const
+{
+    // The copy of each file ends by waiting for the disk to write it, and the next can be read meanwhile.
+    constexpr qint64 kMostBytes = 64 * 1024 * 1024;
+    const bool copies = m_options.importType == ImportType::Copy || m_options.storesToFolder();
+    if (copies && index + 1 < batch.items.size() && files::isFile(batch.items[index + 1].path))
+        files::readSoon(batch.items[index + 1].path, kMostBytes);
 }
 
 Result<AssetPtr> ImportPipeline::adopt(const DXImportAsset& item, MediaAhead* ahead)

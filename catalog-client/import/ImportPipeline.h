@@ -48,6 +48,7 @@ private:
     Result<> finishOnServer(Job& job) const;
     void describe(const Job& job) const;
     void readAhead(const ImportBatch& batch, qsizetype index);
+    void readNextCopySoon(const ImportBatch& batch, qsizetype index) const;
     void undo(const Job& job) const;
 
     const ImportTarget m_target;
