@@ -199,6 +199,8 @@ void ImportRun::advance(const ImportProgress& progress)
             m_outcome.failedFiles.append({item, *progress.error});
         else if (!item.isSequentialREDFile)
             ++m_outcome.importSuccessCount;
+        if (!progress.error && progress.asset && !progress.asset->id().isEmpty())
+            NOTI_IMPORT_ITEM_STORED.post(m_outcome.project);
     }
 
     const bool copies = m_request.options.importType == ImportType::Copy || m_request.options.storesToFolder();
