@@ -254,8 +254,11 @@ Result<> ImportPipeline::finishLocally(Job& job) const
     importrecord::extractPictures(library, asset, job.mediaFile, [&](const QString& mediaFile, const QString& file) {
         if (!read)
             return thumbnails::extractThumbnail(mediaFile, file);
-        return !read->thumbnailDraft.isEmpty() &&
-               files::rename(read->thumbnailDraft, file, files::IfExists::Replace).ok();
+        if (read->thumbnailDraft.isEmpty())
+            return false; // the file gave no picture
+        // A draft that can't be moved into place is made again where it belongs.
+        return files::rename(read->thumbnailDraft, file, files::IfExists::Replace).ok() ||
+               thumbnails::extractThumbnail(mediaFile, file);
     });
     if (read && !read->thumbnailDraft.isEmpty())
         files::discard(read->thumbnailDraft); // when it was not wanted where the record's path points
