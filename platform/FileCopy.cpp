@@ -197,4 +197,10 @@ Result<> moveToTrash(const QString& path)
     return {};
 }
 
+void readSoon(const QString& path, qint64 bytes)
+{
+    if (const Result<FileDescriptor> file = FileDescriptor::open(path, O_RDONLY))
+        ::posix_fadvise(file->get(), 0, bytes, POSIX_FADV_WILLNEED);
+}
+
 } // namespace files

@@ -27,4 +27,8 @@ Result<> move(const QString& from, const QString& to, const CopyOptions& options
 /// Moves an item to the desktop's trash.
 Result<> moveToTrash(const QString& path);
 
+/// Has the system start reading the first `bytes` of a file that is copied next, while the disk still writes the one
+/// before. Best effort: it changes nothing but how soon the bytes are there.
+void readSoon(const QString& path, qint64 bytes);
+
 } // namespace files

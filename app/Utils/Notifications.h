@@ -56,6 +56,7 @@ inline Notification<client::LiveFolderPtr, client::LiveFolderPtr> NOTI_LIVEFOLDE
 
 // Imports.
 inline Notification<QString> NOTI_IMPORT_COMPLETED;                      ///< The ID of the project or group.
+inline Notification<client::ProjectPtr> NOTI_IMPORT_ITEM_STORED;         ///< During an import: its project or group.
 inline Notification<client::ProjectPtr> NOTI_WATCH_FOLDER_ITEM_IMPORTED; ///< Its project or group.
 inline Notification<std::variant<client::FCPXLibraryPtr, client::FCPXEventPtr>> NOTI_FCPX_IMPORT_COMPLETED;
 

@@ -44,7 +44,8 @@ FileCheck::FileCheck(client::LibraryPtr library, const QString& liveFolderPath)
     : m_library(std::move(library)), m_place{m_library->packageFolder(), liveFolderPath}
 {}
 
-QString FileCheck::scanWithFile(const FileRecord& found, const client::LiveFolderPtr& parentFolder)
+QString FileCheck::scanWithFile(const FileRecord& found, const client::LiveFolderPtr& parentFolder,
+                                client::MediaAhead* ahead)
 {
     const std::scoped_lock lock(scanFileLock);
     std::optional<FileRecord> known;
@@ -62,7 +63,7 @@ QString FileCheck::scanWithFile(const FileRecord& found, const client::LiveFolde
     }
     if (!isReady(found))
         return {};
-    return known ? refreshFile(*known, found, parentFolder) : importFile(found, parentFolder);
+    return known ? refreshFile(*known, found, parentFolder) : importFile(found, parentFolder, ahead);
 }
 
 bool FileCheck::isReady(const FileRecord& found)
@@ -78,7 +79,7 @@ bool FileCheck::isReady(const FileRecord& found)
     return !DXDRMChecker::isDRMContent(found.path);
 }
 
-QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& parentFolder)
+QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& parentFolder, client::MediaAhead* ahead)
 {
     logLine("LIVEFOLDER:NEW FILE = %@", found.path);
     if (!m_volumeMetaData)
@@ -86,7 +87,7 @@ QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& par
     const Result<client::AssetPtr> asset =
         client::LiveFolderImport(parentFolder)
             .importWithPath(found.path, metaDataWithPath(found.path, *m_volumeMetaData),
-                            annotationsWithPath(found.path));
+                            annotationsWithPath(found.path), ahead);
     if (!asset) {
         logLine("Can't import livefolder file - %@(%@)", asset.error(), found.path);
         return {};

@@ -3,6 +3,10 @@
 #include "app/live-folders/DXLiveFolderSqlite.h"
 #include "catalog-client/core/DXLiveFolder.h"
 
+namespace client {
+class MediaAhead;
+}
+
 namespace livefolders {
 
 /// A known file that was found under another name.
@@ -21,8 +25,9 @@ public:
     const StorePlace& place() const { return m_place; }
 
     /// Imports a new file, or refreshes the asset of one that was edited or replaced. Gives the asset's ID, or none
-    /// for a file that was skipped or failed.
-    QString scanWithFile(const FileRecord& found, const client::LiveFolderPtr& parentFolder);
+    /// for a file that was skipped or failed. A new file takes what `ahead` read of it, if anything.
+    QString scanWithFile(const FileRecord& found, const client::LiveFolderPtr& parentFolder,
+                         client::MediaAhead* ahead = nullptr);
 
     /// Points the assets at the files' new places. They are stored together, as one may take another's name.
     void followMoves(const QList<FileMove>& moves);
@@ -35,7 +40,8 @@ public:
 
 private:
     bool isReady(const FileRecord& found);
-    QString importFile(FileRecord found, const client::LiveFolderPtr& parentFolder);
+    QString importFile(FileRecord found, const client::LiveFolderPtr& parentFolder,
+                       client::MediaAhead* ahead = nullptr);
     QString refreshFile(const FileRecord& known, FileRecord found, const client::LiveFolderPtr& parentFolder);
     Result<> relink(const FileRecord& file, const client::LiveFolderPtr& parentFolder, bool updateMediaInfo) const;
     void forget(const FileRecord& record) const;

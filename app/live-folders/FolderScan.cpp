@@ -3,6 +3,9 @@
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/Notifications.h"
 #include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/import/MediaAhead.h"
+#include "metadata-kit/file-types/FileTypes.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -281,6 +284,24 @@ void FolderScan::checkFiles()
             return false; // its move failed, and the next scan tries that again
         return !isSameFile || !known->hasSameContent(file);
     };
+    // The media of new files is read on the other cores while the files before them are catalogued.
+    QStringList newFiles;
+    for (const ListedFolder& folder : m_listing->folders()) {
+        for (const FileRecord& file : folder.files) {
+            if (m_nodes.contains(folder.path) && needsCheck(file) && !records.searchFileWithPath(file.path) &&
+                !files::isFolder(file.path))
+                newFiles.append(file.path);
+        }
+    }
+    const std::unique_ptr<client::MediaAhead> ahead =
+        newFiles.size() > 1 ? client::MediaAhead::forPackage(m_library->packageFolder()) : nullptr;
+    qsizetype readUpTo = 0;
+    qsizetype checked = 0;
+    const auto readAhead = [&] {
+        for (; ahead && readUpTo < std::min(newFiles.size(), checked + 1 + ahead->depth()); ++readUpTo)
+            ahead->prepare(newFiles[readUpTo], filetypes::typeOfPath(newFiles[readUpTo]));
+    };
+
     for (const ListedFolder& folder : m_listing->folders()) {
         const LiveFolderPtr node = m_nodes.value(folder.path);
         if (!node)
@@ -292,7 +313,10 @@ void FolderScan::checkFiles()
                 continue;
             setScanStatus(m_root, ScanStatus::Scanning);
             setScanStatus(node, ScanStatus::Scanning);
-            m_files.scanWithFile(file, node);
+            const bool isNew = checked < newFiles.size() && newFiles[checked] == file.path;
+            readAhead();
+            m_files.scanWithFile(file, node, isNew ? ahead.get() : nullptr);
+            checked += isNew ? 1 : 0;
         }
         if (node != m_root)
             setScanStatus(node, folder.isReadable ? ScanStatus::Normal : ScanStatus::Error);

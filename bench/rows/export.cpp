@@ -1,4 +1,5 @@
-// A thousand catalogued clips, each with a marker, into one FCPXML file, beside a shell loop of ffprobe over them.
+// A thousand catalogued clips, each with a marker, into one FCPXML file, beside four threads that probe the same files
+// in process and write an XML file of their assets, clips and markers.
 //
 // rows: export-fcpxml
 // uses: app-export SidecarMetaKit test-client test-media
@@ -7,6 +8,7 @@
 #include "app/interchange/export/ExportPass.h"
 #include "app/interchange/formats/DXFCPXXML.h"
 #include "bench/Bench.h"
+#include "bench/Media.h"
 #include "catalog-client/core/AssetAnnotations.h"
 #include "catalog-client/core/DXAnnotation.h"
 #include "catalog-client/core/DXAsset.h"
@@ -16,13 +18,65 @@
 #include "tests/client/TestClient.h"
 #include "tests/media/TestMedia.h"
 
+#include <QXmlStreamWriter>
+#include <thread>
+
 using namespace client;
 using namespace interchange;
+
+namespace {
+
+constexpr int kFloorThreads = 4;
+
+Result<> probeAndWrite(const QStringList& clips, const QString& output)
+{
+    QList<Result<bench::ClipFacts>> facts(clips.size(), Error{});
+    {
+        std::vector<std::jthread> threads;
+        for (int first = 0; first < kFloorThreads; ++first) {
+            threads.emplace_back([&, first] {
+                for (qsizetype index = first; index < clips.size(); index += kFloorThreads)
+                    facts[index] = bench::probeClip(clips[index]);
+            });
+        }
+    }
+    QFile file(output);
+    if (!file.open(QIODevice::WriteOnly))
+        return Error{"Bench", 1, "can't write " + output};
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement("fcpxml");
+    xml.writeAttribute("version", "1.6");
+    xml.writeStartElement("resources");
+    for (qsizetype index = 0; index < clips.size(); ++index) {
+        RETURN_IF_FAILED(facts[index]);
+        xml.writeStartElement("asset");
+        xml.writeAttribute("id", QString("r%1").arg(index));
+        xml.writeAttribute("src", QUrl::fromLocalFile(clips[index]).toString());
+        xml.writeAttribute("duration", QString("%1/1000000s").arg(facts[index]->durationMicroseconds));
+        xml.writeAttribute("width", QString::number(facts[index]->width));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeStartElement("event");
+    for (qsizetype index = 0; index < clips.size(); ++index) {
+        xml.writeStartElement("asset-clip");
+        xml.writeAttribute("ref", QString("r%1").arg(index));
+        xml.writeStartElement("marker");
+        xml.writeAttribute("value", "Slate");
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return bench::expect(file.flush(), "the XML is written");
+}
+
+} // namespace
 
 Result<> bench::run()
 {
     constexpr int kClipCount = 1000;
-    constexpr int kFloorClipCount = 50; // The loop costs the same for each clip, so a sample tells.
 
     const support::TestClient catalog;
     const QString folder = scratchFolder("export");
@@ -37,11 +91,6 @@ Result<> bench::run()
             {std::make_shared<DXAnnotation>(DXAnnotation{.assetID = asset->id(), .comment = "Slate"})}));
     }
 
-    const auto probeSome = [&] {
-        const QStringList loop{"-ec", R"(for f; do ffprobe -v error -show_format -show_streams "$f" >/dev/null; done)",
-                               "sh"};
-        return expect(QProcess::execute("sh", loop + clips.first(kFloorClipCount)) == 0, "a finished loop");
-    };
     const auto exportAll = [&]() -> Result<> {
         const QString output = folder + "/clips.fcpxml";
         DXFCPXXML document("Bench", DXFCPXXML_STRING_XML_VERSION_16);
@@ -51,10 +100,10 @@ Result<> bench::run()
         RETURN_IF_FAILED(document.writeToFile(output));
         return expect(files::read(output).valueOr({}).count("<marker") == kClipCount, "every clip has its marker");
     };
-    const auto floor = seconds(probeSome, {}, 1);
+    const auto floor = seconds([&] { return probeAndWrite(clips, folder + "/floor.fcpxml"); }, {}, 3);
     const auto value = seconds(exportAll, {}, 3);
     RETURN_IF_FAILED(floor);
     RETURN_IF_FAILED(value);
-    report("export-fcpxml", *value, *floor * kClipCount / kFloorClipCount, 0.25);
+    report("export-fcpxml", *value, *floor, 1.2);
     return {};
 }

@@ -54,6 +54,6 @@ Result<> bench::run()
     });
     RETURN_IF_FAILED(floor);
     RETURN_IF_FAILED(value);
-    report("import-scan", *value, *floor, 10);
+    report("import-scan", *value, *floor, 4);
     return {};
 }

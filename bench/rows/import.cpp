@@ -1,7 +1,8 @@
-// rows: import-many import-copy
+// rows: import-many import-copy import-card
 // uses: test-client test-media
 
 #include "bench/Bench.h"
+#include "bench/Media.h"
 #include "catalog-client/import/ProjectImport.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
@@ -9,13 +10,17 @@
 #include "tests/client/TestClient.h"
 #include "tests/media/TestMedia.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace client;
 
 namespace {
 
 constexpr int kClipCount = 1000;
-constexpr int kFloorClipCount = 50; ///< The shell loop costs the same for each clip, so a sample tells.
 constexpr int kMovieMegabytes = 2000;
+constexpr int kCardClipCount = 500;
+constexpr int kCardClipMegabytes = 20;
 
 Result<> importAll(const ProjectPtr& project, const QStringList& paths, ImportType type)
 {
@@ -48,14 +53,14 @@ Result<> measureMany(const support::TestClient& catalog)
         clips.append(paths::join(folder, formatText("clip %d.mov", number)));
         RETURN_IF_FAILED(bench::expect(QFile::copy(clip, clips.last()), "the clips can be made"));
     }
-    const QString loop = R"(for f; do ffprobe -v error -show_format -show_streams "$f" >/dev/null
-                                      ffmpeg -nostdin -v error -y -i "$f" -frames:v 1 -vf scale=-2:300 "$f.jpg"; done)";
-    const auto floor = bench::seconds(shell(loop, clips.first(kFloorClipCount)), {}, 1);
+    const QString thumbnails = bench::scratchFolder("floor-thumbnails");
+    const QString database = paths::join(bench::scratchFolder("floor-catalog"), "catalog.sqlite");
+    const auto floor = bench::seconds([&] { return bench::importFloor(clips, thumbnails, database); }, {}, 1);
     const auto value =
         bench::seconds([&] { return importAll(catalog.project(), clips, ImportType::Reference); }, {}, 1);
     RETURN_IF_FAILED(floor);
     RETURN_IF_FAILED(value);
-    bench::report("import-many", *value, *floor * kClipCount / kFloorClipCount, 0.5);
+    bench::report("import-many", *value, *floor, 1.0);
     return {};
 }
 
@@ -79,6 +84,72 @@ Result<> measureCopy(const support::TestClient& catalog)
     return {};
 }
 
+/// Writes the folder's files to the disk and drops them from the page cache, so that they are read from the disk again.
+Result<> makeCold(const QString& folder)
+{
+    RETURN_IF_FAILED(shell(R"(sync -f "$1")", {folder})());
+    for (QDirIterator file(folder, QDir::Files, QDirIterator::Subdirectories); file.hasNext();) {
+        const int descriptor = ::open(QFile::encodeName(file.next()).constData(), O_RDONLY | O_CLOEXEC);
+        RETURN_IF_FAILED(bench::expect(descriptor >= 0, "the card's files can be read"));
+        const int dropped = ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(descriptor);
+        RETURN_IF_FAILED(bench::expect(dropped == 0, "the page cache lets go of the card"));
+    }
+    return {};
+}
+
+/// Times one run, after `prepare`: a cold cache is had only once.
+Result<double> secondsOnce(const bench::Work& work, const bench::Work& prepare)
+{
+    RETURN_IF_FAILED(prepare());
+    QElapsedTimer timer;
+    timer.start();
+    RETURN_IF_FAILED(work());
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+/// A camera card: clips in a folder, each a real movie padded to its size.
+Result<QStringList> makeCard(const QString& card)
+{
+    const QString clip = testmedia::makeClip(paths::join(bench::scratchFolder("card-clip"), "clip.mov"));
+    RETURN_IF_FAILED(shell(formatText(R"(truncate -s %dM "$1")", kCardClipMegabytes), {clip})());
+    QStringList clips;
+    for (int number = 1; number <= kCardClipCount; ++number) {
+        clips.append(paths::join(card, QString("A001C%1.mov").arg(number, 3, 10, QChar('0'))));
+        RETURN_IF_FAILED(bench::expect(QFile::copy(clip, clips.last()), "the card can be made"));
+    }
+    return clips;
+}
+
+Result<> measureCard(const support::TestClient& catalog)
+{
+    const QString card = paths::join(bench::scratchFolder("card"), "DCIM");
+    RETURN_IF_FAILED(files::makeFolder(card));
+    const auto clips = makeCard(card);
+    RETURN_IF_FAILED(clips);
+
+    // The disk is shared with the rest of the machine, so the two take turns and meet the same load.
+    constexpr int kRounds = 2;
+    const QString copy = paths::join(bench::scratchFolder("card-copy"), "DCIM");
+    const QString masters = paths::join(catalog.library()->packageFolder(), "Media/Master");
+    double floor = 0;
+    double value = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto copied =
+            secondsOnce(shell(R"(cp -r "$1" "$2"; sync -f "$2")", {card, copy}), [&] { return makeCold(card); });
+        RETURN_IF_FAILED(copied);
+        RETURN_IF_FAILED(shell(R"(rm -rf "$1")", {copy})()); // the room that the import needs
+        const auto imported = secondsOnce([&] { return importAll(catalog.project(), *clips, ImportType::Copy); },
+                                          [&] { return makeCold(card); });
+        RETURN_IF_FAILED(imported);
+        RETURN_IF_FAILED(shell(R"(rm -rf "$1"/*)", {masters})());
+        floor += *copied / kRounds;
+        value += *imported / kRounds;
+    }
+    bench::report("import-card", value, floor, 1.2);
+    return {};
+}
+
 } // namespace
 
 Result<> bench::run()
@@ -86,5 +157,7 @@ Result<> bench::run()
     const support::TestClient catalog;
     if (wants("import-many"))
         RETURN_IF_FAILED(measureMany(catalog));
+    if (wants("import-card"))
+        RETURN_IF_FAILED(measureCard(catalog));
     return wants("import-copy") ? measureCopy(catalog) : Result<>();
 }

@@ -1,20 +1,26 @@
 // rows: live-rescan live-first-scan
-// uses: app-live-folders test-client
+// uses: app-live-folders test-client test-media
 // runs: CorvixCatalogService
 // widgets: yes
 
 #include "app/live-folders/FolderScan.h"
 #include "bench/Bench.h"
+#include "bench/Media.h"
+#include "catalog-client/core/DXSearchManager.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "tests/client/TestClient.h"
+#include "tests/media/TestMedia.h"
 
 using namespace livefolders;
 
 namespace {
 
 constexpr int kFilesPerFolder = 10;
+constexpr int kClipCount = 1000;
+constexpr int kClipsPerFolder = 100;
 
 Result<client::LiveFolderPtr> makeLiveFolder(const client::LibraryPtr& library, int fileCount)
 {
@@ -31,14 +37,34 @@ Result<> scan(const client::LiveFolderPtr& root)
     return bench::expect(status == client::ScanStatus::Normal, "the scan ends normally");
 }
 
-Result<double> firstScanSeconds(const client::LibraryPtr& library, int fileCount)
+/// A shoot of real clips in folders of a hundred.
+Result<QStringList> makeClips(const QString& root)
 {
-    const auto root = makeLiveFolder(library, fileCount);
-    RETURN_IF_FAILED(root);
-    QElapsedTimer timer;
-    timer.start();
-    RETURN_IF_FAILED(scan(*root));
-    return static_cast<double>(timer.elapsed()) / 1000;
+    const QString clip =
+        testmedia::makeClip(paths::join(bench::scratchFolder("clip"), "clip.mov"), {.size = {1280, 720}});
+    QStringList clips;
+    for (int number = 0; number < kClipCount; ++number) {
+        const QString folder = formatText("%@/Reel %d", root, number / kClipsPerFolder);
+        RETURN_IF_FAILED(files::makeFolder(folder));
+        clips.append(QString("%1/C%2.mov").arg(folder).arg(number, 4, 10, QChar('0')));
+        RETURN_IF_FAILED(bench::expect(QFile::copy(clip, clips.last()), "the clips can be made"));
+    }
+    return clips;
+}
+
+/// Every clip has its record, with its facts and its thumbnail.
+Result<> expectCatalogued(const client::LibraryPtr& library, const QStringList& clips)
+{
+    const auto found =
+        client::DXSearchManager::sharedManager().searchAssetWithLibrary(library, client::SearchRequest{});
+    RETURN_IF_FAILED(found);
+    RETURN_IF_FAILED(bench::expect(found->totalCount == clips.size(), "a record for each clip"));
+    const QString thumbnails = paths::join(library->packageFolder(), "Media/Thumbnail");
+    qsizetype pictures = 0;
+    for (QDirIterator file(thumbnails, {"*.jpg"}, QDir::Files, QDirIterator::Subdirectories); file.hasNext();
+         file.next())
+        ++pictures;
+    return bench::expect(pictures == clips.size(), "a thumbnail for each clip");
 }
 
 /// Stores the records that a first scan would leave, without the minutes of importing.
@@ -70,14 +96,26 @@ Result<> bench::run()
         const auto value = seconds([&] { return scan(*root); });
         RETURN_IF_FAILED(floor);
         RETURN_IF_FAILED(value);
-        report("live-rescan", *value, *floor, 10);
+        report("live-rescan", *value, *floor, 3);
     }
     if (wants("live-first-scan")) {
-        const auto small = firstScanSeconds(client.createLibrary("Small"), 1000);
-        const auto large = firstScanSeconds(client.createLibrary("Large"), 4000);
-        RETURN_IF_FAILED(small);
-        RETURN_IF_FAILED(large);
-        report("live-first-scan", *large, *small, 5);
+        const QString shoot = scratchFolder("shoot");
+        const auto clips = makeClips(shoot);
+        RETURN_IF_FAILED(clips);
+        const QString thumbnails = scratchFolder("floor-thumbnails");
+        const QString database = paths::join(scratchFolder("floor-catalog"), "catalog.sqlite");
+        const auto floor = seconds([&] { return importFloor(*clips, thumbnails, database); }, {}, 1);
+
+        const client::LibraryPtr library = client.createLibrary("Shoot");
+        const auto root = library->liveFolderRegistry().addLiveFolderWithPath(shoot);
+        RETURN_IF_FAILED(root);
+        QElapsedTimer timer;
+        timer.start();
+        RETURN_IF_FAILED(scan(*root));
+        const double value = static_cast<double>(timer.elapsed()) / 1000;
+        RETURN_IF_FAILED(floor);
+        RETURN_IF_FAILED(expectCatalogued(library, *clips));
+        report("live-first-scan", value, *floor, 1.5);
     }
     return {};
 }

@@ -9,6 +9,8 @@
 #include "catalog-client/import/AgentCopy.h"
 #include "catalog-client/import/ImportRecord.h"
 #include "catalog-client/import/RedClipFiles.h"
+#include "metadata-kit/file-types/FileTypes.h"
+#include "platform/FileCopy.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/NativePath.h"
@@ -19,6 +21,7 @@
 #include "service-links/red-clip/DXR3DClip.h"
 #include "service-links/request/ErrorCodes.h"
 #include "service-links/request/Vocabulary.h"
+#include "service-links/thumbnails/Thumbnails.h"
 
 namespace client {
 namespace {
@@ -49,10 +52,22 @@ ImportPipeline::ImportPipeline(ImportTarget target, ImportOptions options, Impor
 
 void ImportPipeline::run(const ImportBatch& batch)
 {
+    // Each item reads its own file where it can't be known beforehand: a copy stored to a folder, a clip's folder.
+    if (m_target.library->isLocal() && !m_options.storesToFolder() && m_folders.dated && batch.items.size() > 1)
+        m_ownAhead = std::make_unique<MediaAhead>(m_folders.dated->thumbnailFolder);
+    m_ahead = m_ownAhead.get();
+    m_readAheadEnd = 0;
+    const auto stopReading = qScopeGuard([&] {
+        m_ahead = nullptr;
+        m_ownAhead.reset();
+    });
+
     for (qsizetype index = 0; index < batch.items.size() && !batch.cancel.isCancelled(); ++index) {
         Job job{.item = batch.items[index], .cancel = batch.cancel};
         if (job.item.path.isEmpty())
             return;
+        readAhead(batch, index);
+        readNextCopySoon(batch, index);
         const auto report = [&](double percent, qint64 bytes, bool finished, const std::optional<Error>& error = {}) {
             if (batch.progressHandler)
                 batch.progressHandler({job.item, job.asset, index, percent, bytes, finished, error, job.warning});
@@ -74,8 +89,33 @@ void ImportPipeline::run(const ImportBatch& batch)
     }
 }
 
-Result<AssetPtr> ImportPipeline::adopt(const DXImportAsset& item)
+void ImportPipeline::readAhead(const ImportBatch& batch, qsizetype index)
 {
+    if (!m_ahead)
+        return;
+    const qsizetype end = std::min(batch.items.size(), index + 1 + m_ahead->depth());
+    for (; m_readAheadEnd < end; ++m_readAheadEnd) {
+        const DXImportAsset& item = batch.items[m_readAheadEnd];
+        if (item.path.isEmpty())
+            return;
+        if (!item.isREDFile && item.path.startsWith(u'/') && files::isFile(item.path))
+            m_ahead->prepare(item.path, filetypes::typeOfPath(item.path));
+    }
+}
+
+void ImportPipeline::readNextCopySoon(const ImportBatch& batch, qsizetype index) const
+{
+    // The copy of each file ends by waiting for the disk to write it, and the next can be read meanwhile.
+    constexpr qint64 kMostBytes = 64 * 1024 * 1024;
+    const bool copies = m_options.importType == ImportType::Copy || m_options.storesToFolder();
+    if (copies && index + 1 < batch.items.size() && files::isFile(batch.items[index + 1].path))
+        files::readSoon(batch.items[index + 1].path, kMostBytes);
+}
+
+Result<AssetPtr> ImportPipeline::adopt(const DXImportAsset& item, MediaAhead* ahead)
+{
+    m_ahead = ahead;
+    const auto stopReading = qScopeGuard([&] { m_ahead = nullptr; });
     Job job{.item = item, .doCopy = false};
     if (const Result<> imported = importFile(job); !imported) {
         undo(job);
@@ -213,11 +253,25 @@ Result<> ImportPipeline::finishLocally(Job& job) const
         job.madeFiles.append(job.master);
     }
 
-    importrecord::addMediaFacts(asset, job.mediaFile);
+    const std::optional<MediaAhead::Read> read = m_ahead ? m_ahead->take(job.mediaFile) : std::nullopt;
+    if (read)
+        importrecord::copyMediaFacts(asset, *read->facts);
+    else
+        importrecord::addMediaFacts(asset, job.mediaFile);
     describe(job);
     if (importrecord::markUnreadableMedia(asset))
         job.warning = clientError(ClientError::FileNotFound, "error.media.unreadable");
-    importrecord::extractPictures(library, asset, job.mediaFile);
+    importrecord::extractPictures(library, asset, job.mediaFile, [&](const QString& mediaFile, const QString& file) {
+        if (!read)
+            return thumbnails::extractThumbnail(mediaFile, file);
+        if (read->thumbnailDraft.isEmpty())
+            return false; // the file gave no picture
+        // A draft that can't be moved into place is made again where it belongs.
+        return files::rename(read->thumbnailDraft, file, files::IfExists::Replace).ok() ||
+               thumbnails::extractThumbnail(mediaFile, file);
+    });
+    if (read && !read->thumbnailDraft.isEmpty())
+        files::discard(read->thumbnailDraft); // when it was not wanted where the record's path points
     for (const QString& picture : {asset.thumbnailPath(), asset.previewPath()}) {
         if (!picture.isEmpty())
             job.madeFiles.append(paths::join(m_folders.package, picture));

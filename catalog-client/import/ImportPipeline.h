@@ -3,6 +3,7 @@
 #include "catalog-client/core/DXAssetFolder.h"
 #include "catalog-client/import/ImportBatch.h"
 #include "catalog-client/import/ImportTarget.h"
+#include "catalog-client/import/MediaAhead.h"
 #include "catalog-client/import/NameClaims.h"
 
 namespace client {
@@ -20,7 +21,9 @@ struct ImportFolders {
 /// In a network library the server does the link, the facts, the pictures and the workflows once it is told that the
 /// master is there. An item that fails or is cancelled takes back the package files that it made, and nothing else.
 ///
-/// One pipeline serves one batch, on one thread, and waits.
+/// One pipeline serves one batch, on one thread, and waits. In a local library the media of the coming files is read on
+/// the other cores meanwhile, and each item takes what was read of its file at its own step: items still end, report
+/// and are stored in order.
 class ImportPipeline {
 public:
     ImportPipeline(ImportTarget target, ImportOptions options, ImportFolders folders);
@@ -28,8 +31,9 @@ public:
     /// Imports the items in order, up to the first without a path.
     void run(const ImportBatch& batch);
 
-    /// Imports one file that already lies where it belongs, and so is never copied.
-    Result<AssetPtr> adopt(const DXImportAsset& item);
+    /// Imports one file that already lies where it belongs, and so is never copied. It takes what `ahead` read of the
+    /// file, if anything.
+    Result<AssetPtr> adopt(const DXImportAsset& item, MediaAhead* ahead = nullptr);
 
 private:
     struct Job;
@@ -43,6 +47,8 @@ private:
     Result<> finishLocally(Job& job) const;
     Result<> finishOnServer(Job& job) const;
     void describe(const Job& job) const;
+    void readAhead(const ImportBatch& batch, qsizetype index);
+    void readNextCopySoon(const ImportBatch& batch, qsizetype index) const;
     void undo(const Job& job) const;
 
     const ImportTarget m_target;
@@ -50,6 +56,9 @@ private:
     const ImportFolders m_folders;
     NameClaims m_names;
     QHash<QString, QString> m_availableTargetREDFolders; ///< From a clip folder to its copy, for its sidecars.
+    std::unique_ptr<MediaAhead> m_ownAhead;              ///< While a batch runs that can read ahead.
+    MediaAhead* m_ahead = nullptr;                       ///< That one, or the caller's during `adopt`.
+    qsizetype m_readAheadEnd = 0;                        ///< The first item that it was not yet asked to read.
 };
 
 /// 10009, for a store-to folder or a mounted package that is not there.

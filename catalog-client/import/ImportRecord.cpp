@@ -66,6 +66,20 @@ void addMediaFacts(DXAsset& asset, const QString& path)
     addRedMetaDataWithAsset(asset, path);
 }
 
+void copyMediaFacts(DXAsset& asset, const DXAsset& read)
+{
+    if (asset.type() == AssetType::Image)
+        asset.setXMPData(read.xmpMeta());
+    if (read.hasLocation()) {
+        asset.setHasLocation(true);
+        asset.setLatitude(read.latitude());
+        asset.setLongitude(read.longitude());
+    }
+    asset.setMediaInfo(read.mediaInfo());
+    if (!read.redInfo().isEmpty())
+        asset.setRedInfo(read.redInfo());
+}
+
 void buildDocument(DXAsset& asset, QVariantMap extra)
 {
     // `extra` may come from a sidecar file, and these keys decide which files a later deletion removes.
@@ -97,16 +111,17 @@ Result<> uploadAsset(const DXLibrary& library, const DXAsset& asset)
     return {};
 }
 
-void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& mediaFile)
+void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& mediaFile,
+                     const ThumbnailMaker& makeThumbnail)
 {
     // Other users can write a stored record's paths, so a picture goes nowhere but into its own folder.
-    const auto write = [&](bool (*extract)(const QString&, const QString&), const QString& path, const QString& root) {
+    const auto write = [&](const ThumbnailMaker& extract, const QString& path, const QString& root) {
         const QString file = paths::join(library.packageFolder(), path);
         return paths::isBelow(file, root) && extract(mediaFile, file);
     };
     // Clients ask for the file that the record names: one that was never made would be a broken link to them.
     if (!asset.thumbnailPath().isEmpty() &&
-        !write(thumbnails::extractThumbnail, asset.thumbnailPath(),
+        !write(makeThumbnail ? makeThumbnail : ThumbnailMaker(thumbnails::extractThumbnail), asset.thumbnailPath(),
                DXCorvixUtil::assetThumbnailFolderWithPackageFolder(library.packageFolder()))) {
         asset.setThumbnailPath("");
         asset.setMetaValue(QString(""), kDXAssetThumbnailPath);

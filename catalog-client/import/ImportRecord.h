@@ -13,6 +13,9 @@ AssetPtr createAssetWithSrcPath(const QString& path);
 /// Adds what is read from inside the file: a still's XMP data and position, media information, RED data.
 void addMediaFacts(DXAsset& asset, const QString& path);
 
+/// Gives `asset` the facts that `addMediaFacts` gave `read`, a record of the same type and file.
+void copyMediaFacts(DXAsset& asset, const DXAsset& read);
+
 /// Builds `metaDataDictionary`, the body of `createAsset`: the record's fields, overlaid with `extra`.
 void buildDocument(DXAsset& asset, QVariantMap extra);
 
@@ -24,7 +27,10 @@ Result<> uploadAsset(const DXLibrary& library, const DXAsset& asset);
 
 /// Writes the thumbnail of `mediaFile` into a local package and, for a still that needs one, the preview.
 /// A file without a picture is no failure, but its record then names no thumbnail.
-void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& mediaFile);
+/// `makeThumbnail` writes the thumbnail file, by default `thumbnails::extractThumbnail`.
+using ThumbnailMaker = std::function<bool(const QString& mediaFile, const QString& thumbnailFile)>;
+void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& mediaFile,
+                     const ThumbnailMaker& makeThumbnail = {});
 
 /// The record's key that says that its media could not be read when it was imported: the master is kept all the same.
 inline const QString kMediaUnreadable = QStringLiteral("mediaunreadable");

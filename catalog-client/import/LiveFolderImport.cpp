@@ -45,7 +45,7 @@ void createAnnotations(const AssetPtr& asset, const QList<QVariantMap>& entries)
 } // namespace
 
 Result<AssetPtr> LiveFolderImport::importWithPath(const QString& path, const QVariantMap& metaData,
-                                                  const QList<QVariantMap>& annotations) const
+                                                  const QList<QVariantMap>& annotations, MediaAhead* ahead) const
 {
     const ImportTarget target = ImportTarget::of(m_folder);
     RETURN_IF_FAILED(target.checkLocalPackage());
@@ -54,7 +54,8 @@ Result<AssetPtr> LiveFolderImport::importWithPath(const QString& path, const QVa
         values::setAtPath(item.metaData, u"fcpx.com_apple_role.audiorole", role);
 
     const ImportFolders folders{target.library->packageFolder(), target.library->createAssetLiveFolder()};
-    const Result<AssetPtr> asset = ImportPipeline(target, {.importType = ImportType::Reference}, folders).adopt(item);
+    const Result<AssetPtr> asset =
+        ImportPipeline(target, {.importType = ImportType::Reference}, folders).adopt(item, ahead);
     if (asset)
         createAnnotations(*asset, annotations);
     return asset;

@@ -7,6 +7,8 @@ class QObject;
 
 namespace client {
 
+class MediaAhead;
+
 /// Catalogs files of a live folder or sub-folder where they lie. A light handle, like `ProjectImport`; several
 /// threads may import at once.
 class LiveFolderImport {
@@ -15,9 +17,10 @@ public:
 
     /// `metaData` is laid over the record's own values. Each of `annotations` needs "startframe", "duration",
     /// "starttimecode", "endtimecode", "durationtimecode" and "comment", and may have "note", "colorlabel" and
-    /// "markertype"; those that can't be stored don't fail the import.
+    /// "markertype"; those that can't be stored don't fail the import. A scan of many files may have had them read
+    /// by `ahead`: see `MediaAhead::forPackage`.
     Result<AssetPtr> importWithPath(const QString& path, const QVariantMap& metaData = {},
-                                    const QList<QVariantMap>& annotations = {}) const;
+                                    const QList<QVariantMap>& annotations = {}, MediaAhead* ahead = nullptr) const;
     void importWithPath(const QString& path, const QVariantMap& metaData, const QList<QVariantMap>& annotations,
                         const QObject* context, Completion<AssetPtr> completion) const;
 

@@ -17,14 +17,39 @@
 #include "platform/Paths.h"
 #include "platform/Texts.h"
 
+#include <QThread>
+#include <thread>
+
 using namespace client;
 
 namespace {
 
+/// The answers of `check` for each index, worked out on every core: each reads a file of its own.
+template <typename Answer>
+std::vector<Answer> checkEach(qsizetype count, const std::function<Answer(qsizetype)>& check)
+{
+    std::vector<Answer> answers(count);
+    std::atomic<qsizetype> next = 0;
+    const auto width = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, std::max<qsizetype>(count, 1));
+    std::vector<std::jthread> threads;
+    for (qsizetype thread = 0; thread < width; ++thread) {
+        threads.emplace_back([&] {
+            for (qsizetype index = next++; index < count; index = next++)
+                answers[size_t(index)] = check(index);
+        });
+    }
+    threads.clear(); // they join
+    return answers;
+}
+
 FileItemList noDRMContents(FileItemList files, const CancelToken& cancel)
 {
-    files.removeIf(
-        [&](const FileItemPtr& file) { return !cancel.isCancelled() && DXDRMChecker::isDRMContent(file->path); });
+    const std::vector<char> isProtected = checkEach<char>(files.size(), [&](qsizetype index) -> char {
+        return !cancel.isCancelled() &&
+               DXDRMChecker::isDRMContent(files.at(index)->path); // `at`: no thread may detach the list
+    });
+    qsizetype index = 0;
+    files.removeIf([&](const FileItemPtr&) { return isProtected[index++]; });
     return files;
 }
 
@@ -53,14 +78,15 @@ struct Screening {
 
 Screening screen(const QList<DXImportAsset>& assets, const CancelToken& cancel)
 {
+    const std::vector<Result<>> checks = checkEach<Result<>>(assets.size(), [&](qsizetype index) {
+        return cancel.isCancelled() ? Result<>(Error::cancelled()) : checkSource(assets[index]);
+    });
     Screening screening;
-    for (const DXImportAsset& asset : assets) {
-        if (cancel.isCancelled())
-            break;
-        if (const Result<> checked = checkSource(asset))
-            screening.sound << asset;
+    for (qsizetype index = 0; index < assets.size() && !cancel.isCancelled(); ++index) {
+        if (checks[size_t(index)])
+            screening.sound << assets[index];
         else
-            screening.refused.append({asset, checked.error()});
+            screening.refused.append({assets[index], checks[size_t(index)].error()});
     }
     return screening;
 }
@@ -215,6 +241,8 @@ void ImportRun::advance(const ImportProgress& progress)
             ++m_outcome.importSuccessCount;
         if (!progress.error && progress.warning)
             m_outcome.unreadableFiles.append({item, *progress.warning});
+        if (!progress.error && progress.asset && !progress.asset->id().isEmpty())
+            NOTI_IMPORT_ITEM_STORED.post(m_outcome.project);
     }
 
     const bool copies = m_request.options.importType == ImportType::Copy || m_request.options.storesToFolder();

@@ -268,6 +268,26 @@ TEST_F(Import, CancelLeavesNoPartialAsset)
     EXPECT_TRUE(waitUntil([&] { return masters() == QStringList{"a.mov"}; }));
 }
 
+TEST_F(Import, ThePageShowsWhatIsStoredWhileTheImportRuns)
+{
+    testmedia::makeClip("shoot/a.mov", {.frames = 2});
+    testmedia::makeClip("shoot/b.mov", {.size = {180, 320}, .frames = 2});
+    QFile::resize(makeFile("shoot/c.mov"), 2'000'000'000);
+    bool hasEnded = false;
+    NOTI_IMPORT_COMPLETED.observe(&window(), [&] { hasEnded = true; });
+    DXSearchCache& search = DXSearchCache::sharedCache();
+    search.searchWithProject(DXAppData::sharedData().currentLibrary()->projects().first());
+    ASSERT_TRUE(waitUntil([&] { return search.searchResult() && !search.isSearching(); }));
+
+    const QPointer<DXImportOptionPanel> sheet = beginInProject({scratchPath("shoot")});
+    press(sheet, "import.button.import");
+    ASSERT_TRUE(waitUntil([&] { return search.searchResult() && search.searchResult()->items().size() == 2; }));
+    EXPECT_FALSE(hasEnded);
+    if (sheet)
+        sheet->reject();
+    ASSERT_TRUE(waitUntil([&] { return hasEnded; }));
+}
+
 TEST_F(Import, ChecksComeBeforeTheRun)
 {
     DXCorvixAction::importOptionActionWithURLs({"/"}, nullptr);

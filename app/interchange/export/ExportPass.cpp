@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
+#include <QThread>
 #include <future>
 
 using namespace client;
@@ -14,7 +15,12 @@ using namespace client;
 namespace interchange {
 namespace {
 
-constexpr int kReaderCount = 4;
+/// Probing files and asking for their annotations waits as much as it computes, so every core takes a file.
+int readerCount()
+{
+    constexpr int kFewestReaders = 4;
+    return std::max(kFewestReaders, QThread::idealThreadCount());
+}
 
 /// What could be found out about one asset.
 struct Reading {
@@ -88,7 +94,7 @@ PassOutcome ExportPass::run(InterchangeDocument& document, const Progress& progr
 {
     std::vector<std::promise<Reading>> promises(assets.size());
     std::vector<std::future<Reading>> readings;
-    dispatch::Queue readers(kReaderCount); // It goes first, dropping the readings that a cancel made needless.
+    dispatch::Queue readers(readerCount()); // It goes first, dropping the readings that a cancel made needless.
     for (qsizetype index = 0; index < assets.size(); ++index) {
         readings.push_back(promises[index].get_future());
         readers.post([&, index] { promises[index].set_value(read(*this, assets[index])); });

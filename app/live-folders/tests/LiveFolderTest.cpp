@@ -123,6 +123,40 @@ TEST_F(LiveFolders, ANameThatIsNotUTF8IsCataloguedOnceByItsBytes)
     EXPECT_EQ(required(files::linkTarget(assets()[0]->managedMasterPath())), odd);
 }
 
+// A first scan reads the media of its new files on several threads ahead of cataloguing them.
+TEST_F(LiveFolders, AFirstScanGivesEachClipTheFactsAndThumbnailOfItsOwnFile)
+{
+    startWithLibrary();
+    const QMap<QString, QSize> sizes{{"live/a/wide.mov", {320, 180}},
+                                     {"live/a/tall.mov", {180, 320}},
+                                     {"live/b/large.mov", {640, 360}},
+                                     {"live/b/small.mov", {160, 120}},
+                                     {"live/square.mov", {200, 200}}};
+    for (auto clip = sizes.begin(); clip != sizes.end(); ++clip)
+        testmedia::makeClip(clip.key(), {.size = clip.value(), .frames = 2});
+    makeFile("live/b/notes.txt");
+    QFile unfinished(testmedia::makeClip("live/b/unfinished.mov", {.frames = 2}));
+    ASSERT_TRUE(unfinished.open(QIODevice::Append)); // still being written, so left for a later scan
+
+    add(scratchPath("live"));
+    ASSERT_EQ(assets().size(), sizes.size() + 1);
+    for (const AssetPtr& asset : assets()) {
+        const QString path = asset->importFromPath().sliced(scratchPath("x").size() - 1);
+        const QSize size = sizes.value(path, {0, 0});
+        EXPECT_EQ(asset->metaValue(u"mediainfo.video_width").toInt(), size.width()) << qPrintable(path);
+        const QImage thumbnail = QImage::fromData(files::read(asset->thumbnailURL().toLocalFile()).valueOr({}));
+        EXPECT_EQ(thumbnail.isNull(), size.isEmpty()) << qPrintable(path);
+        if (!thumbnail.isNull())
+            EXPECT_EQ(thumbnail.width() > thumbnail.height(), size.width() > size.height()) << qPrintable(path);
+    }
+    QStringList drafts;
+    for (QDirIterator file(library()->packageFolder() + "/Media", {".partial*"}, QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+         file.hasNext();)
+        drafts.append(file.next());
+    EXPECT_TRUE(drafts.isEmpty()) << qPrintable(drafts.join(", "));
+}
+
 TEST_F(LiveFolders, AnAssetFollowsItsFileFromTheLastWriteUntilItLeaves)
 {
     startWithLibrary();

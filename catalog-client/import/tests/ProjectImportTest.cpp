@@ -204,6 +204,56 @@ TEST_F(ImportTest, ACancelLeavesNothingOfTheItemInProgress)
     EXPECT_EQ(catalog.importFiles({large}).size(), 1) << "the cancel must not reach the next copy";
 }
 
+// The files of a batch are read on several threads ahead of their items.
+TEST_F(ImportTest, EachItemOfALargeBatchGetsTheFactsAndThumbnailOfItsOwnFile)
+{
+    QList<QSize> sizes{{320, 180}, {180, 320}, {640, 360}, {200, 200}, {480, 270}, {160, 120}};
+    QStringList files;
+    for (qsizetype index = 0; index < sizes.size(); ++index)
+        files << testmedia::makeClip(QString("card/%1.mov").arg(index), {.size = sizes[index], .frames = 2});
+    files.insert(3, testmedia::makeSound("card/s.wav"));
+    files.insert(4, makeFile("card/notes.txt"));
+    files.insert(5, files[0]); // the same file twice
+    sizes.insert(3, {0, 0});
+    sizes.insert(4, {0, 0});
+    sizes.insert(5, sizes[0]);
+
+    ASSERT_OK(import(batchOf(files), kInPlace));
+    ASSERT_EQ(codes(), QList<int>(files.size(), 0));
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        EXPECT_EQ(ends[index].index, index);
+        const AssetPtr asset = stored(ends[index].asset);
+        EXPECT_EQ(asset->importFromPath(), files[index]);
+        EXPECT_EQ(asset->metaValue(u"mediainfo.video_width").toInt(), sizes[index].width()) << index;
+        if (sizes[index].isEmpty()) {
+            EXPECT_FALSE(files::exists(asset->thumbnailURL().toLocalFile())) << index;
+            continue;
+        }
+        const QImage thumbnail = picture(asset->thumbnailURL());
+        EXPECT_EQ(std::min(thumbnail.width(), thumbnail.height()), 300) << index;
+        EXPECT_EQ(thumbnail.width() > thumbnail.height(), sizes[index].width() > sizes[index].height()) << index;
+    }
+    const QStringList made = mediaFiles(package);
+    EXPECT_EQ(made.size(), 2 * files.size() - 2) << made.join(", ").toStdString();
+    EXPECT_FALSE(made.join(" ").contains(".partial")) << made.join(", ").toStdString();
+}
+
+TEST_F(ImportTest, ACancelledBatchLeavesNoThumbnailOfTheFilesReadAhead)
+{
+    QStringList files;
+    for (int index = 0; index < 12; ++index)
+        files << testmedia::makeClip(QString("card/%1.mov").arg(index), {.frames = 2});
+    ImportBatch batch = batchOf(files);
+    batch.progressHandler = [&, collect = batch.progressHandler](const ImportProgress& progress) {
+        if (progress.finished)
+            batch.cancel.cancel();
+        collect(progress);
+    };
+    ASSERT_OK(import(batch, kInPlace));
+    EXPECT_EQ(codes(), QList{0});
+    EXPECT_EQ(mediaFiles(package), (QStringList{"0.mov", "0.mov.jpg"}));
+}
+
 TEST_F(ImportTest, ACopyThatRunsOutOfRoomLeavesNothingAndTheBatchGoesOn)
 {
     catalog.importFiles({makeFile("card/first.txt")});

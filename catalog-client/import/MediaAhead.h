@@ -1,0 +1,52 @@
+#pragma once
+
+#include "catalog-client/core/AssetTypes.h"
+#include "catalog-client/core/Models.h"
+#include "platform/Dispatch.h"
+
+#include <future>
+
+namespace client {
+
+/// Reads the media facts and drafts the thumbnails of a batch's coming files on several cores, while the batch's own
+/// thread goes on with the items before them. Each file is read once, by the same steps as an item that reads its own.
+///
+/// Only the batch's thread calls it. A draft that is never taken is removed with the object.
+class MediaAhead {
+public:
+    /// Drafts go into `thumbnailFolder`, which must exist and lie on the file system of the thumbnails.
+    explicit MediaAhead(QString thumbnailFolder, int width = defaultWidth());
+    ~MediaAhead();
+    Q_DISABLE_COPY_MOVE(MediaAhead)
+
+    /// As many files as are read at a time: the cores, leaving one for the batch's thread.
+    static int defaultWidth();
+
+    /// For files whose dated folders are not known yet: it drafts in the package's thumbnail folder. Null when there
+    /// is none.
+    static std::unique_ptr<MediaAhead> forPackage(const QString& packageFolder);
+
+    /// How many files may be read ahead of the one that the batch is working on.
+    int depth() const { return 2 * m_width; }
+
+    /// Starts reading a file, unless it was already asked for.
+    void prepare(const QString& path, AssetType type);
+
+    /// What was read of a file.
+    struct Read {
+        AssetPtr facts;         ///< A record that holds only what `importrecord::addMediaFacts` found.
+        QString thumbnailDraft; ///< Empty when the file gave no thumbnail.
+    };
+
+    /// Waits for what was read of a file, which it then hands over with its draft; nothing when it was never asked
+    /// for, or already taken.
+    std::optional<Read> take(const QString& path);
+
+private:
+    const QString m_thumbnailFolder;
+    const int m_width;
+    QHash<QString, std::shared_future<Read>> m_reads;
+    dispatch::Queue m_queue; ///< Last, so that it stops before what its tasks fill in goes.
+};
+
+} // namespace client
