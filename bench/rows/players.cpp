@@ -1,4 +1,4 @@
-// rows: player-seek play-h264 play-prores waveform
+// rows: player-seek play-h264 play-prores play-uhd waveform
 // uses: platform-playback test-media PkgConfig::ffmpeg
 
 #include "bench/Bench.h"
@@ -106,6 +106,46 @@ Result<> measurePlay(const QString& row, testmedia::Codec codec)
     return {};
 }
 
+/// The row is the frames that were not shown on time by the wall clock, beside the frames of the movie: 0 when each
+/// came up within a frame of its time, counted from the first.
+Result<> measurePlayOnTime()
+{
+    constexpr int kFrames = 250;
+    constexpr double kFrameSeconds = 1 / 25.0;
+    const auto clip = cached("play-uhd.mov", [&](const QString& path) {
+        testmedia::makeNumberedClip(path, {.size = {3840, 2160},
+                                           .frames = kFrames,
+                                           .codec = testmedia::Codec::ProRes,
+                                           .extraArguments = {"-profile:v", "3"}});
+    });
+    RETURN_IF_FAILED(clip);
+    DXMoviePlayer player;
+    player.setViewport({1920, 1080});
+    QEventLoop loop;
+    QElapsedTimer clock;
+    QHash<int, double> shownAt;
+    QObject::connect(&player, &DXMoviePlayer::pictureChanged, &loop, [&](const QImage& picture) {
+        if (clock.isValid())
+            shownAt.insert(testmedia::frameNumberIn(picture), clock.nsecsElapsed() / 1e9);
+    });
+    QObject::connect(&player, &DXMoviePlayer::playedToEnd, &loop, &QEventLoop::quit);
+    player.load(QUrl::fromLocalFile(*clip), DXMoviePlayer::Content::Video);
+    RETURN_IF_FAILED(bench::expect(support::waitUntil([&] { return player.isReady(); }), "the clip loads"));
+    support::settle();
+
+    QTimer::singleShot(60s, &loop, [&] { loop.exit(1); });
+    clock.start();
+    player.setRate(1);
+    RETURN_IF_FAILED(bench::expect(loop.exec() == 0, "the clip plays to its end"));
+    std::ignore = support::waitUntil([&] { return shownAt.contains(kFrames - 1); }, 1s);
+    const double start = shownAt.value(1, qQNaN()) - kFrameSeconds;
+    int late = 0;
+    for (int frame = 1; frame < kFrames; ++frame)
+        late += !shownAt.contains(frame) || shownAt[frame] > start + (frame + 1) * kFrameSeconds;
+    bench::report("play-uhd", late, kFrames, 0.02);
+    return {};
+}
+
 /// What an engineer would write for a 16-bit WAV: one read of its samples in large blocks, keeping the lowest and
 /// the highest sample of each channel in every bucket of `bucket` frames. Gives the number of buckets.
 Result<qint64> minMaxOfWave(const QString& path, int bucket)
@@ -209,5 +249,7 @@ Result<> bench::run()
         RETURN_IF_FAILED(measurePlay("play-h264", testmedia::Codec::H264));
     if (wants("play-prores"))
         RETURN_IF_FAILED(measurePlay("play-prores", testmedia::Codec::ProRes));
+    if (wants("play-uhd"))
+        RETURN_IF_FAILED(measurePlayOnTime());
     return wants("waveform") ? measureWaveform() : Result<>();
 }
