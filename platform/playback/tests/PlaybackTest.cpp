@@ -110,6 +110,31 @@ TEST_F(Playback, RefusesWhatItCannotShowAndPlaysTheNext)
     EXPECT_EQ(player.frameCount(), 10);
 }
 
+/// This process's memory in megabytes, without the files that it maps.
+double ownMegabytes()
+{
+    QFile status("/proc/self/status");
+    const bool isOpen = status.open(QIODevice::ReadOnly);
+    const auto kilobytes = QRegularExpression(R"(RssAnon:\s*(\d+))").match(isOpen ? status.readAll() : QByteArray());
+    return kilobytes.captured(1).toDouble() / 1024;
+}
+
+TEST_F(Playback, StepsFromFileToFileInTheSameMemory)
+{
+    // Each file has a core with threads of its own, and what those leave behind must not pile up.
+    const QString clip = makeClip("step.mp4", {.size = {640, 360}, .frames = 50});
+    player.setViewport({1280, 720});
+    double afterFew = 0;
+    for (int step = 1; step <= 40; ++step) {
+        ASSERT_TRUE(load(clip));
+        player.setRate(1);
+        ASSERT_TRUE(waitUntil([&] { return player.position() > 3; }));
+        if (step == 10)
+            afterFew = ownMegabytes();
+    }
+    EXPECT_LT(ownMegabytes() - afterFew, 40) << "from " << afterFew;
+}
+
 TEST_F(Playback, CountsASoundInSamples)
 {
     ASSERT_TRUE(load(makeSound("tone.wav", {.sampleRate = 44100}), DXMoviePlayer::Content::Sound));
