@@ -258,7 +258,7 @@ std::optional<Bins> binAsItIs(const QString& path, const AVStream& stream, const
     }
     if (!stretches[0].bins)
         return std::nullopt;
-    for (int index = 1; index < parts; ++index)
+    for (size_t index = 1; index < stretches.size(); ++index)
         stretches[0].bins->append(std::move(*stretches[index].bins));
     return std::move(stretches[0].bins);
 }

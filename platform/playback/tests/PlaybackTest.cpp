@@ -250,12 +250,15 @@ TEST(Waveform, ReadsEveryKindOfSampleAlike)
         EXPECT_EQ(peaksOf(copy), expected) << qPrintable(codec);
     }
 
-    // A file cut short of what its header says holds only the peaks of what is there.
+    // A file cut short of what its header says holds the peaks of what is there, as a shorter file would.
+    const QString shorter = support::scratchPath("shorter.wav");
+    support::run("ffmpeg", {"-v", "error", "-i", source, "-t", "2", "-c:a", "pcm_s16le", shorter});
     QFile file(source);
     ASSERT_TRUE(file.resize(file.size() - 4 * 48000));
     const auto cut = peaksOf(source);
     ASSERT_EQ(cut.size(), 2);
     EXPECT_EQ(cut[1].size(), 2 * 48000 / WaveSampleProvider::binSize(3));
+    EXPECT_EQ(cut, peaksOf(shorter));
 }
 
 } // namespace
