@@ -23,10 +23,15 @@ constexpr int kMostDefaults = 250;
 constexpr int kThumbnailSide = 300;
 constexpr int kJacketSide = 600;
 
-/// The most recently used pictures, for any thread.
+/// Thumbnails are kept by their size as well as by their number: a movie's, 300 high, takes over 600 KB.
+constexpr qint64 kThumbnailBytes = 128 << 20;
+
+/// The most recently used pictures, for any thread: at most `capacity` of them, and of `bytes` together when given.
 class ImageStore {
 public:
-    explicit ImageStore(int capacity) : m_images(capacity) {}
+    explicit ImageStore(int capacity, qint64 bytes = 0)
+        : m_images(bytes > 0 ? bytes : capacity), m_leastCost(bytes > 0 ? bytes / capacity : 0)
+    {}
 
     QImage find(const QString& key) const
     {
@@ -39,7 +44,7 @@ public:
     {
         const std::scoped_lock lock(m_mutex);
         if (!key.isEmpty() && !image.isNull())
-            m_images.insert(key, new QImage(image));
+            m_images.insert(key, new QImage(image), m_leastCost > 0 ? std::max(image.sizeInBytes(), m_leastCost) : 1);
     }
 
     void clear()
@@ -61,6 +66,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     QCache<QString, QImage> m_images;
+    qint64 m_leastCost; ///< Keeps the number within the capacity.
 };
 
 /// A sheet in the colour of the type, with its icon and a caption.
@@ -147,7 +153,7 @@ struct DXCacheManager::State {
         return image;
     }
 
-    ImageStore thumbnails{kMostThumbnails};
+    ImageStore thumbnails{kMostThumbnails, kThumbnailBytes};
     ImageStore standIns{kMostThumbnails}; ///< Kept for one page only: the real thumbnail may still be on its way.
     ImageStore originals{kMostOriginals};
     ImageStore defaults{kMostDefaults};

@@ -1,4 +1,4 @@
-// rows: player-seek play-h264 play-prores waveform
+// rows: player-seek play-h264 play-prores play-uhd waveform
 // uses: platform-playback test-media PkgConfig::ffmpeg
 
 #include "bench/Bench.h"
@@ -106,25 +106,136 @@ Result<> measurePlay(const QString& row, testmedia::Codec codec)
     return {};
 }
 
+/// The row is the frames that were not shown on time by the wall clock, beside the frames of the movie: 0 when each
+/// came up within a frame of its time, counted from the first.
+Result<> measurePlayOnTime()
+{
+    constexpr int kFrames = 250;
+    constexpr double kFrameSeconds = 1 / 25.0;
+    const auto clip = cached("play-uhd.mov", [&](const QString& path) {
+        testmedia::makeNumberedClip(path, {.size = {3840, 2160},
+                                           .frames = kFrames,
+                                           .codec = testmedia::Codec::ProRes,
+                                           .extraArguments = {"-profile:v", "3"}});
+    });
+    RETURN_IF_FAILED(clip);
+    DXMoviePlayer player;
+    player.setViewport({1920, 1080});
+    QEventLoop loop;
+    QElapsedTimer clock;
+    QHash<int, double> shownAt;
+    QObject::connect(&player, &DXMoviePlayer::pictureChanged, &loop, [&](const QImage& picture) {
+        if (clock.isValid())
+            shownAt.insert(testmedia::frameNumberIn(picture), clock.nsecsElapsed() / 1e9);
+    });
+    QObject::connect(&player, &DXMoviePlayer::playedToEnd, &loop, &QEventLoop::quit);
+    player.load(QUrl::fromLocalFile(*clip), DXMoviePlayer::Content::Video);
+    RETURN_IF_FAILED(bench::expect(support::waitUntil([&] { return player.isReady(); }), "the clip loads"));
+    support::settle();
+
+    QTimer::singleShot(60s, &loop, [&] { loop.exit(1); });
+    clock.start();
+    player.setRate(1);
+    RETURN_IF_FAILED(bench::expect(loop.exec() == 0, "the clip plays to its end"));
+    std::ignore = support::waitUntil([&] { return shownAt.contains(kFrames - 1); }, 1s);
+    const double start = shownAt.value(1, qQNaN()) - kFrameSeconds;
+    int late = 0;
+    for (int frame = 1; frame < kFrames; ++frame)
+        late += !shownAt.contains(frame) || shownAt[frame] > start + (frame + 1) * kFrameSeconds;
+    bench::report("play-uhd", late, kFrames, 0.02);
+    return {};
+}
+
+/// What an engineer would write for a 16-bit WAV: one read of its samples in large blocks, keeping the lowest and
+/// the highest sample of each channel in every bucket of `bucket` frames. Gives the number of buckets.
+Result<qint64> minMaxOfWave(const QString& path, int bucket)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{"Bench", 1, "Can't open " + path};
+    const auto word = [](const char* bytes, int size) {
+        quint32 value = 0;
+        std::memcpy(&value, bytes, size);
+        return value;
+    };
+    RETURN_IF_FAILED(bench::expect(file.read(12).startsWith("RIFF"), "a RIFF file"));
+    int channels = 0;
+    qint64 dataSize = -1;
+    while (dataSize < 0 && !file.atEnd()) {
+        const QByteArray header = file.read(8);
+        RETURN_IF_FAILED(bench::expect(header.size() == 8, "a whole chunk header"));
+        const quint32 size = word(header.constData() + 4, 4);
+        if (header.startsWith("data"))
+            dataSize = size;
+        else if (header.startsWith("fmt "))
+            channels = int(word(file.read((size + 1) & ~1U).constData() + 2, 2));
+        else
+            file.skip((size + 1) & ~1U);
+    }
+    RETURN_IF_FAILED(bench::expect(channels > 0 && dataSize > 0, "16-bit samples"));
+
+    const qint64 frameBytes = qint64(channels) * 2;
+    std::vector<qint16> block(size_t(bucket) * channels * 512);
+    // Lane l of a run of interleaved samples belongs to channel l % channels, which lets the loop be vectorised.
+    constexpr int kMostLanes = 64;
+    const int lanes = kMostLanes - kMostLanes % channels;
+    std::array<qint16, kMostLanes> lowest{}, highest{};
+    std::vector<qint16> bucketLowest(channels), bucketHighest(channels);
+    qint64 buckets = 0;
+    for (qint64 left = dataSize / frameBytes; left > 0;) {
+        const qint64 frames = std::min<qint64>(left, qint64(block.size()) / channels);
+        RETURN_IF_FAILED(
+            bench::expect(file.read(reinterpret_cast<char*>(block.data()), frames * frameBytes) == frames * frameBytes,
+                          "all the samples"));
+        for (qint64 first = 0; first < frames; first += bucket, ++buckets) {
+            lowest.fill(0);
+            highest.fill(0);
+            const qint16* sample = block.data() + first * channels;
+            const qint64 count = std::min<qint64>(bucket, frames - first) * channels;
+            qint64 done = 0;
+            for (; done + lanes <= count; done += lanes, sample += lanes) {
+                for (int lane = 0; lane < lanes; ++lane) {
+                    lowest[lane] = std::min(lowest[lane], sample[lane]);
+                    highest[lane] = std::max(highest[lane], sample[lane]);
+                }
+            }
+            for (int lane = 0; done < count; ++done, ++lane, ++sample) {
+                lowest[lane] = std::min(lowest[lane], *sample);
+                highest[lane] = std::max(highest[lane], *sample);
+            }
+            std::ranges::fill(bucketLowest, 0);
+            std::ranges::fill(bucketHighest, 0);
+            for (int lane = 0; lane < lanes; ++lane) {
+                bucketLowest[lane % channels] = std::min(bucketLowest[lane % channels], lowest[lane]);
+                bucketHighest[lane % channels] = std::max(bucketHighest[lane % channels], highest[lane]);
+            }
+        }
+        left -= frames;
+    }
+    return buckets;
+}
+
 Result<> measureWaveform()
 {
     constexpr double kHour = 3600;
     const auto sound = cached("hour.wav", [](const QString& path) { testmedia::makeSound(path, {.seconds = kHour}); });
     RETURN_IF_FAILED(sound);
-    const auto decodeToNothing = [&]() -> Result<> {
-        support::run("ffmpeg", {"-nostdin", "-v", "error", "-i", *sound, "-f", "null", "-"});
-        return {};
+    const int bucket = WaveSampleProvider::binSize(kHour);
+    const auto readOnce = [&]() -> Result<> {
+        const auto buckets = minMaxOfWave(*sound, bucket);
+        RETURN_IF_FAILED(buckets);
+        return bench::expect(*buckets == qint64(kHour) * 48000 / bucket, "a bucket for every part of the hour");
     };
     const auto makeWaveform = [&]() -> Result<> {
         const auto samples = WaveSampleProvider::createSampleData(*sound, {2, 48000, kHour});
         RETURN_IF_FAILED(samples);
         return bench::expect(samples->dataForResolution(2000, 1).size() == 1920, "the whole hour is in the waveform");
     };
-    const auto floor = bench::seconds(decodeToNothing, {}, 3);
+    const auto floor = bench::seconds(readOnce, {}, 3);
     const auto value = bench::seconds(makeWaveform, {}, 3);
     RETURN_IF_FAILED(floor);
     RETURN_IF_FAILED(value);
-    bench::report("waveform", *value, *floor, 1.5);
+    bench::report("waveform", *value, *floor, 2);
     return {};
 }
 
@@ -138,5 +249,7 @@ Result<> bench::run()
         RETURN_IF_FAILED(measurePlay("play-h264", testmedia::Codec::H264));
     if (wants("play-prores"))
         RETURN_IF_FAILED(measurePlay("play-prores", testmedia::Codec::ProRes));
+    if (wants("play-uhd"))
+        RETURN_IF_FAILED(measurePlayOnTime());
     return wants("waveform") ? measureWaveform() : Result<>();
 }

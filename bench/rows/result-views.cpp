@@ -107,6 +107,6 @@ Result<> bench::run()
         RETURN_IF_FAILED(measured);
     report("grid-scroll", *scroll, *scrollFloor, 1.5);
     report("grid-frame", *scroll, kFrameSeconds, 1);
-    report("select-all", *select, *selectFloor, 15);
+    report("select-all", *select, *selectFloor, 11);
     return {};
 }

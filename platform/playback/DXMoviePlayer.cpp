@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <malloc.h>
 
 using playback::Mpv;
 
@@ -71,13 +72,27 @@ playback::Options optionsFor(const media::Facts& facts, const QString& capturePa
     return options;
 }
 
+/// Each file gets a core with threads of its own, which come and go with it. By default the allocator gives a new
+/// thread an arena of its own, up to eight for each processor, and an arena keeps what was freed in it: stepping
+/// through clips would hold on to a few megabytes for every one. So threads share a few arenas, and a core's memory is
+/// handed back once it has gone.
+void shareArenas()
+{
+    constexpr int kArenas = 4;
+    static std::once_flag limited;
+    std::call_once(limited, [] { mallopt(M_ARENA_MAX, kArenas); });
+}
+
 /// Ending a core waits for its threads, and perhaps for the network.
 void release(std::shared_ptr<Mpv> mpv)
 {
     if (!mpv)
         return;
     mpv->set("pause", "yes");
-    dispatch::background([held = std::make_shared<std::shared_ptr<Mpv>>(std::move(mpv))] { held->reset(); });
+    dispatch::background([held = std::make_shared<std::shared_ptr<Mpv>>(std::move(mpv))] {
+        held->reset();
+        malloc_trim(0);
+    });
 }
 
 } // namespace
@@ -85,6 +100,7 @@ void release(std::shared_ptr<Mpv> mpv)
 DXMoviePlayer::DXMoviePlayer(QObject* parent) : QObject(parent)
 {
     std::setlocale(LC_NUMERIC, "C"); // libmpv refuses to start under any other
+    shareArenas();
     m_stepDeadline.setSingleShot(true);
     connect(&m_stepDeadline, &QTimer::timeout, this, &DXMoviePlayer::abandonStep);
     m_shuttleTimer.setInterval(kShuttleMilliseconds);

@@ -67,6 +67,8 @@ QImage AssetItemModel::thumbnail(int row)
 {
     const ThumbnailItemPtr item = itemAt(row);
     QImage image = item->image();
+    if (!image.isNull() && m_hasLoadedSinceNotice)
+        noticeDrawing();
     if (!image.isNull() || m_loading.contains(item.get()))
         return image;
     if (m_loading.size() >= kMostLoads) {
@@ -81,12 +83,25 @@ QImage AssetItemModel::thumbnail(int row)
 void AssetItemModel::thumbnailArrived(const ThumbnailItemPtr& item)
 {
     m_loading.remove(item.get());
+    m_hasLoadedSinceNotice = true;
     refresh({item});
     if (m_loading.size() > kMostLoads / 2)
         return;
     // Those still on screen are painted, and so ask again.
     for (const int row : std::exchange(m_turnedAway, {}))
         refreshRows(row, row);
+}
+
+void AssetItemModel::noticeDrawing()
+{
+    if (std::exchange(m_isNoticePending, true))
+        return;
+    // After the rest of this painting, in which every row on screen asks for its thumbnail.
+    QTimer::singleShot(0, this, [this] {
+        m_isNoticePending = false;
+        if (m_loading.isEmpty() && m_turnedAway.isEmpty() && std::exchange(m_hasLoadedSinceNotice, false))
+            emit thumbnailsDrawn();
+    });
 }
 
 bool AssetItemModel::isFlagged(int row) const

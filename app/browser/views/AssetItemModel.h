@@ -49,15 +49,22 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+signals:
+    /// The thumbnails that had to be loaded for the screen have been drawn, and no other is on its way.
+    void thumbnailsDrawn();
+
 private:
     void refreshRows(int first, int last);
     void thumbnailArrived(const ThumbnailItemPtr& item);
+    void noticeDrawing();
 
     ThumbnailItemList m_items;
     QHash<QString, int> m_rows;
     QHash<int, bool> m_awaitedFlags;
     QSet<const DXThumbnailItem*> m_loading;
     QSet<int> m_turnedAway; ///< Rows that wanted their thumbnail while the most loads were under way.
+    bool m_hasLoadedSinceNotice = false;
+    bool m_isNoticePending = false;
     bool m_hasMarker = false;
     bool m_namesAreEditable = true;
 };

@@ -130,6 +130,31 @@ TEST_F(Playback, RefusesWhatItCannotShowAndPlaysTheNext)
     EXPECT_EQ(player.frameCount(), 10);
 }
 
+/// This process's memory in megabytes, without the files that it maps.
+double ownMegabytes()
+{
+    QFile status("/proc/self/status");
+    const bool isOpen = status.open(QIODevice::ReadOnly);
+    const auto kilobytes = QRegularExpression(R"(RssAnon:\s*(\d+))").match(isOpen ? status.readAll() : QByteArray());
+    return kilobytes.captured(1).toDouble() / 1024;
+}
+
+TEST_F(Playback, StepsFromFileToFileInTheSameMemory)
+{
+    // Each file has a core with threads of its own, and what those leave behind must not pile up.
+    const QString clip = makeClip("step.mp4", {.size = {640, 360}, .frames = 50});
+    player.setViewport({1280, 720});
+    double afterFew = 0;
+    for (int step = 1; step <= 40; ++step) {
+        ASSERT_TRUE(load(clip));
+        player.setRate(1);
+        ASSERT_TRUE(waitUntil([&] { return player.position() > 3; }));
+        if (step == 10)
+            afterFew = ownMegabytes();
+    }
+    EXPECT_LT(ownMegabytes() - afterFew, 40) << "from " << afterFew;
+}
+
 TEST_F(Playback, CountsASoundInSamples)
 {
     ASSERT_TRUE(load(makeSound("tone.wav", {.sampleRate = 44100}), DXMoviePlayer::Content::Sound));
@@ -219,6 +244,41 @@ TEST(Waveform, ScalesEachChannelByItself)
     const CancelToken cancel;
     cancel.cancel();
     EXPECT_TRUE(WaveSampleProvider::createSampleData(path, {}, cancel).error().isCancelled());
+}
+
+TEST(Waveform, ReadsEveryKindOfSampleAlike)
+{
+    // Long enough to be read in parts. 16-bit samples and floats are binned as they are, while 24-bit ones go through
+    // the converter in one piece, and the same sound must give the same peaks either way.
+    const QString source = support::scratchPath("source.wav");
+    support::run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "aevalsrc='sin(300*t)*t/3|0.5*sin(7*t)':s=48000:d=3",
+                            "-c:a", "pcm_s16le", source});
+    const auto peaksOf = [](const QString& path) {
+        const auto samples = WaveSampleProvider::createSampleData(path, {.duration = 3});
+        EXPECT_OK(samples);
+        std::vector<std::vector<float>> peaks;
+        for (int channel = 0; samples && channel < samples->channelCount(); ++channel)
+            peaks.push_back(samples->dataForResolution(1'000'000, channel));
+        return peaks;
+    };
+    const auto expected = peaksOf(source);
+    ASSERT_EQ(expected.size(), 2);
+    EXPECT_EQ(expected[0].size(), 3 * 48000 / WaveSampleProvider::binSize(3));
+    for (const QString codec : {"pcm_f32le", "pcm_s24le"}) {
+        const QString copy = support::scratchPath(codec + ".wav");
+        support::run("ffmpeg", {"-v", "error", "-i", source, "-c:a", codec, copy});
+        EXPECT_EQ(peaksOf(copy), expected) << qPrintable(codec);
+    }
+
+    // A file cut short of what its header says holds the peaks of what is there, as a shorter file would.
+    const QString shorter = support::scratchPath("shorter.wav");
+    support::run("ffmpeg", {"-v", "error", "-i", source, "-t", "2", "-c:a", "pcm_s16le", shorter});
+    QFile file(source);
+    ASSERT_TRUE(file.resize(file.size() - 4 * 48000));
+    const auto cut = peaksOf(source);
+    ASSERT_EQ(cut.size(), 2);
+    EXPECT_EQ(cut[1].size(), 2 * 48000 / WaveSampleProvider::binSize(3));
+    EXPECT_EQ(cut, peaksOf(shorter));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/Utils/DXCacheManager.h"
 #include "app/Utils/DXCorvixAction.h"
 #include "app/Utils/PasteboardTypes.h"
 #include "app/browser/DXContentViewController.h"
@@ -6,6 +7,7 @@
 #include "app/browser/list/DXListViewColumnPanel.h"
 #include "app/browser/search/AssetChanges.h"
 #include "app/browser/search/DXSearchCache.h"
+#include "app/browser/views/AssetItemModel.h"
 #include "app/browser/views/AssetPainting.h"
 #include "app/browser/views/DXNoItemsViewController.h"
 #include "app/browser/views/tests/Pointer.h"
@@ -252,14 +254,23 @@ TEST_F(Browsing, ThumbnailsLoadAndAMissingMasterShowsAsOffline)
     // At the smallest size more thumbnails are on screen than are loaded at once.
     ItemViewController& grid = bringUp(ContentViewType::Thumbnail);
     preferences::thumbnailZoomValue.set(0);
-    EXPECT_TRUE(waitUntil([&] {
+    const auto undrawn = [&] {
         const QAbstractItemView& cells = grid.itemView();
-        for (int row = 0; row < 100 && cells.viewport()->rect().contains(middleOf(grid, row)); ++row) {
-            if (grid.model().itemAt(row)->image().isNull())
-                return false;
-        }
-        return true;
-    }));
+        int count = 0;
+        for (int row = 0; row < 100 && cells.viewport()->rect().contains(middleOf(grid, row)); ++row)
+            count += grid.model().itemAt(row)->image().isNull();
+        return count;
+    };
+    EXPECT_TRUE(waitUntil([&] { return undrawn() == 0; }));
+
+    // Loaded again, the grid tells when the last of them has been drawn.
+    QList<int> undrawnWhenTold;
+    QObject::connect(&grid.model(), &AssetItemModel::thumbnailsDrawn, &grid, [&] { undrawnWhenTold << undrawn(); });
+    for (const ThumbnailItemPtr& item : grid.model().items())
+        DXCacheManager::sharedManager().initCacheWithAssetID(item->asset()->id());
+    search();
+    EXPECT_TRUE(waitUntil([&] { return !undrawnWhenTold.isEmpty(); }));
+    EXPECT_EQ(undrawnWhenTold, QList{0});
     preferences::thumbnailZoomValue.remove();
     for (const ContentViewType type : kViewTypes) {
         bringUp(type).selectRow(2);
