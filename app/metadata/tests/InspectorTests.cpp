@@ -3,6 +3,7 @@
 #include "app/browser/search/ContentActions.h"
 #include "app/browser/search/DXSearchCache.h"
 #include "app/browser/search/DXThumbnailItem.h"
+#include "app/browser/search/Geocoder.h"
 #include "app/metadata/DXInspectorViewController.h"
 #include "app/metadata/basic/JobListView.h"
 #include "app/metadata/basic/PreviewStatusView.h"
@@ -18,6 +19,7 @@
 #include "metadata-kit/DXMetaNameSpace.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Texts.h"
 #include "platform/http/Server.h"
 #include "tests/app/AppTest.h"
 #include "tests/client/SecondMachine.h"
@@ -332,6 +334,25 @@ TEST_F(Inspector, TheMapKeepsInStepWithItsStrip)
 
     runCommand(CommandId::MoveToTrash);
     EXPECT_TRUE(waitUntil([&] { return map->annotations().size() == 1; }));
+}
+
+TEST_F(Inspector, APlaceThatCantBeLookedUpKeepsTheMapAndSaysSo)
+{
+    catalog().importFiles({testmedia::makeGeotaggedJpeg("Sydney.jpg", -33.8688, 151.2093)});
+    list(1);
+    content::setMapMode(true);
+    auto* map = findControl<MapView>(&window());
+    ASSERT_TRUE(map);
+
+    geocoder::serviceURL.set(formatText("http://127.0.0.1:%d/search", reservePort()));
+    DXSearchCache& search = DXSearchCache::sharedCache();
+    search.searchWithMapAddress("Harbour Bridge");
+    ASSERT_TRUE(waitUntil([&] { return !search.isSearching() && search.searchResult()->error(); }));
+    settle();
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_TRUE(findControl<QLabel>(&window(), LocalizedString("map.place.cant.look.up", "Harbour Bridge")));
+    EXPECT_FALSE(findControl<QLabel>(&window(), LocalizedString("search.noitems")));
+    savePicture(&window(), "map-place-not-looked-up");
 }
 
 } // namespace
