@@ -219,11 +219,20 @@ TEST_F(Inspector, AFailedJobIsRunAgainFromItsRow)
     menu->close();
     ASSERT_TRUE(waitUntil([&] { return preview->light() == Light::Red; }, 120s));
 
-    ASSERT_OK(files::rename(kept, master, files::IfExists::Replace));
+    // The row says why, and its tool tip says it in full.
     auto* jobs = findControl<JobListView>(inspector());
-    emit jobs->clicked(jobs->model()->index(0, 0, jobs->model()->index(0, 0)));
+    const QModelIndex failed = jobs->model()->index(0, 0, jobs->model()->index(0, 0));
+    ASSERT_TRUE(waitUntil([&] { return failed.data().toString().contains("failed"); }));
+    const QString tip = failed.data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains("failed") && tip.contains("try it again")) << tip.toStdString();
+    EXPECT_TRUE(failed.data().toString().contains(" failed: ")) << "with the worker's reason";
+    savePicture(&window(), "inspector-failed-job");
+
+    ASSERT_OK(files::rename(kept, master, files::IfExists::Replace));
+    emit jobs->clicked(failed);
     EXPECT_TRUE(presenter.takeAlert().contains("failed"));
     EXPECT_TRUE(waitUntil([&] { return preview->light() == Light::Green; }, 120s));
+    EXPECT_TRUE(waitUntil([&] { return failed.data(Qt::ToolTipRole).toString().isEmpty(); }));
 }
 
 TEST_F(Inspector, RelinksAMovedFileButNeverToItself)
