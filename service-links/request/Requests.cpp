@@ -2,7 +2,9 @@
 
 #include "platform/Format.h"
 #include "platform/Json.h"
+#include "platform/Log.h"
 #include "platform/PropertyList.h"
+#include "platform/Texts.h"
 #include "platform/Values.h"
 #include "service-links/request/ErrorCodes.h"
 #include "service-links/request/Vocabulary.h"
@@ -29,11 +31,73 @@ QVariantMap withDatabaseName(QVariantMap map, const QString& dbName)
     return map;
 }
 
+/// The catalog's form of a failure, as the log and other programs know it: "(kDXCorvixServiceErrorDomain error 14.)".
+QString codedDescription(int code, const QString& cause)
+{
+    return cause.isEmpty() ? formatText("(kDXCorvixServiceErrorDomain error %d.)", code)
+                           : formatText("(kDXCorvixServiceErrorDomain error %d. %@)", code, cause);
+}
+
 Error requestError(CorvixErrorCode code, const QString& dbName = {}, const QString& cause = {})
 {
-    const QString description = cause.isEmpty() ? formatText("(kDXCorvixServiceErrorDomain error %d.)", code)
-                                                : formatText("(kDXCorvixServiceErrorDomain error %d. %@)", code, cause);
-    return {kDXCorvixServiceErrorDomain, code, description, withDatabaseName({}, dbName)};
+    logLine("Request failed : %@", codedDescription(code, cause));
+    return {kDXCorvixServiceErrorDomain, code, wordsForErrorCode(code), withDatabaseName({}, dbName)};
+}
+
+/// How the user knows the server: its host, and the port when it is not the usual one. An address that can't be
+/// read is shown as it was written.
+QString serverName(const QString& url)
+{
+    const QUrl address(url);
+    if (!address.isValid() || address.host().isEmpty()) {
+        const QString authority = url.section(u'/', 2, 2);
+        return authority.isEmpty() ? url : authority;
+    }
+    const int port = address.port(kDXCorvixDefaultPort);
+    return port == kDXCorvixDefaultPort ? address.host() : formatText("%@:%d", address.host(), port);
+}
+
+/// A failure to reach the server at all, in words that name it and say what to try. The transport's own wording
+/// names neither, so it goes to the log and stays in the details under "detail".
+Error transportFailure(const Error& failure, const QString& url, const QString& dbName)
+{
+    logLine("Request to %@ failed : %@ error %d. %@", url, failure.domain, failure.code, failure.description);
+    const auto sentence = [&](const char* key) { return LocalizedString(key, serverName(url)); };
+    switch (failure.code) {
+    case http::CannotConnectToHost:
+        return {kDXCorvixServiceErrorDomain, ErrorCodeCannotConnect, sentence("request.error.server.not.answering"),
+                withDatabaseName({{kDXRequestErrorDetail, failure.description}}, dbName)};
+    case http::TimedOut:
+        return {failure.domain,
+                failure.code,
+                sentence("request.error.server.timed.out"),
+                {{kDXRequestErrorDetail, failure.description}}};
+    case http::CannotFindHost:
+        return {failure.domain,
+                failure.code,
+                sentence("request.error.server.not.found"),
+                {{kDXRequestErrorDetail, failure.description}}};
+    case http::BadURL:
+        return {failure.domain,
+                failure.code,
+                sentence("request.error.server.bad.address"),
+                {{kDXRequestErrorDetail, failure.description}}};
+    case http::ConnectionLost:
+        return {failure.domain,
+                failure.code,
+                sentence("request.error.server.connection.lost"),
+                {{kDXRequestErrorDetail, failure.description}}};
+    case http::SecureConnectionFailed:
+        return {failure.domain,
+                failure.code,
+                sentence("request.error.server.not.secure"),
+                {{kDXRequestErrorDetail, failure.description}}};
+    default:
+        return {failure.domain,
+                failure.code,
+                sentence("request.error.server.unreachable"),
+                {{kDXRequestErrorDetail, failure.description}}};
+    }
 }
 
 Result<QVariant> readEnvelope(const QVariant& decoded, const QString& dbName)
@@ -46,8 +110,15 @@ Result<QVariant> readEnvelope(const QVariant& decoded, const QString& dbName)
         return requestError(ErrorCodeInvalidResponse, dbName);
 
     const int code = static_cast<int>(values::toInteger(error, ErrorCodeInvalidResponse));
-    if (code != ErrorCodeSuccess)
-        return Error{domain.toString(), code, message.toString(), withDatabaseName(envelope, dbName)};
+    if (code != ErrorCodeSuccess) {
+        // A server may send no more than "(DXCorvixServiceErrorDomain error 5.)": the user gets the code's words.
+        QString words = message.toString();
+        if (isBareErrorDescription(words)) {
+            logLine("Request failed : %@", words);
+            words = wordsForErrorCode(code);
+        }
+        return Error{domain.toString(), code, words, withDatabaseName(envelope, dbName)};
+    }
     return decoded;
 }
 
@@ -93,8 +164,8 @@ Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMod
     const QString dbName = databaseNameIn(request.url);
     const auto response = http::send(request);
     if (!response) {
-        if (response.error().is(http::kTransportErrorDomain, http::CannotConnectToHost))
-            return requestError(ErrorCodeCannotConnect, dbName, response.error().description);
+        if (response.error().domain == http::kTransportErrorDomain && !response.error().isCancelled())
+            return transportFailure(response.error(), request.url, dbName);
         return response.error();
     }
     if (response->status == kStatusUnauthorized)
