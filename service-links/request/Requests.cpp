@@ -61,42 +61,43 @@ QString serverName(const QString& url)
 /// names neither, so it goes to the log and stays in the details under "detail".
 Error transportFailure(const Error& failure, const QString& url, const QString& dbName)
 {
-    logLine("Request to %@ failed : %@ error %d. %@", url, failure.domain, failure.code, failure.description);
+    const QString detail = failure.details.value(kDXRequestErrorDetail, failure.description).toString();
+    logLine("Request to %@ failed : %@ error %d. %@", url, failure.domain, failure.code, detail);
     const auto sentence = [&](const char* key) { return LocalizedString(key, serverName(url)); };
     switch (failure.code) {
     case http::CannotConnectToHost:
         return {kDXCorvixServiceErrorDomain, ErrorCodeCannotConnect, sentence("request.error.server.not.answering"),
-                withDatabaseName({{kDXRequestErrorDetail, failure.description}}, dbName)};
+                withDatabaseName({{kDXRequestErrorDetail, detail}}, dbName)};
     case http::TimedOut:
         return {failure.domain,
                 failure.code,
                 sentence("request.error.server.timed.out"),
-                {{kDXRequestErrorDetail, failure.description}}};
+                {{kDXRequestErrorDetail, detail}}};
     case http::CannotFindHost:
         return {failure.domain,
                 failure.code,
                 sentence("request.error.server.not.found"),
-                {{kDXRequestErrorDetail, failure.description}}};
+                {{kDXRequestErrorDetail, detail}}};
     case http::BadURL:
         return {failure.domain,
                 failure.code,
                 sentence("request.error.server.bad.address"),
-                {{kDXRequestErrorDetail, failure.description}}};
+                {{kDXRequestErrorDetail, detail}}};
     case http::ConnectionLost:
         return {failure.domain,
                 failure.code,
                 sentence("request.error.server.connection.lost"),
-                {{kDXRequestErrorDetail, failure.description}}};
+                {{kDXRequestErrorDetail, detail}}};
     case http::SecureConnectionFailed:
         return {failure.domain,
                 failure.code,
                 sentence("request.error.server.not.secure"),
-                {{kDXRequestErrorDetail, failure.description}}};
+                {{kDXRequestErrorDetail, detail}}};
     default:
         return {failure.domain,
                 failure.code,
                 sentence("request.error.server.unreachable"),
-                {{kDXRequestErrorDetail, failure.description}}};
+                {{kDXRequestErrorDetail, detail}}};
     }
 }
 
