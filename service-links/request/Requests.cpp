@@ -63,42 +63,21 @@ Error transportFailure(const Error& failure, const QString& url, const QString& 
 {
     const QString detail = failure.details.value(kDXRequestErrorDetail, failure.description).toString();
     logLine("Request to %@ failed : %@ error %d. %@", url, failure.domain, failure.code, detail);
-    const auto sentence = [&](const char* key) { return LocalizedString(key, serverName(url)); };
-    switch (failure.code) {
-    case http::CannotConnectToHost:
-        return {kDXCorvixServiceErrorDomain, ErrorCodeCannotConnect, sentence("request.error.server.not.answering"),
+    static constexpr std::pair<int, const char*> kSentences[] = {
+        {http::CannotConnectToHost, "request.error.server.not.answering"},
+        {http::TimedOut, "request.error.server.timed.out"},
+        {http::CannotFindHost, "request.error.server.not.found"},
+        {http::BadURL, "request.error.server.bad.address"},
+        {http::ConnectionLost, "request.error.server.connection.lost"},
+        {http::SecureConnectionFailed, "request.error.server.not.secure"},
+    };
+    const auto* known = std::ranges::find(kSentences, failure.code, &std::pair<int, const char*>::first);
+    const QString words = LocalizedString(
+        known == std::end(kSentences) ? "request.error.server.unreachable" : known->second, serverName(url));
+    if (failure.code == http::CannotConnectToHost)
+        return {kDXCorvixServiceErrorDomain, ErrorCodeCannotConnect, words,
                 withDatabaseName({{kDXRequestErrorDetail, detail}}, dbName)};
-    case http::TimedOut:
-        return {failure.domain,
-                failure.code,
-                sentence("request.error.server.timed.out"),
-                {{kDXRequestErrorDetail, detail}}};
-    case http::CannotFindHost:
-        return {failure.domain,
-                failure.code,
-                sentence("request.error.server.not.found"),
-                {{kDXRequestErrorDetail, detail}}};
-    case http::BadURL:
-        return {failure.domain,
-                failure.code,
-                sentence("request.error.server.bad.address"),
-                {{kDXRequestErrorDetail, detail}}};
-    case http::ConnectionLost:
-        return {failure.domain,
-                failure.code,
-                sentence("request.error.server.connection.lost"),
-                {{kDXRequestErrorDetail, detail}}};
-    case http::SecureConnectionFailed:
-        return {failure.domain,
-                failure.code,
-                sentence("request.error.server.not.secure"),
-                {{kDXRequestErrorDetail, detail}}};
-    default:
-        return {failure.domain,
-                failure.code,
-                sentence("request.error.server.unreachable"),
-                {{kDXRequestErrorDetail, detail}}};
-    }
+    return {failure.domain, failure.code, words, {{kDXRequestErrorDetail, detail}}};
 }
 
 Result<QVariant> readEnvelope(const QVariant& decoded, const QString& dbName)
