@@ -9,6 +9,7 @@
 #include "service-links/request/ErrorCodes.h"
 #include "service-links/request/Vocabulary.h"
 
+#include <QMutex>
 #include <QUrl>
 
 namespace {
@@ -57,12 +58,41 @@ QString serverName(const QString& url)
     return port == kDXCorvixDefaultPort ? address.host() : formatText("%@:%d", address.host(), port);
 }
 
+/// Pollers ask a server that is gone again and again: the log hears of it once, until the server answers again.
+class Unreachable {
+public:
+    static bool isNews(const QString& url, int code)
+    {
+        const QMutexLocker lock(&mutex());
+        return std::exchange(failures()[QUrl(url).authority()], code) != code;
+    }
+    static void answered(const QString& url)
+    {
+        const QMutexLocker lock(&mutex());
+        if (!failures().isEmpty())
+            failures().remove(QUrl(url).authority());
+    }
+
+private:
+    static QMutex& mutex()
+    {
+        static QMutex instance;
+        return instance;
+    }
+    static QHash<QString, int>& failures()
+    {
+        static QHash<QString, int> instance;
+        return instance;
+    }
+};
+
 /// A failure to reach the server at all, in words that name it and say what to try. The transport's own wording
 /// names neither, so it goes to the log and stays in the details under "detail".
 Error transportFailure(const Error& failure, const QString& url, const QString& dbName)
 {
     const QString detail = failure.details.value(kDXRequestErrorDetail, failure.description).toString();
-    logLine("Request to %@ failed : %@ error %d. %@", url, failure.domain, failure.code, detail);
+    if (Unreachable::isNews(url, failure.code))
+        logLine("Request to %@ failed : %@ error %d. %@", url, failure.domain, failure.code, detail);
     static constexpr std::pair<int, const char*> kSentences[] = {
         {http::CannotConnectToHost, "request.error.server.not.answering"},
         {http::TimedOut, "request.error.server.timed.out"},
@@ -148,6 +178,7 @@ Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMod
             return transportFailure(response.error(), request.url, dbName);
         return response.error();
     }
+    Unreachable::answered(request.url);
     if (response->status == kStatusUnauthorized)
         return requestError(ErrorCodeFailedAuthentication, dbName, stringForErrorCode(ErrorCodeFailedAuthentication));
     if (mode == ReplyMode::Raw)

@@ -87,6 +87,13 @@ TEST(Requests, AServerThatCantBeReachedIsNamedInASentence)
             EXPECT_FALSE(description.contains(raw)) << description.toStdString();
     }
 
+    // Pollers that ask it again fill the log with no more lines.
+    const http::Request again = DXGetURLRequest(cases[0].url + kSearchPath, "u", "p");
+    testing::internal::CaptureStderr();
+    for (int poll = 0; poll < 3; ++poll)
+        EXPECT_EQ(errorCode(DXSendSynchronousRequest(again)), 31);
+    EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStderr()).count("Request to"), 0);
+
     // A server that sends no more than a domain and a code still gives the user words.
     const auto bare = exchange(plainResponse(ResponseEnvelope().addErrorDomain({}, ErrorCodeCannotConnect)));
     ASSERT_EQ(errorCode(bare), 31);
