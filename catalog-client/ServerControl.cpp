@@ -59,7 +59,7 @@ Result<> ServerControl::launchDatabase(const DXLibrary& library)
 
 Error ServerControl::noLinkError()
 {
-    return corvixError(ErrorCodeCannotConnect);
+    return {kDXCorvixServiceErrorDomain, ErrorCodeCannotConnect, wordsForErrorCode(ErrorCodeCannotConnect)};
 }
 
 Result<> ServerControl::waitFor(const std::function<void(CatalogLink&, Completion<>)>& start)

@@ -115,6 +115,12 @@ void DXPlayViewController::equipVideoPlayer()
     DXVideoPlayViewController& video = videoPlayViewController();
     video.setNamesPlayingFile(true);
     video.explainMissingPreview = checkMakingPreview;
+    video.createPreview = [] { commands::run(CommandId::CreatePreview); };
+    content::jobsQueued.observe(this, [&video](const AssetList& queued) {
+        if (video.asset() &&
+            std::ranges::any_of(queued, [&](const client::AssetPtr& one) { return one->id() == video.asset()->id(); }))
+            video.explainMissingPreviewAgain();
+    });
     auto* fullScreen = new DXSlateRokButton("fullscreen", commands::title(CommandId::PlayerFullScreen));
     commands::attach(fullScreen, CommandId::PlayerFullScreen);
     video.addButton(fullScreen);

@@ -5,6 +5,7 @@
 #include "platform/http/FormFileName.h"
 
 #include <QElapsedTimer>
+#include <QUrl>
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -79,6 +80,52 @@ TransportError transportError(CURLcode code)
     }
 }
 
+/// The server as a user knows it: the host, and the port where the address gives one.
+QString serverOf(const QString& url)
+{
+    const QUrl address(url);
+    if (!address.isValid() || address.host().isEmpty()) {
+        const QString authority = url.section(u'/', 2, 2);
+        return authority.isEmpty() ? url : authority;
+    }
+    return address.port() < 0 ? address.host() : address.host() + u':' + QString::number(address.port());
+}
+
+/// A failure to get an answer, in words that name the server and say what to try. libcurl's own words name
+/// neither; they stay in the details under "detail", for the log.
+Error transportFailure(TransportError code, const QString& url, const QString& detail)
+{
+    const QString server = serverOf(url);
+    QString words;
+    switch (code) {
+    case CannotConnectToHost:
+        words = QString("The server %1 doesn't answer. Check its address, and that it is running.").arg(server);
+        break;
+    case TimedOut:
+        words = QString("The server %1 took too long to answer. Check the network connection, and that the server is "
+                        "running.")
+                    .arg(server);
+        break;
+    case CannotFindHost:
+        words = QString("The server %1 can't be found. Check its name and the network connection.").arg(server);
+        break;
+    case BadURL:
+        words = QString("The address %1 is not a valid server address.").arg(server);
+        break;
+    case ConnectionLost:
+        words = QString("The connection to the server %1 was lost. Check the network connection and try again.")
+                    .arg(server);
+        break;
+    case SecureConnectionFailed:
+        words = QString("A secure connection to the server %1 could not be made.").arg(server);
+        break;
+    case UnknownFailure:
+        words = QString("The server %1 could not be reached. Check the network connection.").arg(server);
+        break;
+    }
+    return {kTransportErrorDomain, code, words, {{"detail", detail}}};
+}
+
 /// One request, from setting up libcurl to its outcome.
 class Transfer {
 public:
@@ -105,9 +152,10 @@ public:
         if (m_failure)
             return *m_failure;
         if (code != CURLE_OK && wentOut(code))
-            return Error{kTransportErrorDomain, ConnectionLost, "The connection was lost after the request was sent."};
+            return transportFailure(ConnectionLost, m_request.url,
+                                    "The connection was lost after the request was sent.");
         if (code != CURLE_OK)
-            return Error{kTransportErrorDomain, transportError(code), QString(curl_easy_strerror(code)) + '.'};
+            return transportFailure(transportError(code), m_request.url, QString(curl_easy_strerror(code)) + '.');
         return std::move(m_response);
     }
 
@@ -262,7 +310,7 @@ private:
         if (self->m_request.cancel.isCancelled())
             self->m_failure = Error::cancelled();
         else if (std::chrono::milliseconds(self->m_sinceMovement.elapsed()) > self->m_request.timeout)
-            self->m_failure = Error{kTransportErrorDomain, TimedOut, "The request timed out."};
+            self->m_failure = transportFailure(TimedOut, self->m_request.url, "The request timed out.");
         return self->m_failure ? 1 : 0;
     }
 

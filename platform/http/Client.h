@@ -7,7 +7,8 @@
 
 namespace http {
 
-/// The domain of failures to get any answer. A status such as 404 is an answer, not an error.
+/// The domain of failures to get any answer. A status such as 404 is an answer, not an error. Their descriptions
+/// name the server and say what to try; libcurl's own words are in the details under "detail".
 inline const QString kTransportErrorDomain = QStringLiteral("URLLoading");
 
 /// Peers and logs know these numbers: they are fixed.

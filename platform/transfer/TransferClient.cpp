@@ -38,6 +38,26 @@ QString asFolder(const QString& path)
     return path.endsWith('/') ? path : path + '/';
 }
 
+/// What failed, in words that name the server and say what to try. libcurl's own text names neither, so it only
+/// follows where nothing better can be said.
+QString failureWords(CURLcode code, const QString& host, const QString& reason)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return formatText("The server %@ doesn't answer. Check its address and port, and that it is running.", host);
+    case CURLE_OPERATION_TIMEDOUT:
+        return formatText("The server %@ took too long to answer. Check the network connection, and that the server "
+                          "is running.",
+                          host);
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return formatText("The server %@ can't be found. Check its name and the network connection.", host);
+    case CURLE_URL_MALFORMAT:
+        return formatText("The address of the server %@ is not valid. Check its name and port.", host);
+    default:
+        return formatText("%@: %@.", host, reason);
+    }
+}
+
 /// One operation on the server.
 class Operation {
 public:
@@ -94,7 +114,10 @@ public:
                          formatText("%@ refused the user name or password.", m_account.host)};
         const QString reason = isRedirected ? http::statusText(static_cast<int>(status))
                                             : QString(*m_errorText ? m_errorText : curl_easy_strerror(code));
-        return Error{kErrorDomain, TransferFailed, formatText("%@: %@.", m_account.host, reason)};
+        Error failure{kErrorDomain, TransferFailed,
+                      failureWords(isRedirected ? CURLE_OK : code, m_account.host, reason)};
+        failure.details.insert("detail", reason);
+        return failure;
     }
 
 private:

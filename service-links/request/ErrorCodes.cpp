@@ -60,6 +60,28 @@ QString stringForErrorCode(qint64 code)
     return formatText("(%@ error %ld.)", kDXCorvixServiceErrorDomain, code);
 }
 
+QString wordsForErrorCode(qint64 code)
+{
+    // Words only this side has: the server sends these codes bare, as other clients expect.
+    static const std::pair<CorvixErrorCode, const char*> kClientWords[] = {
+        {ErrorCodeCannotConnect, "request.error.cannot.connect"},
+        {ErrorCodeNotSuporrtedFormat, "ErrorCodeNotSuporrtedFormat"},
+        {ErrorCodeExceedSessionCount, "request.error.too.many.sessions"},
+    };
+    for (const auto& [known, key] : kClientWords) {
+        if (known == code)
+            return LocalizedString(key);
+    }
+    const QString words = stringForErrorCode(code);
+    return isBareErrorDescription(words) ? LocalizedString("request.error.unknown.code", code) : words;
+}
+
+bool isBareErrorDescription(const QString& description)
+{
+    static const QRegularExpression bare(R"(^\(\w*ErrorDomain error -?\d+\.(\)|\s.*\))$)");
+    return description.trimmed().isEmpty() || bare.match(description.trimmed()).hasMatch();
+}
+
 Error corvixError(CorvixErrorCode code)
 {
     return {kDXCorvixServiceErrorDomain, code, stringForErrorCode(code)};

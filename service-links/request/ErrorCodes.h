@@ -53,6 +53,13 @@ enum CorvixErrorCode : int {
 /// The wording of a code; for one that has none, the domain and the number.
 QString stringForErrorCode(qint64 code);
 
+/// The wording of a code for a user: for a code that has none on the wire, the client's own words, and never a bare
+/// domain and number.
+QString wordsForErrorCode(qint64 code);
+
+/// Whether a description says no more than a domain and a number, as "(DXCorvixServiceErrorDomain error 5.)" does.
+bool isBareErrorDescription(const QString& description);
+
 /// An error of the catalog's domain, described by the wording of its code.
 Error corvixError(CorvixErrorCode code);
 

@@ -2,11 +2,14 @@
 
 #include "platform/Format.h"
 #include "platform/Json.h"
+#include "platform/Log.h"
 #include "platform/PropertyList.h"
+#include "platform/Texts.h"
 #include "platform/Values.h"
 #include "service-links/request/ErrorCodes.h"
 #include "service-links/request/Vocabulary.h"
 
+#include <QMutex>
 #include <QUrl>
 
 namespace {
@@ -29,11 +32,82 @@ QVariantMap withDatabaseName(QVariantMap map, const QString& dbName)
     return map;
 }
 
+/// The catalog's form of a failure, as the log and other programs know it: "(kDXCorvixServiceErrorDomain error 14.)".
+QString codedDescription(int code, const QString& cause)
+{
+    return cause.isEmpty() ? formatText("(kDXCorvixServiceErrorDomain error %d.)", code)
+                           : formatText("(kDXCorvixServiceErrorDomain error %d. %@)", code, cause);
+}
+
 Error requestError(CorvixErrorCode code, const QString& dbName = {}, const QString& cause = {})
 {
-    const QString description = cause.isEmpty() ? formatText("(kDXCorvixServiceErrorDomain error %d.)", code)
-                                                : formatText("(kDXCorvixServiceErrorDomain error %d. %@)", code, cause);
-    return {kDXCorvixServiceErrorDomain, code, description, withDatabaseName({}, dbName)};
+    logLine("Request failed : %@", codedDescription(code, cause));
+    return {kDXCorvixServiceErrorDomain, code, wordsForErrorCode(code), withDatabaseName({}, dbName)};
+}
+
+/// How the user knows the server: its host, and the port when it is not the usual one. An address that can't be
+/// read is shown as it was written.
+QString serverName(const QString& url)
+{
+    const QUrl address(url);
+    if (!address.isValid() || address.host().isEmpty()) {
+        const QString authority = url.section(u'/', 2, 2);
+        return authority.isEmpty() ? url : authority;
+    }
+    const int port = address.port(kDXCorvixDefaultPort);
+    return port == kDXCorvixDefaultPort ? address.host() : formatText("%@:%d", address.host(), port);
+}
+
+/// Pollers ask a server that is gone again and again: the log hears of it once, until the server answers again.
+class Unreachable {
+public:
+    static bool isNews(const QString& url, int code)
+    {
+        const QMutexLocker lock(&mutex());
+        return std::exchange(failures()[QUrl(url).authority()], code) != code;
+    }
+    static void answered(const QString& url)
+    {
+        const QMutexLocker lock(&mutex());
+        if (!failures().isEmpty())
+            failures().remove(QUrl(url).authority());
+    }
+
+private:
+    static QMutex& mutex()
+    {
+        static QMutex instance;
+        return instance;
+    }
+    static QHash<QString, int>& failures()
+    {
+        static QHash<QString, int> instance;
+        return instance;
+    }
+};
+
+/// A failure to reach the server at all, in words that name it and say what to try. The transport's own wording
+/// names neither, so it goes to the log and stays in the details under "detail".
+Error transportFailure(const Error& failure, const QString& url, const QString& dbName)
+{
+    const QString detail = failure.details.value(kDXRequestErrorDetail, failure.description).toString();
+    if (Unreachable::isNews(url, failure.code))
+        logLine("Request to %@ failed : %@ error %d. %@", url, failure.domain, failure.code, detail);
+    static constexpr std::pair<int, const char*> kSentences[] = {
+        {http::CannotConnectToHost, "request.error.server.not.answering"},
+        {http::TimedOut, "request.error.server.timed.out"},
+        {http::CannotFindHost, "request.error.server.not.found"},
+        {http::BadURL, "request.error.server.bad.address"},
+        {http::ConnectionLost, "request.error.server.connection.lost"},
+        {http::SecureConnectionFailed, "request.error.server.not.secure"},
+    };
+    const auto* known = std::ranges::find(kSentences, failure.code, &std::pair<int, const char*>::first);
+    const QString words = LocalizedString(
+        known == std::end(kSentences) ? "request.error.server.unreachable" : known->second, serverName(url));
+    if (failure.code == http::CannotConnectToHost)
+        return {kDXCorvixServiceErrorDomain, ErrorCodeCannotConnect, words,
+                withDatabaseName({{kDXRequestErrorDetail, detail}}, dbName)};
+    return {failure.domain, failure.code, words, {{kDXRequestErrorDetail, detail}}};
 }
 
 Result<QVariant> readEnvelope(const QVariant& decoded, const QString& dbName)
@@ -46,8 +120,15 @@ Result<QVariant> readEnvelope(const QVariant& decoded, const QString& dbName)
         return requestError(ErrorCodeInvalidResponse, dbName);
 
     const int code = static_cast<int>(values::toInteger(error, ErrorCodeInvalidResponse));
-    if (code != ErrorCodeSuccess)
-        return Error{domain.toString(), code, message.toString(), withDatabaseName(envelope, dbName)};
+    if (code != ErrorCodeSuccess) {
+        // A server may send no more than "(DXCorvixServiceErrorDomain error 5.)": the user gets the code's words.
+        QString words = message.toString();
+        if (isBareErrorDescription(words)) {
+            logLine("Request failed : %@", words);
+            words = wordsForErrorCode(code);
+        }
+        return Error{domain.toString(), code, words, withDatabaseName(envelope, dbName)};
+    }
     return decoded;
 }
 
@@ -93,10 +174,11 @@ Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMod
     const QString dbName = databaseNameIn(request.url);
     const auto response = http::send(request);
     if (!response) {
-        if (response.error().is(http::kTransportErrorDomain, http::CannotConnectToHost))
-            return requestError(ErrorCodeCannotConnect, dbName, response.error().description);
+        if (response.error().domain == http::kTransportErrorDomain && !response.error().isCancelled())
+            return transportFailure(response.error(), request.url, dbName);
         return response.error();
     }
+    Unreachable::answered(request.url);
     if (response->status == kStatusUnauthorized)
         return requestError(ErrorCodeFailedAuthentication, dbName, stringForErrorCode(ErrorCodeFailedAuthentication));
     if (mode == ReplyMode::Raw)

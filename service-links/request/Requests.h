@@ -5,6 +5,9 @@
 // Requests to a catalog server's REST interface. Whatever goes wrong comes back as one `Error`; those of the
 // catalog's domain name the addressed library under "dbname" in their details.
 
+/// Under this key of its details, a failure to reach a server keeps the transport's own wording, for the log.
+inline const QString kDXRequestErrorDetail = QStringLiteral("detail");
+
 /// What a reply is handed back as.
 enum class ReplyMode {
     Decoded = 0, ///< The whole envelope of a successful reply, or the property list that was served.
@@ -21,7 +24,8 @@ void setJSONBody(http::Request& request, const QVariant& body);
 
 /// Sends and waits. Refused credentials give `ErrorCodeFailedAuthentication`, an unreachable server
 /// `ErrorCodeCannotConnect`, an envelope with a code its own error, whose details hold the envelope's keys (a
-/// batch's "items" among them). Other transport errors pass unchanged.
+/// batch's "items" among them). Other transport errors keep their domain and code. Every description is a sentence
+/// that a user can act on, naming the server where it could not be reached; codes and causes go to the log.
 Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMode mode = ReplyMode::Decoded);
 
 /// The same in the background. It completes on the main thread, unless `context` is gone.

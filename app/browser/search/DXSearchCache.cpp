@@ -259,11 +259,14 @@ void DXSearchCache::searchWithMapAddress(const QString& address)
     m_pageNumber = 1;
     dispatch::run(
         this, [address] { return geocoder::geocodeAddressString(address); },
-        [this, searchRegion, tag = beginRequest()](const std::optional<MapRegion>& region) {
+        [this, searchRegion, tag = beginRequest()](const Result<std::optional<MapRegion>>& region) {
             if (tag != m_tag)
                 return;
-            if (region)
-                searchRegion(*region);
+            // A place that can't be looked up is a failed search, so that the map stays and says why.
+            if (!region)
+                finish({}, {.error = region.error()});
+            else if (*region)
+                searchRegion(**region);
             else
                 finish({}, {.countForPage = preferences::searchItemsCountForPage(), .elapsedTime = 0});
         });

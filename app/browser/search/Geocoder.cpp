@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Texts.h"
 #include "platform/http/Client.h"
 
 namespace geocoder {
@@ -12,9 +13,11 @@ namespace {
 /// About 500 m. The box of a house is so small that it would miss what was shot from across the street.
 constexpr double kSmallestDelta = 0.005;
 
+const QString kGeocoderErrorDomain = QStringLiteral("Geocoder");
+
 } // namespace
 
-std::optional<MapRegion> geocodeAddressString(const QString& address)
+Result<std::optional<MapRegion>> geocodeAddressString(const QString& address)
 {
     http::Request request;
     request.url = serviceURL() + (serviceURL().contains(u'?') ? u'&' : u'?') +
@@ -25,13 +28,16 @@ std::optional<MapRegion> geocodeAddressString(const QString& address)
     const auto reply = http::send(request);
     if (!reply || !reply->isSuccess()) {
         logLine("Can't look up the address : %@", reply ? QString::number(reply->status) : reply.error().description);
-        return {};
+        if (!reply && reply.error().isCancelled())
+            return reply.error();
+        return Error{kGeocoderErrorDomain, reply ? reply->status : reply.error().code,
+                     LocalizedString("map.place.cant.look.up", address)};
     }
 
     const QVariantMap place = json::parse(reply->body).valueOr({}).toList().value(0).toMap();
     const QVariantList box = place.value("boundingbox").toList();
     if (box.size() != 4)
-        return {};
+        return std::optional<MapRegion>();
     const double south = box[0].toDouble();
     const double north = box[1].toDouble();
     const double west = box[2].toDouble();

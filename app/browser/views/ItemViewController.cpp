@@ -92,7 +92,11 @@ void ItemViewController::setSearchResult(const SearchResultPtr& result)
     }
     m_page = result;
     m_offersMore = m_options.accumulatesPages && result->pageNumber() < result->pageCount();
-    m_message->setState(result->error() ? "exclamation-triangle" : "search", emptyMessage(result));
+    // A failed search is a heading and a sentence: the sentence is too long to stand as a heading.
+    if (result->error())
+        m_message->setState("exclamation-triangle", LocalizedString("search.failed"), emptyMessage(result));
+    else
+        m_message->setState("search", emptyMessage(result));
     reload();
     if (appends || startsAlike)
         return;

@@ -172,6 +172,10 @@ void DXImportOptionPanel::showUnreachable(const FileItemList& files)
             return;
         m_scan.analysis->removeItems({files.begin(), files.end()});
         displayAnalysis();
+        // What is left may be nothing that the filters let through, such as an empty still: then there is nothing
+        // to upload, and the sheet says so and ends rather than offer an empty import.
+        if (isVisible() && m_scan.analysis->fileItems().size() > 0 && m_filters->filteredFileItems().isEmpty())
+            endWithMessage(noFileItemsMessage(isLocal()));
     });
 }
 

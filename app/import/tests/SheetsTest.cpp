@@ -356,6 +356,17 @@ TEST_F(Import, UploadsWhatTheServerCanReach)
     ASSERT_TRUE(waitUntil([&] { return findControl(sheet, LocalizedString("import.files.toupload", "1")); }));
     import(sheet);
     EXPECT_THAT(assetNames(), ElementsAre("a", "kept"));
+    waitForNoSheet();
+
+    // Left out, the unreachable files may leave only what no filter lets through, as an empty still: nothing to upload.
+    sheet = begin({makeFile("shared/empty.jpg", {}), outside});
+    press(sheet, "import.mode.leaveinplace");
+    EXPECT_EQ(import(sheet), LocalizedString("import.remote.upload.server.not.access.files"));
+    press(waitForWindow<DXImportRejectPanel>(), "import.remote.upload.leaveout");
+    presenter.takeAlert();
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("import.message.cant.exist.upload.fileitems"));
+    waitForNoSheet();
+    EXPECT_THAT(assetNames(), ElementsAre("a", "kept"));
 }
 
 TEST_F(Import, RelinksMovedMasters)

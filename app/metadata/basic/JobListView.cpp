@@ -51,6 +51,22 @@ QString progressText(const DXWorkflowItem& job)
     return isKnown ? formatText("%2.1f%%", job.progress) : QString();
 }
 
+/// A failed job says why in its row, and in full in its tool tip; the others leave both to the icon.
+std::pair<QString, QString> rowTexts(const DXWorkflowItem& job)
+{
+    const QString name = workflowActionLocalizedString(job);
+    if (job.jobStatus != JobStatus::Failed)
+        return {name, {}};
+    const QString reason = job.errorMessage.simplified();
+    // Only a local library's jobs can be tried again from here.
+    const QString retry = DXAppData::sharedData().isLocalLibrary() ? LocalizedString("workflow.job.failed.retry") : "";
+    if (reason.isEmpty())
+        return {LocalizedString("workflow.job.failed.row", name),
+                LocalizedString("workflow.job.failed.tip", name) + retry};
+    return {LocalizedString("workflow.job.failed.reason.row", name, reason),
+            LocalizedString("workflow.job.failed.reason.tip", name, job.errorMessage.trimmed()) + retry};
+}
+
 /// Rows are changed in place, so that a poll folds and unfolds nothing.
 QStandardItem& cell(QStandardItem& parent, int row, Column column)
 {
@@ -105,7 +121,10 @@ void JobListView::showJobs(const QList<DXWorkflowItem>& jobs)
         heading.setRowCount(static_cast<int>(group.workflowItems.size()));
         for (int row = 0; const DXWorkflowItem& job : group.workflowItems) {
             QStandardItem& name = cell(heading, row, Name);
-            name.setText(workflowActionLocalizedString(job));
+            const auto [text, tip] = rowTexts(job);
+            name.setText(text);
+            name.setToolTip(tip);
+            name.setForeground(job.jobStatus == JobStatus::Failed ? QBrush(look::colors().danger) : QBrush());
             name.setIcon(statusIcon(job));
             name.setData(job.jobID, kJobIDRole);
             cell(heading, row++, Progress).setText(progressText(job));

@@ -119,6 +119,9 @@ void DXMapViewController::setSearchResult(const SearchResultPtr& result)
     m_page = result;
     m_strip->setSearchResult(result);
     extractAnnotations();
+    // A search that failed, as for a place that could not be looked up, leaves the map where the user had it.
+    if (result->error())
+        return;
 
     const DXSearchCache& search = DXSearchCache::sharedCache();
     if (m_map->annotations().isEmpty() && search.searchType() == SearchKind::MapAddress)

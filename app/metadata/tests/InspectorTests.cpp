@@ -3,6 +3,7 @@
 #include "app/browser/search/ContentActions.h"
 #include "app/browser/search/DXSearchCache.h"
 #include "app/browser/search/DXThumbnailItem.h"
+#include "app/browser/search/Geocoder.h"
 #include "app/metadata/DXInspectorViewController.h"
 #include "app/metadata/basic/JobListView.h"
 #include "app/metadata/basic/PreviewStatusView.h"
@@ -18,6 +19,7 @@
 #include "metadata-kit/DXMetaNameSpace.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Texts.h"
 #include "platform/http/Server.h"
 #include "tests/app/AppTest.h"
 #include "tests/client/SecondMachine.h"
@@ -217,11 +219,20 @@ TEST_F(Inspector, AFailedJobIsRunAgainFromItsRow)
     menu->close();
     ASSERT_TRUE(waitUntil([&] { return preview->light() == Light::Red; }, 120s));
 
-    ASSERT_OK(files::rename(kept, master, files::IfExists::Replace));
+    // The row says why, and its tool tip says it in full.
     auto* jobs = findControl<JobListView>(inspector());
-    emit jobs->clicked(jobs->model()->index(0, 0, jobs->model()->index(0, 0)));
+    const QModelIndex failed = jobs->model()->index(0, 0, jobs->model()->index(0, 0));
+    ASSERT_TRUE(waitUntil([&] { return failed.data().toString().contains("failed"); }));
+    const QString tip = failed.data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains("failed") && tip.contains("try it again")) << tip.toStdString();
+    EXPECT_TRUE(failed.data().toString().contains(" failed: ")) << "with the worker's reason";
+    savePicture(&window(), "inspector-failed-job");
+
+    ASSERT_OK(files::rename(kept, master, files::IfExists::Replace));
+    emit jobs->clicked(failed);
     EXPECT_TRUE(presenter.takeAlert().contains("failed"));
     EXPECT_TRUE(waitUntil([&] { return preview->light() == Light::Green; }, 120s));
+    EXPECT_TRUE(waitUntil([&] { return failed.data(Qt::ToolTipRole).toString().isEmpty(); }));
 }
 
 TEST_F(Inspector, RelinksAMovedFileButNeverToItself)
@@ -350,6 +361,25 @@ TEST_F(Inspector, TheMapKeepsInStepWithItsStrip)
 
     runCommand(CommandId::MoveToTrash);
     EXPECT_TRUE(waitUntil([&] { return map->annotations().size() == 1; }));
+}
+
+TEST_F(Inspector, APlaceThatCantBeLookedUpKeepsTheMapAndSaysSo)
+{
+    catalog().importFiles({testmedia::makeGeotaggedJpeg("Sydney.jpg", -33.8688, 151.2093)});
+    list(1);
+    content::setMapMode(true);
+    auto* map = findControl<MapView>(&window());
+    ASSERT_TRUE(map);
+
+    geocoder::serviceURL.set(formatText("http://127.0.0.1:%d/search", reservePort()));
+    DXSearchCache& search = DXSearchCache::sharedCache();
+    search.searchWithMapAddress("Harbour Bridge");
+    ASSERT_TRUE(waitUntil([&] { return !search.isSearching() && search.searchResult()->error(); }));
+    settle();
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_TRUE(findControl<QLabel>(&window(), LocalizedString("map.place.cant.look.up", "Harbour Bridge")));
+    EXPECT_FALSE(findControl<QLabel>(&window(), LocalizedString("search.noitems")));
+    savePicture(&window(), "map-place-not-looked-up");
 }
 
 } // namespace

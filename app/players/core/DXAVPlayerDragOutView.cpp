@@ -86,6 +86,12 @@ DXAVPlayerDragOutView::DXAVPlayerDragOutView(QWidget* parent)
         layer->setAttribute(Qt::WA_TransparentForMouseEvents);
         layers->addWidget(layer, 0, 0, layer == m_spinner ? Qt::AlignCenter : Qt::Alignment());
     }
+    m_messageButton = m_message->addButton({});
+    m_messageButton->hide();
+    connect(m_messageButton, &QPushButton::clicked, this, [this] {
+        if (m_messageAction)
+            m_messageAction();
+    });
     m_message->hide();
 }
 
@@ -118,10 +124,20 @@ void DXAVPlayerDragOutView::addView(QWidget* view)
 void DXAVPlayerDragOutView::setMessage(const QString& text, const QString& iconName)
 {
     m_messageText = text;
+    setMessageAction({}, {});
     m_message->setState(iconName, text.section('\n', 0, 0), text.section('\n', 1));
     m_message->setVisible(!text.isEmpty());
     if (!text.isEmpty())
         setFrame({});
+}
+
+void DXAVPlayerDragOutView::setMessageAction(const QString& title, std::function<void()> action)
+{
+    m_messageAction = std::move(action);
+    m_messageButton->setText(title);
+    m_messageButton->setVisible(bool(m_messageAction));
+    // The message lets clicks through to the surface, except while it has a button to click.
+    m_message->setAttribute(Qt::WA_TransparentForMouseEvents, !m_messageAction);
 }
 
 void DXAVPlayerDragOutView::setBusy(bool busy)

@@ -7,6 +7,7 @@ class DXSlateImageView;
 class DXSlateIndicator;
 class EmptyStateView;
 class PlayerCaptions;
+class QPushButton;
 
 /// The black surface of every player. It shows a movie's frame, a still, another view or a message, with captions over
 /// them. It decides nothing: keys, the wheel, clicks and drags go to its owner.
@@ -26,6 +27,8 @@ public:
     /// Says in place of the picture why there is none. An empty text takes it away.
     void setMessage(const QString& text, const QString& iconName = QStringLiteral("exclamation-triangle"));
     const QString& message() const { return m_messageText; }
+    /// Offers one button under the message, until the message changes.
+    void setMessageAction(const QString& title, std::function<void()> action);
 
     void setBusy(bool busy);
     bool isBusy() const;
@@ -64,6 +67,8 @@ private:
     QImage m_frame;
     DXSlateImageView* m_still;
     EmptyStateView* m_message;
+    QPushButton* m_messageButton;
+    std::function<void()> m_messageAction;
     DXSlateIndicator* m_spinner;
     PlayerCaptions* m_captions;
     QString m_messageText;

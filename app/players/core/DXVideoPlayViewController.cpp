@@ -19,6 +19,7 @@ void DXVideoPlayViewController::loadAsset()
         unload();
         return NOTI_PLAY_VIDEO_CLOSED.post();
     }
+    m_originalIsThere = false;
     beginLoading();
     const auto choose = [asset = asset()] {
         const QUrl preview = sources::videoPreview(asset);
@@ -37,15 +38,24 @@ void DXVideoPlayViewController::switchTo(PlayStatus wanted)
     beginLoading();
     const auto find = wanted == PlayStatus::Original ? sources::videoMaster : sources::videoPreview;
     dispatch::run(
-        beginRequest(), [find, asset = asset()] { return find(asset); },
-        [this, wanted](const QUrl& source) { play(source, wanted); });
+        beginRequest(),
+        [find, wanted, asset = asset()] {
+            const QUrl source = find(asset);
+            return std::pair(source, wanted == PlayStatus::Preview && source.isEmpty() &&
+                                         !sources::videoMaster(asset).isEmpty());
+        },
+        [this, wanted](const std::pair<QUrl, bool>& found) {
+            m_originalIsThere = found.second;
+            play(found.first, wanted);
+        });
 }
 
 void DXVideoPlayViewController::play(const QUrl& source, PlayStatus status)
 {
     setPlayStatus(status);
+    // With the original there, only the preview is missing; a fresh load that finds neither has nothing at all.
     if (source.isEmpty())
-        showFailure(LocalizedString("play.video.no.preview"));
+        showFailure(LocalizedString(m_originalIsThere ? "play.video.no.preview" : "play.video.nothing.playable"));
     else
         open(source);
 }
@@ -75,15 +85,38 @@ void DXVideoPlayViewController::showFailure(const QString& message)
     const bool originalWasAskedFor = m_resumeAt && m_playStatus == PlayStatus::Original;
     setPlayStatus(originalWasAskedFor ? PlayStatus::OriginalUnavailable : PlayStatus::NothingPlayable);
     playerView().setMessage(originalWasAskedFor ? LocalizedString("play.cant.open.original") : message);
-    if (!originalWasAskedFor && explainMissingPreview) {
-        dispatch::run(
-            beginRequest(), [explain = explainMissingPreview, asset = asset()] { return explain(asset); },
-            [this](const QString& reason) {
-                if (!reason.isEmpty())
-                    playerView().setMessage(reason, "film");
-            });
+    if (!originalWasAskedFor) {
+        offerCreatePreview(LocalizedString("play.video.no.preview"));
+        explain();
     }
     NOTI_PLAY_VIDEO_ERROR.post(client::AssetPtr(asset()));
+}
+
+void DXVideoPlayViewController::explainMissingPreviewAgain()
+{
+    if (m_playStatus == PlayStatus::NothingPlayable)
+        explain();
+}
+
+void DXVideoPlayViewController::explain()
+{
+    if (!explainMissingPreview)
+        return;
+    dispatch::run(
+        beginRequest(), [explain = explainMissingPreview, asset = asset()] { return explain(asset); },
+        [this](const QString& reason) {
+            if (reason.isEmpty())
+                return;
+            playerView().setMessage(reason, "film");
+            offerCreatePreview(LocalizedString("play.video.cant.make.preview"));
+        });
+}
+
+/// Only beside these words: a preview that is waiting or being made needs no second one.
+void DXVideoPlayViewController::offerCreatePreview(const QString& whenSaying)
+{
+    if (createPreview && m_originalIsThere && playerView().message() == whenSaying)
+        playerView().setMessageAction(LocalizedString("play.video.create.preview"), createPreview);
 }
 
 void DXVideoPlayViewController::setPlayStatus(PlayStatus status)

@@ -23,6 +23,13 @@ public:
     /// Finds, in the background, better words for an asset that has nothing to play. Empty keeps the general ones.
     std::function<QString(const client::AssetPtr&)> explainMissingPreview;
 
+    /// Has a preview made of the asset. Offered under the words when the preview is missing or failed while the
+    /// original is there; unset, nothing is offered.
+    std::function<void()> createPreview;
+
+    /// Says again how the preview stands, as after one has been asked for. Only while nothing plays.
+    void explainMissingPreviewAgain();
+
 signals:
     void playStatusChanged();
 
@@ -41,10 +48,13 @@ private:
     void switchTo(PlayStatus wanted);
     void play(const QUrl& source, PlayStatus status);
     void showFailure(const QString& message);
+    void explain();
+    void offerCreatePreview(const QString& whenSaying);
     void setPlayStatus(PlayStatus status);
 
     PlayStatus m_playStatus = PlayStatus::Preview;
     std::optional<Place> m_resumeAt; ///< Set from a change of file until one is ready.
     bool m_hasAnnouncedReady = false;
     bool m_namesPlayingFile = false;
+    bool m_originalIsThere = false; ///< Found when the preview was asked for and is missing.
 };

@@ -231,6 +231,28 @@ TEST_F(PlayView, SwitchesFilesAndKeepsFrameAndRate)
     EXPECT_TRUE(shows(77));
 }
 
+TEST_F(PlayView, SaysThatThePreviewIsMissingAndOffersToMakeIt)
+{
+    catalog().importFiles({makeNumberedClip("a.mp4", kLongClip)});
+    browse(1);
+    cue(0);
+    ASSERT_EQ(video().playStatus(), PlayStatus::Original);
+    click(&view(), "Original");
+    ASSERT_TRUE(waitUntil([&] { return video().playStatus() == PlayStatus::NothingPlayable; }));
+    EXPECT_EQ(video().playerView().message(), LocalizedString("play.video.no.preview"));
+    EXPECT_FALSE(video().playerView().message().contains("offline"));
+    savePicture(&window(), "player-no-preview");
+
+    click(&video().playerView(), LocalizedString("play.video.create.preview"));
+    const QStringList underWay{LocalizedString("play.video.preview.ready"),
+                               LocalizedString("play.video.preview.making"), LocalizedString("play.cant.load.video")};
+    EXPECT_TRUE(waitUntil([&] { return underWay.contains(video().playerView().message()); }))
+        << video().playerView().message().toStdString();
+    EXPECT_FALSE(findControl<QPushButton>(&video().playerView(), LocalizedString("play.video.create.preview")));
+    click(&view(), "Preview");
+    EXPECT_TRUE(waitUntil([&] { return video().isReady() && video().playStatus() == PlayStatus::Original; }));
+}
+
 TEST_F(PlayView, PlaysANetworkLibrarysPreviewOverHTTP)
 {
     SecondMachine other;

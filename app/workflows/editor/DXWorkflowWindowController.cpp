@@ -113,6 +113,19 @@ void DXWorkflowWindowController::accept()
     const auto workflow = workflowObject();
     if (!workflow)
         return DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("workflow.error.unknownaction", m_name->text()));
+    // Every job of such an action would fail, so the user hears of it before and not after.
+    const bool copiesNowhere = std::ranges::any_of(workflow->actions, [](const DXWorkflowAction& action) {
+        return action.actionType == DXWorkflowAction::Type::Copy && action.selectedCopyOutputPath.isEmpty();
+    });
+    if (copiesNowhere && !std::exchange(m_mayCopyNowhere, false)) {
+        return DXAlertBox::confirm(
+            LocalizedString("workflow.message.copy.no.folder"), this,
+            [this] {
+                m_mayCopyNowhere = true;
+                accept();
+            },
+            AlertButton::Cancel, LocalizedString("workflow.button.save.anyway"));
+    }
 
     const client::LibraryPtr library = m_project ? m_project->library() : nullptr;
     setBusy(true);

@@ -28,4 +28,5 @@ private:
     QLineEdit* m_name;
     DXPredicateEditor* m_conditions;
     DXWorkflowPredicateEditor* m_actions;
+    bool m_mayCopyNowhere = false; ///< The user was warned of a Copy without a folder, and saves all the same.
 };

@@ -291,6 +291,20 @@ TEST_F(Workflows, EditingKeepsEverySettingAndAFailedSaveKeepsTheEditorOpen)
     EXPECT_EQ(presenter.takeAlert(), LocalizedString("workflow.error.unknownaction", "Renamed"));
     closeWith(editor, "Cancel");
     EXPECT_EQ(contentOf(path), before);
+
+    // A copy to no folder is said before it is saved, and saved only when the user wants it so.
+    workflow.actions = {{.actionType = Type::Copy}, {.actionType = Type::ColorLabel, .color = 2}};
+    editor = new Editor(workflow);
+    editor->begin(nullptr);
+    savePicture(editor, "workflow-editor-copy-no-folder");
+    presenter.willAnswer(AlertButton::Cancel);
+    click(editor, "OK");
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("workflow.message.copy.no.folder"));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(contentOf(path), before);
+    click(editor, "OK");
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("workflow.message.copy.no.folder"));
+    EXPECT_TRUE(waitUntil([&] { return storedWorkflows().allWorkflows().value(0).actions == workflow.actions; }));
 }
 
 TEST_F(Workflows, ADamagedFileIsSetAsideBeforeASave)
@@ -300,6 +314,7 @@ TEST_F(Workflows, ADamagedFileIsSetAsideBeforeASave)
     editor->begin(nullptr);
     fill(editor, "Name", "New");
     closeWith(editor, "OK");
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("workflow.message.copy.no.folder")) << "Its first action";
     EXPECT_THAT(presenter.takeAlert().toStdString(), testing::HasSubstr("workflow.plist.damaged-"));
     EXPECT_EQ(setAsideContentOf(DXWorkflowUtil::workflowPlist()), "damaged");
     EXPECT_EQ(storedWorkflows().allWorkflows().size(), 1);

@@ -3,6 +3,7 @@
 #include "platform/http/Client.h"
 #include "platform/http/Download.h"
 #include "platform/http/Server.h"
+#include "tests/support/SilentServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <netinet/in.h>
@@ -125,6 +126,29 @@ TEST(Http, TellsARequestThatWentOutFromOneThatNeverDid)
     server.join();
     EXPECT_EQ(seen, QList<QByteArray>(2, "POST /assets/create HTTP/1.1"));
     EXPECT_EQ(errorCode(send(request)), CannotConnectToHost);
+}
+
+TEST(Http, AFailureToGetAnAnswerNamesTheServerInWords)
+{
+    const SilentServer silent;
+    const int refusing = reservePort();
+    const struct {
+        QString url;
+        int code;
+        QString words;
+    } cases[] = {
+        {formatText("http://127.0.0.1:%d/a", refusing), CannotConnectToHost,
+         formatText("The server 127.0.0.1:%d doesn't answer. Check its address, and that it is running.", refusing)},
+        {formatText("http://127.0.0.1:%d/a", silent.port()), TimedOut,
+         formatText("The server 127.0.0.1:%d took too long to answer.", silent.port())},
+        {"http://127.0.0.1:99999/a", BadURL, "The address 127.0.0.1:99999 is not a valid server address."},
+    };
+    for (const auto& [url, code, words] : cases) {
+        const auto failed = send({.url = url, .timeout = 1s});
+        ASSERT_EQ(errorCode(failed), code) << url.toStdString();
+        EXPECT_TRUE(failed.error().description.startsWith(words)) << failed.error().description.toStdString();
+        EXPECT_FALSE(failed.error().details.value("detail").toString().isEmpty()) << "libcurl's words, for the log";
+    }
 }
 
 TEST(Http, ServesRangesOfAFile)

@@ -41,3 +41,15 @@ TEST(TransferClient, RefusesAHostWhoseKeyIsUnknownOrHasChanged)
     EXPECT_EQ(errorCode(client.upload(makeFile("a.mov"), "/a.mov", {})), ChangedHostKey);
     EXPECT_TRUE(files::list(server.folder())->isEmpty());
 }
+
+TEST(TransferClient, AServerThatIsDownIsNamedInASentence)
+{
+    const int port = reservePort();
+    for (const char* protocol : {"ftp", "sftp", "http"}) {
+        const auto listed = TransferClient({protocol, "127.0.0.1", port, "me", "secret"}).listFolders("/");
+        ASSERT_EQ(errorCode(listed), TransferFailed) << protocol;
+        EXPECT_EQ(listed.error().description,
+                  "The server 127.0.0.1 doesn't answer. Check its address and port, and that it is running.");
+        EXPECT_FALSE(listed.error().details.value("detail").toString().isEmpty()) << "libcurl's words, for the log";
+    }
+}

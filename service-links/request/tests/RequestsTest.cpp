@@ -4,6 +4,7 @@
 #include "platform/PropertyList.h"
 #include "service-links/request/ResponseEnvelope.h"
 #include "service-links/request/Vocabulary.h"
+#include "tests/support/SilentServer.h"
 #include "tests/support/TestSupport.h"
 
 using namespace support;
@@ -48,6 +49,7 @@ TEST(Requests, EveryFailureBecomesACodeThatNamesTheLibrary)
     for (const auto& [reply, code] : cases) {
         const auto outcome = exchange(reply);
         ASSERT_EQ(errorCode(outcome), code) << reply.body.constData();
+        EXPECT_FALSE(isBareErrorDescription(outcome.error().description)) << outcome.error().description.toStdString();
         EXPECT_EQ(outcome.error().details.value("dbname"), "abc");
         EXPECT_FALSE(exchange(reply, "/corvix/users/show").error().details.contains("dbname"));
     }
@@ -56,6 +58,48 @@ TEST(Requests, EveryFailureBecomesACodeThatNamesTheLibrary)
     const auto unreachable = DXSendSynchronousRequest(DXGetURLRequest(deadServer + kSearchPath, "u", "p"));
     ASSERT_EQ(errorCode(unreachable), 31);
     EXPECT_EQ(unreachable.error().details.value("dbname"), "abc");
+}
+
+TEST(Requests, AServerThatCantBeReachedIsNamedInASentence)
+{
+    const support::SilentServer silent;
+    const struct {
+        QString url;
+        int code;
+        QString words;
+    } cases[] = {
+        {QString("http://127.0.0.1:%1").arg(reservePort()), 31,
+         QString("The server 127.0.0.1:%1 doesn't answer. Check that TrovaneDesk runs there.")},
+        {QString("http://127.0.0.1:%1").arg(silent.port()), http::TimedOut, "The server 127.0.0.1:%1 took too long"},
+        {"http://127.0.0.1:99999", http::BadURL, "The address 127.0.0.1:99999 is not"},
+    };
+    for (const auto& [url, code, words] : cases) {
+        http::Request request = DXGetURLRequest(url + kSearchPath, "u", "p");
+        request.timeout = 1s;
+        const auto outcome = DXSendSynchronousRequest(request);
+        ASSERT_EQ(errorCode(outcome), code) << url.toStdString();
+        const QString description = outcome.error().description;
+        EXPECT_TRUE(description.startsWith(words.contains("%1") ? words.arg(QUrl(url).port()) : words))
+            << description.toStdString();
+        // What the transport said stays for the log, and out of the words.
+        EXPECT_FALSE(outcome.error().details.value(kDXRequestErrorDetail).toString().isEmpty());
+        for (const char* raw : {"Domain", "error 3", "Timeout was reached", "bad/illegal", "Couldn't"})
+            EXPECT_FALSE(description.contains(raw)) << description.toStdString();
+    }
+
+    // Pollers that ask it again fill the log with no more lines.
+    const http::Request again = DXGetURLRequest(cases[0].url + kSearchPath, "u", "p");
+    testing::internal::CaptureStderr();
+    for (int poll = 0; poll < 3; ++poll)
+        EXPECT_EQ(errorCode(DXSendSynchronousRequest(again)), 31);
+    EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStderr()).count("Request to"), 0);
+
+    // A server that sends no more than a domain and a code still gives the user words.
+    const auto bare = exchange(plainResponse(ResponseEnvelope().addErrorDomain({}, ErrorCodeCannotConnect)));
+    ASSERT_EQ(errorCode(bare), 31);
+    EXPECT_EQ(bare.error().description, wordsForErrorCode(31));
+    for (const int code : {31, 34, 39, 41, 99})
+        EXPECT_FALSE(isBareErrorDescription(wordsForErrorCode(code))) << code;
 }
 
 TEST(Requests, RepliesAreDecodedWhateverTheirStatus)

@@ -197,6 +197,13 @@ TEST_F(Search, ALateOrEmptyAddressAnswerIsTreatedLikeAnyReply)
     search.searchFlagged();
     settle();
     EXPECT_EQ(names(), "studio");
+
+    // With no service to ask, the search fails and says so, rather than finding nothing.
+    geocoder::serviceURL.set(formatText("http://127.0.0.1:%d/search", reservePort()));
+    search.searchWithMapAddress("North & Sea");
+    EXPECT_EQ(names(), "");
+    ASSERT_TRUE(search.searchResult()->error());
+    EXPECT_EQ(search.searchResult()->error()->description, LocalizedString("map.place.cant.look.up", "North & Sea"));
 }
 
 TEST_F(Search, BadTextsAndOddRepliesEndTheSearch)
