@@ -213,6 +213,12 @@ private:
                     item->annotations = marksOf(child);
                     add(*item);
                 }
+            } else if (isNamed(child, "project")) {
+                m_result.projectClipCount += qsizetype(
+                    child
+                        .select_nodes(".//*[self::asset-clip or self::clip or self::mc-clip or self::sync-clip or "
+                                      "self::ref-clip]")
+                        .size());
             }
         }
     }

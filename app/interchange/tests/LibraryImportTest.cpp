@@ -198,6 +198,20 @@ TEST_F(LibraryImporting, AnAngleTakesNoTagFromAPlainClipOfItsFile)
     EXPECT_THAT(annotationsOf("r2"), ElementsAre("0 Laugh@30"));
 }
 
+TEST_F(LibraryImporting, SaysWhenEveryClipLiesInAProject)
+{
+    const QByteArray text =
+        document(R"(<project name="Cut"><sequence><spine><asset-clip name="Beach" ref="r1" duration="2s"/>
+        </spine></sequence></project>)");
+    EXPECT_TRUE(sidebar::dragFCPXXMLInFCPXLibraries(*dragOf(text)));
+    Sheet* panel = readyPanel();
+    EXPECT_TRUE(findControl<QLabel>(panel, LocalizedString("fcpxlibrary.import.desc.projects.only", "Show")));
+    savePicture(panel, "interchange-import-projects-only");
+    confirm(panel);
+    EXPECT_TRUE(library()->fcpxLibraryWithID("LIB"));
+    EXPECT_TRUE(assetsByName().isEmpty());
+}
+
 TEST_F(LibraryImporting, ShowsTheClipsAndGoesOnPastAnOfflineOne)
 {
     importDocument(document({}));

@@ -188,3 +188,17 @@ TEST(Reader, PassesOverElementsWhoseTimesCantBeRead)
     const auto found = ClipAnnotations::of(kept, *assetWith(AssetType::Video, {{"video_frame_rate", 25}}));
     EXPECT_THAT(summary(found), ElementsAre("good 25+1 00:00:01:00-00:00:01:01"));
 }
+
+TEST(Reader, CountsTheClipsThatLieInProjects)
+{
+    const QString text = QString(R"(<fcpxml version="1.6"><resources>
+        <asset id="r1" name="a" uid="U1" start="0s" duration="10s" src="file:///m/a.mov"/></resources>
+        <library %1><event name="Day" uid="E"><project name="Cut"><sequence><spine>
+            <asset-clip name="one" ref="r1" duration="1s"/><gap><clip name="two"><video ref="r1"/></clip></gap>
+            <ref-clip name="three" ref="r9"/></spine></sequence></project></event></library></fcpxml>)")
+                             .arg(location());
+    const auto read = DXFCPXAnalyzer::fcpAnalysisWithXML(text.toUtf8());
+    ASSERT_OK(read);
+    EXPECT_TRUE(read->fcpAssetClipItems.isEmpty());
+    EXPECT_EQ(read->projectClipCount, 3);
+}
