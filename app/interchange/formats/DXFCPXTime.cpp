@@ -7,8 +7,8 @@
 namespace interchange {
 namespace {
 
-/// No medium runs for a century; a time beyond it can only be made up, and its count of frames or samples would no
-/// longer fit in 64 bits.
+/// Some 136 years: no medium runs that long, so such a time can only be made up, and its count of frames or samples
+/// would no longer fit in 64 bits.
 constexpr qint64 kLongestSeconds = qint64(1) << 32;
 
 /// The leading integer of a part, where no digits count as 0. Nothing for one beyond 64 bits.
