@@ -119,6 +119,12 @@ function(trovane_tests name)
     if(ARG_ASAN_OPTIONS AND TROVANE_SANITIZE MATCHES address)
         list(APPEND properties ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::${ARG_ASAN_OPTIONS}")
     endif()
+    if(TROVANE_SANITIZE MATCHES thread)
+        # QProcess starts its child by a clone that the thread sanitizer can't follow: the test process dies in the
+        # sanitizer's own check before the child runs. Such a test can't run under it, so it counts as skipped, as do
+        # those that skip themselves.
+        list(APPEND properties SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]|__tsan::ForkAfter")
+    endif()
     gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          NO_PRETTY_VALUES PROPERTIES ${properties})
 endfunction()

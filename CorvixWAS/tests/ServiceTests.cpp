@@ -217,11 +217,6 @@ TEST(Authority, MediaOfUnsharedLibrariesStayOnThisComputer)
 
 TEST(CatalogHost, PrintsCredentialsAndEndsWithItsInput)
 {
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "QProcess starts its child by a clone that the thread sanitizer can't follow.";
-#endif
-#endif
     const int port = reservePort();
     QProcess host;
     host.setProcessChannelMode(QProcess::ForwardedErrorChannel);

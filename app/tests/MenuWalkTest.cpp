@@ -591,13 +591,18 @@ TEST_F(MenuWalk, EveryButtonOfTheWindowDoesItsWork)
                 continue;
             const bool wasChecked = button->isChecked();
             const QString effect = effectOf([&] {
-                // A button's own menu holds the click until it closes.
+                // A button's own menu holds the click until it closes, however long it takes to open; another
+                // only shows one. The timer goes with this frame, so it never fires after the click has returned.
                 bool hasMenu = false;
-                QTimer::singleShot(200, [&] {
+                const auto closeMenu = [&hasMenu] {
                     if (QWidget* menu = QApplication::activePopupWidget())
-                        hasMenu = menu->close();
-                });
+                        hasMenu = menu->close() || hasMenu;
+                };
+                QTimer closer;
+                QObject::connect(&closer, &QTimer::timeout, closeMenu);
+                closer.start(50);
                 button->click();
+                closeMenu();
                 return hasMenu ? "opens a menu" : QString();
             });
             if (effect.isEmpty() && !(wasChecked && button->isChecked()))

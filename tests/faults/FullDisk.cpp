@@ -1,10 +1,19 @@
 #include "app/Utils/Notifications.h"
 #include "catalog-client/LocalLibraries.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/PropertyList.h"
 #include "tests/faults/Faults.h"
 
 namespace {
+
+/// The exit status of a system program, or -1 when it can't start. Started by our own launcher, which the thread
+/// sanitizer can follow, unlike QProcess.
+int exitStatusOf(const QString& program, const QStringList& arguments)
+{
+    const auto outcome = Process::run({.program = program, .arguments = arguments});
+    return outcome ? outcome->exitStatus : -1;
+}
 
 /// A library whose package lies on a small file system of its own, which the test mounts.
 class AFullDisk : public Faults {
@@ -15,7 +24,7 @@ protected:
         clip = contentOf(testmedia::makeClip("clip.mov", {.size = {1280, 720}, .codec = testmedia::Codec::ProRes}));
         disk = makeFolder("small disk");
         const QString size = QString::number((12 * clip.size()) / 1024) + "k";
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", disk}) != 0) {
+        if (exitStatusOf("mount", {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", disk}) != 0) {
             disk.clear();
             GTEST_SKIP() << "Mounting a small file system is not permitted here, so a full disk can't be tried.";
         }
@@ -33,7 +42,7 @@ protected:
         quit();
         // Lazily, should a process that this test started still hold a file there.
         if (!disk.isEmpty())
-            EXPECT_EQ(QProcess::execute("umount", {"--lazy", disk}), 0);
+            EXPECT_EQ(exitStatusOf("umount", {"--lazy", disk}), 0);
     }
 
     /// The files of the package's master folders, hidden ones included.

@@ -50,10 +50,16 @@ protected:
         const DXWatchFolder folder{inbox, dbName, catalog().project()->id()};
         quit();
         // Unlike a real process, this one goes on, and so would the agents that its application started: the
-        // program is to start its own.
-        for (const int id : homeProcesses())
-            ::kill(id, SIGTERM);
-        ASSERT_TRUE(waitUntil([] { return homeProcesses().isEmpty(); }, 60s));
+        // program is to start its own. A client of this process that loses its service as it goes starts it again,
+        // and that one starts its agents, so the sweep goes on until it finds none.
+        ASSERT_TRUE(waitUntil(
+            [] {
+                const QList<int> found = homeProcesses();
+                for (const int id : found)
+                    ::kill(id, SIGTERM);
+                return found.isEmpty();
+            },
+            60s));
         // Written only now, so that only the program watches it.
         preferences::watchFolderIntervalsMode.set(0);
         preferences::currentLibraryID.set(dbName);

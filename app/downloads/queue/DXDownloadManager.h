@@ -16,7 +16,12 @@ public:
     /// Returns once the file is written. Every change saves by itself, in the background.
     void save();
 
-    QList<DXDownloadItem> downloadItems() const { return m_items.get(); }
+    /// A copy with an array of its own: items are changed in place under the lock, and Qt's test of whether an array
+    /// is shared orders nothing between threads, so a copy that shared it could be read while it changes.
+    QList<DXDownloadItem> downloadItems() const
+    {
+        return m_items.with([](const Items& items) { return Items(items.cbegin(), items.cend()); });
+    }
     std::optional<DXDownloadItem> downloadItemWithID(const QString& downloadID) const;
     std::optional<DXDownloadItem> downloadItemWithAssetID(const QString& assetID) const;
     bool isExistItemWithAssetID(const QString& assetID) const { return downloadItemWithAssetID(assetID).has_value(); }

@@ -44,10 +44,25 @@ DXFCPXTime timeOf(xml_node node, const char* name)
     return DXFCPXTime::parse(attribute(node, name)).value_or(DXFCPXTime{});
 }
 
+/// Whether each time that the element gives can be read; an element with one that can't is passed over.
+bool hasReadableTimes(xml_node node)
+{
+    for (const char* name : {"start", "duration", "offset"}) {
+        if (node.attribute(name) && !DXFCPXTime::parse(attribute(node, name))) {
+            logLine("fcp xml - %@ with unreadable time %@=\"%@\" passed over", QString::fromUtf8(node.name()),
+                    QString::fromUtf8(name), attribute(node, name));
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<DXFCPXMark> markOf(xml_node node)
 {
     using enum DXFCPXMark::Kind;
     if (!isNamed(node, "marker") && !isNamed(node, "keyword") && !isNamed(node, "rating"))
+        return std::nullopt;
+    if (!hasReadableTimes(node))
         return std::nullopt;
     const auto start = DXFCPXTime::parse(attribute(node, "start"));
     const auto duration = DXFCPXTime::parse(attribute(node, "duration"));
@@ -76,7 +91,7 @@ std::optional<DXFCPXAssetItem> resourceOf(xml_node asset)
 {
     const xml_node holder =
         asset.attribute("src") ? asset : asset.find_child_by_attribute("media-rep", "kind", "original-media");
-    if (!asset.attribute("id") || !holder.attribute("src"))
+    if (!asset.attribute("id") || !holder.attribute("src") || !hasReadableTimes(asset))
         return std::nullopt;
     return DXFCPXAssetItem{.assetID = attribute(asset, "id"),
                            .name = attribute(asset, "name"),
@@ -198,6 +213,12 @@ private:
                     item->annotations = marksOf(child);
                     add(*item);
                 }
+            } else if (isNamed(child, "project")) {
+                m_result.projectClipCount += qsizetype(
+                    child
+                        .select_nodes(".//*[self::asset-clip or self::clip or self::mc-clip or self::sync-clip or "
+                                      "self::ref-clip]")
+                        .size());
             }
         }
     }
@@ -205,7 +226,7 @@ private:
     void readMulticamClip(xml_node element)
     {
         const auto media = m_multicams.find(attribute(element, "ref"));
-        if (media == m_multicams.end())
+        if (media == m_multicams.end() || !hasReadableTimes(element))
             return;
         DXFCPXMulticamItem& multicam = m_result.fcpMulticamItems[media->second.index];
         multicam.eventUID = currentEvent().eventUUID;
@@ -225,6 +246,8 @@ private:
     void readSyncClip(xml_node element)
     {
         const QString name = attribute(element, "name");
+        if (!hasReadableTimes(element))
+            return;
         if (!m_syncClips.emplace(currentEvent().eventUUID, name.normalized(QString::NormalizationForm_C)).second)
             return;
         currentEvent().multicamItems << m_result.fcpMulticamItems.size();
@@ -233,7 +256,7 @@ private:
 
         const xml_node first = element.find_child([](xml_node node) { return isClip(node) || isNamed(node, "spine"); });
         for (const xml_node primary : (isNamed(first, "spine") ? first : element).children()) {
-            if (!isClip(primary))
+            if (!isClip(primary) || !hasReadableTimes(primary))
                 continue;
             for (const xml_node connected : primary.children()) {
                 if (auto item = isClip(connected) ? namedClip(connected, Reference::OwnElseLastChild) : std::nullopt) {
@@ -252,6 +275,8 @@ private:
     /// The clip under the name of its resource.
     std::optional<DXFCPXAssetItem> clip(xml_node element, Reference rule, const char* missingLogLine)
     {
+        if (!hasReadableTimes(element))
+            return std::nullopt;
         const auto resource = m_resources.find(referenceOf(element, rule));
         if (resource == m_resources.end()) {
             writeLogLine(missingLogLine);
@@ -358,6 +383,8 @@ Result<DXFCPXAssetItem> DXFCPXAnalyzer::firstClipWithXML(const QByteArray& text)
         return refusal("Application information xml is not valid");
     for (const char* kind : {"asset-clip", "clip"}) {
         if (const xml_node clip = document.find_node([kind](xml_node node) { return isNamed(node, kind); })) {
+            if (!hasReadableTimes(clip))
+                return refusal("asset-clip or clip has an unreadable time");
             return DXFCPXAssetItem{.name = attribute(clip, "name"),
                                    .start = timeOf(clip, "start"),
                                    .duration = timeOf(clip, "duration"),

@@ -77,6 +77,7 @@ struct DXFCPXAnalyzer {
     QList<DXFCPXEventItem> fcpEventItems;
     QList<DXFCPXAssetItem> fcpAssetClipItems;
     QList<DXFCPXMulticamItem> fcpMulticamItems;
+    qsizetype projectClipCount = 0; ///< The clips inside the events' projects, which are not imported.
 
     /// Told each item's path and how many there are so far. False ends the analysis with what it has.
     using AnalyzingHandler = std::function<bool(const QString& path, qsizetype count)>;

@@ -65,10 +65,15 @@ void DXImportFCPXLibraryPanel::checkDuplicatedMedia()
 void DXImportFCPXLibraryPanel::becomeReady()
 {
     const bool isKnown = m_import->isExistFCPXLibrary();
-    setSubtitle(LocalizedString(isKnown ? "fcpxlibrary.import.desc.duplicated" : "fcpxlibrary.import.desc.new",
-                                m_import->analysis().fcpLibraryItem.libraryName));
+    const DXFCPXAnalyzer& analysis = m_import->analysis();
+    // Importing would seem to succeed, and yet bring no clip at all.
+    const bool hasOnlyProjectClips = analysis.fcpAssetClipItems.isEmpty() && analysis.projectClipCount > 0;
+    setSubtitle(LocalizedString(hasOnlyProjectClips ? "fcpxlibrary.import.desc.projects.only"
+                                : isKnown           ? "fcpxlibrary.import.desc.duplicated"
+                                                    : "fcpxlibrary.import.desc.new",
+                                analysis.fcpLibraryItem.libraryName));
     m_replaceDuplicatedMedia->setVisible(isKnown);
-    m_browser->setAnalysis(m_import->analysis());
+    m_browser->setAnalysis(analysis);
     endProgress();
 }
 

@@ -13,7 +13,6 @@
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXSearchManager.h"
 #include "catalog-client/import/FCPXEventImport.h"
-#include "platform/FileTags.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -257,7 +256,7 @@ Result<> LibraryImport::createAnnotations(const DXFCPXAssetItem& clip, const Ass
     const ClipAnnotations found = ClipAnnotations::of(clip, *asset);
     if (found.annotations.isEmpty())
         return {};
-    const Result<> tagged = createTags(clip, asset, found.keywords);
+    const Result<> tagged = createTags(asset, found.keywords);
     const Result<> stored = AssetAnnotations(asset).copyAnnotations(
         found.annotations, {static_cast<qint64>(clip.start.seconds()), found.durationValue, true});
     if (!stored) {
@@ -269,13 +268,15 @@ Result<> LibraryImport::createAnnotations(const DXFCPXAssetItem& clip, const Ass
     return tagged;
 }
 
-Result<> LibraryImport::createTags(const DXFCPXAssetItem& clip, const AssetPtr& asset, const QStringList& keywords)
+Result<> LibraryImport::createTags(const AssetPtr& asset, const QStringList& keywords)
 {
-    const QStringList earlier = m_tags.value(asset->id(), files::tags(clip.path));
+    // Not the file's tags: every asset of the file adds its own there, and another clip of the file may be another
+    // asset, such as an angle of a multicam beside the plain clip.
+    const QStringList earlier = m_tags.value(asset->id());
     QStringList tags = earlier;
     std::ranges::copy_if(keywords, std::back_inserter(tags),
                          [&](const QString& tag) { return !earlier.contains(tag); });
-    if (tags.isEmpty())
+    if (tags == earlier)
         return {};
     m_tags.insert(asset->id(), tags);
     const Result<> updated = AssetOperations(m_library).updateAssets({asset}, QVariantMap{{"tags", tags}});

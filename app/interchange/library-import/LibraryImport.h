@@ -43,7 +43,8 @@ private:
     Result<> createAsset(const DXFCPXAssetItem& clip, const client::DXFCPXLibrary& node, const CancelToken& cancel);
     Result<> updateAsset(const DXFCPXAssetItem& clip, const QString& assetID);
     Result<> createAnnotations(const DXFCPXAssetItem& clip, const client::AssetPtr& asset);
-    Result<> createTags(const DXFCPXAssetItem& clip, const client::AssetPtr& asset, const QStringList& keywords);
+    /// Those that the clips of the asset bring, and no others.
+    Result<> createTags(const client::AssetPtr& asset, const QStringList& keywords);
 
     const client::LibraryPtr m_library;
     const DXFCPXAnalyzer m_analysis;

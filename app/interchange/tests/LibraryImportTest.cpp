@@ -184,6 +184,34 @@ TEST_F(LibraryImporting, ALaterImportFollowsTheLibraryAndReplacesOnlyWhenAsked)
     EXPECT_EQ(assets.value("Recorder")->fcpxMulticam(), syncClips.first());
 }
 
+TEST_F(LibraryImporting, AnAngleTakesNoTagFromAPlainClipOfItsFile)
+{
+    // The plain clip comes first, and tags the file that the angle "A" shares with it.
+    const QString plainClip = R"(<asset-clip name="Wide" ref="r2" duration="2s">
+        <keyword start="0s" duration="2s" value="wide shot"/></asset-clip>)";
+    importDocument(document(plainClip + kMulticam));
+
+    const auto assets = assetsByName();
+    ASSERT_THAT(assets.keys(), ElementsAre("Wide", "r2", "r3"));
+    EXPECT_THAT(assets.value("Wide")->tags(), ElementsAre("wide shot"));
+    EXPECT_THAT(assets.value("r2")->tags(), testing::IsEmpty());
+    EXPECT_THAT(annotationsOf("r2"), ElementsAre("0 Laugh@30"));
+}
+
+TEST_F(LibraryImporting, SaysWhenEveryClipLiesInAProject)
+{
+    const QByteArray text =
+        document(R"(<project name="Cut"><sequence><spine><asset-clip name="Beach" ref="r1" duration="2s"/>
+        </spine></sequence></project>)");
+    EXPECT_TRUE(sidebar::dragFCPXXMLInFCPXLibraries(*dragOf(text)));
+    Sheet* panel = readyPanel();
+    EXPECT_TRUE(findControl<QLabel>(panel, LocalizedString("fcpxlibrary.import.desc.projects.only", "Show")));
+    savePicture(panel, "interchange-import-projects-only");
+    confirm(panel);
+    EXPECT_TRUE(library()->fcpxLibraryWithID("LIB"));
+    EXPECT_TRUE(assetsByName().isEmpty());
+}
+
 TEST_F(LibraryImporting, ShowsTheClipsAndGoesOnPastAnOfflineOne)
 {
     importDocument(document({}));

@@ -151,3 +151,54 @@ TEST(ClipAnnotations, ShiftsAMulticamsMarksOntoASoundAndCountsSamples)
     EXPECT_THAT(found.keywords, ElementsAre("A", "B", "B"));
     EXPECT_TRUE(ClipAnnotations::of(angle, *assetWith(AssetType::Audio, {})).annotations.isEmpty());
 }
+
+TEST(Reader, PassesOverElementsWhoseTimesCantBeRead)
+{
+    // The resource "r2", an "mc-clip" and a clip each give one time that no count of frames can hold, or no scale.
+    const QString text = QString(R"(<fcpxml version="1.6"><resources>
+        <asset id="r1" name="a" uid="U1" start="0s" duration="10s" src="file:///m/a.mov"/>
+        <asset id="r2" name="b" uid="U2" start="0s" duration="99999999999999999999s" src="file:///m/b.mov"/>
+        <media id="m1" name="Multi" uid="M"><multicam><mc-angle name="A" angleID="A">
+            <asset-clip ref="r1" offset="0s" duration="10s"/></mc-angle></multicam></media></resources>
+        <library %1><event name="Day" uid="E">
+            <asset-clip name="kept" ref="r1" start="1001/30000s" duration="10s">
+                <marker start="1s" duration="1/25s" value="good"/>
+                <marker start="2s" duration="9223372036854775807/1s" value="too long"/>
+                <marker start="5/0s" duration="1/25s" value="no scale"/>
+                <keyword start="0s" duration="10/-1s" value="negative scale"/>
+                <rating start="3/4294967296s" duration="1s" value="scale beyond 32 bits"/></asset-clip>
+            <asset-clip name="no scale" ref="r1" start="5/0s" duration="1s"/>
+            <asset-clip name="too late" ref="r1" offset="-9223372036854775808s" duration="1s"/>
+            <asset-clip name="bad medium" ref="r2" duration="1s"/>
+            <mc-clip ref="m1" name="Multi" start="1/0s" duration="10s"/>
+            <sync-clip name="Sync" duration="9223372036854775807/1s"><asset-clip name="in sync" ref="r1"/></sync-clip>
+        </event></library></fcpxml>)")
+                             .arg(location());
+    const auto read = DXFCPXAnalyzer::fcpAnalysisWithXML(text.toUtf8());
+    ASSERT_OK(read);
+    ASSERT_EQ(read->fcpAssetClipItems.size(), 1);
+    const DXFCPXAssetItem& kept = read->fcpAssetClipItems[0];
+    EXPECT_EQ(kept.name, "kept");
+    EXPECT_EQ(kept.start, (DXFCPXTime{1001, 30000}));
+    ASSERT_EQ(kept.annotations.size(), 1);
+    EXPECT_EQ(kept.annotations[0].text, "good");
+    EXPECT_TRUE(read->fcpMulticamItems[0].assetClipItems.isEmpty());
+    EXPECT_EQ(read->fcpMulticamItems.size(), 1);
+
+    const auto found = ClipAnnotations::of(kept, *assetWith(AssetType::Video, {{"video_frame_rate", 25}}));
+    EXPECT_THAT(summary(found), ElementsAre("good 25+1 00:00:01:00-00:00:01:01"));
+}
+
+TEST(Reader, CountsTheClipsThatLieInProjects)
+{
+    const QString text = QString(R"(<fcpxml version="1.6"><resources>
+        <asset id="r1" name="a" uid="U1" start="0s" duration="10s" src="file:///m/a.mov"/></resources>
+        <library %1><event name="Day" uid="E"><project name="Cut"><sequence><spine>
+            <asset-clip name="one" ref="r1" duration="1s"/><gap><clip name="two"><video ref="r1"/></clip></gap>
+            <ref-clip name="three" ref="r9"/></spine></sequence></project></event></library></fcpxml>)")
+                             .arg(location());
+    const auto read = DXFCPXAnalyzer::fcpAnalysisWithXML(text.toUtf8());
+    ASSERT_OK(read);
+    EXPECT_TRUE(read->fcpAssetClipItems.isEmpty());
+    EXPECT_EQ(read->projectClipCount, 3);
+}
