@@ -208,7 +208,7 @@ TEST_F(Editors, TheTagWindowOpensBesideItsOwnerWhereItWasLeftAndEscapeClosesIt)
     EXPECT_FALSE(tags->isVisible());
 
     tags->show();
-    tags->setGeometry(QRect(area.topLeft() + QPoint(30, 40), QSize(380, 300)));
+    tags->setGeometry(QRect(area.topLeft() + QPoint(30, 40), area.size() / 2));
     const QRect left = tags->geometry();
     tags.reset(); // as at quitting
     DXTagsWindow again(&owner);
