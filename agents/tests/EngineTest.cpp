@@ -180,6 +180,22 @@ TEST_F(Engine, ACopyNeverOverwritesAndCountsOnlyTheSameBytesAsDone)
     EXPECT_EQ(job(1)["error"], LocalizedString("component.source.file.already.exist", sameSize));
 }
 
+TEST_F(Engine, AnUploadNeverReplacesARemoteFileAndCountsOnlyTheSameBytesAsDone)
+{
+    makeFileAtMaster("movie");
+    createAsset();
+    const TestTransferServer identical("sftp"), other("http");
+    ASSERT_OK(files::write(identical.folder() + "/clip.mov", "movie"));
+    const QString theirs = other.folder() + "/clip.mov";
+    ASSERT_OK(files::write(theirs, "moviE"));
+    runWorkflow({sendTo(identical), sendTo(other)});
+
+    ASSERT_TRUE(jobsReach({Done, Failed}));
+    EXPECT_EQ(contentOf(theirs), "moviE");
+    const QString address = transfer::TransferClient(other.account()).displayURL("/clip.mov");
+    EXPECT_EQ(job(1)["error"], LocalizedString("component.source.file.already.exist", address));
+}
+
 TEST_F(Engine, ACancelledCopyLeavesNothing)
 {
     makeLargeMaster();

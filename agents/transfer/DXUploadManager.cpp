@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Texts.h"
 #include "platform/transfer/TransferClient.h"
 #include "service-links/agent-links/WorkflowProtocols.h"
 
@@ -28,6 +29,18 @@ QString remotePathFor(const Job& job, const QString& protocol, const QString& lo
     return paths::join("/", startPath.isEmpty() && protocol == "sftp" ? "~" : startPath, paths::fileName(localPath));
 }
 
+/// Jobs that follow may act on the remote file, so only the same bytes count as this upload done before.
+JobOutcome alreadyThere(const QString& localPath, const QString& remotePath, const transfer::TransferClient& client)
+{
+    const Result<bool> same = client.holdsSameBytes(localPath, remotePath);
+    if (!same && same.error().isCancelled())
+        return JobOutcome::failed("component.upload.canceled");
+    if (!same)
+        logLine("upload error : %@", same.error());
+    const QString address = client.displayURL(remotePath);
+    return {same.valueOr(false), address, LocalizedString("component.source.file.already.exist", address)};
+}
+
 JobOutcome startUploadFileAtPath(const QString& localPath, const transfer::Account& account, const Job& job)
 {
     const transfer::TransferClient client(account, job.cancel);
@@ -42,13 +55,17 @@ JobOutcome startUploadFileAtPath(const QString& localPath, const transfer::Accou
     }
 
     bool hasBegun = false;
-    const Result<> sent =
-        client.upload(localPath, remotePath, [&, progress = job.byteProgress()](qint64 done, qint64 total) {
+    const Result<> sent = client.upload(
+        localPath, remotePath,
+        [&, progress = job.byteProgress()](qint64 done, qint64 total) {
             hasBegun = true;
             progress(done, total);
-        });
+        },
+        transfer::TransferClient::IfExists::Fail);
     if (sent)
         return JobOutcome::succeeded(client.displayURL(remotePath));
+    if (sent.error().is(kPosixErrorDomain, EEXIST))
+        return alreadyThere(localPath, remotePath, client);
     if (!sent.error().isCancelled()) {
         logLine("upload error : %@", sent.error());
         return JobOutcome::failed(sent.error(), client.displayURL(remotePath));

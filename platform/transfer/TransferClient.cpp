@@ -20,6 +20,8 @@ namespace {
 constexpr long kConnectSeconds = 30;
 constexpr long kStalledSeconds = 120;
 constexpr long kNewFilePermissions = 0777;
+constexpr long kNotFound = 404;
+constexpr long kPreconditionFailed = 412;
 
 bool isWebDAV(const Account& account)
 {
@@ -31,6 +33,11 @@ QString baseURL(const Account& account)
     const bool isBareIPv6 = account.host.contains(':') && !account.host.startsWith('[');
     return formatText("%@://%@:%ld", account.protocol, isBareIPv6 ? '[' + account.host + ']' : account.host,
                       account.port);
+}
+
+Error alreadyThere(const QString& remotePath)
+{
+    return Error::posix(EEXIST, "Could not send " + remotePath);
 }
 
 QString asFolder(const QString& path)
@@ -78,11 +85,17 @@ public:
         set(option, m_line.get());
     }
 
+    /// Hands what arrives to `sink` in place of keeping it; `sink` answers false to stop the transfer.
+    void setSink(std::function<bool(QByteArrayView)> sink) { m_sink = std::move(sink); }
+
+    CURLcode code() const { return m_code; }
+    long status() const { return m_status; }
+
     Result<QByteArray> perform(std::function<void(qint64, qint64)> progress = {})
     {
         m_progress = std::move(progress);
-        const CURLcode code = curl_easy_perform(m_handle.get());
-        long status = 0;
+        const CURLcode code = m_code = curl_easy_perform(m_handle.get());
+        long& status = m_status;
         curl_easy_getinfo(m_handle.get(), CURLINFO_RESPONSE_CODE, &status);
         const bool isRedirected = isWebDAV(m_account) && status >= 300 && status < 400; // nothing was stored
         if (m_failure)
@@ -124,6 +137,8 @@ private:
 
     static size_t onData(char* bytes, size_t, size_t size, Operation* self)
     {
+        if (self->m_sink)
+            return self->m_sink({bytes, static_cast<qsizetype>(size)}) ? size : 0;
         self->m_received.append(bytes, static_cast<qsizetype>(size));
         return size;
     }
@@ -143,6 +158,9 @@ private:
     std::optional<Error> m_failure;
     QByteArray m_received;
     std::function<void(qint64, qint64)> m_progress;
+    std::function<bool(QByteArrayView)> m_sink;
+    CURLcode m_code = CURLE_OK;
+    long m_status = 0;
     curl_off_t m_sent = 0;
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> m_line{nullptr, curl_slist_free_all};
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_handle{curl_easy_init(), curl_easy_cleanup};
@@ -198,10 +216,17 @@ Result<QStringList> TransferClient::listFolders(const QString& remotePath) const
 }
 
 Result<> TransferClient::upload(const QString& localPath, const QString& remotePath,
-                                const std::function<void(qint64, qint64)>& progress) const
+                                const std::function<void(qint64, qint64)>& progress, IfExists ifExists) const
 {
     if (files::isFolder(localPath))
         return Error::posix(EISDIR, "Could not send " + localPath);
+    const bool mayReplace = ifExists == IfExists::Replace;
+    if (!mayReplace) {
+        const Result<bool> there = exists(remotePath);
+        RETURN_IF_FAILED(there);
+        if (*there)
+            return alreadyThere(remotePath);
+    }
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(NativePath(localPath), "rbe"), std::fclose);
     if (!file)
         return Error::posix(errno, "Could not read " + localPath);
@@ -210,8 +235,45 @@ Result<> TransferClient::upload(const QString& localPath, const QString& remoteP
     operation.set(CURLOPT_READDATA, file.get());
     operation.set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(files::totalSize(localPath)));
     operation.set(CURLOPT_NEW_FILE_PERMS, kNewFilePermissions);
-    RETURN_IF_FAILED(operation.perform(progress));
+    if (!mayReplace && isWebDAV(m_account))
+        operation.setLine(CURLOPT_HTTPHEADER, "If-None-Match: *");
+    const Result<QByteArray> sent = operation.perform(progress);
+    if (!sent && !mayReplace && operation.status() == kPreconditionFailed)
+        return alreadyThere(remotePath);
+    RETURN_IF_FAILED(sent);
     return {};
+}
+
+Result<bool> TransferClient::exists(const QString& remotePath) const
+{
+    Operation operation(m_account, remotePath, m_cancel);
+    operation.set(CURLOPT_NOBODY, 1L);
+    const Result<QByteArray> answer = operation.perform();
+    if (answer)
+        return true;
+    if (operation.code() == CURLE_REMOTE_FILE_NOT_FOUND || operation.status() == kNotFound)
+        return false;
+    return answer.error();
+}
+
+Result<bool> TransferClient::holdsSameBytes(const QString& localPath, const QString& remotePath) const
+{
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(NativePath(localPath), "rbe"), std::fclose);
+    if (!file)
+        return Error::posix(errno, "Could not read " + localPath);
+    Operation operation(m_account, remotePath, m_cancel);
+    bool isSame = true;
+    QByteArray mine;
+    operation.setSink([&](QByteArrayView theirs) {
+        mine.resize(theirs.size());
+        isSame = std::fread(mine.data(), 1, size_t(mine.size()), file.get()) == size_t(theirs.size()) && mine == theirs;
+        return isSame;
+    });
+    const Result<QByteArray> read = operation.perform();
+    if (!isSame)
+        return false;
+    RETURN_IF_FAILED(read);
+    return std::fgetc(file.get()) == EOF; // the remote file may end before the local one
 }
 
 Result<> TransferClient::remove(const QString& remotePath) const

@@ -38,9 +38,21 @@ public:
     /// The names of the folders in a remote folder, sorted.
     Result<QStringList> listFolders(const QString& remotePath) const;
 
-    /// Makes or replaces a remote file. Missing folders are not made.
+    /// What an upload does where the remote file is there already.
+    enum class IfExists { Replace, Fail };
+
+    /// Makes or replaces a remote file. Missing folders are not made. With `IfExists::Fail` a file that is there
+    /// already fails it with EEXIST and stays as it is; only WebDAV can refuse that in the same request, so on FTP and
+    /// SFTP a file made by someone else between the look and the write is still replaced.
     Result<> upload(const QString& localPath, const QString& remotePath,
-                    const std::function<void(qint64 done, qint64 total)>& progress) const;
+                    const std::function<void(qint64 done, qint64 total)>& progress,
+                    IfExists ifExists = IfExists::Replace) const;
+
+    /// Whether a remote file is there.
+    Result<bool> exists(const QString& remotePath) const;
+
+    /// Whether the remote file holds the same bytes as the local one. It is read only as far as they agree.
+    Result<bool> holdsSameBytes(const QString& localPath, const QString& remotePath) const;
 
     Result<> remove(const QString& remotePath) const;
 

@@ -41,3 +41,31 @@ TEST(TransferClient, RefusesAHostWhoseKeyIsUnknownOrHasChanged)
     EXPECT_EQ(errorCode(client.upload(makeFile("a.mov"), "/a.mov", {})), ChangedHostKey);
     EXPECT_TRUE(files::list(server.folder())->isEmpty());
 }
+
+TEST(TransferClient, KeepsARemoteFileThatItMayNotReplaceAndComparesItsBytes)
+{
+    const QString clip = makeFile("clip.mov", "content");
+    for (const char* protocol : {"ftp", "sftp", "http"}) {
+        SCOPED_TRACE(protocol);
+        const TestTransferServer server(protocol);
+        server.trustHostKey();
+        const TransferClient client(server.account());
+        const QString theirs = server.folder() + "/clip.mov";
+        ASSERT_OK(files::write(theirs, "theirs"));
+
+        EXPECT_EQ(client.exists("/clip.mov").valueOr(false), true);
+        EXPECT_EQ(client.exists("/gone.mov").valueOr(true), false);
+        const Result<> refused = client.upload(clip, "/clip.mov", {}, TransferClient::IfExists::Fail);
+        EXPECT_TRUE(!refused && refused.error().is(kPosixErrorDomain, EEXIST));
+        EXPECT_EQ(contentOf(theirs), "theirs");
+        ASSERT_OK(client.upload(clip, "/new.mov", {}, TransferClient::IfExists::Fail));
+        EXPECT_EQ(contentOf(server.folder() + "/new.mov"), "content");
+
+        for (const auto& [remote, same] : std::initializer_list<std::pair<QByteArray, bool>>{
+                 {"content", true}, {"contenu", false}, {"conten", false}, {"content!", false}, {"", false}}) {
+            ASSERT_OK(files::write(theirs, remote));
+            EXPECT_EQ(client.holdsSameBytes(clip, "/clip.mov").valueOr(!same), same) << remote.constData();
+        }
+        EXPECT_FALSE(client.holdsSameBytes(clip, "/gone.mov"));
+    }
+}
