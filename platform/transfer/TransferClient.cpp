@@ -37,7 +37,19 @@ QString baseURL(const Account& account)
 
 Error alreadyThere(const QString& remotePath)
 {
-    return Error::posix(EEXIST, "Could not send " + remotePath);
+    return Error::posix(EEXIST, "Could not name " + remotePath);
+}
+
+/// A name for a command line of the protocol, which a line break would end.
+bool isSafeInCommand(const QString& remotePath)
+{
+    return !remotePath.contains('\r') && !remotePath.contains('\n');
+}
+
+QString quotedForSFTP(const QString& remotePath)
+{
+    QString quoted = remotePath.startsWith("/~/") ? remotePath.sliced(3) : remotePath;
+    return '"' + quoted.replace('\\', "\\\\").replace('"', "\\\"") + '"';
 }
 
 QString asFolder(const QString& path)
@@ -79,9 +91,15 @@ public:
     }
 
     /// For the options that take a list: a header, or a command for the server.
-    void setLine(CURLoption option, const QString& line)
+    void setLine(CURLoption option, const QString& line) { setLines(option, {line}); }
+
+    void setLines(CURLoption option, const QStringList& lines)
     {
-        m_line.reset(curl_slist_append(nullptr, qUtf8Printable(line)));
+        m_line.reset();
+        curl_slist* list = nullptr;
+        for (const QString& line : lines)
+            list = curl_slist_append(list, qUtf8Printable(line));
+        m_line.reset(list);
         set(option, m_line.get());
     }
 
@@ -216,17 +234,10 @@ Result<QStringList> TransferClient::listFolders(const QString& remotePath) const
 }
 
 Result<> TransferClient::upload(const QString& localPath, const QString& remotePath,
-                                const std::function<void(qint64, qint64)>& progress, IfExists ifExists) const
+                                const std::function<void(qint64, qint64)>& progress) const
 {
     if (files::isFolder(localPath))
         return Error::posix(EISDIR, "Could not send " + localPath);
-    const bool mayReplace = ifExists == IfExists::Replace;
-    if (!mayReplace) {
-        const Result<bool> there = exists(remotePath);
-        RETURN_IF_FAILED(there);
-        if (*there)
-            return alreadyThere(remotePath);
-    }
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(NativePath(localPath), "rbe"), std::fclose);
     if (!file)
         return Error::posix(errno, "Could not read " + localPath);
@@ -235,12 +246,7 @@ Result<> TransferClient::upload(const QString& localPath, const QString& remoteP
     operation.set(CURLOPT_READDATA, file.get());
     operation.set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(files::totalSize(localPath)));
     operation.set(CURLOPT_NEW_FILE_PERMS, kNewFilePermissions);
-    if (!mayReplace && isWebDAV(m_account))
-        operation.setLine(CURLOPT_HTTPHEADER, "If-None-Match: *");
-    const Result<QByteArray> sent = operation.perform(progress);
-    if (!sent && !mayReplace && operation.status() == kPreconditionFailed)
-        return alreadyThere(remotePath);
-    RETURN_IF_FAILED(sent);
+    RETURN_IF_FAILED(operation.perform(progress));
     return {};
 }
 
@@ -278,19 +284,42 @@ Result<bool> TransferClient::holdsSameBytes(const QString& localPath, const QStr
 
 Result<> TransferClient::remove(const QString& remotePath) const
 {
-    // The name goes into a command line of the protocol, which a line break would end.
-    if (remotePath.contains('\r') || remotePath.contains('\n'))
+    if (!isSafeInCommand(remotePath))
         return Error::posix(EINVAL, "Could not remove " + remotePath);
     Operation operation(m_account, isWebDAV(m_account) ? remotePath : asFolder(paths::parent(remotePath)), m_cancel);
     if (isWebDAV(m_account)) {
         operation.set(CURLOPT_CUSTOMREQUEST, "DELETE");
     } else if (m_account.protocol == "sftp") {
-        QString quoted = remotePath.startsWith("/~/") ? remotePath.sliced(3) : remotePath;
-        operation.setLine(CURLOPT_QUOTE, "rm \"" + quoted.replace('\\', "\\\\").replace('"', "\\\"") + '"');
+        operation.setLine(CURLOPT_QUOTE, "rm " + quotedForSFTP(remotePath));
     } else {
         operation.setLine(CURLOPT_POSTQUOTE, "DELE " + paths::fileName(remotePath));
     }
     RETURN_IF_FAILED(operation.perform());
+    return {};
+}
+
+} // namespace transfer
+
+namespace transfer {
+
+Result<> TransferClient::rename(const QString& from, const QString& to) const
+{
+    if (!isSafeInCommand(from) || !isSafeInCommand(to) || paths::parent(from) != paths::parent(to))
+        return Error::posix(EINVAL, "Could not rename " + from);
+    Operation operation(m_account, isWebDAV(m_account) ? from : asFolder(paths::parent(from)), m_cancel);
+    if (isWebDAV(m_account)) {
+        operation.set(CURLOPT_CUSTOMREQUEST, "MOVE");
+        operation.setLines(CURLOPT_HTTPHEADER,
+                           {"Destination: " + baseURL(m_account) + http::encodePath(to), "Overwrite: F"});
+    } else if (m_account.protocol == "sftp") {
+        operation.setLine(CURLOPT_QUOTE, "rename " + quotedForSFTP(from) + ' ' + quotedForSFTP(to));
+    } else {
+        operation.setLines(CURLOPT_POSTQUOTE, {"RNFR " + paths::fileName(from), "RNTO " + paths::fileName(to)});
+    }
+    const Result<QByteArray> moved = operation.perform();
+    if (!moved && isWebDAV(m_account) && operation.status() == kPreconditionFailed)
+        return alreadyThere(to);
+    RETURN_IF_FAILED(moved);
     return {};
 }
 

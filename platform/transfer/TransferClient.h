@@ -38,15 +38,13 @@ public:
     /// The names of the folders in a remote folder, sorted.
     Result<QStringList> listFolders(const QString& remotePath) const;
 
-    /// What an upload does where the remote file is there already.
-    enum class IfExists { Replace, Fail };
-
-    /// Makes or replaces a remote file. Missing folders are not made. With `IfExists::Fail` a file that is there
-    /// already fails it with EEXIST and stays as it is; only WebDAV can refuse that in the same request, so on FTP and
-    /// SFTP a file made by someone else between the look and the write is still replaced.
+    /// Makes or replaces a remote file. Missing folders are not made.
     Result<> upload(const QString& localPath, const QString& remotePath,
-                    const std::function<void(qint64 done, qint64 total)>& progress,
-                    IfExists ifExists = IfExists::Replace) const;
+                    const std::function<void(qint64 done, qint64 total)>& progress) const;
+
+    /// Gives a remote file another name in the same folder. WebDAV refuses to replace a file there, which fails it
+    /// with EEXIST; FTP and SFTP servers may replace it, so look first.
+    Result<> rename(const QString& from, const QString& to) const;
 
     /// Whether a remote file is there.
     Result<bool> exists(const QString& remotePath) const;

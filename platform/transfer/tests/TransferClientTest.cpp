@@ -42,7 +42,7 @@ TEST(TransferClient, RefusesAHostWhoseKeyIsUnknownOrHasChanged)
     EXPECT_TRUE(files::list(server.folder())->isEmpty());
 }
 
-TEST(TransferClient, KeepsARemoteFileThatItMayNotReplaceAndComparesItsBytes)
+TEST(TransferClient, RenamesLooksForAndComparesRemoteFiles)
 {
     const QString clip = makeFile("clip.mov", "content");
     for (const char* protocol : {"ftp", "sftp", "http"}) {
@@ -55,11 +55,16 @@ TEST(TransferClient, KeepsARemoteFileThatItMayNotReplaceAndComparesItsBytes)
 
         EXPECT_EQ(client.exists("/clip.mov").valueOr(false), true);
         EXPECT_EQ(client.exists("/gone.mov").valueOr(true), false);
-        const Result<> refused = client.upload(clip, "/clip.mov", {}, TransferClient::IfExists::Fail);
-        EXPECT_TRUE(!refused && refused.error().is(kPosixErrorDomain, EEXIST));
-        EXPECT_EQ(contentOf(theirs), "theirs");
-        ASSERT_OK(client.upload(clip, "/new.mov", {}, TransferClient::IfExists::Fail));
-        EXPECT_EQ(contentOf(server.folder() + "/new.mov"), "content");
+        ASSERT_OK(client.upload(clip, "/.partial.mov", {}));
+        ASSERT_OK(client.rename("/.partial.mov", "/new \"1\".mov"));
+        EXPECT_EQ(contentOf(server.folder() + "/new \"1\".mov"), "content");
+        EXPECT_FALSE(files::exists(server.folder() + "/.partial.mov"));
+        if (QString(protocol) == "http") {
+            ASSERT_OK(client.upload(clip, "/.partial.mov", {}));
+            const Result<> refused = client.rename("/.partial.mov", "/clip.mov");
+            EXPECT_TRUE(!refused && refused.error().is(kPosixErrorDomain, EEXIST));
+            EXPECT_EQ(contentOf(theirs), "theirs");
+        }
 
         for (const auto& [remote, same] : std::initializer_list<std::pair<QByteArray, bool>>{
                  {"content", true}, {"contenu", false}, {"conten", false}, {"content!", false}, {"", false}}) {
