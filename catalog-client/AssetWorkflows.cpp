@@ -153,15 +153,26 @@ void AssetWorkflows::retryWorklfowWithJobID(const QString& jobID)
     engine().retryJobWithID(jobID);
 }
 
-DXWorkflowAssetItem currentWorkflowItemWithType(JobType type)
+QList<DXWorkflowAssetItem> currentWorkflowItemsWithType(JobType type)
 {
-    const auto job = askEngine<QVariantMap>([&](auto done) { engine().searchWorkflowWithJobType(type, done); });
-    DXWorkflowAssetItem idle{{.action = actionStringWithJobType(type)}};
-    DXWorkflowAssetItem item = DXWorkflowAssetItem::workflowAssetItemWithDictionary(job).value_or(idle);
-    item.jobType = type;
-    if (const LibraryPtr library = DXLibraryManager::sharedManager().libraryForDBName(item.dbName))
-        item.asset = DXSearchManager::sharedManager().searchAssetWithLibrary(library, item.assetID).valueOr(nullptr);
-    return item;
+    const auto jobs = askEngine<QVariantList>([&](auto done) { engine().searchWorkflowsWithJobType(type, done); });
+    QList<DXWorkflowAssetItem> items;
+    for (const QVariant& job : jobs) {
+        std::optional<DXWorkflowAssetItem> item = DXWorkflowAssetItem::workflowAssetItemWithDictionary(job.toMap());
+        if (!item)
+            continue;
+        item->jobType = type;
+        if (const LibraryPtr library = DXLibraryManager::sharedManager().libraryForDBName(item->dbName))
+            item->asset =
+                DXSearchManager::sharedManager().searchAssetWithLibrary(library, item->assetID).valueOr(nullptr);
+        items << *item;
+    }
+    if (items.isEmpty()) {
+        DXWorkflowAssetItem idle{{.action = actionStringWithJobType(type)}};
+        idle.jobType = type;
+        items << idle;
+    }
+    return items;
 }
 
 QString actionStringWithJobType(JobType type)

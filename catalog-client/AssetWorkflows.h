@@ -37,9 +37,9 @@ private:
     AssetPtr m_asset;
 };
 
-/// The job of that type which the engine is working on, with its asset. While there is none, the item has only its
-/// type and action. Waits for the engine and the catalog.
-DXWorkflowAssetItem currentWorkflowItemWithType(JobType type);
+/// The jobs of that type which the engine is working on, oldest first, each with its asset. While there is none, one
+/// item with only its type and action. Waits for the engine and the catalog.
+QList<DXWorkflowAssetItem> currentWorkflowItemsWithType(JobType type);
 
 /// The action that an idle job type is listed under.
 QString actionStringWithJobType(JobType type);

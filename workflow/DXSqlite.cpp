@@ -230,15 +230,27 @@ Result<bool> DXSqlite::searchWorkflowWithAssetID(const QString& assetID, const Q
 
 Result<QVariantMap> DXSqlite::searchCurrentWorkflowItemWithType(JobType type)
 {
+    const auto working = searchCurrentWorkflowItemsWithType(type);
+    RETURN_IF_FAILED(working);
+    return working->value(0).toMap();
+}
+
+Result<QVariantList> DXSqlite::searchCurrentWorkflowItemsWithType(JobType type)
+{
     if (type == JobType::Unknown)
         return corvixError(ErrorCodeInvalidParameter);
-    const auto working = select(kListedColumns + ", dbname, assetid, output, data", "jobtype = ? AND status = ?",
-                                {stored(type), stored(JobStatus::Working)}, 0, 1);
+    auto working = select(kListedColumns + ", dbname, assetid, output, data", "jobtype = ? AND status = ?",
+                          {stored(type), stored(JobStatus::Working)}, 0, kUsualListLimit);
     RETURN_IF_FAILED(working);
-    QVariantMap job = working->value(0).toMap();
-    if (!job.isEmpty())
-        job.insert("queuecount", countOfQueueWithJobType(type).valueOr(0));
-    return job;
+    if (working->isEmpty())
+        return working;
+    const qint64 waiting = countOfQueueWithJobType(type).valueOr(0);
+    for (QVariant& job : *working) {
+        QVariantMap fields = job.toMap();
+        fields.insert("queuecount", waiting);
+        job = fields;
+    }
+    return working;
 }
 
 Result<qint64> DXSqlite::countOfQueueWithJobType(JobType type)

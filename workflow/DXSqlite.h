@@ -62,6 +62,8 @@ public:
     /// The working job of the type, listed as above with "dbname", "assetid", "output", "data" and "queuecount".
     /// Empty when none is working.
     Result<QVariantMap> searchCurrentWorkflowItemWithType(JobType type);
+    /// Every working job of the type, as above, oldest first: a worker with lanes runs several side by side.
+    Result<QVariantList> searchCurrentWorkflowItemsWithType(JobType type);
 
     /// The number of waiting jobs of the type.
     Result<qint64> countOfQueueWithJobType(JobType type);

@@ -101,6 +101,8 @@ void DXWorkflowEngineAgent::exportQueueOperations(ipc::Exports& exports)
                std::bind_front(&DXSqlite::searchWorkflowWithAssetID, &m_queue));
     exports.on(engine::searchWorkflowWithJobType,
                std::bind_front(&DXSqlite::searchCurrentWorkflowItemWithType, &m_queue));
+    exports.on(engine::searchWorkflowsWithJobType,
+               std::bind_front(&DXSqlite::searchCurrentWorkflowItemsWithType, &m_queue));
 }
 
 void DXWorkflowEngineAgent::startWorkFlowWithPort(int port, const QString& localPassword)

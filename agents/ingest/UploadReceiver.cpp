@@ -1,54 +1,18 @@
 #include "agents/ingest/UploadReceiver.h"
 
+#include "platform/FileCompare.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PathComponent.h"
 #include "platform/Paths.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace server {
 
 namespace {
 
-constexpr qsizetype kCompareChunk = 1 << 20;
-
 const QByteArray kDifferentMaster = "A different file of this name is in the library already.";
-
-/// Fills the buffer as far as the file goes: the number of bytes read, or -1.
-qsizetype readChunk(const FileDescriptor& file, QByteArray& buffer)
-{
-    qsizetype filled = 0;
-    while (filled < buffer.size()) {
-        const ssize_t count = ::read(file.get(), buffer.data() + filled, buffer.size() - filled);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return count < 0 ? -1 : filled;
-        filled += count;
-    }
-    return filled;
-}
-
-/// Whether two files hold the same bytes; false also when either can't be read.
-bool haveSameContent(const QString& first, const QString& second)
-{
-    const auto a = FileDescriptor::open(first, O_RDONLY);
-    const auto b = FileDescriptor::open(second, O_RDONLY);
-    if (!a || !b)
-        return false;
-    QByteArray left(kCompareChunk, Qt::Uninitialized);
-    QByteArray right(kCompareChunk, Qt::Uninitialized);
-    for (;;) {
-        const qsizetype count = readChunk(*a, left);
-        if (count < 0 || readChunk(*b, right) != count ||
-            QByteArrayView(left).first(count) != QByteArrayView(right).first(count))
-            return false;
-        if (count < kCompareChunk)
-            return true;
-    }
-}
 
 } // namespace
 
@@ -119,7 +83,8 @@ void UploadReceiver::completeFile()
         m_file.close();
         std::ignore = files::flush(paths::parent(m_path)); // the sender may now wipe its card
     } else if (isMaster && named.error().is(kPosixErrorDomain, EEXIST)) {
-        const bool isSame = haveSameContent(m_temporaryPath, m_path);
+        // What can't be read counts as another file: the stored master stays and the sender hears why.
+        const bool isSame = files::haveSameContent(m_temporaryPath, m_path).valueOr(false);
         discardFile();
         if (!isSame) {
             logLine("Refused an upload of another file as %@", m_path);

@@ -180,6 +180,54 @@ TEST_F(Engine, ACopyNeverOverwritesAndCountsOnlyTheSameBytesAsDone)
     EXPECT_EQ(job(1)["error"], LocalizedString("component.source.file.already.exist", sameSize));
 }
 
+TEST_F(Engine, AnUploadNeverReplacesARemoteFileAndCountsOnlyTheSameBytesAsDone)
+{
+    makeFileAtMaster("movie");
+    createAsset();
+    const TestTransferServer identical("sftp"), other("http");
+    ASSERT_OK(files::write(identical.folder() + "/clip.mov", "movie"));
+    const QString theirs = other.folder() + "/clip.mov";
+    ASSERT_OK(files::write(theirs, "moviE"));
+    runWorkflow({sendTo(identical), sendTo(other)});
+
+    ASSERT_TRUE(jobsReach({Done, Failed}));
+    EXPECT_EQ(contentOf(theirs), "moviE");
+    const QString address = transfer::TransferClient(other.account()).displayURL("/clip.mov");
+    EXPECT_EQ(job(1)["error"], LocalizedString("component.source.file.already.exist", address));
+}
+
+TEST_F(Engine, AnUploadThatItsWorkerDiedInIsSentWholeOnTheSecondTry)
+{
+    constexpr qint64 kSize = kLargeSize / 2;
+    ASSERT_TRUE(QFile::resize(makeFileAtMaster({}), kSize));
+    createAsset();
+    const TestTransferServer ftp("ftp");
+    runWorkflow({sendTo(ftp)});
+    ASSERT_TRUE(waitUntil([&] { return files::totalSize(ftp.folder()) > 0; }));
+    const int worker = processOf("UploadWorker");
+    ::kill(worker, SIGSTOP);
+    EXPECT_FALSE(files::exists(ftp.folder() + "/clip.mov"));
+    ::kill(worker, SIGKILL);
+
+    ASSERT_TRUE(jobsReach({Done}));
+    EXPECT_EQ(*files::list(ftp.folder()), QStringList{"clip.mov"});
+    EXPECT_EQ(files::totalSize(ftp.folder()), kSize);
+}
+
+TEST_F(Engine, ACancelledUploadLeavesNothingOnTheServer)
+{
+    ASSERT_TRUE(QFile::resize(makeFileAtMaster({}), kLargeSize));
+    createAsset();
+    const TestTransferServer sftp("sftp");
+    runWorkflow({sendTo(sftp)});
+    ASSERT_TRUE(waitUntil([&] { return files::totalSize(sftp.folder()) > 0; }));
+    EXPECT_OK(engine.connection().call(DXJobControl::cancelWorkflowWithAssetID, {assetID}));
+
+    ASSERT_TRUE(jobsReach({Failed}));
+    EXPECT_EQ(job(0)["error"], "The transfer was cancelled.");
+    EXPECT_TRUE(waitUntil([&] { return files::list(sftp.folder())->isEmpty(); }));
+}
+
 TEST_F(Engine, ACancelledCopyLeavesNothing)
 {
     makeLargeMaster();

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Texts.h"
 #include "platform/transfer/TransferClient.h"
 #include "service-links/agent-links/WorkflowProtocols.h"
 
@@ -28,6 +29,18 @@ QString remotePathFor(const Job& job, const QString& protocol, const QString& lo
     return paths::join("/", startPath.isEmpty() && protocol == "sftp" ? "~" : startPath, paths::fileName(localPath));
 }
 
+/// Jobs that follow may act on the remote file, so only the same bytes count as this upload done before.
+JobOutcome alreadyThere(const QString& localPath, const QString& remotePath, const transfer::TransferClient& client)
+{
+    const Result<bool> same = client.holdsSameBytes(localPath, remotePath);
+    if (!same && same.error().isCancelled())
+        return JobOutcome::failed("component.upload.canceled");
+    if (!same)
+        logLine("upload error : %@", same.error());
+    const QString address = client.displayURL(remotePath);
+    return {same.valueOr(false), address, LocalizedString("component.source.file.already.exist", address)};
+}
+
 JobOutcome startUploadFileAtPath(const QString& localPath, const transfer::Account& account, const Job& job)
 {
     const transfer::TransferClient client(account, job.cancel);
@@ -41,22 +54,39 @@ JobOutcome startUploadFileAtPath(const QString& localPath, const transfer::Accou
         }
     }
 
-    bool hasBegun = false;
-    const Result<> sent =
-        client.upload(localPath, remotePath, [&, progress = job.byteProgress()](qint64 done, qint64 total) {
-            hasBegun = true;
-            progress(done, total);
-        });
-    if (sent)
+    // Sent under a name of the job's own and named only when whole: neither a file of the user's nor half a file ever
+    // goes by the name, and a second try replaces what the first one left.
+    const QString stagingPath = job.stagingPathFor(remotePath);
+    const auto failed = [&](const Error& error) {
+        if (!error.isCancelled()) {
+            logLine("upload error : %@", error);
+            return JobOutcome::failed(error, client.displayURL(remotePath));
+        }
+        if (const Result<> removed = transfer::TransferClient(account).remove(stagingPath); !removed)
+            logLine("upload error : %@", removed.error());
+        return JobOutcome::failed("component.upload.canceled");
+    };
+    const auto isFree = [&]() -> Result<bool> {
+        const Result<bool> there = client.exists(remotePath);
+        RETURN_IF_FAILED(there);
+        return !*there;
+    };
+
+    if (const Result<bool> free = isFree(); !free || !*free)
+        return free ? alreadyThere(localPath, remotePath, client) : failed(free.error());
+    if (const Result<> sent = client.upload(localPath, stagingPath, job.byteProgress()); !sent)
+        return failed(sent.error());
+    const Result<bool> free = isFree();
+    const Result<> named = free && *free ? client.rename(stagingPath, remotePath) : Result<>();
+    if (free && *free && named)
         return JobOutcome::succeeded(client.displayURL(remotePath));
-    if (!sent.error().isCancelled()) {
-        logLine("upload error : %@", sent.error());
-        return JobOutcome::failed(sent.error(), client.displayURL(remotePath));
-    }
-    // Before the first byte, a remote file of that name is not ours to delete.
-    if (const Result<> removed = hasBegun ? transfer::TransferClient(account).remove(remotePath) : Result<>(); !removed)
+    if (const Result<> removed = transfer::TransferClient(account).remove(stagingPath); !removed)
         logLine("upload error : %@", removed.error());
-    return JobOutcome::failed("component.upload.canceled");
+    if (!free)
+        return failed(free.error());
+    if (*free && !named.error().is(kPosixErrorDomain, EEXIST))
+        return failed(named.error());
+    return alreadyThere(localPath, remotePath, client);
 }
 
 } // namespace

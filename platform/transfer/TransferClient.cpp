@@ -20,6 +20,8 @@ namespace {
 constexpr long kConnectSeconds = 30;
 constexpr long kStalledSeconds = 120;
 constexpr long kNewFilePermissions = 0777;
+constexpr long kNotFound = 404;
+constexpr long kPreconditionFailed = 412;
 
 bool isWebDAV(const Account& account)
 {
@@ -31,6 +33,23 @@ QString baseURL(const Account& account)
     const bool isBareIPv6 = account.host.contains(':') && !account.host.startsWith('[');
     return formatText("%@://%@:%ld", account.protocol, isBareIPv6 ? '[' + account.host + ']' : account.host,
                       account.port);
+}
+
+Error alreadyThere(const QString& remotePath)
+{
+    return Error::posix(EEXIST, "Could not name " + remotePath);
+}
+
+/// A name for a command line of the protocol, which a line break would end.
+bool isSafeInCommand(const QString& remotePath)
+{
+    return !remotePath.contains('\r') && !remotePath.contains('\n');
+}
+
+QString quotedForSFTP(const QString& remotePath)
+{
+    QString quoted = remotePath.startsWith("/~/") ? remotePath.sliced(3) : remotePath;
+    return '"' + quoted.replace('\\', "\\\\").replace('"', "\\\"") + '"';
 }
 
 QString asFolder(const QString& path)
@@ -92,17 +111,29 @@ public:
     }
 
     /// For the options that take a list: a header, or a command for the server.
-    void setLine(CURLoption option, const QString& line)
+    void setLine(CURLoption option, const QString& line) { setLines(option, {line}); }
+
+    void setLines(CURLoption option, const QStringList& lines)
     {
-        m_line.reset(curl_slist_append(nullptr, qUtf8Printable(line)));
+        m_line.reset();
+        curl_slist* list = nullptr;
+        for (const QString& line : lines)
+            list = curl_slist_append(list, qUtf8Printable(line));
+        m_line.reset(list);
         set(option, m_line.get());
     }
+
+    /// Hands what arrives to `sink` in place of keeping it; `sink` answers false to stop the transfer.
+    void setSink(std::function<bool(QByteArrayView)> sink) { m_sink = std::move(sink); }
+
+    CURLcode code() const { return m_code; }
+    long status() const { return m_status; }
 
     Result<QByteArray> perform(std::function<void(qint64, qint64)> progress = {})
     {
         m_progress = std::move(progress);
-        const CURLcode code = curl_easy_perform(m_handle.get());
-        long status = 0;
+        const CURLcode code = m_code = curl_easy_perform(m_handle.get());
+        long& status = m_status;
         curl_easy_getinfo(m_handle.get(), CURLINFO_RESPONSE_CODE, &status);
         const bool isRedirected = isWebDAV(m_account) && status >= 300 && status < 400; // nothing was stored
         if (m_failure)
@@ -147,6 +178,8 @@ private:
 
     static size_t onData(char* bytes, size_t, size_t size, Operation* self)
     {
+        if (self->m_sink)
+            return self->m_sink({bytes, static_cast<qsizetype>(size)}) ? size : 0;
         self->m_received.append(bytes, static_cast<qsizetype>(size));
         return size;
     }
@@ -166,6 +199,9 @@ private:
     std::optional<Error> m_failure;
     QByteArray m_received;
     std::function<void(qint64, qint64)> m_progress;
+    std::function<bool(QByteArrayView)> m_sink;
+    CURLcode m_code = CURLE_OK;
+    long m_status = 0;
     curl_off_t m_sent = 0;
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> m_line{nullptr, curl_slist_free_all};
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_handle{curl_easy_init(), curl_easy_cleanup};
@@ -237,21 +273,76 @@ Result<> TransferClient::upload(const QString& localPath, const QString& remoteP
     return {};
 }
 
+Result<bool> TransferClient::exists(const QString& remotePath) const
+{
+    Operation operation(m_account, remotePath, m_cancel);
+    operation.set(CURLOPT_NOBODY, 1L);
+    const Result<QByteArray> answer = operation.perform();
+    if (answer)
+        return true;
+    if (operation.code() == CURLE_REMOTE_FILE_NOT_FOUND || operation.status() == kNotFound)
+        return false;
+    return answer.error();
+}
+
+Result<bool> TransferClient::holdsSameBytes(const QString& localPath, const QString& remotePath) const
+{
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(NativePath(localPath), "rbe"), std::fclose);
+    if (!file)
+        return Error::posix(errno, "Could not read " + localPath);
+    Operation operation(m_account, remotePath, m_cancel);
+    bool isSame = true;
+    QByteArray mine;
+    operation.setSink([&](QByteArrayView theirs) {
+        mine.resize(theirs.size());
+        isSame = std::fread(mine.data(), 1, size_t(mine.size()), file.get()) == size_t(theirs.size()) && mine == theirs;
+        return isSame;
+    });
+    const Result<QByteArray> read = operation.perform();
+    if (!isSame)
+        return false;
+    RETURN_IF_FAILED(read);
+    return std::fgetc(file.get()) == EOF; // the remote file may end before the local one
+}
+
 Result<> TransferClient::remove(const QString& remotePath) const
 {
-    // The name goes into a command line of the protocol, which a line break would end.
-    if (remotePath.contains('\r') || remotePath.contains('\n'))
+    if (!isSafeInCommand(remotePath))
         return Error::posix(EINVAL, "Could not remove " + remotePath);
     Operation operation(m_account, isWebDAV(m_account) ? remotePath : asFolder(paths::parent(remotePath)), m_cancel);
     if (isWebDAV(m_account)) {
         operation.set(CURLOPT_CUSTOMREQUEST, "DELETE");
     } else if (m_account.protocol == "sftp") {
-        QString quoted = remotePath.startsWith("/~/") ? remotePath.sliced(3) : remotePath;
-        operation.setLine(CURLOPT_QUOTE, "rm \"" + quoted.replace('\\', "\\\\").replace('"', "\\\"") + '"');
+        operation.setLine(CURLOPT_QUOTE, "rm " + quotedForSFTP(remotePath));
     } else {
         operation.setLine(CURLOPT_POSTQUOTE, "DELE " + paths::fileName(remotePath));
     }
     RETURN_IF_FAILED(operation.perform());
+    return {};
+}
+
+} // namespace transfer
+
+namespace transfer {
+
+Result<> TransferClient::rename(const QString& from, const QString& to) const
+{
+    if (!isSafeInCommand(from) || !isSafeInCommand(to) || paths::parent(from) != paths::parent(to))
+        return Error::posix(EINVAL, "Could not rename " + from);
+    Operation operation(m_account, isWebDAV(m_account) ? from : asFolder(paths::parent(from)), m_cancel);
+    if (isWebDAV(m_account)) {
+        operation.set(CURLOPT_CUSTOMREQUEST, "MOVE");
+        operation.setLines(CURLOPT_HTTPHEADER,
+                           {"Destination: " + baseURL(m_account) + http::encodePath(to), "Overwrite: F"});
+    } else if (m_account.protocol == "sftp") {
+        operation.setLine(CURLOPT_QUOTE, "rename " + quotedForSFTP(from) + ' ' + quotedForSFTP(to));
+    } else {
+        operation.setLines(CURLOPT_POSTQUOTE, {"RNFR " + paths::fileName(from), "RNTO " + paths::fileName(to)});
+    }
+    const Result<QByteArray> moved = operation.perform();
+    if (!moved && isWebDAV(m_account) && operation.status() == kPreconditionFailed)
+        return alreadyThere(to);
+    RETURN_IF_FAILED(moved);
     return {};
 }
 

@@ -42,6 +42,16 @@ public:
     Result<> upload(const QString& localPath, const QString& remotePath,
                     const std::function<void(qint64 done, qint64 total)>& progress) const;
 
+    /// Gives a remote file another name in the same folder. WebDAV refuses to replace a file there, which fails it
+    /// with EEXIST; FTP and SFTP servers may replace it, so look first.
+    Result<> rename(const QString& from, const QString& to) const;
+
+    /// Whether a remote file is there.
+    Result<bool> exists(const QString& remotePath) const;
+
+    /// Whether the remote file holds the same bytes as the local one. It is read only as far as they agree.
+    Result<bool> holdsSameBytes(const QString& localPath, const QString& remotePath) const;
+
     Result<> remove(const QString& remotePath) const;
 
 private:

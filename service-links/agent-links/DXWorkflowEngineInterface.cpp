@@ -66,3 +66,8 @@ void DXWorkflowEngineInterface::searchWorkflowWithJobType(JobType type, Completi
 {
     request(DXWorkflowEngine::searchWorkflowWithJobType, {type}, std::move(completion));
 }
+
+void DXWorkflowEngineInterface::searchWorkflowsWithJobType(JobType type, Completion<QVariantList> completion)
+{
+    request(DXWorkflowEngine::searchWorkflowsWithJobType, {type}, std::move(completion));
+}

@@ -25,4 +25,5 @@ public:
     void searchWorkflowWithAssetID(const QString& assetID, const QString& workflowID, const QString& dbName,
                                    Completion<bool> completion);
     void searchWorkflowWithJobType(JobType type, Completion<QVariantMap> completion);
+    void searchWorkflowsWithJobType(JobType type, Completion<QVariantList> completion);
 };

@@ -49,6 +49,9 @@ inline constexpr Message<bool(QString assetID, QString workflowID, QString dbNam
 
 /// The working job of that type with "queuecount"; empty when none is working.
 inline constexpr Message<QVariantMap(JobType type)> searchWorkflowWithJobType{"searchWorkflowWithJobType"};
+
+/// Every working job of that type, oldest first, each with "queuecount"; empty when none is working.
+inline constexpr Message<QVariantList(JobType type)> searchWorkflowsWithJobType{"searchWorkflowsWithJobType"};
 } // namespace DXWorkflowEngine
 
 /// What workers ask of the engine.

@@ -65,6 +65,25 @@ TEST_F(JobQueue, AJobWaitsUntilItsPredecessorIsDone)
     EXPECT_TRUE(queue.searchCurrentWorkflowItemWithType(JobType::Copy)->isEmpty());
 }
 
+TEST_F(JobQueue, ListsEveryJobThatRunsSideBySideAndCountsOnlyThoseThatWait)
+{
+    const QString first = add(JobType::Copy);
+    const QString second = add(JobType::Copy);
+    add(JobType::Copy, first);
+    add(JobType::Copy);
+    add(JobType::Preview);
+    next(JobType::Copy);
+    next(JobType::Copy);
+
+    QStringList running;
+    for (const QVariant& job : *queue.searchCurrentWorkflowItemsWithType(JobType::Copy)) {
+        running << job.toMap().value("jobid").toString();
+        EXPECT_EQ(job.toMap().value("queuecount"), 2);
+    }
+    EXPECT_EQ(running, (QStringList{first, second}));
+    EXPECT_TRUE(queue.searchCurrentWorkflowItemsWithType(JobType::Preview)->isEmpty());
+}
+
 TEST_F(JobQueue, HandsOutByLibraryAndRequeuesByType)
 {
     const QString mine = add(JobType::Preview);

@@ -82,7 +82,7 @@ std::pair<QString, QString> categoryOf(const DXAsset& asset)
 } // namespace
 
 DXComponentCellView::DXComponentCellView(JobType type)
-    : m_body(new QStackedLayout), m_subTitle(makeDetail()), m_remainingCount(makeDetail()),
+    : m_title(new QWidget), m_body(new QStackedLayout), m_subTitle(makeDetail()), m_remainingCount(makeDetail()),
       m_thumbnail(new DXSlateImageView), m_kindIcon(new QLabel), m_assetName(new DXSlateLabel), m_facts(makeDetail()),
       m_libraryIcon(new QLabel), m_libraryName(makeDetail()), m_categoryIcon(new QLabel), m_categoryName(makeDetail()),
       m_destination(makeDetail()), m_ring(new DXProgressIndicator), m_progress(makeDetail()),
@@ -92,19 +92,28 @@ DXComponentCellView::DXComponentCellView(JobType type)
     auto* icon = new QLabel;
     showIcon(*icon, iconNameOf(type), look::kIconSize);
     QHBoxLayout* title = makeLine({icon, new DXSlateLabel(accessibleName(), look::Font::Strong), m_subTitle});
+    title->setContentsMargins({});
     title->setSpacing(look::kSpacing);
     title->addWidget(m_remainingCount);
-
-    DXSlateLabel* noJob = makeDetail(LocalizedString("workflow.job.none"));
-    noJob->setAlignment(Qt::AlignCenter);
-    m_body->addWidget(noJob);
-    m_body->addWidget(makeJobView());
+    m_title->setLayout(title);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins({});
     column->setSpacing(6);
-    column->addLayout(title);
+    column->addWidget(m_title);
     column->addLayout(m_body);
+
+    // Only now: a stack without a widget shows its first page as a window of its own, which takes the focus away
+    // from an open popover that gains a row.
+    DXSlateLabel* noJob = makeDetail(LocalizedString("workflow.job.none"));
+    noJob->setAlignment(Qt::AlignCenter);
+    m_body->addWidget(noJob);
+    m_body->addWidget(makeJobView());
+}
+
+void DXComponentCellView::setTitleShown(bool shown)
+{
+    m_title->setVisible(shown);
 }
 
 QWidget* DXComponentCellView::makeJobView()

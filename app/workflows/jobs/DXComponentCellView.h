@@ -11,7 +11,7 @@ class QAbstractButton;
 class QLabel;
 class QStackedLayout;
 
-/// What one kind of worker is at. Without an asset it is idle.
+/// One job that a worker is at. Without an asset the worker is idle.
 struct RunningJob {
     client::DXWorkflowAssetItem item;
     bool outputExists = false;
@@ -25,6 +25,9 @@ public:
 
     void showJob(const RunningJob& job);
 
+    /// Only the first row of a kind of job carries the title band, with the count of those that wait.
+    void setTitleShown(bool shown);
+
     /// The job that is shown; empty when there is none.
     QString jobID() const { return m_item.asset ? m_item.jobID : QString(); }
 
@@ -34,6 +37,7 @@ private:
     void showPlace();
 
     client::DXWorkflowAssetItem m_item;
+    QWidget* m_title;
     QStackedLayout* m_body;
     DXSlateLabel* m_subTitle;
     DXSlateLabel* m_remainingCount;

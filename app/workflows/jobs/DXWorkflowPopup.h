@@ -3,12 +3,17 @@
 #include "platform/Clock.h"
 
 #include <QObject>
+#include <QPointer>
 
 class DXComponentCellView;
 class DXSlatePopover;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
+struct RunningJob;
 
-/// The popover that shows what the background workers are doing: the running job of each of four kinds.
+/// The popover that shows what the background workers are doing: for each of four kinds the jobs that run, side by
+/// side where a worker has several lanes, and how many wait.
 class DXWorkflowPopup : public QObject {
     Q_OBJECT
 public:
@@ -21,9 +26,16 @@ public:
 
 private:
     void loadCurrentWorkflowItems();
+    /// Shows the jobs of one kind, each in a row of its own, and hides the rows left over.
+    void showJobs(qsizetype kind, const QList<RunningJob>& jobs);
+    void fitHeight();
 
+    QScrollArea* m_area;
+    QWidget* m_rows;
+    QPointer<QWidget> m_button;
     DXSlatePopover* m_popover;
-    QList<DXComponentCellView*> m_cells;
+    QList<QVBoxLayout*> m_sections;             ///< One for each kind.
+    QList<QList<DXComponentCellView*>> m_cells; ///< The rows of each kind; the first always shows.
     Timer m_workflowTimer;
     bool m_isLoading = false;
 };

@@ -12,6 +12,7 @@
 #include "catalog-client/DXWorkflowGroupManager.h"
 #include "tests/transfer/TestTransferServer.h"
 #include "workflow/DXSearchCriteria.h"
+#include "workflow/DXSqlite.h"
 #include "workflow/DXWorkflowUtil.h"
 #include "workflow/SchemaKeys.h"
 
@@ -215,6 +216,57 @@ TEST_F(Workflows, ARunningJobCanBeCancelledInThePopover)
     EXPECT_THAT(*files::list(output), testing::IsEmpty());
     runCommand(CommandId::ShowBackgroundJobs);
     EXPECT_EQ(commands::state(CommandId::ShowBackgroundJobs).title, "Show Background Jobs");
+}
+
+TEST_F(Workflows, ThePopoverShowsEveryCopyThatRunsSideBySideAndCountsThoseThatWait)
+{
+    startWithLibrary();
+    const client::AssetPtr asset = catalog().importFiles({testmedia::makeClip("Beach.mp4")}).first();
+    DXSqlite& queue = DXSqlite::sharedInstance();
+    QStringList running;
+    // Taken as a worker with lanes takes them, in one step, so that the copy worker finds none of them.
+    ASSERT_OK(queue.inOneStep([&] {
+        const auto add = [&](const QString& output, const QString& after = {}) {
+            const DXJobItem job{.jobType = JobType::Copy,
+                                .action = jobaction::kCopy,
+                                .assetID = asset->id(),
+                                .dbName = catalog().library()->dbName(),
+                                .input = "planned",
+                                .output = scratchPath(output),
+                                .prevJobID = after};
+            return queue.addJob(job, "run").valueOr({});
+        };
+        running = {add("Deliveries/Beach.mp4"), add("Backup/Beach.mp4")};
+        add("Later/Beach.mp4", running.first());
+        for (int lane = 0; lane < running.size(); ++lane)
+            EXPECT_TRUE(queue.requestJobWithType(JobType::Copy).valueOr(std::nullopt));
+    }));
+
+    runCommand(CommandId::ShowBackgroundJobs);
+    const auto copyRows = [&] {
+        QList<DXComponentCellView*> rows;
+        for (const QWidget* shown : visibleWindows()) {
+            for (DXComponentCellView* row : shown->findChildren<DXComponentCellView*>())
+                if (row->isVisibleTo(shown) && isCalled(row, "Copy"))
+                    rows << row;
+        }
+        return rows;
+    };
+    const auto shownJobs = [&] {
+        QStringList jobs;
+        for (const DXComponentCellView* row : copyRows())
+            jobs << row->jobID();
+        return jobs;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownJobs() == running; })) << qPrintable(shownJobs().join(' '));
+    EXPECT_TRUE(findControl<QLabel>(copyRows().first(), "1 waiting"));
+    EXPECT_FALSE(findControl<QLabel>(copyRows().last(), "1 waiting"));
+    settle();
+    savePicture(copyRows().first()->window(), "workflow-jobs-lanes");
+
+    for (const QString& job : running)
+        ASSERT_OK(queue.reportResultWithJobID(job, JobType::Copy, false, {}, "stopped"));
+    EXPECT_TRUE(waitUntil([&] { return shownJobs() == QStringList{QString()}; })) << qPrintable(shownJobs().join(' '));
 }
 
 TEST_F(Workflows, ThePanelAttachesMovesCopiesAndRemoves)

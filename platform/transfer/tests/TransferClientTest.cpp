@@ -53,3 +53,36 @@ TEST(TransferClient, AServerThatIsDownIsNamedInASentence)
         EXPECT_FALSE(listed.error().details.value("detail").toString().isEmpty()) << "libcurl's words, for the log";
     }
 }
+
+TEST(TransferClient, RenamesLooksForAndComparesRemoteFiles)
+{
+    const QString clip = makeFile("clip.mov", "content");
+    for (const char* protocol : {"ftp", "sftp", "http"}) {
+        SCOPED_TRACE(protocol);
+        const TestTransferServer server(protocol);
+        server.trustHostKey();
+        const TransferClient client(server.account());
+        const QString theirs = server.folder() + "/clip.mov";
+        ASSERT_OK(files::write(theirs, "theirs"));
+
+        EXPECT_EQ(client.exists("/clip.mov").valueOr(false), true);
+        EXPECT_EQ(client.exists("/gone.mov").valueOr(true), false);
+        ASSERT_OK(client.upload(clip, "/.partial.mov", {}));
+        ASSERT_OK(client.rename("/.partial.mov", "/new \"1\".mov"));
+        EXPECT_EQ(contentOf(server.folder() + "/new \"1\".mov"), "content");
+        EXPECT_FALSE(files::exists(server.folder() + "/.partial.mov"));
+        if (QString(protocol) == "http") {
+            ASSERT_OK(client.upload(clip, "/.partial.mov", {}));
+            const Result<> refused = client.rename("/.partial.mov", "/clip.mov");
+            EXPECT_TRUE(!refused && refused.error().is(kPosixErrorDomain, EEXIST));
+            EXPECT_EQ(contentOf(theirs), "theirs");
+        }
+
+        for (const auto& [remote, same] : std::initializer_list<std::pair<QByteArray, bool>>{
+                 {"content", true}, {"contenu", false}, {"conten", false}, {"content!", false}, {"", false}}) {
+            ASSERT_OK(files::write(theirs, remote));
+            EXPECT_EQ(client.holdsSameBytes(clip, "/clip.mov").valueOr(!same), same) << remote.constData();
+        }
+        EXPECT_FALSE(client.holdsSameBytes(clip, "/gone.mov"));
+    }
+}
