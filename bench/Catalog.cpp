@@ -114,26 +114,38 @@ Result<std::unique_ptr<sqlite::Database>> openPlainTable()
     return sqlite::Database::open(*folder + "/plain.sqlite");
 }
 
+/// Each timed search of the floor follows a write, as each of the server's does: one connection writes and reads, as
+/// an engineer's single process would.
+Work writeBefore(sqlite::Database& database)
+{
+    return [&database]() -> Result<> {
+        RETURN_IF_FAILED(database.execute("UPDATE documents SET rating = rating WHERE id = 1"));
+        return {};
+    };
+}
+
 /// The seconds that a count and a read of bodies take together.
 Result<double> countAndRead(const QString& countSQL, const QString& readSQL, const QVariantList& countParameters,
                             const QVariantList& readParameters, int expectedCount, int expectedRead)
 {
     const auto database = openPlainTable();
     RETURN_IF_FAILED(database);
-    return seconds([&]() -> Result<> {
-        qint64 count = -1;
-        RETURN_IF_FAILED((*database)->forEachRow(countSQL, countParameters, [&](const sqlite::Row& row) {
-            count = row.integer(0);
-            return false;
-        }));
-        int read = 0;
-        qint64 bytes = 0;
-        RETURN_IF_FAILED((*database)->forEachRow(readSQL, readParameters, [&](const sqlite::Row& row) {
-            bytes += row.bytes(0).toByteArray().size();
-            return ++read > 0;
-        }));
-        return expect(count == expectedCount && read == expectedRead && bytes > 0, "the floor's count and bodies");
-    });
+    return seconds(
+        [&]() -> Result<> {
+            qint64 count = -1;
+            RETURN_IF_FAILED((*database)->forEachRow(countSQL, countParameters, [&](const sqlite::Row& row) {
+                count = row.integer(0);
+                return false;
+            }));
+            int read = 0;
+            qint64 bytes = 0;
+            RETURN_IF_FAILED((*database)->forEachRow(readSQL, readParameters, [&](const sqlite::Row& row) {
+                bytes += row.bytes(0).toByteArray().size();
+                return ++read > 0;
+            }));
+            return expect(count == expectedCount && read == expectedRead && bytes > 0, "the floor's count and bodies");
+        },
+        writeBefore(**database));
 }
 
 bool holdsTerm(const bson_iter_t& value, const char* term)
@@ -274,26 +286,29 @@ Result<double> jsonPageFloor(int limit)
 {
     const auto database = openPlainTable();
     RETURN_IF_FAILED(database);
-    return seconds([&]() -> Result<> {
-        QByteArray json = "[";
-        RETURN_IF_FAILED((*database)->forEachRow(
-            "SELECT body FROM documents WHERE trash = 0 ORDER BY importdate DESC LIMIT ?", {limit},
-            [&](const sqlite::Row& row) {
-                const QByteArrayView body = row.bytes(0);
-                bson_t document;
-                if (!bson_init_static(&document, reinterpret_cast<const uint8_t*>(body.data()), size_t(body.size())))
-                    return false;
-                size_t length = 0;
-                char* text = bson_as_relaxed_extended_json(&document, &length);
-                if (json.size() > 1)
-                    json += ',';
-                json.append(text, qsizetype(length));
-                bson_free(text);
-                return true;
-            }));
-        json += ']';
-        return expect(json.count("\"_id\"") == limit, "the floor's page as JSON");
-    });
+    return seconds(
+        [&]() -> Result<> {
+            QByteArray json = "[";
+            RETURN_IF_FAILED((*database)->forEachRow(
+                "SELECT body FROM documents WHERE trash = 0 ORDER BY importdate DESC LIMIT ?", {limit},
+                [&](const sqlite::Row& row) {
+                    const QByteArrayView body = row.bytes(0);
+                    bson_t document;
+                    if (!bson_init_static(&document, reinterpret_cast<const uint8_t*>(body.data()),
+                                          size_t(body.size())))
+                        return false;
+                    size_t length = 0;
+                    char* text = bson_as_relaxed_extended_json(&document, &length);
+                    if (json.size() > 1)
+                        json += ',';
+                    json.append(text, qsizetype(length));
+                    bson_free(text);
+                    return true;
+                }));
+            json += ']';
+            return expect(json.count("\"_id\"") == limit, "the floor's page as JSON");
+        },
+        writeBefore(**database));
 }
 
 } // namespace bench

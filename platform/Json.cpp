@@ -3,11 +3,303 @@
 #include "platform/Values.h"
 
 #include <QJsonDocument>
+#include <QStringDecoder>
+
+#include <unordered_map>
 
 namespace json {
+namespace {
+
+/// Reads the common run of JSON straight into values, in one pass. It gives up, so that the full reader decides, on
+/// anything that it does not read exactly as that reader would: malformed text, numbers that are not plain
+/// integers or decimals in range, text that is not UTF-8, and deep nesting.
+class DirectReader {
+public:
+    explicit DirectReader(const QByteArray& text) : m_at(text.constData()), m_end(text.constData() + text.size()) {}
+
+    std::optional<QVariant> document()
+    {
+        skipBlanks();
+        if (m_at == m_end || (*m_at != '{' && *m_at != '['))
+            return std::nullopt;
+        std::optional<QVariant> read = value();
+        skipBlanks();
+        return m_at == m_end ? read : std::nullopt;
+    }
+
+private:
+    static constexpr int kDeepest = 512;
+
+    void skipBlanks()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+            ++m_at;
+    }
+
+    bool take(char expected)
+    {
+        skipBlanks();
+        if (m_at == m_end || *m_at != expected)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    bool takeWord(std::string_view word)
+    {
+        if (size_t(m_end - m_at) < word.size() || std::string_view(m_at, word.size()) != word)
+            return false;
+        m_at += word.size();
+        return true;
+    }
+
+    std::optional<QVariant> value()
+    {
+        skipBlanks();
+        if (m_at == m_end)
+            return std::nullopt;
+        switch (*m_at) {
+        case '{':
+            return object();
+        case '[':
+            return array();
+        case '"': {
+            auto read = text();
+            return read ? std::optional<QVariant>(std::move(*read)) : std::nullopt;
+        }
+        case 't':
+            return takeWord("true") ? std::optional<QVariant>(true) : std::nullopt;
+        case 'f':
+            return takeWord("false") ? std::optional<QVariant>(false) : std::nullopt;
+        case 'n':
+            return takeWord("null") ? std::optional<QVariant>(values::null()) : std::nullopt;
+        default:
+            return number();
+        }
+    }
+
+    std::optional<QVariant> object()
+    {
+        if (++m_depth > kDeepest)
+            return std::nullopt;
+        ++m_at;
+        QVariantMap members;
+        if (!take('}')) {
+            do {
+                skipBlanks();
+                auto key = m_at != m_end && *m_at == '"' ? name() : std::nullopt;
+                if (!key || !take(':'))
+                    return std::nullopt;
+                auto member = value();
+                if (!member)
+                    return std::nullopt;
+                members.insert(std::move(*key), std::move(*member));
+            } while (take(','));
+            if (!take('}'))
+                return std::nullopt;
+        }
+        --m_depth;
+        return members;
+    }
+
+    std::optional<QVariant> array()
+    {
+        if (++m_depth > kDeepest)
+            return std::nullopt;
+        ++m_at;
+        QVariantList elements;
+        if (!take(']')) {
+            do {
+                auto element = value();
+                if (!element)
+                    return std::nullopt;
+                elements.append(std::move(*element));
+            } while (take(','));
+            if (!take(']'))
+                return std::nullopt;
+        }
+        --m_depth;
+        return elements;
+    }
+
+    static bool isDigit(char character) { return character >= '0' && character <= '9'; }
+
+    std::optional<QVariant> number()
+    {
+        const char* const start = m_at;
+        if (m_at != m_end && *m_at == '-')
+            ++m_at;
+        const char* const digits = m_at;
+        while (m_at != m_end && isDigit(*m_at))
+            ++m_at;
+        // No leading zeros, and no minus zero, which the full reader keeps as a decimal.
+        if (m_at == digits || (*digits == '0' && (m_at - digits > 1 || digits != start)))
+            return std::nullopt;
+        bool isWhole = true;
+        if (m_at != m_end && *m_at == '.') {
+            isWhole = false;
+            const char* const fraction = ++m_at;
+            while (m_at != m_end && isDigit(*m_at))
+                ++m_at;
+            if (m_at == fraction)
+                return std::nullopt;
+        }
+        if (m_at != m_end && (*m_at == 'e' || *m_at == 'E'))
+            return std::nullopt;
+        const QByteArrayView written(start, m_at - start);
+        bool ok = false;
+        if (isWhole) {
+            const qint64 whole = written.toLongLong(&ok);
+            return ok ? std::optional<QVariant>(whole) : std::nullopt;
+        }
+        const double decimal = written.toDouble(&ok);
+        return ok && std::isfinite(decimal) ? std::optional<QVariant>(decimal) : std::nullopt;
+    }
+
+    static int hexDigit(char character)
+    {
+        if (isDigit(character))
+            return character - '0';
+        if (character >= 'a' && character <= 'f')
+            return character - 'a' + 10;
+        if (character >= 'A' && character <= 'F')
+            return character - 'A' + 10;
+        return -1;
+    }
+
+    std::optional<char16_t> codeUnit()
+    {
+        if (m_end - m_at < 4)
+            return std::nullopt;
+        int unit = 0;
+        for (int digit = 0; digit < 4; ++digit) {
+            const int value = hexDigit(*m_at++);
+            if (value < 0)
+                return std::nullopt;
+            unit = unit * 16 + value;
+        }
+        return char16_t(unit);
+    }
+
+    /// A member's name: the names of the many objects of a reply repeat, and share one copy.
+    std::optional<QString> name()
+    {
+        const char* const start = m_at;
+        auto read = text();
+        if (!read)
+            return std::nullopt;
+        const std::string_view written(start, size_t(m_at - start));
+        const auto [known, isNew] = m_names.try_emplace(written, *read);
+        return known->second;
+    }
+
+    /// At the opening quote.
+    std::optional<QString> text()
+    {
+        // Most texts have no escapes, and are made at once.
+        const char* end = ++m_at;
+        bool isASCII = true;
+        while (end != m_end && *end != '"' && *end != '\\' && uchar(*end) >= 0x20) {
+            isASCII = isASCII && (*end & 0x80) == 0;
+            ++end;
+        }
+        if (end != m_end && *end == '"') {
+            const qsizetype length = end - m_at;
+            const char* const start = std::exchange(m_at, end + 1);
+            if (isASCII)
+                return QString::fromLatin1(start, length);
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString decoded = decoder.decode(QByteArrayView(start, length));
+            return decoder.hasError() ? std::nullopt : std::optional(std::move(decoded));
+        }
+        QString read;
+        const char* run = m_at;
+        const auto endRun = [&]() -> bool {
+            if (std::all_of(run, m_at, [](char byte) { return (byte & 0x80) == 0; })) {
+                read += QLatin1StringView(run, m_at - run);
+                return true;
+            }
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            read += decoder.decode(QByteArrayView(run, m_at - run));
+            return !decoder.hasError();
+        };
+        while (m_at != m_end) {
+            const char byte = *m_at;
+            if (byte == '"') {
+                if (!endRun())
+                    return std::nullopt;
+                ++m_at;
+                return read;
+            }
+            if (uchar(byte) < 0x20)
+                return std::nullopt;
+            if (byte != '\\') {
+                ++m_at;
+                continue;
+            }
+            if (!endRun() || ++m_at == m_end)
+                return std::nullopt;
+            const char escaped = *m_at++;
+            switch (escaped) {
+            case '"':
+            case '\\':
+            case '/':
+                read += QChar(char16_t(escaped));
+                break;
+            case 'b':
+                read += u'\b';
+                break;
+            case 'f':
+                read += u'\f';
+                break;
+            case 'n':
+                read += u'\n';
+                break;
+            case 'r':
+                read += u'\r';
+                break;
+            case 't':
+                read += u'\t';
+                break;
+            case 'u': {
+                const auto unit = codeUnit();
+                // Only whole characters: the full reader decides what a lone half of a pair becomes.
+                if (!unit || QChar::isLowSurrogate(*unit))
+                    return std::nullopt;
+                if (QChar::isHighSurrogate(*unit)) {
+                    if (!takeWord("\\u"))
+                        return std::nullopt;
+                    const auto low = codeUnit();
+                    if (!low || !QChar::isLowSurrogate(*low))
+                        return std::nullopt;
+                    read += QChar(*unit);
+                    read += QChar(*low);
+                } else {
+                    read += QChar(*unit);
+                }
+                break;
+            }
+            default:
+                return std::nullopt;
+            }
+            run = m_at;
+        }
+        return std::nullopt;
+    }
+
+    const char* m_at;
+    const char* const m_end;
+    int m_depth = 0;
+    std::unordered_map<std::string_view, QString> m_names;
+};
+
+} // namespace
 
 Result<QVariant> parse(const QByteArray& text)
 {
+    // A large reply is read once, not first into JSON values and then again into these.
+    if (std::optional<QVariant> read = DirectReader(text).document())
+        return std::move(*read);
     QJsonParseError failure{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &failure);
     if (failure.error != QJsonParseError::NoError) {

@@ -55,20 +55,19 @@ Result<size_t> countMatches(Context& context, const Request& request, Document o
     const auto filter = parseOption<Filter>(options, name);
     RETURN_IF_FAILED(target);
     RETURN_IF_FAILED(filter);
-    std::optional<size_t> counted;
-    RETURN_IF_FAILED(context.read(*target, [&](const Collection& collection) -> Result<> {
-        auto byIndex = countByIndex(collection, *filter);
-        RETURN_IF_FAILED(byIndex);
-        counted = *byIndex;
-        return {};
-    }));
-    if (counted)
-        return *counted;
-
+    // One snapshot for both ways of counting.
     size_t total = 0;
-    RETURN_IF_FAILED(withMatches(context, request, options, name, [&](const Collection&, const Rows& rows) {
-        total = rows.size();
-        return Result<>();
+    RETURN_IF_FAILED(context.read(*target, [&](const Collection& collection) -> Result<> {
+        const auto byIndex = countByIndex(collection, *filter);
+        RETURN_IF_FAILED(byIndex);
+        if (*byIndex) {
+            total = **byIndex;
+            return {};
+        }
+        const auto rows = context.recentMatches.find(collection, options[name].document(), *filter);
+        RETURN_IF_FAILED(rows);
+        total = (*rows)->size();
+        return {};
     }));
     return total;
 }

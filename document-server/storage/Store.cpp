@@ -84,6 +84,18 @@ Result<Store::Connection> Store::takeReader()
 
 Result<> Store::read(const Work& work)
 {
+    // Another connection's write empties a reader's page cache, and the writer's survives its own: while it is
+    // idle, the writer reads, and a write that comes meanwhile waits for that read.
+    if (std::unique_lock writing(m_writeMutex, std::try_to_lock); writing.owns_lock() && !m_refusesWrites) {
+        RETURN_IF_FAILED(m_writer->execute("BEGIN"));
+        const Result<> result = work(*m_writer);
+        if (const auto ended = m_writer->execute("COMMIT"); !ended) {
+            m_writer->execute("ROLLBACK").ok(); // So that the next write can begin.
+            RETURN_IF_FAILED(result);
+            return ended.error();
+        }
+        return result;
+    }
     auto reader = takeReader();
     RETURN_IF_FAILED(reader);
     RETURN_IF_FAILED((*reader)->execute("BEGIN"));

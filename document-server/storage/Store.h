@@ -13,7 +13,8 @@ class Database;
 
 namespace docserver {
 
-/// The database folder and the SQLite file in it. One writer at a time; readers wait for nobody. Any thread.
+/// The database folder and the SQLite file in it. One writer at a time; readers wait for nobody, and an idle writer
+/// reads too. Any thread.
 class Store {
 public:
     using Work = std::function<Result<>(sqlite::Database&)>;

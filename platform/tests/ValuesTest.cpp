@@ -9,6 +9,8 @@
 #include "platform/Texts.h"
 #include "tests/support/TestSupport.h"
 
+#include <QJsonDocument>
+
 namespace {
 
 constexpr qint64 kDate = 20240305140709251;
@@ -31,6 +33,75 @@ TEST(Json, KeepsEveryDigitOfADate)
     EXPECT_TRUE(values::isInteger(json::parseObject(text)->value("date")));
     for (const char* bad : {"", "{", "[1]", "{\"a\":}"})
         EXPECT_FALSE(json::parseObject(bad)) << bad;
+}
+
+/// The kinds and values, all the way down: QVariant's == takes 1 for 1.0.
+QString described(const QVariant& value)
+{
+    QString text = value.metaType().name() + QString(':');
+    if (values::isMap(value)) {
+        for (const auto& [key, member] : value.toMap().asKeyValueRange())
+            text += key + '=' + described(member) + ',';
+    } else if (values::isList(value)) {
+        for (const QVariant& element : value.toList())
+            text += described(element) + ',';
+    } else if (value.typeId() == QMetaType::Double) {
+        text += QString::number(value.toDouble(), 'g', 17);
+    } else {
+        text += value.toString();
+    }
+    return text;
+}
+
+TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
+{
+    const char* const texts[] = {
+        R"({"a": 1, "b": -7, "c": 9223372036854775807, "d": -9223372036854775808, "e": 9223372036854775808})",
+        R"([0, -0, 0.5, -2.25, 25.0, 1e3, 1E-2, 12345678901234567890123])",
+        R"([01])",
+        R"([1.])",
+        R"([.5])",
+        R"([-])",
+        R"([1.5e])",
+        R"({"t": true, "f": false, "n": null, "list": [], "map": {}, "deep": [[[{"x": [1]}]]]})",
+        R"({"s": "a\"b\\c\/d\b\f\n\r\t", "u": "\u00fc\u6483\ud83c\udfac", "raw": "ü 撮影 🎬", "z": "\u0000"})",
+        R"({"lone": "\ud83c"})",
+        R"({"low": "\udfac x"})",
+        R"({"bad": "\x"})",
+        R"({"short": "\u12"})",
+        "{\"ctl\": \"a\tb\"}",
+        "{\"utf\": \"\xC3\"}",
+        "{\"over\": \"\xC0\xAF\"}",
+        "{\"surrogate\": \"\xED\xA0\x80\"}",
+        R"({"k": 1, "k": 2})",
+        R"({"a": 1,})",
+        R"([1, 2,])",
+        R"({"a" 1})",
+        R"({1: 2})",
+        R"({"a": tru})",
+        " \r\n\t{ \"a\" : [ 1 , 2 ] } \n",
+        R"({} x)",
+        R"("text")",
+        "7",
+        "",
+        "   ",
+        "\xEF\xBB\xBF{}",
+        R"({"a": [1, 2)",
+    };
+    for (const char* text : texts) {
+        QJsonParseError failure{};
+        const QJsonDocument document = QJsonDocument::fromJson(text, &failure);
+        const Result<QVariant> read = json::parse(text);
+        ASSERT_EQ(read.ok(), failure.error == QJsonParseError::NoError) << text;
+        if (read)
+            EXPECT_EQ(described(*read), described(document.toVariant())) << text;
+        else
+            EXPECT_EQ(read.error().code, failure.error) << text;
+    }
+    QByteArray nested;
+    for (const QByteArray& half : {QByteArray(2'000, '['), QByteArray(2'000, ']')})
+        nested += half;
+    EXPECT_EQ(json::parse(nested).ok(), !QJsonDocument::fromJson(nested).isNull());
 }
 
 TEST(PropertyList, RoundTripsInBothFormats)
