@@ -178,22 +178,29 @@ private:
         const QString named = asset::thumbnailPathOf(masterPath);
         const QString thumbnail = place(MediaFolder::Thumbnail, named);
         logLine("extractThumbnailWithID: %@, thumbPath: %@", upload.id, thumbnail);
+        // An asset that was deleted while its pictures were being made takes them along.
+        const pictures::Wanted isStored = [id = upload.id, assets = m_assets] {
+            return assets.count(mongo::byId(id)).valueOr(1) > 0;
+        };
         // Clients ask for the picture that the record names, so a sound without cover art names none.
-        pictures::extractThumbnail(upload.masterFile, thumbnail, [id = upload.id, named, assets = m_assets] {
-            logLine("Failed to create thumbnail image file for ID %@.", id);
-            mongo::Filter stillNamed = mongo::byId(id);
-            stillNamed.insert(kDXAssetThumbnailPath, named);
-            if (const Result<qint64> cleared = assets.updateOne(stillNamed, {{kDXAssetThumbnailPath, QString("")}});
-                !cleared)
-                logLine("Failed to forget the thumbnail of ID %@. (%@)", id, cleared.error());
-        });
+        pictures::extractThumbnail(
+            upload.masterFile, thumbnail,
+            [id = upload.id, named, assets = m_assets] {
+                logLine("Failed to create thumbnail image file for ID %@.", id);
+                mongo::Filter stillNamed = mongo::byId(id);
+                stillNamed.insert(kDXAssetThumbnailPath, named);
+                if (const Result<qint64> cleared = assets.updateOne(stillNamed, {{kDXAssetThumbnailPath, QString("")}});
+                    !cleared)
+                    logLine("Failed to forget the thumbnail of ID %@. (%@)", id, cleared.error());
+            },
+            isStored);
 
         const QVariant info = upload.changes.value(kDXAssetMediaInfo);
         if (filetypes::typeOfPath(upload.masterFile) == MediaType::Image && info.isValid() &&
             thumbnails::needsPreview(info.toMap(), asset::isReference(upload.document))) {
             pictures::extractPreview(
                 upload.masterFile, place(MediaFolder::Preview, asset::imagePreviewPathOf(masterPath)),
-                [id = upload.id] { logLine("Failed to create preview image file for ID %@.", id); });
+                [id = upload.id] { logLine("Failed to create preview image file for ID %@.", id); }, isStored);
         }
     }
 

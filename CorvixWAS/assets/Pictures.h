@@ -5,10 +5,16 @@
 #include <functional>
 
 /// Thumbnails and previews for the package. Both calls return at once: only a few files are decoded at a time, however
-/// many arrive. `onFailure` runs on another thread when no picture could be written.
+/// many arrive. `onFailure` runs on another thread when no picture could be written. `isWanted`, asked on that thread
+/// once the picture is written, may answer that its asset has gone meanwhile: the picture then goes too, as the
+/// asset's removal could not take a file that was not there yet.
 namespace server::pictures {
 
-void extractThumbnail(const QString& source, const QString& thumbnailFile, std::function<void()> onFailure);
-void extractPreview(const QString& source, const QString& previewFile, std::function<void()> onFailure);
+using Wanted = std::function<bool()>;
+
+void extractThumbnail(const QString& source, const QString& thumbnailFile, std::function<void()> onFailure,
+                      Wanted isWanted = {});
+void extractPreview(const QString& source, const QString& previewFile, std::function<void()> onFailure,
+                    Wanted isWanted = {});
 
 } // namespace server::pictures
