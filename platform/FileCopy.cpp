@@ -14,8 +14,10 @@ namespace files {
 
 namespace {
 
-/// The bytes copied between two looks at the cancel flag.
-constexpr size_t kStretch = 8 * 1024 * 1024;
+/// The bytes copied between two looks at the cancel flag. Each is handed to the disk as soon as it is copied, so a
+/// short one keeps the disk writing from the start of a file to its end instead of idling while the first stretch
+/// fills.
+constexpr size_t kStretch = 2 * 1024 * 1024;
 
 /// Best effort: many file systems keep no attributes, permissions or exact dates, and the bytes are what matters.
 void copyMetadata(int source, int target)
@@ -93,8 +95,7 @@ private:
             if (count == 0)
                 break;
             // Writing out as we go keeps the final flush short, and the progress honest.
-            if (static_cast<size_t>(count) == kStretch)
-                ::sync_file_range(target->get(), offset, count, SYNC_FILE_RANGE_WRITE);
+            ::sync_file_range(target->get(), offset, count, SYNC_FILE_RANGE_WRITE);
             offset += count;
             m_done += count;
             if (m_options.progress)

@@ -15,8 +15,10 @@ namespace {
 /// The agent's news wakes the waiting thread at once; a cancel token can't, so it is looked at this often.
 constexpr auto kCancelCheckInterval = 50ms;
 
+} // namespace
+
 /// Carries what the agent says of one copy from the link's queue to the thread that waits.
-class Mailbox {
+class AgentMailbox {
 public:
     struct News {
         std::optional<std::pair<double, qint64>> progress;
@@ -49,33 +51,26 @@ private:
     News m_news;
 };
 
-Result<> runCopy(const QString& from, const QString& to, const QByteArray& bookmark,
-                 const CopyProgressHandler& progress, const CancelToken& cancel)
-{
-    using News = Mailbox::News;
-    const auto mailbox = std::make_shared<Mailbox>();
-    DXCopyInterface& agent = CorvixKit::sharedInstance().copyInterface();
-    agent.setProgressHandler(
-        [mailbox](double percent, qint64 bytes) { mailbox->put(&News::progress, std::pair(percent, bytes)); });
-    agent.setReportHandler([mailbox](const Result<>& report) { mailbox->put(&News::report, report); });
-    agent.copyFileAtPath(from, to, bookmark,
-                         [mailbox](const Result<>& answer) { mailbox->put(&News::answer, answer); });
+/// The one copy that the agent runs for this process: the agent does one at a time, so callers take turns.
+struct PendingCopy::Run {
+    std::unique_lock<std::timed_mutex> turn;
+    std::shared_ptr<AgentMailbox> mailbox = std::make_shared<AgentMailbox>();
+    QString to;
+    CancelToken cancel;
+    std::optional<Result<>> outcome;
+};
 
-    for (bool toldToStop = false;;) {
-        const News news = mailbox->take();
-        if (news.progress && !toldToStop)
-            progress(news.progress->first, news.progress->second);
-        if (const auto outcome = news.outcome())
-            return toldToStop && !outcome->ok() ? Error::cancelled() : *outcome;
-        if (cancel.isCancelled() && !std::exchange(toldToStop, true))
-            agent.cancel();
-    }
+namespace {
+
+std::timed_mutex& agentInUse()
+{
+    static std::timed_mutex mutex;
+    return mutex;
 }
 
 } // namespace
 
-Result<> copyFileAtPath(const QString& from, const QString& to, const CopyProgressHandler& progress,
-                        const CancelToken& cancel)
+Result<PendingCopy> PendingCopy::start(const QString& from, const QString& to, const CancelToken& cancel)
 {
     const QByteArray bookmark = DXBookmarkUtil::bookmarkDataFromFilePath(from);
     if (bookmark.isEmpty()) {
@@ -83,17 +78,72 @@ Result<> copyFileAtPath(const QString& from, const QString& to, const CopyProgre
         return clientError(ClientError::CannotCreateBookmark, "bookmark.error.cannot.create.url");
     }
 
-    static std::timed_mutex agentInUse;
-    std::unique_lock turn(agentInUse, std::defer_lock);
+    auto run = std::make_unique<Run>();
+    run->turn = std::unique_lock(agentInUse(), std::defer_lock);
     do {
         if (cancel.isCancelled())
             return Error::cancelled();
-    } while (!turn.try_lock_for(kCancelCheckInterval));
+    } while (!run->turn.try_lock_for(kCancelCheckInterval));
+    run->to = to;
+    run->cancel = cancel;
 
-    if (const Result<> copied = runCopy(from, to, bookmark, progress, cancel); !copied) {
-        files::discard(fileCopyStagingPath(to)); // an agent that died could not
-        return copied;
+    using News = AgentMailbox::News;
+    DXCopyInterface& agent = CorvixKit::sharedInstance().copyInterface();
+    agent.setProgressHandler([mailbox = run->mailbox](double percent, qint64 bytes) {
+        mailbox->put(&News::progress, std::pair(percent, bytes));
+    });
+    agent.setReportHandler([mailbox = run->mailbox](const Result<>& report) { mailbox->put(&News::report, report); });
+    agent.copyFileAtPath(from, to, bookmark,
+                         [mailbox = run->mailbox](const Result<>& answer) { mailbox->put(&News::answer, answer); });
+    PendingCopy pending;
+    pending.m_run = std::move(run);
+    return pending;
+}
+
+PendingCopy::PendingCopy() = default;
+PendingCopy::PendingCopy(PendingCopy&&) noexcept = default;
+PendingCopy& PendingCopy::operator=(PendingCopy&&) noexcept = default;
+
+PendingCopy::~PendingCopy()
+{
+    if (m_run && !m_run->outcome) {
+        // Nobody waits for it any more: it is stopped, and whatever it made goes.
+        CancelToken stop;
+        stop.cancel();
+        m_run->cancel = stop;
+        if (wait([](double, qint64) {}).ok())
+            files::discard(m_run->to);
     }
+}
+
+Result<> PendingCopy::wait(const CopyProgressHandler& progress)
+{
+    Run& run = *m_run;
+    if (run.outcome)
+        return *run.outcome;
+    for (bool toldToStop = false;;) {
+        const AgentMailbox::News news = run.mailbox->take();
+        if (news.progress && !toldToStop)
+            progress(news.progress->first, news.progress->second);
+        if (const auto outcome = news.outcome()) {
+            run.outcome = toldToStop && !outcome->ok() ? Error::cancelled() : *outcome;
+            break;
+        }
+        if (run.cancel.isCancelled() && !std::exchange(toldToStop, true))
+            CorvixKit::sharedInstance().copyInterface().cancel();
+    }
+    run.turn.unlock();
+    if (!*run.outcome)
+        files::discard(fileCopyStagingPath(run.to)); // an agent that died could not
+    return *run.outcome;
+}
+
+Result<> copyFileAtPath(const QString& from, const QString& to, const CopyProgressHandler& progress,
+                        const CancelToken& cancel)
+{
+    Result<PendingCopy> copy = PendingCopy::start(from, to, cancel);
+    RETURN_IF_FAILED(copy);
+    RETURN_IF_FAILED(copy->wait(progress));
     // Users wipe the card once the import says "done", so the new name must be on the disk too. Not every file system
     // can flush a folder.
     std::ignore = files::flush(paths::parent(to));

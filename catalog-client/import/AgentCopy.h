@@ -11,4 +11,25 @@ using CopyProgressHandler = std::function<void(double percent, qint64 bytesCopie
 Result<> copyFileAtPath(const QString& from, const QString& to, const CopyProgressHandler& progress,
                         const CancelToken& cancel);
 
+/// A copy by the agent that runs while the caller does other work, such as storing the record of the copy before.
+/// Unlike `copyFileAtPath`, it leaves flushing the copy's folder to the caller, so that the flush can also wait beside
+/// other work. One that is dropped before its end is cancelled, and leaves nothing.
+class PendingCopy {
+public:
+    /// Waits for the agent's turn, and has it begin.
+    static Result<PendingCopy> start(const QString& from, const QString& to, const CancelToken& cancel);
+
+    PendingCopy(PendingCopy&&) noexcept;
+    PendingCopy& operator=(PendingCopy&&) noexcept;
+    ~PendingCopy();
+
+    /// Waits for the end, relaying the progress on the calling thread, and lets the next copy have its turn.
+    Result<> wait(const CopyProgressHandler& progress);
+
+private:
+    struct Run;
+    PendingCopy();
+    std::unique_ptr<Run> m_run;
+};
+
 } // namespace client

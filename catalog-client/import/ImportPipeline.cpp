@@ -50,6 +50,43 @@ ImportPipeline::ImportPipeline(ImportTarget target, ImportOptions options, Impor
     : m_target(std::move(target)), m_options(std::move(options)), m_folders(std::move(folders))
 {}
 
+/// An item of a batch, with its line to the caller.
+struct ImportPipeline::Step {
+    Step(const ImportBatch& batch, qsizetype index) : batch(batch), index(index), job{.item = batch.items[index]}
+    {
+        job.cancel = batch.cancel;
+        job.progress = [this, last = -1.0](double percent, qint64 bytes) mutable {
+            if (std::exchange(last, percent) == percent)
+                return;
+            if (holding)
+                held = {percent, bytes};
+            else
+                report(percent, bytes, false);
+        };
+    }
+
+    void report(double percent, qint64 bytes, bool finished, const std::optional<Error>& error = {}) const
+    {
+        if (batch.progressHandler)
+            batch.progressHandler({job.item, job.asset, index, percent, bytes, finished, error, job.warning});
+    }
+
+    /// Gives the caller the progress that was kept back while the item before was still ending.
+    void release()
+    {
+        holding = false;
+        if (const auto progress = std::exchange(held, std::nullopt))
+            report(progress->first, progress->second, false);
+    }
+
+    const ImportBatch& batch;
+    const qsizetype index;
+    Job job;
+    bool holding = false;
+    std::optional<std::pair<double, qint64>> held;
+    std::optional<PendingCopy> copy;
+};
+
 void ImportPipeline::run(const ImportBatch& batch)
 {
     // Each item reads its own file where it can't be known beforehand: a copy stored to a folder, a clip's folder.
@@ -62,31 +99,80 @@ void ImportPipeline::run(const ImportBatch& batch)
         m_ownAhead.reset();
     });
 
+    // A copy into a local library has the agent copy each file while the one before is flushed and stored.
+    const bool overlaps =
+        m_options.importType == ImportType::Copy && !m_options.storesToFolder() && m_target.library->isLocal();
+    std::unique_ptr<Step> copied; // whose record is still to be stored
+    const auto endCopied = [&] {
+        if (const std::unique_ptr<Step> step = std::move(copied))
+            end(*step, finishCopied(step->job));
+    };
     for (qsizetype index = 0; index < batch.items.size() && !batch.cancel.isCancelled(); ++index) {
-        Job job{.item = batch.items[index], .cancel = batch.cancel};
-        if (job.item.path.isEmpty())
-            return;
+        if (batch.items[index].path.isEmpty())
+            break;
+        auto step = std::make_unique<Step>(batch, index);
+        Job& job = step->job;
         readAhead(batch, index);
         readNextCopySoon(batch, index);
-        const auto report = [&](double percent, qint64 bytes, bool finished, const std::optional<Error>& error = {}) {
-            if (batch.progressHandler)
-                batch.progressHandler({job.item, job.asset, index, percent, bytes, finished, error, job.warning});
-        };
-        job.progress = [&, last = -1.0](double percent, qint64 bytes) mutable {
-            if (std::exchange(last, percent) != percent)
-                report(percent, bytes, false);
-        };
-
-        if (const Result<> imported = importFile(job); !imported) {
-            undo(job);
-            if (!imported.error().isCancelled())
-                report(0, 0, true, imported.error());
-        } else if (job.asset->id().isEmpty()) {
-            report(0, 0, true);
-        } else {
-            report(kDonePercent, job.asset->fileSize(), true);
+        if (!overlaps) {
+            end(*step, importFile(job));
+            continue;
         }
+        step->holding = true;
+        Result<> begun = beginCopy(*step);
+        endCopied();
+        step->release();
+        if (begun && step->copy) {
+            begun = step->copy->wait(job.progress);
+            step->copy.reset();
+            if (begun)
+                job.madeFiles.append(job.master);
+        }
+        if (begun && !batch.cancel.isCancelled())
+            copied = std::move(step);
+        else
+            end(*step, begun ? Result<>(Error::cancelled()) : begun);
     }
+    endCopied();
+}
+
+void ImportPipeline::end(const Step& step, const Result<>& imported) const
+{
+    const Job& job = step.job;
+    if (!imported) {
+        undo(job);
+        if (!imported.error().isCancelled())
+            step.report(0, 0, true, imported.error());
+    } else if (job.asset->id().isEmpty()) {
+        step.report(0, 0, true);
+    } else {
+        step.report(kDonePercent, job.asset->fileSize(), true);
+    }
+}
+
+Result<> ImportPipeline::beginCopy(Step& step)
+{
+    Job& job = step.job;
+    const Result<> made = makeRecord(job);
+    job.progress(0, 0);
+    RETURN_IF_FAILED(made);
+    RETURN_IF_FAILED(choosePackagePaths(job));
+    if (!job.doCopy)
+        return {};
+    Result<PendingCopy> copy = PendingCopy::start(job.item.path, job.master, job.cancel);
+    RETURN_IF_FAILED(copy);
+    step.copy = std::move(*copy);
+    return {};
+}
+
+/// The copy's name is on the disk before its record is stored, and so before the user may wipe the card.
+Result<> ImportPipeline::finishCopied(Job& job) const
+{
+    if (job.cancel.isCancelled())
+        return Error::cancelled();
+    if (job.doCopy)
+        std::ignore = files::flush(paths::parent(job.master)); // not every file system can flush a folder
+    return finishLocally(job);
 }
 
 void ImportPipeline::readAhead(const ImportBatch& batch, qsizetype index)

@@ -23,7 +23,8 @@ struct ImportFolders {
 ///
 /// One pipeline serves one batch, on one thread, and waits. In a local library the media of the coming files is read on
 /// the other cores meanwhile, and each item takes what was read of its file at its own step: items still end, report
-/// and are stored in order.
+/// and are stored in order. In a copy into a local library, the agent copies each file while the item before flushes
+/// its name and stores its record, and that item ends before the next one reports anything.
 class ImportPipeline {
 public:
     ImportPipeline(ImportTarget target, ImportOptions options, ImportFolders folders);
@@ -37,8 +38,12 @@ public:
 
 private:
     struct Job;
+    struct Step;
 
     Result<> importFile(Job& job);
+    void end(const Step& step, const Result<>& imported) const;
+    Result<> beginCopy(Step& step);
+    Result<> finishCopied(Job& job) const;
     Result<> makeRecord(Job& job) const;
     Result<> choosePackagePaths(Job& job);
     Result<QString> chooseMaster(const Job& job);

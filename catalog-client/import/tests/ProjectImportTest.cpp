@@ -254,6 +254,36 @@ TEST_F(ImportTest, ACancelledBatchLeavesNoThumbnailOfTheFilesReadAhead)
     EXPECT_EQ(mediaFiles(package), (QStringList{"0.mov", "0.mov.jpg"}));
 }
 
+// The agent copies each file while the one before is flushed and stored, and the user hears of them in order.
+TEST_F(ImportTest, TheNextCopyRunsWhileTheFileBeforeIsStoredAndReportsKeepTheirOrder)
+{
+    const QStringList files{makeFile("card/0.mov", kLargeContent), makeFile("card/1.mov", kLargeContent),
+                            makeFile("card/2.mov", kLargeContent)};
+    ImportBatch batch = batchOf(files);
+    qsizetype lastEnded = -1;
+    batch.progressHandler = [&, collect = batch.progressHandler](const ImportProgress& progress) {
+        EXPECT_EQ(progress.index, lastEnded + 1) << "a report of an item before the one before it ended";
+        collect(progress);
+        if (!progress.finished)
+            return;
+        lastEnded = progress.index;
+        EXPECT_EQ(QFileInfo(progress.asset->managedMasterPath()).size(), kLargeContent.size());
+        if (progress.index + 1 == files.size())
+            return;
+        const auto masters = [&] { return mediaFiles(package).filter(QRegularExpression(R"(\.mov$|^\.partial-)")); };
+        EXPECT_TRUE(waitUntil([&] { return masters().size() > progress.index + 1; }, 10s))
+            << "the next file's copy did not begin while item " << progress.index << " was reported";
+    };
+    ASSERT_OK(import(batch, kCopy));
+    ASSERT_EQ(codes(), (QList{0, 0, 0}));
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        EXPECT_EQ(ends[index].index, index);
+        EXPECT_EQ(stored(ends[index].asset)->importFromPath(), files[index]);
+        EXPECT_TRUE(contentOf(stored(ends[index].asset)->managedMasterPath()) == kLargeContent) << index;
+    }
+    EXPECT_EQ(mediaFiles(package), (QStringList{"0.mov", "1.mov", "2.mov"}));
+}
+
 TEST_F(ImportTest, ACopyThatRunsOutOfRoomLeavesNothingAndTheBatchGoesOn)
 {
     catalog.importFiles({makeFile("card/first.txt")});
