@@ -67,7 +67,8 @@ protected:
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(last).center());
     }
 
-    LibraryListView* openLibraryList()
+    /// Without `settles`, the rows may still be asking their servers.
+    LibraryListView* openLibraryList(bool settles = true)
     {
         click(&window(), "Libraries");
         LibraryListView* list = nullptr;
@@ -76,7 +77,8 @@ protected:
                 list = list ? list : findControl<LibraryListView>(shown);
             return list != nullptr;
         }));
-        settle();
+        if (settles)
+            settle();
         return list;
     }
 };
@@ -384,13 +386,8 @@ TEST_F(Extension, OpeningALibraryWhoseServerIsSilentShowsTheWaitAndCanBeGivenUp)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, quint16(machine.port())));
 
     // The list's rows ask the silent server too, so it is not left to settle.
-    click(&window(), "Libraries");
-    LibraryListView* list = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QWidget* shown : visibleWindows())
-            list = list ? list : findControl<LibraryListView>(shown);
-        return list != nullptr;
-    }));
+    LibraryListView* list = openLibraryList(false);
+    ASSERT_TRUE(list);
     emit list->connectRequested(library);
     auto* sheet = waitForWindow<DXProgressWindow>();
     ASSERT_TRUE(sheet);
