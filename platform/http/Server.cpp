@@ -66,8 +66,14 @@ QString decoded(const QString& text)
 
 NativeResponse fromBytes(const QByteArray& body)
 {
-    return {MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.constData()), MHD_RESPMEM_MUST_COPY),
-            MHD_destroy_response};
+    // The bytes are lent, not copied: a page of 5,000 assets is several megabytes. The server only reads them.
+    auto* lent = new QByteArray(body);
+    MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+        size_t(lent->size()), const_cast<char*>(lent->constData()),
+        [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, lent);
+    if (!response)
+        delete lent;
+    return {response, MHD_destroy_response};
 }
 
 /// Also settles the status and the range headers of `response`.
