@@ -8,6 +8,7 @@
 #include "app/browser/search/DXThumbnailItem.h"
 #include "catalog-client/AssetWorkflows.h"
 #include "catalog-client/DXWorkflowGroupManager.h"
+#include "catalog-client/core/Batch.h"
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXSearchManager.h"
 #include "platform/Files.h"
@@ -69,8 +70,8 @@ void JobWatcher::poll(bool mustAskAgain, bool withRecord)
         [this, pollCount, mustAskAgain, before](const Report& report) {
             if (pollCount != m_pollCount)
                 return;
-            if (report.record && m_asset->assetDictionary() == before)
-                takeRecord(*report.record);
+            if (report.record)
+                takeRecord(*report.record, before);
             // Only ever raised: old jobs are purged, and their previews stay.
             if (report.preview.job == JobStatus::Done)
                 m_asset->setHasPreview(true);
@@ -83,11 +84,22 @@ void JobWatcher::poll(bool mustAskAgain, bool withRecord)
         });
 }
 
-void JobWatcher::takeRecord(const QVariantMap& record)
+void JobWatcher::takeRecord(const QVariantMap& record, const QVariantMap& before)
 {
-    if (record == m_asset->assetDictionary() || !m_asset->setAssetDictionary(record))
+    const LibraryPtr library = DXAppData::sharedData().currentLibrary();
+    if (!library)
         return;
-    const SearchResultPtr page = DXSearchCache::sharedCache().searchResult();
-    if (const ThumbnailItemPtr item = page ? page->thumbnailItemWithAsset(m_asset) : nullptr)
-        NOTI_SEARCH_ITEMS_UPDATED.post({item});
+    // The library's edits apply what the server confirmed on their own queue: taking the record there too, and only
+    // while the asset is as it was when the record was asked for, an edit made meanwhile is never undone by it.
+    batch::editQueue(library).run(
+        this,
+        [asset = m_asset, record, before] {
+            const QVariantMap now = asset->assetDictionary();
+            return now == before && record != now && asset->setAssetDictionary(record);
+        },
+        [asset = m_asset](bool taken) {
+            const SearchResultPtr page = DXSearchCache::sharedCache().searchResult();
+            if (const ThumbnailItemPtr item = taken && page ? page->thumbnailItemWithAsset(asset) : nullptr)
+                NOTI_SEARCH_ITEMS_UPDATED.post({item});
+        });
 }

@@ -37,7 +37,7 @@ signals:
 
 private:
     void poll(bool mustAskAgain, bool withRecord = false);
-    void takeRecord(const QVariantMap& record);
+    void takeRecord(const QVariantMap& record, const QVariantMap& before);
 
     client::AssetPtr m_asset;
     int m_pollCount = 0;
