@@ -22,6 +22,7 @@ void AssetItemModel::setItems(const ThumbnailItemList& items, bool withLoadMoreM
     m_items = items;
     m_hasMarker = withLoadMoreMarker;
     m_turnedAway.clear();
+    m_askedAgain.clear();
     m_rows.clear();
     m_rows.reserve(items.size());
     for (int row = 0; row < items.size(); ++row)
@@ -67,6 +68,7 @@ QImage AssetItemModel::thumbnail(int row)
 {
     const ThumbnailItemPtr item = itemAt(row);
     QImage image = item->image();
+    m_askedAgain.remove(row);
     if (!image.isNull() && m_hasLoadedSinceNotice)
         noticeDrawing();
     if (!image.isNull() || m_loading.contains(item.get()))
@@ -88,8 +90,10 @@ void AssetItemModel::thumbnailArrived(const ThumbnailItemPtr& item)
     if (m_loading.size() > kMostLoads / 2)
         return;
     // Those still on screen are painted, and so ask again.
-    for (const int row : std::exchange(m_turnedAway, {}))
+    for (const int row : std::exchange(m_turnedAway, {})) {
+        m_askedAgain << row;
         refreshRows(row, row);
+    }
 }
 
 void AssetItemModel::noticeDrawing()
@@ -99,7 +103,9 @@ void AssetItemModel::noticeDrawing()
     // After the rest of this painting, in which every row on screen asks for its thumbnail.
     QTimer::singleShot(0, this, [this] {
         m_isNoticePending = false;
-        if (m_loading.isEmpty() && m_turnedAway.isEmpty() && std::exchange(m_hasLoadedSinceNotice, false))
+        // A row that was asked to paint again has not yet asked for its thumbnail.
+        if (m_loading.isEmpty() && m_turnedAway.isEmpty() && m_askedAgain.isEmpty() &&
+            std::exchange(m_hasLoadedSinceNotice, false))
             emit thumbnailsDrawn();
     });
 }

@@ -63,6 +63,7 @@ private:
     QHash<int, bool> m_awaitedFlags;
     QSet<const DXThumbnailItem*> m_loading;
     QSet<int> m_turnedAway; ///< Rows that wanted their thumbnail while the most loads were under way.
+    QSet<int> m_askedAgain; ///< Turned-away rows that were told to paint again, and have not yet asked.
     bool m_hasLoadedSinceNotice = false;
     bool m_isNoticePending = false;
     bool m_hasMarker = false;
