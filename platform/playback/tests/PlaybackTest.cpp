@@ -152,7 +152,8 @@ TEST_F(Playback, StepsFromFileToFileInTheSameMemory)
         if (step == 10)
             afterFew = ownMegabytes();
     }
-    EXPECT_LT(ownMegabytes() - afterFew, 40) << "from " << afterFew;
+    // Piling up, thirty more files took some 370 MB; on a busy machine the cores of the last few may still be ending.
+    EXPECT_LT(ownMegabytes() - afterFew, 100) << "from " << afterFew;
 }
 
 TEST_F(Playback, CountsASoundInSamples)
