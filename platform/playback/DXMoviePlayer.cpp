@@ -220,7 +220,10 @@ void DXMoviePlayer::timeChanged(double time)
         moveArrived();
     } else if (playsByItself() && !isSeeking() && (!m_facts.video || reached > m_position + 1)) {
         // A movie's time follows its pictures, which come a frame behind this. Further behind, none are drawn,
-        // as for a player that is not on screen.
+        // as for a player that is not on screen. Past the last frame, the time is the movie's end, not that of a
+        // next frame, and the last pictures are still to come: the end is told apart.
+        if (m_facts.video && reached > lastPosition(m_facts))
+            return;
         setPosition(std::clamp(m_facts.video ? reached - 1 : reached, m_position, lastPosition(m_facts)));
     }
 }
@@ -356,6 +359,10 @@ void DXMoviePlayer::stopAt(qint64 position)
     const bool wasForward = m_rate > 0;
     m_position = position;
     setRate(0);
+    // The pictures of the last frames may still be on their way: the last of them is shown once the player stands
+    // on the end, so that none names an earlier frame than the position.
+    if (wasForward && isSeeking() && !m_heldPicture)
+        m_heldPicture.emplace();
     emit positionChanged();
     if (wasForward)
         emit playedToEnd();
