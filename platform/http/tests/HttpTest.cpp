@@ -202,6 +202,46 @@ TEST(Http, StreamsFormsAndNoticesOnesThatBreakOff)
         400);
 }
 
+/// A body written while the client takes it arrives whole, and one that breaks off is never taken for whole.
+TEST(Http, StreamsABodyAndClosesTheConnectionWhenItBreaksOff)
+{
+    constexpr int kPieces = 40;
+    const QByteArray piece = QByteArray(100'000, 'x') + "\n";
+    std::atomic_bool otherAnswered = false;
+    const auto server = *Server::start({.loopbackOnly = true, .handle = [&](const ServerRequest& request) {
+                                            if (request.path == "/other")
+                                                return ServerResponse::withStatus(200, "other");
+                                            auto given = std::make_shared<int>(0);
+                                            const bool breaks = request.path == "/breaks";
+                                            const bool throws = request.path == "/throws";
+                                            return ServerResponse::withStream(
+                                                [=, &otherAnswered]() -> Result<QByteArray> {
+                                                    // Another request gets its answer while this one is under way.
+                                                    if (*given == 1 && !waitUntil([&] { return otherAnswered.load(); }))
+                                                        return Error::posix(ETIMEDOUT, "waiting");
+                                                    if (*given == kPieces / 2 && breaks)
+                                                        return Error::posix(EIO, "on purpose");
+                                                    if (*given == kPieces / 2 && throws)
+                                                        throw std::runtime_error("on purpose");
+                                                    return ++*given > kPieces ? QByteArray() : piece;
+                                                },
+                                                "text/plain");
+                                        }});
+    const auto fetch = [&](const QString& path) {
+        otherAnswered = false;
+        std::jthread other([&] { otherAnswered = send({addressOf(*server, "/other")})->body == "other"; });
+        return send({addressOf(*server, path)});
+    };
+    const Result<Response> whole = fetch("/whole");
+    ASSERT_OK(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(whole->headers.value("content-type"), "text/plain");
+    EXPECT_TRUE(whole->body == piece.repeated(kPieces)) << whole->body.size();
+    for (const char* path : {"/breaks", "/throws"})
+        EXPECT_EQ(errorCode(fetch(path)), ConnectionLost) << path;
+    EXPECT_TRUE(send({addressOf(*server, "/whole")})->body == piece.repeated(kPieces)) << "the server goes on";
+}
+
 TEST(Download, ContinuesAPartialFileUnlessTheServersHasChanged)
 {
     const QString served = makeFile("served.mov", QByteArray(20'000'000, 'a'));
