@@ -202,43 +202,56 @@ TEST(Http, StreamsFormsAndNoticesOnesThatBreakOff)
         400);
 }
 
-/// A body written while the client takes it arrives whole, and one that breaks off is never taken for whole.
+/// A body written while the client takes it arrives whole, one that breaks off is never taken for whole, and one that
+/// the client leaves is let go of.
 TEST(Http, StreamsABodyAndClosesTheConnectionWhenItBreaksOff)
 {
     constexpr int kPieces = 40;
     const QByteArray piece = QByteArray(100'000, 'x') + "\n";
     std::atomic_bool otherAnswered = false;
+    std::atomic_int released = 0;
+    struct Release {
+        std::atomic_int& count;
+        ~Release() { ++count; }
+    };
     const auto server = *Server::start({.loopbackOnly = true, .handle = [&](const ServerRequest& request) {
                                             if (request.path == "/other")
                                                 return ServerResponse::withStatus(200, "other");
                                             auto given = std::make_shared<int>(0);
-                                            const bool breaks = request.path == "/breaks";
-                                            const bool throws = request.path == "/throws";
+                                            auto release = std::make_shared<Release>(released);
+                                            const QString path = request.path;
                                             return ServerResponse::withStream(
                                                 [=, &otherAnswered]() -> Result<QByteArray> {
                                                     // Another request gets its answer while this one is under way.
                                                     if (*given == 1 && !waitUntil([&] { return otherAnswered.load(); }))
                                                         return Error::posix(ETIMEDOUT, "waiting");
-                                                    if (*given == kPieces / 2 && breaks)
+                                                    if (*given == kPieces / 2 && path == "/breaks")
                                                         return Error::posix(EIO, "on purpose");
-                                                    if (*given == kPieces / 2 && throws)
+                                                    if (*given == kPieces / 2 && path == "/throws")
                                                         throw std::runtime_error("on purpose");
-                                                    return ++*given > kPieces ? QByteArray() : piece;
+                                                    const bool isAtEnd = ++*given > kPieces && path != "/endless";
+                                                    return isAtEnd ? QByteArray() : piece;
                                                 },
                                                 "text/plain");
                                         }});
-    const auto fetch = [&](const QString& path) {
+    const auto fetch = [&](Request request) {
         otherAnswered = false;
         std::jthread other([&] { otherAnswered = send({addressOf(*server, "/other")})->body == "other"; });
-        return send({addressOf(*server, path)});
+        return send(request);
     };
-    const Result<Response> whole = fetch("/whole");
+    const Result<Response> whole = fetch({addressOf(*server, "/whole")});
     ASSERT_OK(whole);
     EXPECT_EQ(whole->status, 200);
     EXPECT_EQ(whole->headers.value("content-type"), "text/plain");
     EXPECT_TRUE(whole->body == piece.repeated(kPieces)) << whole->body.size();
     for (const char* path : {"/breaks", "/throws"})
-        EXPECT_EQ(errorCode(fetch(path)), ConnectionLost) << path;
+        EXPECT_EQ(errorCode(fetch({addressOf(*server, path)})), ConnectionLost) << path;
+    EXPECT_TRUE(waitUntil([&] { return released == 3; }));
+
+    Request leaving{addressOf(*server, "/endless")};
+    leaving.receive = [](const Response&, QByteArrayView) -> Result<> { return Error::posix(ECANCELED, "enough"); };
+    EXPECT_EQ(errorCode(fetch(leaving)), ECANCELED);
+    EXPECT_TRUE(waitUntil([&] { return released == 4; })) << "the endless body goes on";
     EXPECT_TRUE(send({addressOf(*server, "/whole")})->body == piece.repeated(kPieces)) << "the server goes on";
 }
 
