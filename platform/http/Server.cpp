@@ -277,6 +277,10 @@ private:
 
     MHD_Result answer(ServerResponse response)
     {
+        // Without chunks a body ends where the connection does, so a client of HTTP/1.0 would take a streamed body
+        // that breaks off for a whole one. It gets the whole body with its length, or none.
+        if (response.stream && m_request.version == MHD_HTTP_VERSION_1_0)
+            response = collected(std::move(response));
         const NativeResponse native = response.stream ? fromStream(std::move(response.stream))
                                       : response.filePath.isEmpty()
                                           ? fromBytes(response.body)
@@ -284,6 +288,21 @@ private:
         for (const auto& [name, value] : response.headers.fields())
             MHD_add_response_header(native.get(), qUtf8Printable(name), qUtf8Printable(value));
         return MHD_queue_response(m_connection, response.status, native.get());
+    }
+
+    static ServerResponse collected(ServerResponse response)
+    {
+        const BodyStream stream = std::exchange(response.stream, {});
+        for (;;) {
+            const Result<QByteArray> piece = stream();
+            if (!piece) {
+                logLine("A reply broke off before its end:%@", piece.error());
+                return ServerResponse::withStatus(MHD_HTTP_INTERNAL_SERVER_ERROR);
+            }
+            if (piece->isEmpty())
+                return response;
+            response.body += *piece;
+        }
     }
 
     const Server::Options& m_options;

@@ -253,6 +253,29 @@ TEST(Http, StreamsABodyAndClosesTheConnectionWhenItBreaksOff)
     EXPECT_EQ(errorCode(fetch(leaving)), ECANCELED);
     EXPECT_TRUE(waitUntil([&] { return released == 4; })) << "the endless body goes on";
     EXPECT_TRUE(send({addressOf(*server, "/whole")})->body == piece.repeated(kPieces)) << "the server goes on";
+
+    // A body that ends where the connection does can't tell a break from its end: an older client gets it whole.
+    const auto fetchAsOlderClient = [&](const QByteArray& path) {
+        otherAnswered = true;
+        const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in address{.sin_family = AF_INET,
+                                  .sin_port = htons(uint16_t(server->port())),
+                                  .sin_addr = {htonl(INADDR_LOOPBACK)},
+                                  .sin_zero = {}};
+        EXPECT_EQ(::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const QByteArray request = "GET " + path + " HTTP/1.0\r\n\r\n";
+        EXPECT_EQ(::send(connection, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+        QByteArray answer;
+        char buffer[65536];
+        for (ssize_t count = 0; (count = ::recv(connection, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, count);
+        ::close(connection);
+        return answer;
+    };
+    const QByteArray old = fetchAsOlderClient("/whole");
+    EXPECT_TRUE(old.contains(formatText("\r\nContent-Length: %d\r\n", piece.size() * kPieces).toUtf8()));
+    EXPECT_TRUE(old.endsWith(piece.repeated(kPieces)));
+    EXPECT_EQ(fetchAsOlderClient("/breaks").split('\r').first(), "HTTP/1.1 500 Internal Server Error");
 }
 
 TEST(Download, ContinuesAPartialFileUnlessTheServersHasChanged)
