@@ -243,7 +243,7 @@ private:
         // Answering now closes the connection, and a client that is still sending may lose the answer with it.
         // So a small body is read to its end first.
         const bool clientWaits = m_request.headers.contains("Expect");
-        if (m_refusal && (clientWaits || announcedSize > static_cast<qint64>(4 * kConnectionMemory)))
+        if (m_refusal && (clientWaits || announcedSize > 4 * static_cast<qint64>(kConnectionMemory)))
             return answer(*m_refusal);
         return MHD_YES;
     }
