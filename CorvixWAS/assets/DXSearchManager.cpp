@@ -13,6 +13,11 @@ namespace {
 
 constexpr qint32 kDefaultLimit = 100;
 
+/// Documents in each of the database's replies, and bytes of JSON in each piece of the reply to the client: what a
+/// page of any size holds at a time.
+constexpr qint64 kBatchSize = 500;
+constexpr qsizetype kPieceBytes = 256 * 1024;
+
 struct PageRequest {
     mongo::Filter filter;
     mongo::FindOptions options;
@@ -85,12 +90,48 @@ Result<PageRequest> readPageRequest(const QVariantMap& body)
     return request;
 }
 
-/// The last page tells the total by itself, which spares a rare text a second pass over the collection.
-Result<qint64> totalOf(const mongo::Collection& collection, const PageRequest& request, qsizetype found)
+/// A page that ended within its first piece tells the total by itself, which spares a rare text a second pass over the
+/// collection. `found` is the page's count when it has ended.
+Result<qint64> totalOf(const mongo::Collection& collection, const PageRequest& request, std::optional<qsizetype> found)
 {
     const mongo::FindOptions& options = request.options;
-    const bool isLastPage = options.limit == 0 || (found < options.limit && (found > 0 || options.skip == 0));
-    return isLastPage ? Result<qint64>(options.skip + found) : collection.count(request.filter);
+    const bool isLastPage =
+        found && (options.limit == 0 || (*found < options.limit && (*found > 0 || options.skip == 0)));
+    return isLastPage ? Result<qint64>(options.skip + *found) : collection.count(request.filter);
+}
+
+Error failureOf(const Error& error)
+{
+    if (error.domain != mongo::JsonCursor::kJsonErrorDomain)
+        return corvixError(ErrorCodeDatabase);
+    logLine("A reply holds a value that JSON can't express.");
+    return corvixError(ErrorCodeConvertData);
+}
+
+/// The pieces of the items' JSON array: the first one already read, then the rest as the client takes them.
+http::BodyStream itemsOf(mongo::JsonCursor cursor, QByteArray first, bool isAtEnd)
+{
+    struct Items {
+        std::optional<mongo::JsonCursor> cursor;
+        QByteArray first;
+    };
+    auto items =
+        std::make_shared<Items>(Items{isAtEnd ? std::nullopt : std::optional(std::move(cursor)), std::move(first)});
+    return [items]() -> Result<QByteArray> {
+        if (!items->first.isEmpty())
+            return std::exchange(items->first, {});
+        if (!items->cursor)
+            return QByteArray();
+        QByteArray piece;
+        piece.reserve(kPieceBytes + kPieceBytes / 4);
+        const Result<bool> more = items->cursor->appendTo(piece, kPieceBytes);
+        RETURN_IF_FAILED(more);
+        if (!*more) {
+            items->cursor.reset(); // gives its connection back at once
+            piece += ']';
+        }
+        return piece;
+    };
 }
 
 /// The fields in which the filter looks for parts of texts.
@@ -138,20 +179,23 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
     const Result<mongo::Client> connection = library.mongoConnection();
     RETURN_IF_FAILED(connection);
     const mongo::Collection collection = connection->collection(collectionName);
-    // Written as JSON as the documents arrive: a large page is never held as values.
-    Result<mongo::Collection::JsonPage> items = collection.findJson(request->filter, request->options);
-    if (!items && items.error().domain == mongo::Collection::kJsonErrorDomain) {
-        logLine("A reply holds a value that JSON can't express.");
-        return corvixError(ErrorCodeConvertData);
-    }
-    if (!items)
-        return corvixError(ErrorCodeDatabase);
-    const Result<qint64> total = totalOf(collection, *request, items->count);
+    // Written as JSON as the documents arrive, and sent while they do: a page of any size is held a batch at a time.
+    // The first piece is read before anything is answered, so that a search that fails at once still gets its code.
+    Result<mongo::JsonCursor> cursor = collection.findJson(request->filter, request->options, kBatchSize);
+    if (!cursor)
+        return failureOf(cursor.error());
+    QByteArray first = "[";
+    const Result<bool> more = cursor->appendTo(first, kPieceBytes);
+    if (!more)
+        return failureOf(more.error());
+    if (!*more)
+        first += ']';
+    const Result<qint64> total = totalOf(collection, *request, *more ? std::nullopt : std::optional(cursor->count()));
     if (!total)
         return corvixError(ErrorCodeDatabase);
-    return completed(
-        ResponseEnvelope().addResultJson(std::move(items->json), *total, request->page, request->options.limit),
-        library, timer);
+    return completed(ResponseEnvelope().addResultStream(itemsOf(std::move(*cursor), std::move(first), !*more), *total,
+                                                        request->page, request->options.limit),
+                     library, timer);
 }
 
 Result<ResponseEnvelope> searchDistinctLibrary(const DXLibrary& library, const QString& collectionName,

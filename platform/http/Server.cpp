@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <microhttpd.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@ namespace {
 constexpr unsigned kIdleSeconds = 300;
 constexpr size_t kConnectionMemory = 512 * 1024;
 constexpr size_t kFormBufferSize = 256 * 1024;
+constexpr size_t kStreamBlockSize = 64 * 1024;
 
 using NativeResponse = std::unique_ptr<MHD_Response, decltype(&MHD_destroy_response)>;
 
@@ -73,6 +75,59 @@ NativeResponse fromBytes(const QByteArray& body)
         [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, lent);
     if (!response)
         delete lent;
+    return {response, MHD_destroy_response};
+}
+
+/// Copies the pieces of a streamed body into libmicrohttpd's buffer, asking for the next when one is used up.
+class StreamReader {
+public:
+    explicit StreamReader(BodyStream stream) : m_stream(std::move(stream)) {}
+
+    static ssize_t read(void* self, uint64_t, char* buffer, size_t most)
+    {
+        return static_cast<StreamReader*>(self)->fill(buffer, most);
+    }
+
+    static void destroy(void* self) { delete static_cast<StreamReader*>(self); }
+
+private:
+    ssize_t fill(char* buffer, size_t most)
+    {
+        try {
+            while (m_offset == m_piece.size()) {
+                Result<QByteArray> next = m_stream();
+                if (!next) {
+                    logLine("A reply broke off before its end:%@", next.error());
+                    return MHD_CONTENT_READER_END_WITH_ERROR;
+                }
+                if (next->isEmpty())
+                    return MHD_CONTENT_READER_END_OF_STREAM;
+                m_piece = std::move(*next);
+                m_offset = 0;
+            }
+        } catch (const std::exception& exception) {
+            logLine("A reply broke off before its end:%@", exception.what());
+            return MHD_CONTENT_READER_END_WITH_ERROR;
+        }
+        const auto count = std::min(qsizetype(most), m_piece.size() - m_offset);
+        std::memcpy(buffer, m_piece.constData() + m_offset, size_t(count));
+        m_offset += count;
+        return count;
+    }
+
+    BodyStream m_stream;
+    QByteArray m_piece;
+    qsizetype m_offset = 0;
+};
+
+NativeResponse fromStream(BodyStream stream)
+{
+    // Of unknown size, it goes out in chunks, and only its last chunk tells a client that the body is whole.
+    auto* reader = new StreamReader(std::move(stream));
+    MHD_Response* response = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, kStreamBlockSize, StreamReader::read,
+                                                               reader, StreamReader::destroy);
+    if (!response)
+        delete reader;
     return {response, MHD_destroy_response};
 }
 
@@ -188,7 +243,7 @@ private:
         // Answering now closes the connection, and a client that is still sending may lose the answer with it.
         // So a small body is read to its end first.
         const bool clientWaits = m_request.headers.contains("Expect");
-        if (m_refusal && (clientWaits || announcedSize > static_cast<qint64>(4 * kConnectionMemory)))
+        if (m_refusal && (clientWaits || announcedSize > 4 * static_cast<qint64>(kConnectionMemory)))
             return answer(*m_refusal);
         return MHD_YES;
     }
@@ -222,12 +277,32 @@ private:
 
     MHD_Result answer(ServerResponse response)
     {
-        const NativeResponse native = response.filePath.isEmpty()
+        // Without chunks a body ends where the connection does, so a client of HTTP/1.0 would take a streamed body
+        // that breaks off for a whole one. It gets the whole body with its length, or none.
+        if (response.stream && m_request.version == MHD_HTTP_VERSION_1_0)
+            response = collected(std::move(response));
+        const NativeResponse native = response.stream ? fromStream(std::move(response.stream))
+                                      : response.filePath.isEmpty()
                                           ? fromBytes(response.body)
                                           : fromFile(response, m_request.headers.value("Range"));
         for (const auto& [name, value] : response.headers.fields())
             MHD_add_response_header(native.get(), qUtf8Printable(name), qUtf8Printable(value));
         return MHD_queue_response(m_connection, response.status, native.get());
+    }
+
+    static ServerResponse collected(ServerResponse response)
+    {
+        const BodyStream stream = std::exchange(response.stream, {});
+        for (;;) {
+            const Result<QByteArray> piece = stream();
+            if (!piece) {
+                logLine("A reply broke off before its end:%@", piece.error());
+                return ServerResponse::withStatus(MHD_HTTP_INTERNAL_SERVER_ERROR);
+            }
+            if (piece->isEmpty())
+                return response;
+            response.body += *piece;
+        }
     }
 
     const Server::Options& m_options;
@@ -280,6 +355,13 @@ ServerResponse ServerResponse::withFile(const QString& path)
     const QString type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
     return path.isEmpty() ? withStatus(MHD_HTTP_NOT_FOUND)
                           : ServerResponse{MHD_HTTP_OK, {{"Content-Type", type}}, {}, path};
+}
+
+ServerResponse ServerResponse::withStream(BodyStream stream, const QString& contentType)
+{
+    ServerResponse response{MHD_HTTP_OK, {{"Content-Type", contentType}}};
+    response.stream = std::move(stream);
+    return response;
 }
 
 ServerResponse ServerResponse::unauthorized(const QString& realm)

@@ -22,6 +22,12 @@ struct ServerRequest {
     std::optional<BasicCredentials> credentials() const;
 };
 
+/// The next piece of a body that is written while the client takes it: some bytes, none at the end, or an error.
+/// The server calls it on the connection's own thread, one call at a time, whenever the client has taken the piece
+/// before; it may block that connection, never another. After an error, or an exception, the connection is closed
+/// before the body's end, so that no client takes a part of the body for the whole.
+using BodyStream = std::function<Result<QByteArray>()>;
+
 struct ServerResponse {
     int status = 200;
     Headers headers;
@@ -31,9 +37,13 @@ struct ServerResponse {
     /// Anything but a readable regular file gives 404.
     QString filePath;
 
+    /// When set, the body is what this gives, of a length told by nobody in advance, in place of `body`.
+    BodyStream stream;
+
     static ServerResponse withStatus(int status, const QByteArray& text = {});
     static ServerResponse withData(QByteArray body, const QString& contentType);
     static ServerResponse withFile(const QString& path); ///< The content type follows from the extension.
+    static ServerResponse withStream(BodyStream stream, const QString& contentType);
     static ServerResponse unauthorized(const QString& realm);
 };
 

@@ -1,6 +1,5 @@
 #include "platform/mongo/Client.h"
 
-#include "platform/mongo/BsonJson.h"
 #include "platform/mongo/ConnectionPool.h"
 
 namespace mongo {
@@ -76,32 +75,11 @@ Result<QVariantList> Collection::find(const Filter& filter, const FindOptions& o
     return documents;
 }
 
-Result<Collection::JsonPage> Collection::findJson(const Filter& filter, const FindOptions& options) const
+Result<JsonCursor> Collection::findJson(const Filter& filter, const FindOptions& options, qint64 batchSize) const
 {
-    const auto query = Bson::from(filter);
-    const auto settings = Bson::from(toMap(options));
-    RETURN_IF_FAILED(query);
-    RETURN_IF_FAILED(settings);
-
-    JsonPage page;
-    bool isExpressible = true;
-    page.json = "[";
-    RETURN_IF_FAILED(m_pool->use([&](mongoc_client_t* client, bson_error_t* error) {
-        const auto collection = open(client, m_database, m_name);
-        const Handle<mongoc_cursor_t> cursor(
-            mongoc_collection_find_with_opts(collection.get(), query->get(), settings->get(), nullptr),
-            mongoc_cursor_destroy);
-        for (const bson_t* document = nullptr; isExpressible && mongoc_cursor_next(cursor.get(), &document);) {
-            if (page.count++ > 0)
-                page.json += ',';
-            isExpressible = appendJson(page.json, *document);
-        }
-        return !mongoc_cursor_error(cursor.get(), error);
-    }));
-    if (!isExpressible)
-        return Error{kJsonErrorDomain, 1, "A document holds a value that JSON can't express"};
-    page.json += ']';
-    return page;
+    QVariantMap settings = toMap(options);
+    settings["batchSize"] = batchSize;
+    return JsonCursor::open(m_pool, m_database, m_name, filter, settings);
 }
 
 Result<std::optional<QVariantMap>> Collection::findOne(const Filter& filter) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/mongo/JsonCursor.h"
 #include "platform/mongo/Query.h"
 
 #include <memory>
@@ -15,8 +16,6 @@ enum ErrorCode {
     DuplicateKey = 11000
 };
 
-class ConnectionPool;
-
 /// Values to set, under dotted keys, in the first document that matches.
 struct Update {
     Filter filter;
@@ -30,14 +29,9 @@ public:
     /// Each item is a `QVariantMap`, so that a page goes into a reply as it is.
     Result<QVariantList> find(const Filter& filter, const FindOptions& options = {}) const;
 
-    /// A page as the text of a JSON array, written as the documents arrive: for a large page, far cheaper than
-    /// `find` and then a JSON writer. Fails in the domain `kJsonErrorDomain` for a document that JSON can't hold.
-    struct JsonPage {
-        QByteArray json;
-        qsizetype count = 0;
-    };
-    Result<JsonPage> findJson(const Filter& filter, const FindOptions& options = {}) const;
-    static inline const QString kJsonErrorDomain = QStringLiteral("JSON");
+    /// The matches as JSON text, written as they arrive in batches of `batchSize` documents: for a large page, far
+    /// cheaper than `find` and then a JSON writer, and held only a batch at a time.
+    Result<JsonCursor> findJson(const Filter& filter, const FindOptions& options, qint64 batchSize) const;
 
     /// The first match, or nothing.
     Result<std::optional<QVariantMap>> findOne(const Filter& filter) const;

@@ -16,7 +16,14 @@ void startDriver()
     });
 }
 
-Error toError(const bson_error_t& error)
+Error unreachable(int port)
+{
+    return {kErrorDomain, Unreachable, QString("No database can listen on port %1").arg(port)};
+}
+
+} // namespace
+
+Error ConnectionPool::toError(const bson_error_t& error)
 {
     const QString message = QString::fromUtf8(error.message);
     switch (error.domain) {
@@ -32,8 +39,6 @@ Error toError(const bson_error_t& error)
         return {kErrorDomain, InvalidDocument, message};
     }
 }
-
-} // namespace
 
 ConnectionPool::Connection ConnectionPool::take()
 {
@@ -54,17 +59,39 @@ Result<> ConnectionPool::use(const std::function<bool(mongoc_client_t*, bson_err
 {
     Connection connection = take();
     if (!connection)
-        return Error{kErrorDomain, Unreachable, QString("No database can listen on port %1").arg(m_port)};
+        return unreachable(m_port);
 
     bson_error_t error{};
     const Result<> result = work(connection.get(), &error) ? Result<>() : toError(error);
+    giveBack(std::move(connection), result);
+    return result;
+}
 
+void ConnectionPool::giveBack(Connection connection, const Result<>& result)
+{
     const std::scoped_lock lock(m_mutex);
     if (!result && result.error().code == Unreachable)
         m_idle.clear(); // They lead to the same dead server, and this one would refuse to try again for seconds.
     else if (m_idle.size() < kMostIdleConnections)
         m_idle.push_back(std::move(connection));
-    return result;
+}
+
+Result<ConnectionPool::Lease> ConnectionPool::lend(std::shared_ptr<ConnectionPool> pool)
+{
+    Connection connection = pool->take();
+    if (!connection)
+        return unreachable(pool->m_port);
+    return Lease(std::move(pool), std::move(connection));
+}
+
+ConnectionPool::Lease::Lease(std::shared_ptr<ConnectionPool> pool, Connection connection)
+    : m_pool(std::move(pool)), m_connection(std::move(connection))
+{}
+
+ConnectionPool::Lease::~Lease()
+{
+    if (m_pool && m_connection)
+        m_pool->giveBack(std::move(m_connection), m_result);
 }
 
 Result<QVariantMap> ConnectionPool::run(const QByteArray& database, const char* name, const QVariant& value,

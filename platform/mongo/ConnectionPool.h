@@ -14,7 +14,34 @@ namespace mongo {
 /// Lends connections to one server. The driver's own pool is not used: it keeps monitor threads, and waits for a
 /// server that is gone where we want to fail at once.
 class ConnectionPool {
+    struct Destroy {
+        void operator()(mongoc_client_t* client) const { mongoc_client_destroy(client); }
+    };
+    using Connection = std::unique_ptr<mongoc_client_t, Destroy>;
+
 public:
+    /// A connection that no other thread has, for work that spans several calls, such as the batches of a cursor.
+    /// It goes back to the pool when the lease ends.
+    class Lease {
+    public:
+        Lease(Lease&&) noexcept = default;
+        Lease& operator=(Lease&&) noexcept = default;
+        ~Lease();
+
+        mongoc_client_t* get() const { return m_connection.get(); }
+
+        /// Tells how the work went: a connection to a server that is gone takes the others with it.
+        void settle(const Result<>& result) { m_result = result; }
+
+    private:
+        friend class ConnectionPool;
+        Lease(std::shared_ptr<ConnectionPool> pool, Connection connection);
+
+        std::shared_ptr<ConnectionPool> m_pool;
+        Connection m_connection;
+        Result<> m_result;
+    };
+
     explicit ConnectionPool(int port) : m_port(port) {}
 
     int port() const { return m_port; }
@@ -22,17 +49,19 @@ public:
     /// Runs `work` with a connection that no other thread has. It answers false after filling in the error.
     Result<> use(const std::function<bool(mongoc_client_t*, bson_error_t*)>& work);
 
+    /// Lends a connection until the lease ends.
+    static Result<Lease> lend(std::shared_ptr<ConnectionPool> pool);
+
     /// Runs a command and gives its reply. A write that the reply reports as failed is an error too.
     Result<QVariantMap> run(const QByteArray& database, const char* name, const QVariant& value,
                             const QVariantMap& options = {});
 
-private:
-    struct Destroy {
-        void operator()(mongoc_client_t* client) const { mongoc_client_destroy(client); }
-    };
-    using Connection = std::unique_ptr<mongoc_client_t, Destroy>;
+    /// The driver's error as one of ours.
+    static Error toError(const bson_error_t& error);
 
+private:
     Connection take();
+    void giveBack(Connection connection, const Result<>& result);
 
     const int m_port;
     std::mutex m_mutex;

@@ -51,10 +51,10 @@ ResponseEnvelope& ResponseEnvelope::addResultArray(const std::optional<QVariantL
     return set(kDXResponseKeyItems, items.value_or(QVariantList())).set(kDXResponseKeyTotal, items ? total : 0);
 }
 
-ResponseEnvelope& ResponseEnvelope::addResultJson(QByteArray items, qint64 total, qint64 page, qint64 limit)
+ResponseEnvelope& ResponseEnvelope::addResultStream(http::BodyStream items, qint64 total, qint64 page, qint64 limit)
 {
     m_values.remove(kDXResponseKeyItems);
-    m_itemsJson = std::move(items);
+    m_itemsStream = std::move(items);
     return set(kDXResponseKeyLimit, limit).set(kDXResponseKeyPage, page).set(kDXResponseKeyTotal, total);
 }
 
@@ -101,14 +101,26 @@ http::ServerResponse plainResponse(const ResponseEnvelope& envelope)
         logLine("A reply holds a value that JSON can't express.");
         return plainResponse(ResponseEnvelope().addCorvixError(ErrorCodeConvertData));
     }
-    if (envelope.itemsJson().isEmpty())
+    if (!envelope.itemsStream())
         return http::ServerResponse::withData(
             QJsonDocument::fromVariant(envelope.toMap()).toJson(QJsonDocument::Indented), "application/json");
-    QByteArray json = QJsonDocument::fromVariant(envelope.toMap()).toJson(QJsonDocument::Compact);
-    json.chop(1);
-    json.reserve(json.size() + envelope.itemsJson().size() + 16);
-    json += (json.size() > 1 ? ",\"" : "\"") + kDXResponseKeyItems.toUtf8() + "\":";
-    json += envelope.itemsJson();
-    json += '}';
-    return http::ServerResponse::withData(std::move(json), "application/json");
+    // The other keys first, and the items last, as they come.
+    QByteArray head = QJsonDocument::fromVariant(envelope.toMap()).toJson(QJsonDocument::Compact);
+    head.chop(1);
+    head += (head.size() > 1 ? ",\"" : "\"") + kDXResponseKeyItems.toUtf8() + "\":";
+    return http::ServerResponse::withStream(
+        [head = std::move(head), items = envelope.itemsStream(), isAtEnd = false]() mutable -> Result<QByteArray> {
+            if (isAtEnd)
+                return QByteArray();
+            Result<QByteArray> next = items();
+            RETURN_IF_FAILED(next);
+            if (!head.isEmpty())
+                return std::exchange(head, {}) + *next;
+            if (!next->isEmpty())
+                return next;
+            isAtEnd = true;
+            items = {}; // lets go of what the items hold, such as a database connection, before the client is done
+            return QByteArray("}");
+        },
+        "application/json");
 }

@@ -15,8 +15,9 @@ public:
     /// One page of `total` results. With no list at all, the total is 0.
     ResponseEnvelope& addResultArray(const std::optional<QVariantList>& items, qint64 total, qint64 page, qint64 limit);
 
-    /// The same with items that are already the text of a JSON array, so that a large page is never held as values.
-    ResponseEnvelope& addResultJson(QByteArray items, qint64 total, qint64 page, qint64 limit);
+    /// The same with items that are written as the reply goes out, as the pieces of the text of a JSON array, so that
+    /// a large page is never held whole. A failure in the midst closes the connection (see `http::BodyStream`).
+    ResponseEnvelope& addResultStream(http::BodyStream items, qint64 total, qint64 page, qint64 limit);
 
     /// The items of a batch that failed; nothing when there are none.
     ResponseEnvelope& addFailedArray(const QVariantList& failures);
@@ -37,13 +38,13 @@ public:
     /// A key of the handler's own, such as "tag". A missing value sets nothing.
     ResponseEnvelope& set(const QString& key, const QVariant& value);
 
-    /// Without the items of `addResultJson`.
+    /// Without the items of `addResultStream`.
     const QVariantMap& toMap() const { return m_values; }
-    const QByteArray& itemsJson() const { return m_itemsJson; }
+    const http::BodyStream& itemsStream() const { return m_itemsStream; }
 
 private:
     QVariantMap m_values;
-    QByteArray m_itemsJson;
+    http::BodyStream m_itemsStream;
 };
 
 /// The envelope as a 200 reply, with the protocol's version. One that JSON can't hold becomes `ErrorCodeConvertData`.

@@ -1,5 +1,8 @@
 #include "CorvixWAS/assets/tests/AssetTest.h"
 #include "platform/PropertyList.h"
+#include "service-links/request/Requests.h"
+
+#include <QJsonDocument>
 
 using Search = AssetTest;
 
@@ -40,6 +43,57 @@ TEST_F(Search, PagesFiltersAndSortsAcrossARestart)
     const Map newest = itemsOf(search({{"fetchfields", List{"importdate"}}})).value(0);
     EXPECT_EQ(newest.keys(), (QStringList{"_id", "importdate"}));
     EXPECT_EQ(newest["importdate"].toLongLong(), kFirstDate + 249);
+}
+
+/// A page far larger than the batches in which it is read and sent arrives whole, as the small pages that make it up
+/// tell it, and byte for byte as a JSON writer would write the reply.
+TEST_F(Search, SendsALargePageWholeAndAsItsSmallPagesTellIt)
+{
+    constexpr int kCount = 1'200;
+    constexpr qint64 kFirstDate = 20240305140709001;
+    const QString notes = QString(1'000, 'n') + "\"\\\t\u00e9";
+    List items;
+    for (int i = 0; i < kCount; ++i) {
+        const QString name = QString::asprintf("clip %04d", i);
+        items.append(Map{{"name", name},
+                         {"masterpath", masterPath(name)},
+                         {"notes", notes},
+                         {"importdate", kFirstDate + i},
+                         {"rating", i % 5},
+                         {"duration", i / 8.0}});
+    }
+    ASSERT_EQ(codeOf(post("assets", items)), 0);
+    QList<QVariantMap> byPages;
+    for (int page = 0; page < kCount / 100; ++page)
+        byPages << itemsOf(search({{"page", page}}));
+    ASSERT_EQ(byPages.size(), kCount);
+
+    const struct {
+        Map body;
+        qsizetype skip, count;
+    } cases[] = {
+        {{{"limit", 0}}, 0, kCount},
+        {{{"limit", 1'000}}, 0, 1'000},
+        {{{"page", 1}, {"limit", 700}}, 700, 500},
+        {{{"page", 3}, {"limit", 400}}, 0, 0},
+    };
+    for (const auto& [body, skip, count] : cases) {
+        SCOPED_TRACE(testing::PrintToString(QVariant(body)));
+        http::Request request = catalog.request(library.path("assets/search"));
+        setJSONBody(request, body);
+        const QByteArray raw = catalog.send(request).body;
+        const Map reply = QJsonDocument::fromJson(raw).toVariant().toMap();
+        EXPECT_EQ(codeOf(reply), 0);
+        EXPECT_EQ(reply["total"].toInt(), kCount);
+        EXPECT_TRUE(itemsOf(reply) == byPages.mid(skip, count));
+
+        Map head = reply;
+        const QVariant found = head.take("items");
+        QByteArray written = QJsonDocument::fromVariant(head).toJson(QJsonDocument::Compact);
+        written.chop(1);
+        written += ",\"items\":" + QJsonDocument::fromVariant(found).toJson(QJsonDocument::Compact) + "}";
+        EXPECT_TRUE(raw == written) << raw.left(300).toStdString();
+    }
 }
 
 TEST_F(Search, AFailureCarriesTheTagAndNothingElse)

@@ -202,6 +202,82 @@ TEST(Http, StreamsFormsAndNoticesOnesThatBreakOff)
         400);
 }
 
+/// A body written while the client takes it arrives whole, one that breaks off is never taken for whole, and one that
+/// the client leaves is let go of.
+TEST(Http, StreamsABodyAndClosesTheConnectionWhenItBreaksOff)
+{
+    constexpr int kPieces = 40;
+    const QByteArray piece = QByteArray(100'000, 'x') + "\n";
+    std::atomic_bool otherAnswered = false;
+    std::atomic_int released = 0;
+    struct Release {
+        std::atomic_int& count;
+        ~Release() { ++count; }
+    };
+    const auto server = *Server::start({.loopbackOnly = true, .handle = [&](const ServerRequest& request) {
+                                            if (request.path == "/other")
+                                                return ServerResponse::withStatus(200, "other");
+                                            auto given = std::make_shared<int>(0);
+                                            auto release = std::make_shared<Release>(released);
+                                            const QString path = request.path;
+                                            return ServerResponse::withStream(
+                                                [=, &otherAnswered]() -> Result<QByteArray> {
+                                                    // Another request gets its answer while this one is under way.
+                                                    if (*given == 1 && !waitUntil([&] { return otherAnswered.load(); }))
+                                                        return Error::posix(ETIMEDOUT, "waiting");
+                                                    if (*given == kPieces / 2 && path == "/breaks")
+                                                        return Error::posix(EIO, "on purpose");
+                                                    if (*given == kPieces / 2 && path == "/throws")
+                                                        throw std::runtime_error("on purpose");
+                                                    const bool isAtEnd = ++*given > kPieces && path != "/endless";
+                                                    return isAtEnd ? QByteArray() : piece;
+                                                },
+                                                "text/plain");
+                                        }});
+    const auto fetch = [&](Request request) {
+        otherAnswered = false;
+        std::jthread other([&] { otherAnswered = send({addressOf(*server, "/other")})->body == "other"; });
+        return send(request);
+    };
+    const Result<Response> whole = fetch({addressOf(*server, "/whole")});
+    ASSERT_OK(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(whole->headers.value("content-type"), "text/plain");
+    EXPECT_TRUE(whole->body == piece.repeated(kPieces)) << whole->body.size();
+    for (const char* path : {"/breaks", "/throws"})
+        EXPECT_EQ(errorCode(fetch({addressOf(*server, path)})), ConnectionLost) << path;
+    EXPECT_TRUE(waitUntil([&] { return released == 3; }));
+
+    Request leaving{addressOf(*server, "/endless")};
+    leaving.receive = [](const Response&, QByteArrayView) -> Result<> { return Error::posix(ECANCELED, "enough"); };
+    EXPECT_EQ(errorCode(fetch(leaving)), ECANCELED);
+    EXPECT_TRUE(waitUntil([&] { return released == 4; })) << "the endless body goes on";
+    EXPECT_TRUE(send({addressOf(*server, "/whole")})->body == piece.repeated(kPieces)) << "the server goes on";
+
+    // A body that ends where the connection does can't tell a break from its end: an older client gets it whole.
+    const auto fetchAsOlderClient = [&](const QByteArray& path) {
+        otherAnswered = true;
+        const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in address{.sin_family = AF_INET,
+                                  .sin_port = htons(uint16_t(server->port())),
+                                  .sin_addr = {htonl(INADDR_LOOPBACK)},
+                                  .sin_zero = {}};
+        EXPECT_EQ(::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const QByteArray request = "GET " + path + " HTTP/1.0\r\n\r\n";
+        EXPECT_EQ(::send(connection, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+        QByteArray answer;
+        char buffer[65536];
+        for (ssize_t count = 0; (count = ::recv(connection, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, count);
+        ::close(connection);
+        return answer;
+    };
+    const QByteArray old = fetchAsOlderClient("/whole");
+    EXPECT_TRUE(old.contains(formatText("\r\nContent-Length: %d\r\n", piece.size() * kPieces).toUtf8()));
+    EXPECT_TRUE(old.endsWith(piece.repeated(kPieces)));
+    EXPECT_EQ(fetchAsOlderClient("/breaks").split('\r').first(), "HTTP/1.1 500 Internal Server Error");
+}
+
 TEST(Download, ContinuesAPartialFileUnlessTheServersHasChanged)
 {
     const QString served = makeFile("served.mov", QByteArray(20'000'000, 'a'));

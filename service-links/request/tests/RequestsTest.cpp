@@ -116,6 +116,31 @@ TEST(Requests, RepliesAreDecodedWhateverTheirStatus)
     EXPECT_EQ(file.valueOr({}), (QVariantMap{{"hash", "h"}, {"dbname", "abc"}}));
 }
 
+/// A page sent while it is written reaches the client whole, or as a failure: never as a shorter page.
+TEST(Requests, AStreamedPageArrivesWholeOrFails)
+{
+    const auto pageOf = [](int pieces, bool breaksOff) {
+        http::BodyStream items = [given = 0, pieces, breaksOff]() mutable -> Result<QByteArray> {
+            if (given == pieces / 2 && breaksOff)
+                return Error::posix(EIO, "on purpose");
+            ++given;
+            if (given > pieces + 1)
+                return QByteArray();
+            return given == 1 ? QByteArray("[0") : given <= pieces ? "," + QByteArray::number(given - 1) : "]";
+        };
+        ResponseEnvelope envelope;
+        envelope.addResultStream(items, 99, 0, 100).addCorvixError(ErrorCodeSuccess).set("tag", 7);
+        return DXHTTPDataResponse(envelope);
+    };
+    const QVariantMap whole = exchange(pageOf(5'000, false)).valueOr({}).toMap();
+    ASSERT_EQ(whole.value("items").toList().size(), 5'000);
+    EXPECT_EQ(whole.value("items").toList().last(), 4'999);
+    EXPECT_EQ(whole.value("total"), 99);
+    EXPECT_EQ(whole.value("tag"), 7);
+    EXPECT_EQ(whole.value("version"), "1.71");
+    EXPECT_EQ(errorCode(exchange(pageOf(5'000, true))), http::ConnectionLost);
+}
+
 TEST(Requests, APartlyFailedBatchKeepsItsItems)
 {
     const QVariantList items{QVariantMap{{"_id", "a"}}, QVariantMap()};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/mongo/Query.h"
+
+#include <memory>
+
+namespace mongo {
+
+class ConnectionPool;
+
+/// The matches of a search as JSON text, fetched from the server a batch at a time, so that a page of any size is held
+/// about one batch at a time. It keeps a connection of its own until it is destroyed. One thread at a time.
+class JsonCursor {
+public:
+    /// Of a failure to write a document as JSON.
+    static inline const QString kJsonErrorDomain = QStringLiteral("JSON");
+
+    JsonCursor(JsonCursor&&) noexcept;
+    JsonCursor& operator=(JsonCursor&&) noexcept;
+    ~JsonCursor();
+
+    /// Appends the next matches as JSON objects, a comma between each two of the whole search, until `json` has grown
+    /// by at least `bytes` or the matches end. Gives whether more may follow. Fails in `kJsonErrorDomain` for a
+    /// document that JSON can't hold (see `appendJson`), and once failed, fails again.
+    Result<bool> appendTo(QByteArray& json, qsizetype bytes);
+
+    /// The documents appended so far.
+    qsizetype count() const;
+
+private:
+    friend class Collection;
+    struct State;
+    explicit JsonCursor(std::unique_ptr<State> state);
+
+    /// `settings` are those of the find command, beside its filter.
+    static Result<JsonCursor> open(std::shared_ptr<ConnectionPool> pool, const QByteArray& database,
+                                   const QByteArray& name, const Filter& filter, const QVariantMap& settings);
+
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace mongo
