@@ -149,8 +149,13 @@ void collectTextFields(const mongo::Filter& filter, QStringList& fields)
 
 ResponseEnvelope completed(ResponseEnvelope reply, const DXLibrary& library, const QElapsedTimer& timer)
 {
-    const std::chrono::duration<double> elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
-    reply.set(kDXResponseKeyElapsedTime, elapsed.count()).addCorvixError(ErrorCodeSuccess);
+    // From before the connection was opened to the end of the fetch, which for a page that is sent as it is read is
+    // when its last item has been written.
+    reply.setAfterItems(kDXResponseKeyElapsedTime, [timer] {
+        const std::chrono::duration<double> elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        return elapsed.count();
+    });
+    reply.addCorvixError(ErrorCodeSuccess);
     for (const auto& [tree, key] : {std::pair{TreeFile::Projects, kDXResponseKeyProjectHash},
                                     std::pair{TreeFile::LiveFolders, kDXResponseKeyLiveFolderHash},
                                     std::pair{TreeFile::FCPXLibraries, kDXResponseKeyFCPXLibraryHash}}) {

@@ -58,6 +58,15 @@ ResponseEnvelope& ResponseEnvelope::addResultStream(http::BodyStream items, qint
     return set(kDXResponseKeyLimit, limit).set(kDXResponseKeyPage, page).set(kDXResponseKeyTotal, total);
 }
 
+ResponseEnvelope& ResponseEnvelope::setAfterItems(const QString& key, std::function<QVariant()> value)
+{
+    if (!m_itemsStream)
+        return set(key, value());
+    m_values.remove(key);
+    m_afterItems.insert(key, std::move(value));
+    return *this;
+}
+
 ResponseEnvelope& ResponseEnvelope::addFailedArray(const QVariantList& failures)
 {
     return failures.isEmpty() ? *this : set(kDXResponseKeyFailures, failures);
@@ -109,7 +118,8 @@ http::ServerResponse plainResponse(const ResponseEnvelope& envelope)
     head.chop(1);
     head += (head.size() > 1 ? ",\"" : "\"") + kDXResponseKeyItems.toUtf8() + "\":";
     return http::ServerResponse::withStream(
-        [head = std::move(head), items = envelope.itemsStream(), isAtEnd = false]() mutable -> Result<QByteArray> {
+        [head = std::move(head), items = envelope.itemsStream(), after = envelope.afterItems(),
+         isAtEnd = false]() mutable -> Result<QByteArray> {
             if (isAtEnd)
                 return QByteArray();
             Result<QByteArray> next = items();
@@ -120,7 +130,14 @@ http::ServerResponse plainResponse(const ResponseEnvelope& envelope)
                 return next;
             isAtEnd = true;
             items = {}; // lets go of what the items hold, such as a database connection, before the client is done
-            return QByteArray("}");
+            QVariantMap tail;
+            for (const auto& [key, value] : after.asKeyValueRange())
+                tail.insert(key, value());
+            if (tail.isEmpty() || !fitsJSON(tail))
+                return QByteArray("}");
+            QByteArray text = QJsonDocument::fromVariant(tail).toJson(QJsonDocument::Compact);
+            text[0] = ','; // the keys of an object that goes on
+            return text;
         },
         "application/json");
 }

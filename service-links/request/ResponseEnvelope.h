@@ -38,13 +38,19 @@ public:
     /// A key of the handler's own, such as "tag". A missing value sets nothing.
     ResponseEnvelope& set(const QString& key, const QVariant& value);
 
-    /// Without the items of `addResultStream`.
+    /// A key whose value is known only once the streamed items are written, such as the time that the whole fetch
+    /// took. It follows the items; without a stream, its value is taken at once.
+    ResponseEnvelope& setAfterItems(const QString& key, std::function<QVariant()> value);
+
+    /// Without the items of `addResultStream` and the keys that follow them.
     const QVariantMap& toMap() const { return m_values; }
     const http::BodyStream& itemsStream() const { return m_itemsStream; }
+    const QMap<QString, std::function<QVariant()>>& afterItems() const { return m_afterItems; }
 
 private:
     QVariantMap m_values;
     http::BodyStream m_itemsStream;
+    QMap<QString, std::function<QVariant()>> m_afterItems;
 };
 
 /// The envelope as a 200 reply, with the protocol's version. One that JSON can't hold becomes `ErrorCodeConvertData`.

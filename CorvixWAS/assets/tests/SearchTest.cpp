@@ -87,11 +87,15 @@ TEST_F(Search, SendsALargePageWholeAndAsItsSmallPagesTellIt)
         EXPECT_EQ(reply["total"].toInt(), kCount);
         EXPECT_TRUE(itemsOf(reply) == byPages.mid(skip, count));
 
+        // The items come last but for the time that the whole fetch took, which is known only once they are written.
         Map head = reply;
         const QVariant found = head.take("items");
+        const Map tail{{"elapsed", head.take("elapsed")}};
+        EXPECT_GT(tail["elapsed"].toDouble(), 0);
         QByteArray written = QJsonDocument::fromVariant(head).toJson(QJsonDocument::Compact);
         written.chop(1);
-        written += ",\"items\":" + QJsonDocument::fromVariant(found).toJson(QJsonDocument::Compact) + "}";
+        written += ",\"items\":" + QJsonDocument::fromVariant(found).toJson(QJsonDocument::Compact) + ",";
+        written += QJsonDocument::fromVariant(tail).toJson(QJsonDocument::Compact).mid(1);
         EXPECT_TRUE(raw == written) << raw.left(300).toStdString();
     }
 }
