@@ -1,5 +1,8 @@
 #include "document-server/storage/TextIndex.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace docserver::text {
 namespace {
 
@@ -221,7 +224,20 @@ std::vector<std::string> requiredTexts(const Pattern& pattern)
 {
     if (pattern.options().find('x') != std::string::npos) // Blanks and comments would be taken for text.
         return {};
-    return RunReader(pattern).runs().value_or(std::vector<std::string>());
+    // A search without regard to accents has long classes of letters, each folded: read once, as each count and page
+    // of one search asks again.
+    constexpr size_t kMostRemembered = 64;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::vector<std::string>> remembered;
+    std::string key = pattern.options() + '/' + pattern.source();
+    if (const std::scoped_lock lock(mutex); remembered.contains(key))
+        return remembered.at(key);
+    std::vector<std::string> texts = RunReader(pattern).runs().value_or(std::vector<std::string>());
+    const std::scoped_lock lock(mutex);
+    if (remembered.size() >= kMostRemembered)
+        remembered.clear();
+    remembered.emplace(std::move(key), texts);
+    return texts;
 }
 
 std::string columnQuery(const std::vector<int>& columns, const std::vector<std::string>& texts)
