@@ -15,6 +15,9 @@ namespace {
 /// Stepping over this many rows costs about as much as seeking one.
 constexpr size_t kStepsPerSeek = 8;
 
+/// Past this many runs of rows close together, a statement for each costs more than one that seeks them all.
+constexpr size_t kFewRuns = 4;
+
 QVariant blob(std::string_view bytes)
 {
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
@@ -350,7 +353,19 @@ Result<> Collection::scan(const DocumentVisitor& visit) const
 
 Result<> Collection::scan(std::span<const RowId> rows, const DocumentVisitor& visit) const
 {
-    // Rows that lie close together are stepped through; across a wide gap, a new statement seeks.
+    // Rows that lie close together are stepped through; rows far apart, as a rare word's are, are sought by one
+    // statement that is handed them all, rather than by a statement each.
+    size_t runs = 0;
+    for (size_t row = 0; row < rows.size() && runs <= kFewRuns; ++row)
+        runs += row == 0 || rows[row] - rows[row - 1] > RowId(kStepsPerSeek);
+    if (runs > kFewRuns) {
+        QByteArray list = "[";
+        for (const RowId row : rows)
+            list.append(QByteArray::number(row)).append(',');
+        list.back() = ']';
+        return visitDocuments(" WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id", {QString::fromLatin1(list)},
+                              visit);
+    }
     bool wantsMore = true;
     while (wantsMore && !rows.empty()) {
         size_t length = 1;

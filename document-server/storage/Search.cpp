@@ -116,7 +116,7 @@ std::optional<std::string> textQuery(const Collection& collection, const Filter&
             texts = own;
             columns.push_back(column);
         }
-        return columns.empty() ? std::nullopt : std::optional(text::columnQuery(columns, texts));
+        return columns.empty() ? std::nullopt : std::optional(text::columnQuery(columns, index->paths.size(), texts));
     };
     switch (filter.kind) {
     case Filter::Kind::Any:
@@ -137,7 +137,7 @@ std::optional<std::string> textQuery(const Collection& collection, const Filter&
     if (texts.empty() || (index && index != found))
         return std::nullopt;
     index = found;
-    return text::columnQuery({column}, texts);
+    return text::columnQuery({column}, found->paths.size(), texts);
 }
 
 Result<std::optional<Rows>> textCandidates(const Collection& collection, const Filter& filter)
