@@ -394,10 +394,17 @@ Result<std::optional<size_t>> countByIndex(const Collection& collection, const F
     const bool isOneValue = filter.terms.size() == 1 && filter.terms.front().kind == Filter::Kind::Within &&
                             filter.terms.front().suitsIndex && filter.terms.front().ranges.size() == 1 &&
                             filter.terms.front().ranges.front().to == filter.terms.front().ranges.front().from + '\0';
-    const Index* index = isOneValue ? collection.indexOn(filter.terms.front().path.text()) : nullptr;
+    const std::string_view path = isOneValue ? filter.terms.front().path.text() : std::string_view();
+    const Index* index = isOneValue ? collection.indexOn(path) : nullptr;
+    KeyRange range = isOneValue ? filter.terms.front().ranges.front() : KeyRange();
+    if (isOneValue && !index) {
+        // The entries of one value of a compound index's first field lie together, each of them beginning with it.
+        index = collection.indexBeginningWith({path});
+        range.to = range.from + '\xff';
+    }
     if (!collection.exists() || !index)
         return std::optional<size_t>();
-    const auto count = collection.countInRange(*index, filter.terms.front().ranges.front());
+    const auto count = collection.countInRange(*index, range);
     RETURN_IF_FAILED(count);
     return std::optional(*count);
 }

@@ -89,6 +89,12 @@ TEST_F(DocumentServer, ReadsTheNewestUntrashedPageFromACompoundIndexInItsOrder)
         const auto trashed = Filter::parse(Builder().addBool("trash", true).document());
         ASSERT_OK(trashed);
         EXPECT_EQ(**walkInOrder(collection, *trashed, *sort, 3), (Rows{1, 4, 7}));
+
+        // Its count too, from the entries of that value.
+        const auto counted = countByIndex(collection, *filter);
+        ASSERT_OK(counted);
+        EXPECT_EQ(*counted, std::optional<size_t>(20));
+        EXPECT_EQ(**countByIndex(collection, *trashed), 10U);
     });
 }
 
