@@ -192,6 +192,10 @@ Result<> DXLibrary::setupIndexes() const
         if (!present.contains(key.key + '_' + QString::number(int(key.order))))
             missing << [=] { return assets.createIndex(key); };
     }
+    // The default page, the newest outside the trash, and its count are read from this one in order.
+    const QList<mongo::SortKey> newestUntrashed{{kDXAssetTrash, Ascending}, {kDXAssetImportDate, Descending}};
+    if (!present.contains(kDXAssetTrash + "_1_" + kDXAssetImportDate + "_-1"))
+        missing << [=] { return assets.createCompoundIndex(newestUntrashed); };
     if (!present.contains(kTextIndexName))
         missing << [=] { return assets.createTextIndex(kTextIndexName, searched); };
     missing << [=] { return annotations.createIndex({kDXAnnotationAssetID, Ascending}); };

@@ -248,7 +248,8 @@ TEST_F(Service, FindsTextsThroughIndexesThatEveryLaunchCompletes)
         return catalog.post(library.path("assets/search"), {{"query", query}})["total"].toInt();
     };
     const auto indexes = [&] { return assets().indexNames().valueOr({}); };
-    EXPECT_THAT(indexes(), testing::IsSupersetOf({"search_text", "rating_-1", "importdate_-1"}));
+    EXPECT_THAT(indexes(),
+                testing::IsSupersetOf({"search_text", "rating_-1", "importdate_-1", "trash_1_importdate_-1"}));
     EXPECT_EQ(found("name CONTAINS 'Heron' OR tags CONTAINS 'Heron' OR fileext CONTAINS 'Heron'"), 1);
 
     // A field that the search field was told to look in as well gets an index of its own after its first search.
@@ -256,17 +257,24 @@ TEST_F(Service, FindsTextsThroughIndexesThatEveryLaunchCompletes)
     EXPECT_TRUE(waitUntil([&] { return indexes().contains("search_text_dc.description"); }));
     EXPECT_EQ(found("dc.description CONTAINS 'grey heron'"), 1);
 
-    // One that went missing while the database was stopped is made again at its next launch, from the documents.
+    // Those that went missing while the database was stopped, or that a library made before them lacks, are made
+    // at its next launch, from the documents.
     ASSERT_OK(catalog.control().call(terminateLibraryForDBName, {library.dbName}));
     {
         auto database = sqlite::Database::open(databaseFolder + "/documents.sqlite");
         ASSERT_OK(database);
-        ASSERT_EQ((*database)->execute("DELETE FROM indexes WHERE name = CAST('search_text' AS BLOB)").valueOr(0), 1);
+        ASSERT_EQ((*database)
+                      ->execute("DELETE FROM indexes WHERE name IN (CAST('search_text' AS BLOB), "
+                                "CAST('trash_1_importdate_-1' AS BLOB))")
+                      .valueOr(0),
+                  2);
     }
     indexing.set({});
     ASSERT_OK(catalog.control().call(launchLibraryForDBName, {library.dbName}));
-    EXPECT_TRUE(indexes().contains("search_text"));
-    EXPECT_TRUE(waitUntil([&] { return indexing.get() == QList<double>{0, 0.5, 1}; })) << indexing.get().size();
+    EXPECT_THAT(indexes(), testing::IsSupersetOf({"search_text", "trash_1_importdate_-1"}));
+    EXPECT_TRUE(waitUntil([&] {
+        return indexing.get() == QList<double>{0, 1.0 / 3, 2.0 / 3, 1};
+    })) << indexing.get().size();
     EXPECT_EQ(found("name CONTAINS 'Heron' AND trash == false"), 1);
     EXPECT_EQ(assets().count().valueOr(-1), 2);
 }

@@ -41,6 +41,8 @@ Result<> bench::run()
     const auto server = docserver::RunningServer::start(folder, support::reservePort());
     RETURN_IF_FAILED(server);
     const mongo::Collection assets = server->client.collection("corvix.assets");
+    // As the catalog server makes it when it opens a library.
+    RETURN_IF_FAILED(assets.createCompoundIndex({{"trash"}, {"importdate", mongo::Order::Descending}}));
 
     const auto pageBase = pageFloor(kPageSize);
     const auto page = firstPage(assets, "trash == false", kUntrashedCount);

@@ -54,7 +54,7 @@ Result<Builder> dispatch(Context& context, const Request& request)
 Result<> Context::read(const Namespace& name, const std::function<Result<>(const Collection&)>& work)
 {
     return store.read([&](sqlite::Database& database) -> Result<> {
-        const auto collection = Collection::open(database, name);
+        const auto collection = Collection::openToRead(database, name);
         RETURN_IF_FAILED(collection);
         return work(*collection);
     });

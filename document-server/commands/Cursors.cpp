@@ -1,19 +1,36 @@
 #include "document-server/commands/Cursors.h"
 
+#include <unordered_map>
+
 namespace docserver {
 
 constexpr auto kIdleLimit = std::chrono::minutes(10);
 constexpr size_t kBatchBytes = 4 * 1024 * 1024;
+/// Enough for a page of thumbnails, few enough that what a full batch leaves unsent is soon read again.
+constexpr size_t kRowsReadTogether = 200;
 
 Result<Builder> Cursor::nextBatch(const Collection& collection, size_t most)
 {
     const bool mayHaveChanged = collection.revision() != revision;
     Builder batch;
     while (!isExhausted() && size_t(batch.count()) < most && batch.size() < kBatchBytes) {
-        RETURN_IF_FAILED(collection.read(rows[position++], [&](Document document) {
+        // The documents of the next rows are read together, in the order of their rows, and go out in the cursor's.
+        const size_t count = std::min({rows.size() - position, most - size_t(batch.count()), kRowsReadTogether});
+        Rows ascending(rows.begin() + qsizetype(position), rows.begin() + qsizetype(position + count));
+        std::ranges::sort(ascending);
+        std::unordered_map<RowId, std::string> bodies;
+        RETURN_IF_FAILED(collection.scan(ascending, [&](RowId row, Document document) {
+            bodies.emplace(row, document.bytes());
+            return true;
+        }));
+        for (const size_t end = position + count; position < end && batch.size() < kBatchBytes; ++position) {
+            const auto body = bodies.find(rows[position]);
+            if (body == bodies.end()) // Gone since.
+                continue;
+            const Document document(body->second);
             if (!mayHaveChanged || filter.matches(document))
                 projection.pushOnto(batch, document);
-        }));
+        }
     }
     return batch;
 }

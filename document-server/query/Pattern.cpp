@@ -5,8 +5,14 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <mutex>
+#include <unordered_map>
+
 namespace docserver {
 namespace {
+
+/// A search field asks for the same few patterns with each key typed, and its count and pages each again.
+constexpr size_t kMostRemembered = 64;
 
 PCRE2_SPTR characters(std::string_view text)
 {
@@ -16,6 +22,24 @@ PCRE2_SPTR characters(std::string_view text)
 } // namespace
 
 Result<Pattern> Pattern::compile(std::string_view pattern, std::string_view options)
+{
+    // Compiled code is only read while matching, so that threads share it.
+    static std::mutex mutex;
+    static std::unordered_map<std::string, Pattern> remembered;
+    std::string key = std::string(options) + '/' + std::string(pattern);
+    if (const std::scoped_lock lock(mutex); remembered.contains(key))
+        return remembered.at(key);
+    auto compiled = compileAnew(pattern, options);
+    if (compiled) {
+        const std::scoped_lock lock(mutex);
+        if (remembered.size() >= kMostRemembered)
+            remembered.clear();
+        remembered.emplace(std::move(key), *compiled);
+    }
+    return compiled;
+}
+
+Result<Pattern> Pattern::compileAnew(std::string_view pattern, std::string_view options)
 {
     static const std::map<char, uint32_t> kFlags = {
         {'i', PCRE2_CASELESS}, {'m', PCRE2_MULTILINE}, {'s', PCRE2_DOTALL}, {'u', PCRE2_UTF}, {'x', PCRE2_EXTENDED}};

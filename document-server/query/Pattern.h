@@ -23,6 +23,8 @@ public:
     const std::string& options() const { return m_options; }
 
 private:
+    static Result<Pattern> compileAnew(std::string_view pattern, std::string_view options);
+
     std::shared_ptr<pcre2_real_code_8> m_code;
     std::string m_source;
     std::string m_options;

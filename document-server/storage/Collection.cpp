@@ -5,11 +5,18 @@
 #include "document-server/storage/TextIndex.h"
 #include "platform/sqlite/Database.h"
 
+#include <sqlite3.h>
+
+#include <mutex>
+
 namespace docserver {
 namespace {
 
 /// Stepping over this many rows costs about as much as seeking one.
 constexpr size_t kStepsPerSeek = 8;
+
+/// Past this many runs of rows close together, a statement for each costs more than one that seeks them all.
+constexpr size_t kFewRuns = 4;
 
 QVariant blob(std::string_view bytes)
 {
@@ -102,6 +109,9 @@ Result<> Collection::createCatalog(sqlite::Database& database)
     // How many documents a collection holds, kept by each change, so that a start need not count them; null until
     // counted once.
     RETURN_IF_FAILED(addColumn(database, "collections", "documents", "INTEGER"));
+    // A random number, drawn again with each change to a collection's indexes: reads share the list of indexes made
+    // for the number that they find, which no other list, not even one of another database at this path, has.
+    RETURN_IF_FAILED(addColumn(database, "collections", "indexes_tag", "INTEGER NOT NULL DEFAULT 0"));
     return {};
 }
 
@@ -156,7 +166,7 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
             RETURN_IF_FAILED(collection.addIndex("_id_", Builder().addInt32(kIdField, 1).document()));
         }
     }
-    return {};
+    return database.executeScript("UPDATE collections SET indexes_tag = random()");
 }
 
 Result<std::vector<std::string>> Collection::names(sqlite::Database& database, const std::string& databaseName)
@@ -172,18 +182,48 @@ Result<std::vector<std::string>> Collection::names(sqlite::Database& database, c
 
 Result<Collection> Collection::open(sqlite::Database& database, const Namespace& name)
 {
+    return open(database, name, false);
+}
+
+Result<Collection> Collection::openToRead(sqlite::Database& database, const Namespace& name)
+{
+    return open(database, name, true);
+}
+
+Result<Collection> Collection::open(sqlite::Database& database, const Namespace& name, bool sharesIndexes)
+{
     Collection collection(database);
-    RETURN_IF_FAILED(
-        database.forEachRow("SELECT id, revision, documents FROM collections WHERE database = ? AND name = ?",
-                            {blob(name.database), blob(name.collection)}, [&](const sqlite::Row& row) {
-                                collection.m_id = row.integer(0);
-                                collection.m_revision = row.integer(1);
-                                if (!row.isNull(2))
-                                    collection.m_documentCount = row.integer(2);
-                                return false;
-                            }));
+    RETURN_IF_FAILED(database.forEachRow(
+        "SELECT id, revision, documents, indexes_tag FROM collections WHERE database = ? AND name = ?",
+        {blob(name.database), blob(name.collection)}, [&](const sqlite::Row& row) {
+            collection.m_id = row.integer(0);
+            collection.m_revision = row.integer(1);
+            if (!row.isNull(2))
+                collection.m_documentCount = row.integer(2);
+            collection.m_indexesTag = row.integer(3);
+            return false;
+        }));
     collection.m_table = "documents_" + QString::number(collection.m_id);
+    if (!sharesIndexes || !collection.exists()) {
+        RETURN_IF_FAILED(collection.loadIndexes());
+        return collection;
+    }
+
+    // The lists that reads have made, each for a collection of a database file and the tag that it had.
+    struct Shared {
+        qint64 tag;
+        std::shared_ptr<std::vector<Index>> indexes;
+    };
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, qint64>, Shared> shared;
+    std::pair<std::string, qint64> key{sqlite3_db_filename(database.handle(), "main"), collection.m_id};
+    if (const std::scoped_lock lock(mutex); shared.contains(key) && shared.at(key).tag == collection.m_indexesTag) {
+        collection.m_indexes = shared.at(key).indexes;
+        return collection;
+    }
     RETURN_IF_FAILED(collection.loadIndexes());
+    const std::scoped_lock lock(mutex);
+    shared[std::move(key)] = {collection.m_indexesTag, collection.m_indexes};
     return collection;
 }
 
@@ -201,9 +241,15 @@ Result<Collection> Collection::openOrCreate(sqlite::Database& database, const Na
     return collection;
 }
 
+Result<> Collection::markIndexesChanged()
+{
+    RETURN_IF_FAILED(m_database->execute("UPDATE collections SET indexes_tag = random() WHERE id = ?", {m_id}));
+    return {};
+}
+
 Result<> Collection::loadIndexes()
 {
-    m_indexes.clear();
+    m_indexes = std::make_shared<std::vector<Index>>();
     return m_database->forEachRow(
         "SELECT id, name, specification, keyed, single FROM indexes WHERE collection = ? ORDER BY id", {m_id},
         [&](const sqlite::Row& row) {
@@ -218,7 +264,7 @@ Result<> Collection::loadIndexes()
                 if (qint64(index.paths.size()) < keyed)
                     index.paths.push_back(*FieldPath::parse(field.name));
             }
-            m_indexes.push_back(std::move(index));
+            m_indexes->push_back(std::move(index));
             return true;
         });
 }
@@ -246,19 +292,17 @@ std::vector<OrderKey> Index::keysOf(Document document) const
 
 const Index* Collection::indexOn(std::string_view path) const
 {
-    // The narrowest index serves a lookup best.
-    const Index* best = nullptr;
-    for (const Index& index : m_indexes) {
-        if (index.kind == Index::Kind::Ordered && index.path.text() == path &&
-            (!best || index.paths.size() < best->paths.size()))
-            best = &index;
+    // A compound index's keys join those of its fields, so that a range of one field's keys is not one of its own.
+    for (const Index& index : *m_indexes) {
+        if (index.kind == Index::Kind::Ordered && index.path.text() == path && index.paths.size() == 1)
+            return &index;
     }
-    return best;
+    return nullptr;
 }
 
 std::pair<const Index*, int> Collection::textIndexOn(std::string_view path) const
 {
-    for (const Index& index : m_indexes) {
+    for (const Index& index : *m_indexes) {
         if (index.kind != Index::Kind::Text)
             continue;
         for (size_t column = 0; column < index.paths.size(); ++column) {
@@ -271,7 +315,7 @@ std::pair<const Index*, int> Collection::textIndexOn(std::string_view path) cons
 
 const Index* Collection::indexBeginningWith(const std::vector<std::string_view>& paths) const
 {
-    for (const Index& index : m_indexes) {
+    for (const Index& index : *m_indexes) {
         if (index.kind != Index::Kind::Ordered || index.paths.size() < paths.size())
             continue;
         if (std::equal(paths.begin(), paths.end(), index.paths.begin(),
@@ -309,7 +353,19 @@ Result<> Collection::scan(const DocumentVisitor& visit) const
 
 Result<> Collection::scan(std::span<const RowId> rows, const DocumentVisitor& visit) const
 {
-    // Rows that lie close together are stepped through; across a wide gap, a new statement seeks.
+    // Rows that lie close together are stepped through; rows far apart, as a rare word's are, are sought by one
+    // statement that is handed them all, rather than by a statement each.
+    size_t runs = 0;
+    for (size_t row = 0; row < rows.size() && runs <= kFewRuns; ++row)
+        runs += row == 0 || rows[row] - rows[row - 1] > RowId(kStepsPerSeek);
+    if (runs > kFewRuns) {
+        QByteArray list = "[";
+        for (const RowId row : rows)
+            list.append(QByteArray::number(row)).append(',');
+        list.back() = ']';
+        return visitDocuments(" WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id", {QString::fromLatin1(list)},
+                              visit);
+    }
     bool wantsMore = true;
     while (wantsMore && !rows.empty()) {
         size_t length = 1;
@@ -435,6 +491,7 @@ Result<> Collection::changeEntries(const Index& index, RowId row, const std::vec
     }
     if (newKeys.size() > 1 && index.isSingleValued) {
         RETURN_IF_FAILED(m_database->execute("UPDATE indexes SET single = 0 WHERE id = ?", {index.id}));
+        RETURN_IF_FAILED(markIndexesChanged());
         index.isSingleValued = false;
     }
     for (const OrderKey& key : oldKeys)
@@ -447,7 +504,7 @@ Result<> Collection::changeEntries(const Index& index, RowId row, const std::vec
 
 Result<> Collection::reindex(RowId row, std::optional<Document> before, std::optional<Document> after)
 {
-    for (const Index& index : m_indexes) {
+    for (const Index& index : *m_indexes) {
         const auto oldKeys = before ? index.keysOf(*before) : std::vector<OrderKey>();
         const auto newKeys = after ? index.keysOf(*after) : std::vector<OrderKey>();
         if (oldKeys != newKeys)
@@ -498,7 +555,8 @@ Result<> Collection::addIndex(const std::string& name, Document specification)
                : "CREATE TABLE " + indexTable(*id) +
                      " (key BLOB, document INTEGER, PRIMARY KEY (key, document)) WITHOUT ROWID"));
     RETURN_IF_FAILED(loadIndexes());
-    return fillIndex(m_indexes.back());
+    RETURN_IF_FAILED(fillIndex(m_indexes->back()));
+    return markIndexesChanged();
 }
 
 Result<> Collection::fillIndex(const Index& index)

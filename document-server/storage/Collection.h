@@ -35,7 +35,8 @@ struct Index {
     Kind kind = Kind::Ordered;
     std::vector<FieldPath> paths; ///< The fields whose keys it holds: all of a text index's; older indexes, the first.
     qint64 id = 0;
-    /// Known to hold one entry for each document, and so none for two values of one. A change can end that.
+    /// Known to hold one entry for each document, and so none for two values of one. A change can end that, within
+    /// the writer's own list: the lists that reads share are never changed.
     mutable bool isSingleValued = false;
 
     /// The keys of a document, or a text index's columns of it.
@@ -53,6 +54,8 @@ public:
     static Result<> createCatalog(sqlite::Database& database);
     static Result<std::vector<std::string>> names(sqlite::Database& database, const std::string& databaseName);
     static Result<Collection> open(sqlite::Database& database, const Namespace& name);
+    /// The same for a read, which shares the list of indexes that an earlier read of the same indexes made.
+    static Result<Collection> openToRead(sqlite::Database& database, const Namespace& name);
     static Result<Collection> openOrCreate(sqlite::Database& database, const Namespace& name);
 
     bool exists() const { return m_id != 0; }
@@ -60,7 +63,8 @@ public:
     /// Differs between collections, and after every change.
     std::pair<qint64, qint64> revision() const { return {m_id, m_revision}; }
 
-    const std::vector<Index>& indexes() const { return m_indexes; }
+    const std::vector<Index>& indexes() const { return *m_indexes; }
+    /// The ordered index of that field alone.
     const Index* indexOn(std::string_view path) const;
     /// The text index that has a column for the path, and that column.
     std::pair<const Index*, int> textIndexOn(std::string_view path) const;
@@ -112,7 +116,10 @@ public:
 private:
     explicit Collection(sqlite::Database& database) : m_database(&database) {}
 
+    static Result<Collection> open(sqlite::Database& database, const Namespace& name, bool sharesIndexes);
     Result<> loadIndexes();
+    /// After any change to the list of indexes or to what is known of them, so that no read shares the old list.
+    Result<> markIndexesChanged();
     Result<> fillIndex(const Index& index);
     Result<> changeEntries(const Index& index, RowId row, const std::vector<OrderKey>& oldKeys,
                            const std::vector<OrderKey>& newKeys);
@@ -127,7 +134,8 @@ private:
     qint64 m_documentDelta = 0; ///< Documents added less those removed, since the last `markChanged`.
     std::optional<qint64> m_documentCount;
     QString m_table;
-    std::vector<Index> m_indexes;
+    qint64 m_indexesTag = 0; ///< Made anew with each change to the list of indexes.
+    std::shared_ptr<std::vector<Index>> m_indexes = std::make_shared<std::vector<Index>>();
 };
 
 } // namespace docserver

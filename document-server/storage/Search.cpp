@@ -116,7 +116,7 @@ std::optional<std::string> textQuery(const Collection& collection, const Filter&
             texts = own;
             columns.push_back(column);
         }
-        return columns.empty() ? std::nullopt : std::optional(text::columnQuery(columns, texts));
+        return columns.empty() ? std::nullopt : std::optional(text::columnQuery(columns, index->paths.size(), texts));
     };
     switch (filter.kind) {
     case Filter::Kind::Any:
@@ -137,7 +137,7 @@ std::optional<std::string> textQuery(const Collection& collection, const Filter&
     if (texts.empty() || (index && index != found))
         return std::nullopt;
     index = found;
-    return text::columnQuery({column}, texts);
+    return text::columnQuery({column}, found->paths.size(), texts);
 }
 
 Result<std::optional<Rows>> textCandidates(const Collection& collection, const Filter& filter)
@@ -255,6 +255,44 @@ Result<Rows> sortByDocuments(const Collection& collection, const Rows& rows, con
     return sorted;
 }
 
+/// The page of a filter of equalities, such as the newest of those outside the trash, from an index on those fields
+/// and then the sort's: its entries for those values lie together, in the sort's order. Nothing where none fits.
+Result<std::optional<Rows>> walkCompound(const Collection& collection, const Filter& filter, const Sort& sort,
+                                         size_t most)
+{
+    std::map<std::string_view, const OrderKey*> equalities;
+    for (const Filter& term : filter.terms) {
+        const bool isEquality = term.kind == Filter::Kind::Within && term.suitsIndex && term.ranges.size() == 1 &&
+                                term.ranges.front().to == term.ranges.front().from + '\0';
+        if (!isEquality || !equalities.emplace(term.path.text(), &term.ranges.front().from).second)
+            return std::optional<Rows>();
+    }
+    const Sort::Criterion& order = sort.criteria.front();
+    for (const Index& index : collection.indexes()) {
+        const bool fits = index.kind == Index::Kind::Ordered && !equalities.empty() &&
+                          index.paths.size() == equalities.size() + 1 &&
+                          index.paths.back().text() == order.path.text() &&
+                          std::all_of(index.paths.begin(), index.paths.end() - 1,
+                                      [&](const FieldPath& path) { return equalities.contains(path.text()); });
+        if (!fits)
+            continue;
+        OrderKey prefix;
+        for (auto path = index.paths.begin(); path != index.paths.end() - 1; ++path)
+            prefix += *equalities.at(path->text());
+        // No key of a field is the beginning of another, and each begins with a kind, which is never 0xff.
+        const KeyRange range{prefix, prefix + '\xff'};
+        Rows found;
+        std::unordered_set<RowId> seen; // An array has an entry for each element.
+        RETURN_IF_FAILED(collection.walk(index, range, order.descending, [&](RowId row) {
+            if (seen.insert(row).second)
+                found.push_back(row);
+            return found.size() < most;
+        }));
+        return std::optional(std::move(found));
+    }
+    return std::optional<Rows>();
+}
+
 } // namespace
 
 Result<Rows> findMatches(const Collection& collection, const Filter& filter, size_t most)
@@ -287,6 +325,8 @@ Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filt
 {
     if (!collection.exists() || sort.criteria.size() != 1 || most == kUnlimited || most > kMostWalked)
         return std::optional<Rows>();
+    if (auto walked = walkCompound(collection, filter, sort, most); !walked || *walked)
+        return walked;
     const Index* index = collection.indexOn(sort.criteria.front().path.text());
     const bool narrowsElsewhere = std::ranges::any_of(filter.terms, [&](const Filter& term) {
         const Index* text = nullptr;
@@ -354,10 +394,17 @@ Result<std::optional<size_t>> countByIndex(const Collection& collection, const F
     const bool isOneValue = filter.terms.size() == 1 && filter.terms.front().kind == Filter::Kind::Within &&
                             filter.terms.front().suitsIndex && filter.terms.front().ranges.size() == 1 &&
                             filter.terms.front().ranges.front().to == filter.terms.front().ranges.front().from + '\0';
-    const Index* index = isOneValue ? collection.indexOn(filter.terms.front().path.text()) : nullptr;
+    const std::string_view path = isOneValue ? filter.terms.front().path.text() : std::string_view();
+    const Index* index = isOneValue ? collection.indexOn(path) : nullptr;
+    KeyRange range = isOneValue ? filter.terms.front().ranges.front() : KeyRange();
+    if (isOneValue && !index) {
+        // The entries of one value of a compound index's first field lie together, each of them beginning with it.
+        index = collection.indexBeginningWith({path});
+        range.to = range.from + '\xff';
+    }
     if (!collection.exists() || !index)
         return std::optional<size_t>();
-    const auto count = collection.countInRange(*index, filter.terms.front().ranges.front());
+    const auto count = collection.countInRange(*index, range);
     RETURN_IF_FAILED(count);
     return std::optional(*count);
 }

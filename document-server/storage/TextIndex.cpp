@@ -1,5 +1,9 @@
 #include "document-server/storage/TextIndex.h"
 
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
 namespace docserver::text {
 namespace {
 
@@ -221,23 +225,49 @@ std::vector<std::string> requiredTexts(const Pattern& pattern)
 {
     if (pattern.options().find('x') != std::string::npos) // Blanks and comments would be taken for text.
         return {};
-    return RunReader(pattern).runs().value_or(std::vector<std::string>());
+    // A search without regard to accents has long classes of letters, each folded: read once, as each count and page
+    // of one search asks again.
+    constexpr size_t kMostRemembered = 64;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::vector<std::string>> remembered;
+    std::string key = pattern.options() + '/' + pattern.source();
+    if (const std::scoped_lock lock(mutex); remembered.contains(key))
+        return remembered.at(key);
+    std::vector<std::string> texts = RunReader(pattern).runs().value_or(std::vector<std::string>());
+    const std::scoped_lock lock(mutex);
+    if (remembered.size() >= kMostRemembered)
+        remembered.clear();
+    remembered.emplace(std::move(key), texts);
+    return texts;
 }
 
-std::string columnQuery(const std::vector<int>& columns, const std::vector<std::string>& texts)
+std::string columnQuery(const std::vector<int>& columns, size_t columnCount, const std::vector<std::string>& texts)
 {
-    std::string filter = "{";
-    for (const int column : columns)
-        filter += (filter.size() > 1 ? " c" : "c") + std::to_string(column);
-    filter += "} : \"";
+    // A filter of every column only costs: FTS5 reads it for each entry.
+    std::string filter;
+    if (std::set<int>(columns.begin(), columns.end()).size() < columnCount) {
+        filter = "{";
+        for (const int column : columns)
+            filter += (filter.size() > 1 ? " c" : "c") + std::to_string(column);
+        filter += "} : ";
+    }
+    // The index only narrows, so that a text's trigrams need not be looked up as a phrase, nor each of them: those
+    // that cover it side by side, and its last, find much the same rows from far fewer entries.
     std::string query;
     for (const std::string& text : texts) {
-        if (!query.empty())
-            query += " AND ";
-        query += filter;
-        for (const char byte : text)
-            query += byte == '"' ? std::string("\"\"") : std::string(1, byte);
-        query += '"';
+        const QList<uint> characters = QString::fromStdString(text).toUcs4();
+        const qsizetype last = characters.size() - qsizetype(kShortestLookup);
+        for (qsizetype start = 0; start <= last; start = start == last ? last + 1 : std::min(start + 3, last)) {
+            const QList<uint> trigram = characters.sliced(start, qsizetype(kShortestLookup));
+            const std::string bytes =
+                QString::fromUcs4(reinterpret_cast<const char32_t*>(trigram.constData()), trigram.size()).toStdString();
+            if (!query.empty())
+                query += " AND ";
+            query += filter + '"';
+            for (const char byte : bytes)
+                query += byte == '"' ? std::string("\"\"") : std::string(1, byte);
+            query += '"';
+        }
     }
     return query;
 }

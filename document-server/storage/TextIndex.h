@@ -21,7 +21,8 @@ std::string fold(std::string_view text);
 /// folded. None where the pattern is too free to tell.
 std::vector<std::string> requiredTexts(const Pattern& pattern);
 
-/// An FTS5 query that finds the rows whose columns hold all of the folded `texts` between them.
-std::string columnQuery(const std::vector<int>& columns, const std::vector<std::string>& texts);
+/// An FTS5 query that finds the rows whose columns hold all of the folded `texts` between them, and perhaps a few more,
+/// for an index of `columnCount` columns.
+std::string columnQuery(const std::vector<int>& columns, size_t columnCount, const std::vector<std::string>& texts);
 
 } // namespace docserver::text

@@ -1,5 +1,6 @@
 #include "platform/mongo/Client.h"
 
+#include "platform/mongo/Bson.h"
 #include "platform/mongo/ConnectionPool.h"
 
 namespace mongo {
@@ -18,6 +19,7 @@ Handle<mongoc_collection_t> open(mongoc_client_t* client, const QByteArray& data
     return {mongoc_client_get_collection(client, database.constData(), name.constData()), mongoc_collection_destroy};
 }
 
+/// A single key: a map of more than one would sort them by name.
 QVariantMap toMap(const SortKey& sort)
 {
     return {{sort.key, int(sort.order)}};
@@ -158,8 +160,39 @@ Result<qint64> Collection::remove(const Filter& filter) const
 
 Result<> Collection::createIndex(const SortKey& key) const
 {
-    const QVariantMap index{{"key", toMap(key)}, {"name", key.key + '_' + QString::number(int(key.order))}};
-    return withoutReply(m_pool->run(m_database, "createIndexes", QString(m_name), {{"indexes", QVariantList{index}}}));
+    return createCompoundIndex({key});
+}
+
+Result<> Collection::createCompoundIndex(const QList<SortKey>& fields) const
+{
+    // The key is written field by field: its order is the index's, which a map would sort by name.
+    QStringList names;
+    for (const SortKey& field : fields)
+        names << field.key + '_' + QString::number(int(field.order));
+    const QByteArray name = names.join('_').toUtf8();
+    Bson command;
+    bson_t indexes;
+    bson_t index;
+    bson_t key;
+    bool built = bson_append_utf8(command.get(), "createIndexes", -1, m_name.constData(), int(m_name.size())) &&
+                 bson_append_array_begin(command.get(), "indexes", -1, &indexes) &&
+                 bson_append_document_begin(&indexes, "0", -1, &index) &&
+                 bson_append_document_begin(&index, "key", -1, &key);
+    for (const SortKey& field : fields)
+        built = built && !field.key.contains(QChar::Null) &&
+                bson_append_int64(&key, field.key.toUtf8().constData(), -1, int(field.order));
+    built = built && bson_append_document_end(&index, &key) &&
+            bson_append_utf8(&index, "name", -1, name.constData(), int(name.size())) &&
+            bson_append_document_end(&indexes, &index) && bson_append_array_end(command.get(), &indexes);
+    if (!built || fields.isEmpty())
+        return Error{kErrorDomain, InvalidDocument, "An index needs fields whose names the database can store"};
+    return m_pool->use([&](mongoc_client_t* client, bson_error_t* error) {
+        bson_t reply;
+        const bool ran =
+            mongoc_client_command_simple(client, m_database.constData(), command.get(), nullptr, &reply, error);
+        bson_destroy(&reply);
+        return ran;
+    });
 }
 
 Result<> Collection::createTextIndex(const QString& name, const QStringList& fields) const

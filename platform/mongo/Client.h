@@ -60,6 +60,10 @@ public:
     /// Makes a single-field index. One that exists already is fine.
     Result<> createIndex(const SortKey& key) const;
 
+    /// Makes an index on several fields, in this order: a filter on the first ones and a sort by the next are read
+    /// from it in order. It is named as `mongod` names it, "trash_1_importdate_-1". One that exists already is fine.
+    Result<> createCompoundIndex(const QList<SortKey>& fields) const;
+
     /// Makes an index that searches for text in these fields. One that exists already is fine. `mongod` keeps one
     /// such index to a collection and searches it only with its own text operator.
     Result<> createTextIndex(const QString& name, const QStringList& fields) const;

@@ -1,0 +1,143 @@
+// Compound indexes in the order asked for, the page that the planner reads from one, and the list of indexes that
+// reads share, which no change may leave stale.
+
+#include "document-server/bson/Builder.h"
+#include "document-server/storage/Collection.h"
+#include "document-server/storage/Search.h"
+#include "document-server/storage/Store.h"
+#include "document-server/tests/ServerFixture.h"
+#include "platform/sqlite/Database.h"
+
+using namespace docserver;
+
+namespace {
+
+const Namespace kAssets{"corvix", "assets"};
+
+/// The collection as a read sees it, given to `look` within the read.
+void read(Store& store, const std::function<void(const Collection&)>& look)
+{
+    ASSERT_OK(store.read([&](sqlite::Database& database) -> Result<> {
+        const auto collection = Collection::openToRead(database, kAssets);
+        RETURN_IF_FAILED(collection);
+        look(*collection);
+        return {};
+    }));
+}
+
+void write(Store& store, const std::function<Result<>(Collection&)>& change)
+{
+    ASSERT_OK(store.write([&](sqlite::Database& database) -> Result<> {
+        auto collection = Collection::openOrCreate(database, kAssets);
+        RETURN_IF_FAILED(collection);
+        RETURN_IF_FAILED(change(*collection));
+        return collection->markChanged();
+    }));
+}
+
+std::vector<std::string> pathsOf(const Index& index)
+{
+    std::vector<std::string> paths;
+    for (const FieldPath& path : index.paths)
+        paths.emplace_back(path.text());
+    return paths;
+}
+
+} // namespace
+
+TEST_F(DocumentServer, ReadsTheNewestUntrashedPageFromACompoundIndexInItsOrder)
+{
+    // Every third is in the trash; the import dates fall as the numbers rise, so that row order is no help.
+    QList<QVariantMap> documents;
+    for (int number = 0; number < 30; ++number)
+        documents << QVariantMap{{"n", number}, {"importdate", 1000 - number}, {"trash", number % 3 == 0}};
+    ASSERT_OK(assets.insertMany(documents));
+    // "importdate" sorts before "trash": a key made from a sorted map would have them the other way.
+    ASSERT_OK(assets.createCompoundIndex({{"trash"}, {"importdate", mongo::Order::Descending}}));
+    ASSERT_OK(assets.createCompoundIndex({{"trash"}, {"importdate", mongo::Order::Descending}})); // no second one
+    EXPECT_EQ(*assets.indexNames(), (QStringList{"_id_", "trash_1_importdate_-1"}));
+
+    const auto newest =
+        assets.find({{"trash", false}}, {.limit = 4, .sort = {{"importdate", mongo::Order::Ascending}}});
+    ASSERT_OK(newest);
+    QVariantList numbers;
+    for (const QVariant& document : *newest)
+        numbers << document.toMap().value("n");
+    EXPECT_EQ(numbers, (QVariantList{29, 28, 26, 25}));
+    EXPECT_EQ(assets.count({{"trash", false}}).valueOr(-1), 20);
+
+    server->client.shutdown();
+    ASSERT_TRUE(server->process->wait(30s));
+    server.reset();
+    auto store = Store::open(folder);
+    ASSERT_OK(store);
+    read(**store, [&](const Collection& collection) {
+        ASSERT_EQ(collection.indexes().size(), 2U);
+        EXPECT_EQ(pathsOf(collection.indexes().back()), (std::vector<std::string>{"trash", "importdate"}));
+        EXPECT_EQ(collection.indexOn("trash"), nullptr) << "its keys are not those of the first field alone";
+
+        // No index has "importdate" alone, so that only the compound one can give this page in order.
+        const auto filter = Filter::parse(Builder().addBool("trash", false).document());
+        const auto sort = Sort::parse(Builder().addInt32("importdate", -1).document());
+        ASSERT_OK(filter);
+        ASSERT_OK(sort);
+        const auto walked = walkInOrder(collection, *filter, *sort, 4);
+        ASSERT_OK(walked);
+        ASSERT_TRUE(walked->has_value()) << "the page was not read from the index";
+        // Rows count from 1 in the order of insertion.
+        EXPECT_EQ(**walked, (Rows{2, 3, 5, 6}));
+        const auto trashed = Filter::parse(Builder().addBool("trash", true).document());
+        ASSERT_OK(trashed);
+        EXPECT_EQ(**walkInOrder(collection, *trashed, *sort, 3), (Rows{1, 4, 7}));
+
+        // Its count too, from the entries of that value.
+        const auto counted = countByIndex(collection, *filter);
+        ASSERT_OK(counted);
+        EXPECT_EQ(*counted, std::optional<size_t>(20));
+        EXPECT_EQ(**countByIndex(collection, *trashed), 10U);
+    });
+}
+
+TEST(IndexList, ReadsShareItOnlyUntilTheIndexesChange)
+{
+    const QString folder = support::makeFolder("database");
+    const auto insert = [](int number, Builder tags) {
+        return [number, tags](Collection& collection) {
+            return collection.insert(Builder().addInt32("_id", number).addArray("tags", tags).document());
+        };
+    };
+    {
+        auto store = Store::open(folder);
+        ASSERT_OK(store);
+        write(**store, insert(1, Builder().addText("0", "sea")));
+        read(**store, [](const Collection& collection) { EXPECT_EQ(collection.indexes().size(), 1U); });
+
+        // A new index.
+        write(**store, [](Collection& collection) {
+            return collection.addIndex("tags_1", Builder().addInt32("tags", 1).document());
+        });
+        read(**store, [](const Collection& collection) {
+            ASSERT_EQ(collection.indexes().size(), 2U);
+            EXPECT_TRUE(collection.indexOn("tags")->isSingleValued);
+        });
+
+        // What is known of one: an array of two values gives a document two entries.
+        write(**store, insert(2, Builder().addText("0", "sand").addText("1", "surf")));
+        read(**store, [](const Collection& collection) {
+            EXPECT_FALSE(collection.indexOn("tags")->isSingleValued) << "a read kept the list from before";
+        });
+    }
+
+    // Damaged between two starts, in the same process: the next start drops the index, and no read trusts it.
+    {
+        auto database = sqlite::Database::open(folder + "/documents.sqlite");
+        ASSERT_OK(database);
+        ASSERT_OK((*database)->executeScript("DROP TABLE index_2"));
+    }
+    auto store = Store::open(folder);
+    ASSERT_OK(store);
+    read(**store, [](const Collection& collection) {
+        EXPECT_EQ(collection.indexes().size(), 1U);
+        EXPECT_EQ(collection.indexOn("tags"), nullptr);
+    });
+}
