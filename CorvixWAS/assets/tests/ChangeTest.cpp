@@ -82,8 +82,9 @@ TEST_F(Changes, DeletionTakesThePackagesFilesAndTheOriginalOnlyWhenAsked)
     EXPECT_EQ(codeOf(post("assets/delete", {withID(id), withID(importReference(keptSource))})), 0);
     EXPECT_EQ(codeOf(post("assets/delete?deleteoriginal=yes", {withID(importReference(goneSource))})), 0);
 
+    // A picture that the server was still making when its asset went is taken along once it is written.
     for (const QString& path : owned)
-        EXPECT_FALSE(files::isOccupied(path)) << qPrintable(path);
+        EXPECT_TRUE(support::waitUntil([&] { return !files::isOccupied(path); })) << qPrintable(path);
     EXPECT_EQ(*files::list(paths::parent(owned.first())), QStringList());
     EXPECT_EQ(*files::list(paths::parent(keptSource)), QStringList{"kept.txt"});
     EXPECT_EQ(codeOf(post("assets/delete", {withID(id)})), ErrorCodeNotFoundItems);
