@@ -185,8 +185,11 @@ private:
         // Clients ask for the picture that the record names, so a sound without cover art names none.
         pictures::extractThumbnail(
             upload.masterFile, thumbnail,
-            [id = upload.id, named, assets = m_assets] {
+            [id = upload.id, named, thumbnail, assets = m_assets] {
                 logLine("Failed to create thumbnail image file for ID %@.", id);
+                // A client may have sent its own picture meanwhile: the record keeps naming that one.
+                if (files::exists(thumbnail))
+                    return;
                 mongo::Filter stillNamed = mongo::byId(id);
                 stillNamed.insert(kDXAssetThumbnailPath, named);
                 if (const Result<qint64> cleared = assets.updateOne(stillNamed, {{kDXAssetThumbnailPath, QString("")}});
