@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -69,4 +70,19 @@ bool FileDescriptor::writeAll(QByteArrayView bytes) const
         bytes = bytes.sliced(written);
     }
     return true;
+}
+
+FileDescriptor FileDescriptor::watchForNewItems(const QString& folder)
+{
+    FileDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (watch && ::inotify_add_watch(watch.get(), NativePath(folder), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR) < 0)
+        watch.close();
+    return watch;
+}
+
+void FileDescriptor::drain() const
+{
+    alignas(inotify_event) char buffer[4096];
+    while (m_descriptor >= 0 && TEMP_FAILURE_RETRY(::read(m_descriptor, buffer, sizeof buffer)) > 0) {
+    }
 }

@@ -36,6 +36,13 @@ public:
     /// Writes every byte; false, with `errno` set, when it can't.
     bool writeAll(QByteArrayView bytes) const;
 
+    /// Turns readable once an item is made in the folder, so that a thread can wait for it beside other events. Made
+    /// before whatever makes the item starts, so that none is missed. Invalid where the folder can't be watched.
+    static FileDescriptor watchForNewItems(const QString& folder);
+
+    /// Reads all that a descriptor which never blocks holds, so that it turns readable again only for what follows.
+    void drain() const;
+
 private:
     int m_descriptor = -1;
 };

@@ -242,11 +242,20 @@ void Process::sendSignal(int signal)
 
 std::optional<int> Process::wait(std::chrono::milliseconds limit)
 {
+    return wait(limit, FileDescriptor());
+}
+
+std::optional<int> Process::wait(std::chrono::milliseconds limit, const FileDescriptor& wakeUp)
+{
     const QDeadlineTimer deadline(limit);
-    for (pollfd ended{m_handle, POLLIN, 0};;) {
+    // poll() passes over a negative descriptor, so an invalid `wakeUp` never wakes it.
+    for (std::array watched{pollfd{m_handle, POLLIN, 0}, pollfd{wakeUp.get(), POLLIN, 0}};;) {
         const qint64 left = std::min<qint64>(deadline.remainingTime(), std::numeric_limits<int>::max());
-        if (::poll(&ended, 1, static_cast<int>(left)) > 0)
-            break;
+        if (::poll(watched.data(), watched.size(), static_cast<int>(left)) > 0) {
+            if (watched[0].revents != 0)
+                break;
+            return std::nullopt;
+        }
         if (deadline.hasExpired())
             return std::nullopt;
     }

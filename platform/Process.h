@@ -9,6 +9,8 @@
 #include <csignal>
 #include <mutex>
 
+class FileDescriptor;
+
 /// A program to run. Arguments are passed as they are: no shell ever sees them.
 struct Command {
     QString program; ///< A path, or a name to look up in PATH.
@@ -33,6 +35,9 @@ public:
 
     /// The exit status (128 + the signal, for one that was killed), or nothing if it still runs after `limit`.
     std::optional<int> wait(std::chrono::milliseconds limit);
+
+    /// As `wait`, but gives up early, with nothing, once `wakeUp` turns readable. An invalid `wakeUp` never does.
+    std::optional<int> wait(std::chrono::milliseconds limit, const FileDescriptor& wakeUp);
 
     /// Asks the child to end, and kills it if it has not after `grace`.
     void stop(std::chrono::milliseconds grace);

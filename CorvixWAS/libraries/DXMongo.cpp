@@ -3,6 +3,7 @@
 #include "CorvixWAS/libraries/DatabasePorts.h"
 #include "CorvixWAS/libraries/DatabaseProgram.h"
 #include "platform/Clock.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Machine.h"
@@ -15,6 +16,13 @@ constexpr auto kStartLimit = 20s; // a server may first have to recover from a c
 constexpr auto kStopGrace = 20s;
 constexpr auto kLongestPause = 100ms;
 constexpr int kPortAttempts = 3;
+
+/// Where the server makes its socket file, if it makes one.
+QString socketFolderOf(const Command& command)
+{
+    const qsizetype option = command.arguments.indexOf("--unixSocketPrefix");
+    return option >= 0 ? command.arguments.value(option + 1) : QString();
+}
 
 } // namespace
 
@@ -69,7 +77,11 @@ DXMongo::Attempt DXMongo::startServer()
         logLine("Free port is zero");
         return Attempt::Failed;
     }
-    auto started = Process::start(databaseprogram::command(m_dbPath, port));
+    const Command command = databaseprogram::command(m_dbPath, port);
+    // Our server makes its socket file once it listens on its port, which ends the wait for it at once; where no file
+    // comes, the wait falls back on asking at growing pauses.
+    const FileDescriptor listening = FileDescriptor::watchForNewItems(socketFolderOf(command));
+    auto started = Process::start(command);
     if (!started) {
         logLine("Failed to launch database at %@. (%@)", m_dbPath, started.error());
         return Attempt::Failed;
@@ -85,7 +97,7 @@ DXMongo::Attempt DXMongo::startServer()
     }
     m_delegate(DatabaseStatus::Launching);
 
-    const bool ready = waitForServer(*process, connection);
+    const bool ready = waitForServer(*process, connection, listening);
     {
         const std::scoped_lock lock(m_mutex);
         m_status = ready ? DatabaseStatus::Ready : DatabaseStatus::Failed;
@@ -103,12 +115,13 @@ DXMongo::Attempt DXMongo::startServer()
     return endedByItself && !machine::isPortFree(port) ? Attempt::PortTaken : Attempt::Failed;
 }
 
-bool DXMongo::waitForServer(Process& process, const mongo::Client& client)
+bool DXMongo::waitForServer(Process& process, const mongo::Client& client, const FileDescriptor& listening)
 {
     const QDeadlineTimer deadline(kStartLimit);
     for (auto pause = 2ms; !deadline.hasExpired(); pause = std::min(pause + pause / 4 + 1ms, kLongestPause)) {
-        if (process.wait(pause))
+        if (process.wait(pause, listening))
             return false;
+        listening.drain();
         if (client.ping())
             return process.isRunning();
     }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+class FileDescriptor;
 class Process;
 
 namespace server {
@@ -48,7 +49,7 @@ private:
 
     bool restart();
     Attempt startServer();
-    bool waitForServer(Process& process, const mongo::Client& client);
+    bool waitForServer(Process& process, const mongo::Client& client, const FileDescriptor& listening);
     void watch(const std::shared_ptr<Process>& process);
     void stopServer();
 

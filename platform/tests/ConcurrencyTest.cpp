@@ -1,6 +1,9 @@
+#include "platform/FileDescriptor.h"
 #include "platform/Notification.h"
 #include "platform/Process.h"
 #include "tests/support/TestSupport.h"
+
+#include <QTemporaryDir>
 
 #include <numeric>
 
@@ -123,4 +126,29 @@ TEST(Process, OutlivesTheThreadThatStartedItButNotItsOwner)
     }));
     child.reset();
     EXPECT_FALSE(processes::isRunning(id));
+}
+
+TEST(Process, AWaitEndsAsAnItemIsMadeInAWatchedFolder)
+{
+    const QTemporaryDir folder;
+    const FileDescriptor watch = FileDescriptor::watchForNewItems(folder.path());
+    ASSERT_TRUE(watch);
+    EXPECT_FALSE(FileDescriptor::watchForNewItems(folder.filePath("absent")));
+
+    // As a server makes its socket file once it listens, and runs on.
+    const auto child = Process::start({"sh", {"-c", "touch \"$1/ready\"; exec sleep 100", "sh", folder.path()}});
+    ASSERT_OK(child);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE((*child)->wait(60s, watch));
+    EXPECT_LT(clock.elapsed(), 30'000);
+    EXPECT_TRUE((*child)->isRunning());
+
+    // Once read, the watch waits for the next item, and the child's end still ends the wait with its status.
+    watch.drain();
+    clock.restart();
+    EXPECT_FALSE((*child)->wait(50ms, watch));
+    EXPECT_GE(clock.elapsed(), 50);
+    (*child)->sendSignal(SIGTERM);
+    EXPECT_EQ((*child)->wait(60s, watch), 128 + SIGTERM);
 }
