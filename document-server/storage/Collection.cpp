@@ -27,8 +27,17 @@ QString indexTable(qint64 id)
     return "index_" + QString::number(id);
 }
 
+/// Beside a text index: the rows whose texts are not all ASCII, on which a search still reads the document.
+QString looseTable(const QString& indexTable)
+{
+    return indexTable + "_loose";
+}
+
 /// Between the texts of an array in a text index's column.
 constexpr char kTextSeparator = '\x1f';
+
+/// The last of a text index's keys of a loose row.
+constexpr char kLooseMark = '\x01';
 
 bool isTextSpecification(Document specification)
 {
@@ -52,7 +61,8 @@ QString columnList(size_t count)
     return columns.join(", ");
 }
 
-std::string foldedTexts(const FieldPath& path, Document document)
+/// Clears `isPlain` where a text is not ASCII: where folding may lose what a pattern would tell apart.
+std::string foldedTexts(const FieldPath& path, Document document, bool& isPlain)
 {
     std::string column;
     const auto add = [&](Value value) {
@@ -60,7 +70,9 @@ std::string foldedTexts(const FieldPath& path, Document document)
             return;
         if (!column.empty())
             column += kTextSeparator;
-        column += text::fold(value.text());
+        const std::string_view text = value.text();
+        isPlain = isPlain && std::ranges::all_of(text, [](char byte) { return (byte & 0x80) == 0; });
+        column += text::fold(text);
     };
     path.anyValue(document, [&](Value value) {
         if (value.type == Type::Array) {
@@ -111,12 +123,15 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
         qint64 id;
         qint64 collection;
         bool isId;
+        bool isText;
     };
     std::vector<Stored> stored;
-    RETURN_IF_FAILED(database.forEachRow("SELECT id, collection, name FROM indexes", {}, [&](const sqlite::Row& row) {
-        stored.push_back({row.integer(0), row.integer(1), bytesAt(row, 2) == "_id_"});
-        return true;
-    }));
+    RETURN_IF_FAILED(
+        database.forEachRow("SELECT id, collection, name, specification FROM indexes", {}, [&](const sqlite::Row& row) {
+            stored.push_back({row.integer(0), row.integer(1), bytesAt(row, 2) == "_id_",
+                              isTextSpecification(Document(bytesAt(row, 3)))});
+            return true;
+        }));
     std::map<qint64, std::optional<qint64>> documentCounts;
     RETURN_IF_FAILED(database.forEachRow("SELECT id, documents FROM collections", {}, [&](const sqlite::Row& row) {
         documentCounts[row.integer(0)] = row.isNull(1) ? std::nullopt : std::optional(row.integer(1));
@@ -140,14 +155,19 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
     }
     for (const Stored& index : stored) {
         const auto documents = documentCounts[index.collection];
-        const auto entries = countOf(indexTable(index.id));
+        auto entries = countOf(indexTable(index.id));
+        // A text index made before its table of loose rows can't tell which rows its columns decide.
+        if (index.isText && !countOf(looseTable(indexTable(index.id))))
+            entries.reset();
         if (!documents || (entries && *entries >= *documents)) {
             // Each document has an entry at least, so as many entries as documents is one each.
             RETURN_IF_FAILED(database.execute("UPDATE indexes SET single = ? WHERE id = ?",
                                               {documents && entries && *entries == *documents, index.id}));
             continue;
         }
-        (void)database.executeScript("DROP TABLE IF EXISTS " + indexTable(index.id)); // What is left of it, if any.
+        // What is left of it, if any.
+        (void)database.executeScript("DROP TABLE IF EXISTS " + indexTable(index.id));
+        (void)database.executeScript("DROP TABLE IF EXISTS " + looseTable(indexTable(index.id)));
         RETURN_IF_FAILED(database.execute("DELETE FROM indexes WHERE id = ?", {index.id}));
         if (index.isId) {
             Collection collection(database);
@@ -227,8 +247,10 @@ std::vector<OrderKey> Index::keysOf(Document document) const
 {
     std::vector<OrderKey> keys;
     if (kind == Kind::Text) {
+        bool isPlain = true;
         for (const FieldPath& column : paths)
-            keys.push_back(foldedTexts(column, document));
+            keys.push_back(foldedTexts(column, document, isPlain));
+        keys.push_back(isPlain ? OrderKey() : OrderKey(1, kLooseMark));
         return keys;
     }
     keys = paths.front().keysOf(document);
@@ -416,21 +438,45 @@ Result<> Collection::lookUpText(const Index& index, const std::string& query, co
                      {QString::fromStdString(query)}, visit);
 }
 
+Result<> Collection::findInTexts(const Index& index, const std::vector<int>& columns, const std::string& folded,
+                                 const RowVisitor& visit) const
+{
+    // The index's own copy of its columns: a few bytes a row, where a document has thousands.
+    QStringList conditions;
+    for (const int column : columns)
+        conditions << "instr(c" + QString::number(column) + ", ?1) > 0";
+    return visitRows("SELECT id FROM " + index.table + "_content WHERE " + conditions.join(" OR ") + " ORDER BY id",
+                     {QString::fromStdString(folded)}, visit);
+}
+
+Result<> Collection::looseRows(const Index& index, const RowVisitor& visit) const
+{
+    return visitRows("SELECT document FROM " + looseTable(index.table) + " ORDER BY document", {}, visit);
+}
+
 Result<> Collection::changeEntries(const Index& index, RowId row, const std::vector<OrderKey>& oldKeys,
                                    const std::vector<OrderKey>& newKeys)
 {
     if (index.kind == Index::Kind::Text) {
-        if (!oldKeys.empty())
+        // The columns, and last whether the row is loose.
+        if (!oldKeys.empty()) {
             RETURN_IF_FAILED(m_database->execute("DELETE FROM " + index.table + " WHERE rowid = ?", {row}));
+            if (!oldKeys.back().empty())
+                RETURN_IF_FAILED(
+                    m_database->execute("DELETE FROM " + looseTable(index.table) + " WHERE document = ?", {row}));
+        }
         if (newKeys.empty())
             return {};
+        const size_t columns = newKeys.size() - 1;
         QVariantList values{row};
-        for (const OrderKey& column : newKeys)
-            values << QString::fromStdString(column);
-        const QString placeholders = QString(", ?").repeated(qsizetype(newKeys.size()));
-        RETURN_IF_FAILED(m_database->execute("INSERT INTO " + index.table + " (rowid, " + columnList(newKeys.size()) +
+        for (size_t column = 0; column < columns; ++column)
+            values << QString::fromStdString(newKeys[column]);
+        const QString placeholders = QString(", ?").repeated(qsizetype(columns));
+        RETURN_IF_FAILED(m_database->execute("INSERT INTO " + index.table + " (rowid, " + columnList(columns) +
                                                  ") VALUES (?" + placeholders + ")",
                                              values));
+        if (!newKeys.back().empty())
+            RETURN_IF_FAILED(m_database->execute("INSERT INTO " + looseTable(index.table) + " VALUES (?)", {row}));
         return {};
     }
     if (newKeys.size() > 1 && index.isSingleValued) {
@@ -494,7 +540,8 @@ Result<> Collection::addIndex(const std::string& name, Document specification)
     RETURN_IF_FAILED(id);
     RETURN_IF_FAILED(m_database->executeScript(
         isText ? "CREATE VIRTUAL TABLE " + indexTable(*id) + " USING fts5(" + columnList(fieldCount(specification)) +
-                     ", tokenize = 'trigram case_sensitive 1')"
+                     ", tokenize = 'trigram case_sensitive 1'); CREATE TABLE " + looseTable(indexTable(*id)) +
+                     " (document INTEGER PRIMARY KEY)"
                : "CREATE TABLE " + indexTable(*id) +
                      " (key BLOB, document INTEGER, PRIMARY KEY (key, document)) WITHOUT ROWID"));
     RETURN_IF_FAILED(loadIndexes());

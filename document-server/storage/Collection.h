@@ -24,7 +24,8 @@ struct Namespace {
 
 /// A table of (order key, row): an entry for each element of an array, and null for a missing field. The key of a
 /// compound index joins the keys of its fields. A text index is an FTS5 table of the folded texts of its fields
-/// instead, a column for each, and only narrows a search.
+/// instead, a column for each, beside a table of its loose rows; it decides a search for a plain text without regard
+/// to case on the other rows, and only narrows any other search.
 struct Index {
     enum class Kind { Ordered, Text };
 
@@ -38,7 +39,7 @@ struct Index {
     /// Known to hold one entry for each document, and so none for two values of one. A change can end that.
     mutable bool isSingleValued = false;
 
-    /// The keys of a document, or a text index's columns of it.
+    /// The keys of a document, or a text index's columns of it followed by a key that is empty unless it is loose.
     std::vector<OrderKey> keysOf(Document document) const;
 };
 
@@ -95,6 +96,15 @@ public:
 
     /// Visits, in no order, the rows that a text index finds for an FTS5 query.
     Result<> lookUpText(const Index& index, const std::string& query, const RowVisitor& visit) const;
+
+    /// Visits, ascending, the rows whose folded texts in one of a text index's columns hold `folded`: for texts too
+    /// short for a lookup.
+    Result<> findInTexts(const Index& index, const std::vector<int>& columns, const std::string& folded,
+                         const RowVisitor& visit) const;
+
+    /// Visits, ascending, the rows of a text index that have a text other than ASCII: its folded columns can't be
+    /// sure of those.
+    Result<> looseRows(const Index& index, const RowVisitor& visit) const;
 
     /// The document must have an "_id". Fails, changing nothing, when that is taken.
     Result<> insert(Document document);
