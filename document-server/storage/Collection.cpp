@@ -5,6 +5,8 @@
 #include "document-server/storage/TextIndex.h"
 #include "platform/sqlite/Database.h"
 
+#include <set>
+
 namespace docserver {
 namespace {
 
@@ -117,7 +119,7 @@ Result<> Collection::createCatalog(sqlite::Database& database)
     return {};
 }
 
-Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
+Result<> Collection::dropDamagedIndexes(sqlite::Database& database, bool countsEntries)
 {
     struct Stored {
         qint64 id;
@@ -137,6 +139,12 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
         documentCounts[row.integer(0)] = row.isNull(1) ? std::nullopt : std::optional(row.integer(1));
         return true;
     }));
+    std::set<std::string, std::less<>> tables;
+    RETURN_IF_FAILED(
+        database.forEachRow("SELECT name FROM sqlite_master WHERE type = 'table'", {}, [&](const sqlite::Row& row) {
+            tables.emplace(bytesAt(row, 0));
+            return true;
+        }));
     const auto countOf = [&](const QString& table) -> std::optional<qint64> {
         std::optional<qint64> count;
         (void)database.forEachRow("SELECT count(*) FROM " + table, {}, [&](const sqlite::Row& row) {
@@ -145,6 +153,7 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
         });
         return count;
     };
+    const auto exists = [&](const QString& table) { return tables.contains(table.toStdString()); };
     for (auto& [collection, count] : documentCounts) {
         if (count)
             continue;
@@ -155,10 +164,12 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
     }
     for (const Stored& index : stored) {
         const auto documents = documentCounts[index.collection];
-        auto entries = countOf(indexTable(index.id));
         // A text index made before its table of loose rows can't tell which rows its columns decide.
-        if (index.isText && !countOf(looseTable(indexTable(index.id))))
-            entries.reset();
+        const bool isWhole =
+            exists(indexTable(index.id)) && (!index.isText || exists(looseTable(indexTable(index.id))));
+        if (isWhole && !countsEntries)
+            continue; // As the last change left it, which was kept whole.
+        const auto entries = isWhole ? countOf(indexTable(index.id)) : std::nullopt;
         if (!documents || (entries && *entries >= *documents)) {
             // Each document has an entry at least, so as many entries as documents is one each.
             RETURN_IF_FAILED(database.execute("UPDATE indexes SET single = ? WHERE id = ?",

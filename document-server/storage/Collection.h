@@ -112,9 +112,9 @@ public:
     Result<> remove(RowId row, Document document);
     Result<> addIndex(const std::string& name, Document specification);
 
-    /// Forgets indexes whose tables are missing or hold fewer entries than there are documents, so that they are made
-    /// anew when next asked for; the one on "_id" is made anew at once.
-    static Result<> dropDamagedIndexes(sqlite::Database& database);
+    /// Forgets indexes whose tables are missing or, when `countsEntries`, hold fewer entries than there are
+    /// documents, so that they are made anew when next asked for; the one on "_id" is made anew at once.
+    static Result<> dropDamagedIndexes(sqlite::Database& database, bool countsEntries);
 
     /// Moves on to the next revision. Once for each transaction that changes documents.
     Result<> markChanged();
