@@ -116,6 +116,8 @@ Result<> Collection::createCatalog(sqlite::Database& database)
     // How many documents a collection holds, kept by each change, so that a start need not count them; null until
     // counted once.
     RETURN_IF_FAILED(addColumn(database, "collections", "documents", "INTEGER"));
+    // The last row that a text index being built holds; null once it holds them all.
+    RETURN_IF_FAILED(addColumn(database, "indexes", "filled", "INTEGER"));
     return {};
 }
 
@@ -126,12 +128,13 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database, bool countsE
         qint64 collection;
         bool isId;
         bool isText;
+        bool isBuilt; ///< Else a build ended before it did.
     };
     std::vector<Stored> stored;
-    RETURN_IF_FAILED(
-        database.forEachRow("SELECT id, collection, name, specification FROM indexes", {}, [&](const sqlite::Row& row) {
+    RETURN_IF_FAILED(database.forEachRow(
+        "SELECT id, collection, name, specification, filled IS NULL FROM indexes", {}, [&](const sqlite::Row& row) {
             stored.push_back({row.integer(0), row.integer(1), bytesAt(row, 2) == "_id_",
-                              isTextSpecification(Document(bytesAt(row, 3)))});
+                              isTextSpecification(Document(bytesAt(row, 3))), row.integer(4) != 0});
             return true;
         }));
     std::map<qint64, std::optional<qint64>> documentCounts;
@@ -165,8 +168,8 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database, bool countsE
     for (const Stored& index : stored) {
         const auto documents = documentCounts[index.collection];
         // A text index made before its table of loose rows can't tell which rows its columns decide.
-        const bool isWhole =
-            exists(indexTable(index.id)) && (!index.isText || exists(looseTable(indexTable(index.id))));
+        const bool isWhole = index.isBuilt && exists(indexTable(index.id)) &&
+                             (!index.isText || exists(looseTable(indexTable(index.id))));
         if (isWhole && !countsEntries)
             continue; // As the last change left it, which was kept whole.
         const auto entries = isWhole ? countOf(indexTable(index.id)) : std::nullopt;
@@ -236,7 +239,7 @@ Result<> Collection::loadIndexes()
 {
     m_indexes.clear();
     return m_database->forEachRow(
-        "SELECT id, name, specification, keyed, single FROM indexes WHERE collection = ? ORDER BY id", {m_id},
+        "SELECT id, name, specification, keyed, single, filled FROM indexes WHERE collection = ? ORDER BY id", {m_id},
         [&](const sqlite::Row& row) {
             const Document specification(bytesAt(row, 2));
             Index index{indexTable(row.integer(0)), std::string(bytesAt(row, 1)), std::string(specification.bytes()),
@@ -244,6 +247,8 @@ Result<> Collection::loadIndexes()
             index.id = row.integer(0);
             index.kind = isTextSpecification(specification) ? Index::Kind::Text : Index::Kind::Ordered;
             index.isSingleValued = index.kind == Index::Kind::Ordered && row.integer(4) != 0;
+            if (!row.isNull(5))
+                index.filledTo = row.integer(5);
             const qint64 keyed = index.kind == Index::Kind::Text ? std::numeric_limits<qint64>::max() : row.integer(3);
             for (const Field& field : specification) {
                 if (qint64(index.paths.size()) < keyed)
@@ -292,7 +297,7 @@ const Index* Collection::indexOn(std::string_view path) const
 std::pair<const Index*, int> Collection::textIndexOn(std::string_view path) const
 {
     for (const Index& index : m_indexes) {
-        if (index.kind != Index::Kind::Text)
+        if (index.kind != Index::Kind::Text || index.filledTo)
             continue;
         for (size_t column = 0; column < index.paths.size(); ++column) {
             if (index.paths[column].text() == path)
@@ -505,6 +510,8 @@ Result<> Collection::changeEntries(const Index& index, RowId row, const std::vec
 Result<> Collection::reindex(RowId row, std::optional<Document> before, std::optional<Document> after)
 {
     for (const Index& index : m_indexes) {
+        if (index.filledTo && row > *index.filledTo)
+            continue; // Its build comes to the row later, and takes the document as it is then.
         const auto oldKeys = before ? index.keysOf(*before) : std::vector<OrderKey>();
         const auto newKeys = after ? index.keysOf(*after) : std::vector<OrderKey>();
         if (oldKeys != newKeys)
@@ -545,9 +552,10 @@ Result<> Collection::remove(RowId row, Document document)
 Result<> Collection::addIndex(const std::string& name, Document specification)
 {
     const bool isText = isTextSpecification(specification);
-    const auto id =
-        m_database->insert("INSERT INTO indexes (collection, name, specification, keyed) VALUES (?, ?, ?, ?)",
-                           {m_id, blob(name), blob(specification.bytes()), qint64(fieldCount(specification))});
+    const auto id = m_database->insert(
+        "INSERT INTO indexes (collection, name, specification, keyed, filled) VALUES (?, ?, ?, ?, ?)",
+        {m_id, blob(name), blob(specification.bytes()), qint64(fieldCount(specification)),
+         isText ? QVariant(qint64(0)) : QVariant()});
     RETURN_IF_FAILED(id);
     RETURN_IF_FAILED(m_database->executeScript(
         isText ? "CREATE VIRTUAL TABLE " + indexTable(*id) + " USING fts5(" + columnList(fieldCount(specification)) +
@@ -556,20 +564,36 @@ Result<> Collection::addIndex(const std::string& name, Document specification)
                : "CREATE TABLE " + indexTable(*id) +
                      " (key BLOB, document INTEGER, PRIMARY KEY (key, document)) WITHOUT ROWID"));
     RETURN_IF_FAILED(loadIndexes());
-    return fillIndex(m_indexes.back());
+    return isText ? Result<>() : fillIndex(m_indexes.back());
+}
+
+Result<bool> Collection::fillTextIndexes()
+{
+    // A step takes a few tens of milliseconds, which is as long as a write waits for it.
+    constexpr qint64 kDocumentsPerStep = 2'000;
+    bool isDone = true;
+    for (Index& index : m_indexes) {
+        if (!index.filledTo)
+            continue;
+        std::optional<RowId> last;
+        Result<> filled;
+        RETURN_IF_FAILED(visitDocuments(" WHERE id > ? ORDER BY id LIMIT ?", {*index.filledTo, kDocumentsPerStep},
+                                        [&](RowId row, Document document) {
+                                            last = row;
+                                            filled = changeEntries(index, row, {}, index.keysOf(document));
+                                            return filled.ok();
+                                        }));
+        RETURN_IF_FAILED(filled);
+        index.filledTo = last;
+        RETURN_IF_FAILED(m_database->execute("UPDATE indexes SET filled = ? WHERE id = ?",
+                                             {last ? QVariant(*last) : QVariant(), index.id}));
+        isDone = isDone && !last;
+    }
+    return isDone;
 }
 
 Result<> Collection::fillIndex(const Index& index)
 {
-    if (index.kind == Index::Kind::Text) {
-        Result<> filled;
-        RETURN_IF_FAILED(scan([&](RowId row, Document document) {
-            filled = changeEntries(index, row, {}, index.keysOf(document));
-            return filled.ok();
-        }));
-        return filled;
-    }
-
     std::vector<std::pair<OrderKey, RowId>> entries;
     qint64 documents = 0;
     RETURN_IF_FAILED(scan([&](RowId row, Document document) {

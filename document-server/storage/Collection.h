@@ -38,6 +38,9 @@ struct Index {
     qint64 id = 0;
     /// Known to hold one entry for each document, and so none for two values of one. A change can end that.
     mutable bool isSingleValued = false;
+    /// While a text index is built, in steps that writes may come between: the last row that it holds. Searches
+    /// leave it alone until it holds them all.
+    std::optional<qint64> filledTo;
 
     /// The keys of a document, or a text index's columns of it followed by a key that is empty unless it is loose.
     std::vector<OrderKey> keysOf(Document document) const;
@@ -110,7 +113,12 @@ public:
     Result<> insert(Document document);
     Result<> replace(RowId row, Document before, Document after);
     Result<> remove(RowId row, Document document);
+    /// A text index is only begun: `fillTextIndexes` builds it.
     Result<> addIndex(const std::string& name, Document specification);
+
+    /// Adds the next documents to the text indexes that are being built; true once none is left to build. Each call
+    /// is a transaction of its own, so that writes go on between them.
+    Result<bool> fillTextIndexes();
 
     /// Forgets indexes whose tables are missing or, when `countsEntries`, hold fewer entries than there are
     /// documents, so that they are made anew when next asked for; the one on "_id" is made anew at once.

@@ -149,11 +149,29 @@ Result<> Store::read(const Work& work)
 
 Result<> Store::write(const Work& work)
 {
+    return write(work, false);
+}
+
+Result<> Store::writeGivingWay(const Work& work)
+{
+    return write(work, true);
+}
+
+Result<> Store::write(const Work& work, bool givesWay)
+{
+    if (!givesWay)
+        ++m_waitingWrites;
     std::unique_lock lock(m_writeMutex);
-    m_writesUnlocked.wait(lock, [&] { return m_writeLocks == 0 || m_refusesWrites; });
+    if (!givesWay)
+        --m_waitingWrites;
+    // The mutex is not fair: a write that has just ended would take it again before those that wait.
+    m_writesUnlocked.wait(
+        lock, [&] { return (m_writeLocks == 0 && (!givesWay || m_waitingWrites == 0)) || m_refusesWrites; });
     if (m_refusesWrites)
         return failure(Code::ShutdownInProgress, "The server is shutting down");
-    return m_writer->transaction([&] { return work(*m_writer); });
+    const Result<> written = m_writer->transaction([&] { return work(*m_writer); });
+    m_writesUnlocked.notify_all();
+    return written;
 }
 
 Result<> Store::flush()

@@ -203,6 +203,39 @@ TEST_F(DocumentServer, SearchesOfTheSearchFieldAgreeWithTheirPatternsAfterEveryK
     check("after changes");
 }
 
+TEST_F(DocumentServer, WritesGoOnWhileATextIndexIsBuiltAndItEndsWithAllOfThem)
+{
+    QList<QVariantMap> documents;
+    for (int number = 0; number < 20'000; ++number)
+        documents << QVariantMap{{"name", QString("Clip %1 %2").arg(number).arg(number % 7 ? "dusk" : "Dawn")},
+                                 {"n", number}};
+    ASSERT_OK(assets.insertMany(documents));
+
+    std::atomic_bool isBuilt = false;
+    std::jthread builder([&] {
+        EXPECT_OK(client.collection("corvix.assets").createTextIndex("search_text", {"name"}));
+        isBuilt = true;
+    });
+    // A search that the index would decide, and the same one that only the documents can.
+    const mongo::Filter dawn{{"name", regex("dawn", "i")}};
+    const mongo::Filter scanned{
+        {"$nor",
+         QVariantList{QVariantMap{
+             {"name", QVariantMap{{"$not", QRegularExpression("dawn", QRegularExpression::CaseInsensitiveOption)}}}}}}};
+    int answeredMeanwhile = 0;
+    for (int number = 0; !isBuilt; ++number) {
+        ASSERT_OK(assets.updateOne({{"n", number * 7 + 1}}, {{"name", QString("Renamed at dawn %1").arg(number)}}));
+        ASSERT_OK(assets.remove({{"n", 19'999 - number * 7}}));
+        ASSERT_OK(assets.insert({{"name", QString("DAWN again %1").arg(number)}, {"n", 100'000 + number}}));
+        EXPECT_EQ(assets.count(dawn).valueOr(-1), assets.count(scanned).valueOr(-2)) << "a half-built index was used";
+        answeredMeanwhile += !isBuilt;
+    }
+    builder.join();
+    EXPECT_GT(answeredMeanwhile, 2) << "the writes waited for the whole build";
+    EXPECT_EQ(namesOf(assets.find(dawn)), namesOf(assets.find(scanned)));
+    EXPECT_EQ(assets.indexNames()->size(), 2);
+}
+
 TEST_F(DocumentServer, RebuildsAMissingOrDamagedIndexInsteadOfTrustingIt)
 {
     for (int number = 0; number < 50; ++number)
