@@ -294,10 +294,10 @@ const Index* Collection::indexOn(std::string_view path) const
     return best;
 }
 
-std::pair<const Index*, int> Collection::textIndexOn(std::string_view path) const
+std::pair<const Index*, int> Collection::textIndexOn(std::string_view path, bool orBeingBuilt) const
 {
     for (const Index& index : m_indexes) {
-        if (index.kind != Index::Kind::Text || index.filledTo)
+        if (index.kind != Index::Kind::Text || (index.filledTo && !orBeingBuilt))
             continue;
         for (size_t column = 0; column < index.paths.size(); ++column) {
             if (index.paths[column].text() == path)
@@ -363,6 +363,11 @@ Result<> Collection::scan(std::span<const RowId> rows, const DocumentVisitor& vi
         rows = rows.subspan(length);
     }
     return {};
+}
+
+Result<> Collection::scanAfter(RowId row, const DocumentVisitor& visit) const
+{
+    return visitDocuments(" WHERE id > ? ORDER BY id", {row}, visit);
 }
 
 Result<> Collection::read(RowId row, const std::function<void(Document)>& visit) const

@@ -66,14 +66,15 @@ public:
 
     const std::vector<Index>& indexes() const { return m_indexes; }
     const Index* indexOn(std::string_view path) const;
-    /// The text index that has a column for the path, and that column.
-    std::pair<const Index*, int> textIndexOn(std::string_view path) const;
+    /// The text index that has a column for the path, and that column; also one still being built, if asked for.
+    std::pair<const Index*, int> textIndexOn(std::string_view path, bool orBeingBuilt = false) const;
     /// The ordered index whose keys begin with these fields, in this order.
     const Index* indexBeginningWith(const std::vector<std::string_view>& paths) const;
 
     /// Visits every document, or those of some ascending rows, in that order.
     Result<> scan(const DocumentVisitor& visit) const;
     Result<> scan(std::span<const RowId> rows, const DocumentVisitor& visit) const;
+    Result<> scanAfter(RowId row, const DocumentVisitor& visit) const;
 
     /// Visits the document of a row, unless it is gone.
     Result<> read(RowId row, const std::function<void(Document)>& visit) const;

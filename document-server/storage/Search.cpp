@@ -173,7 +173,7 @@ std::optional<PlainSearch> plainSearchOf(const Collection& collection, const Fil
     for (const Filter* term : terms) {
         if (term->kind != Filter::Kind::Regex)
             return std::nullopt;
-        const auto [index, column] = collection.textIndexOn(term->path.text());
+        const auto [index, column] = collection.textIndexOn(term->path.text(), true);
         const auto folded = index ? caselessText(term->pattern) : std::nullopt;
         if (!folded || (!search.columns.empty() && *folded != search.folded))
             return std::nullopt;
@@ -183,7 +183,8 @@ std::optional<PlainSearch> plainSearchOf(const Collection& collection, const Fil
     return search.columns.empty() ? std::nullopt : std::optional(std::move(search));
 }
 
-/// Exactly the rows that match a plain search, without reading the documents of any but the loose rows.
+/// Exactly the rows that match a plain search, without reading the documents of any but the loose rows, and of
+/// those that an index being built has not come to yet.
 Result<std::optional<Rows>> plainMatches(const Collection& collection, const Filter& filter)
 {
     const auto search = plainSearchOf(collection, filter);
@@ -191,7 +192,10 @@ Result<std::optional<Rows>> plainMatches(const Collection& collection, const Fil
         return std::optional<Rows>();
     Rows found;
     Rows loose;
+    std::optional<RowId> builtTo;
     for (const auto& [index, columns] : search->columns) {
+        if (index->filledTo)
+            builtTo = std::min(*index->filledTo, builtTo.value_or(*index->filledTo));
         const auto add = [&](RowId row) {
             found.push_back(row);
             return true;
@@ -205,16 +209,22 @@ Result<std::optional<Rows>> plainMatches(const Collection& collection, const Fil
         }));
     }
     normalize(found);
-    if (loose.empty())
+    if (loose.empty() && !builtTo)
         return std::optional(std::move(found));
     normalize(loose);
+    const auto isBeyond = [&](RowId row) { return builtTo && row > *builtTo; };
+    std::erase_if(found, isBeyond);
+    std::erase_if(loose, isBeyond);
     Rows rows;
     std::ranges::set_difference(found, loose, std::back_inserter(rows));
-    RETURN_IF_FAILED(collection.scan(loose, [&](RowId row, Document document) {
+    const auto test = [&](RowId row, Document document) {
         if (filter.matches(document))
             rows.push_back(row);
         return true;
-    }));
+    };
+    RETURN_IF_FAILED(collection.scan(loose, test));
+    if (builtTo)
+        RETURN_IF_FAILED(collection.scanAfter(*builtTo, test));
     normalize(rows);
     return std::optional(std::move(rows));
 }
