@@ -183,8 +183,8 @@ std::optional<PlainSearch> plainSearchOf(const Collection& collection, const Fil
     return search.columns.empty() ? std::nullopt : std::optional(std::move(search));
 }
 
-/// Exactly the rows that match a plain search, without reading the documents of any but the loose rows, and of
-/// those that an index being built has not come to yet.
+/// Exactly the rows that match a plain search, without reading the documents of any but the loose rows that it finds,
+/// and of those that an index being built has not come to yet.
 Result<std::optional<Rows>> plainMatches(const Collection& collection, const Filter& filter)
 {
     const auto search = plainSearchOf(collection, filter);
@@ -215,14 +215,18 @@ Result<std::optional<Rows>> plainMatches(const Collection& collection, const Fil
     const auto isBeyond = [&](RowId row) { return builtTo && row > *builtTo; };
     std::erase_if(found, isBeyond);
     std::erase_if(loose, isBeyond);
+    // A loose row that the folded columns don't find can't match either: they hold whatever a match holds. One that
+    // they find may not match.
     Rows rows;
+    Rows unsure;
     std::ranges::set_difference(found, loose, std::back_inserter(rows));
+    std::ranges::set_intersection(found, loose, std::back_inserter(unsure));
     const auto test = [&](RowId row, Document document) {
         if (filter.matches(document))
             rows.push_back(row);
         return true;
     };
-    RETURN_IF_FAILED(collection.scan(loose, test));
+    RETURN_IF_FAILED(collection.scan(unsure, test));
     if (builtTo)
         RETURN_IF_FAILED(collection.scanAfter(*builtTo, test));
     normalize(rows);
