@@ -11,7 +11,7 @@ namespace bench {
 namespace {
 
 /// Raise it when the assets or the server's file format change, so that the kept fixtures are made again.
-const QString kVersion = QStringLiteral("3");
+const QString kVersion = QStringLiteral("4");
 
 const QStringList kWords = {"beach",  "sunset", "interview", "city",  "aerial", "night", "forest", "crowd",
                             "studio", "market", "harbour",   "train", "winter", "close", "wide",   "river"};

@@ -1,5 +1,6 @@
 // Typing a word into the application's search field a key at a time, each key asking for a search as Return does,
-// until the grid shows the page that the whole word finds. The floor is the same in a library of 100 assets.
+// until the grid shows the page that the whole word finds. The floor is the same in a library of 100 assets. Both
+// libraries have been searched before their assets came, as a library in use has.
 //
 // rows: search-typing
 // uses: app-search app-views test-client
@@ -32,9 +33,28 @@ struct Library {
     qint64 found = 0;      ///< Of those, the assets that the word finds.
 };
 
+/// Searches for the word once, as the field does, so that the catalog has made the indexes of the fields searched.
+void searchOnce(const client::LibraryPtr& library)
+{
+    DXAppData::sharedData().setCurrentLibrary(library);
+    if (!support::waitUntil([] { return DXAppData::sharedData().isConnected(); }))
+        throw std::runtime_error("The library did not connect.");
+    bool isAnswered = false;
+    QObject context;
+    NOTI_SEARCH_COMPLETED.observe(&context, [&] { isAnswered = true; });
+    NOTI_SEARCH_FAILED.observe(&context, [&] { isAnswered = true; });
+    DXSearchCache::sharedCache().setSearchString(kWord);
+    DXSearchCache::sharedCache().searchWithProject(nullptr);
+    if (!support::waitUntil([&] { return isAnswered; }))
+        throw std::runtime_error("The first search was not answered.");
+    DXSearchCache::sharedCache().setSearchString({});
+}
+
 Library filledLibrary(const support::TestClient& catalog, const QString& name, int count)
 {
     Library filled{catalog.createLibrary(name)};
+    // As in a library in use, the fields have been searched before these assets came.
+    searchOnce(filled.library);
     const client::ProjectPtr project = support::required(filled.library->projectTree().addProjectWithName("Project"));
     const client::SearchQueries queries{client::SearchSettings()};
     const Predicate finds = queries.createQueryWithSearchString(kWord);

@@ -85,6 +85,18 @@ Result<Builder> createIndexes(Context& context, const Request& request)
         reply.addInt32("numIndexesAfter", qint32(collection->indexes().size()));
         return {};
     }));
+    // A text index is built in steps, each a write of its own, so that other writes go on meanwhile; this one is
+    // answered when the index is whole, by whichever request built the last step.
+    for (bool isBuilt = false; !isBuilt;) {
+        RETURN_IF_FAILED(context.store.writeGivingWay([&](sqlite::Database& database) -> Result<> {
+            auto collection = Collection::open(database, *target);
+            RETURN_IF_FAILED(collection);
+            const auto filled = collection->fillTextIndexes();
+            RETURN_IF_FAILED(filled);
+            isBuilt = *filled;
+            return {};
+        }));
+    }
     return reply;
 }
 

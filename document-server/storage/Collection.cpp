@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <mutex>
+#include <set>
 
 namespace docserver {
 namespace {
@@ -34,8 +35,17 @@ QString indexTable(qint64 id)
     return "index_" + QString::number(id);
 }
 
+/// Beside a text index: the rows whose texts are not all ASCII, on which a search still reads the document.
+QString looseTable(const QString& indexTable)
+{
+    return indexTable + "_loose";
+}
+
 /// Between the texts of an array in a text index's column.
 constexpr char kTextSeparator = '\x1f';
+
+/// The last of a text index's keys of a loose row.
+constexpr char kLooseMark = '\x01';
 
 bool isTextSpecification(Document specification)
 {
@@ -59,7 +69,8 @@ QString columnList(size_t count)
     return columns.join(", ");
 }
 
-std::string foldedTexts(const FieldPath& path, Document document)
+/// Clears `isPlain` where a text is not ASCII: where folding may lose what a pattern would tell apart.
+std::string foldedTexts(const FieldPath& path, Document document, bool& isPlain)
 {
     std::string column;
     const auto add = [&](Value value) {
@@ -67,7 +78,9 @@ std::string foldedTexts(const FieldPath& path, Document document)
             return;
         if (!column.empty())
             column += kTextSeparator;
-        column += text::fold(value.text());
+        const std::string_view text = value.text();
+        isPlain = isPlain && std::ranges::all_of(text, [](char byte) { return (byte & 0x80) == 0; });
+        column += text::fold(text);
     };
     path.anyValue(document, [&](Value value) {
         if (value.type == Type::Array) {
@@ -112,26 +125,38 @@ Result<> Collection::createCatalog(sqlite::Database& database)
     // A random number, drawn again with each change to a collection's indexes: reads share the list of indexes made
     // for the number that they find, which no other list, not even one of another database at this path, has.
     RETURN_IF_FAILED(addColumn(database, "collections", "indexes_tag", "INTEGER NOT NULL DEFAULT 0"));
+    // The last row that a text index being built holds; null once it holds them all.
+    RETURN_IF_FAILED(addColumn(database, "indexes", "filled", "INTEGER"));
     return {};
 }
 
-Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
+Result<> Collection::dropDamagedIndexes(sqlite::Database& database, bool countsEntries)
 {
     struct Stored {
         qint64 id;
         qint64 collection;
         bool isId;
+        bool isText;
+        bool isBuilt; ///< Else a build ended before it did.
     };
     std::vector<Stored> stored;
-    RETURN_IF_FAILED(database.forEachRow("SELECT id, collection, name FROM indexes", {}, [&](const sqlite::Row& row) {
-        stored.push_back({row.integer(0), row.integer(1), bytesAt(row, 2) == "_id_"});
-        return true;
-    }));
+    RETURN_IF_FAILED(database.forEachRow(
+        "SELECT id, collection, name, specification, filled IS NULL FROM indexes", {}, [&](const sqlite::Row& row) {
+            stored.push_back({row.integer(0), row.integer(1), bytesAt(row, 2) == "_id_",
+                              isTextSpecification(Document(bytesAt(row, 3))), row.integer(4) != 0});
+            return true;
+        }));
     std::map<qint64, std::optional<qint64>> documentCounts;
     RETURN_IF_FAILED(database.forEachRow("SELECT id, documents FROM collections", {}, [&](const sqlite::Row& row) {
         documentCounts[row.integer(0)] = row.isNull(1) ? std::nullopt : std::optional(row.integer(1));
         return true;
     }));
+    std::set<std::string, std::less<>> tables;
+    RETURN_IF_FAILED(
+        database.forEachRow("SELECT name FROM sqlite_master WHERE type = 'table'", {}, [&](const sqlite::Row& row) {
+            tables.emplace(bytesAt(row, 0));
+            return true;
+        }));
     const auto countOf = [&](const QString& table) -> std::optional<qint64> {
         std::optional<qint64> count;
         (void)database.forEachRow("SELECT count(*) FROM " + table, {}, [&](const sqlite::Row& row) {
@@ -140,6 +165,7 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
         });
         return count;
     };
+    const auto exists = [&](const QString& table) { return tables.contains(table.toStdString()); };
     for (auto& [collection, count] : documentCounts) {
         if (count)
             continue;
@@ -150,14 +176,21 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database)
     }
     for (const Stored& index : stored) {
         const auto documents = documentCounts[index.collection];
-        const auto entries = countOf(indexTable(index.id));
+        // A text index made before its table of loose rows can't tell which rows its columns decide.
+        const bool isWhole = index.isBuilt && exists(indexTable(index.id)) &&
+                             (!index.isText || exists(looseTable(indexTable(index.id))));
+        if (isWhole && !countsEntries)
+            continue; // As the last change left it, which was kept whole.
+        const auto entries = isWhole ? countOf(indexTable(index.id)) : std::nullopt;
         if (!documents || (entries && *entries >= *documents)) {
             // Each document has an entry at least, so as many entries as documents is one each.
             RETURN_IF_FAILED(database.execute("UPDATE indexes SET single = ? WHERE id = ?",
                                               {documents && entries && *entries == *documents, index.id}));
             continue;
         }
-        (void)database.executeScript("DROP TABLE IF EXISTS " + indexTable(index.id)); // What is left of it, if any.
+        // What is left of it, if any.
+        (void)database.executeScript("DROP TABLE IF EXISTS " + indexTable(index.id));
+        (void)database.executeScript("DROP TABLE IF EXISTS " + looseTable(indexTable(index.id)));
         RETURN_IF_FAILED(database.execute("DELETE FROM indexes WHERE id = ?", {index.id}));
         if (index.isId) {
             Collection collection(database);
@@ -251,7 +284,7 @@ Result<> Collection::loadIndexes()
 {
     m_indexes = std::make_shared<std::vector<Index>>();
     return m_database->forEachRow(
-        "SELECT id, name, specification, keyed, single FROM indexes WHERE collection = ? ORDER BY id", {m_id},
+        "SELECT id, name, specification, keyed, single, filled FROM indexes WHERE collection = ? ORDER BY id", {m_id},
         [&](const sqlite::Row& row) {
             const Document specification(bytesAt(row, 2));
             Index index{indexTable(row.integer(0)), std::string(bytesAt(row, 1)), std::string(specification.bytes()),
@@ -259,6 +292,8 @@ Result<> Collection::loadIndexes()
             index.id = row.integer(0);
             index.kind = isTextSpecification(specification) ? Index::Kind::Text : Index::Kind::Ordered;
             index.isSingleValued = index.kind == Index::Kind::Ordered && row.integer(4) != 0;
+            if (!row.isNull(5))
+                index.filledTo = row.integer(5);
             const qint64 keyed = index.kind == Index::Kind::Text ? std::numeric_limits<qint64>::max() : row.integer(3);
             for (const Field& field : specification) {
                 if (qint64(index.paths.size()) < keyed)
@@ -273,8 +308,10 @@ std::vector<OrderKey> Index::keysOf(Document document) const
 {
     std::vector<OrderKey> keys;
     if (kind == Kind::Text) {
+        bool isPlain = true;
         for (const FieldPath& column : paths)
-            keys.push_back(foldedTexts(column, document));
+            keys.push_back(foldedTexts(column, document, isPlain));
+        keys.push_back(isPlain ? OrderKey() : OrderKey(1, kLooseMark));
         return keys;
     }
     keys = paths.front().keysOf(document);
@@ -300,10 +337,10 @@ const Index* Collection::indexOn(std::string_view path) const
     return nullptr;
 }
 
-std::pair<const Index*, int> Collection::textIndexOn(std::string_view path) const
+std::pair<const Index*, int> Collection::textIndexOn(std::string_view path, bool orBeingBuilt) const
 {
     for (const Index& index : *m_indexes) {
-        if (index.kind != Index::Kind::Text)
+        if (index.kind != Index::Kind::Text || (index.filledTo && !orBeingBuilt))
             continue;
         for (size_t column = 0; column < index.paths.size(); ++column) {
             if (index.paths[column].text() == path)
@@ -381,6 +418,11 @@ Result<> Collection::scan(std::span<const RowId> rows, const DocumentVisitor& vi
         rows = rows.subspan(length);
     }
     return {};
+}
+
+Result<> Collection::scanAfter(RowId row, const DocumentVisitor& visit) const
+{
+    return visitDocuments(" WHERE id > ? ORDER BY id", {row}, visit);
 }
 
 Result<> Collection::read(RowId row, const std::function<void(Document)>& visit) const
@@ -472,21 +514,45 @@ Result<> Collection::lookUpText(const Index& index, const std::string& query, co
                      {QString::fromStdString(query)}, visit);
 }
 
+Result<> Collection::findInTexts(const Index& index, const std::vector<int>& columns, const std::string& folded,
+                                 const RowVisitor& visit) const
+{
+    // The index's own copy of its columns: a few bytes a row, where a document has thousands.
+    QStringList conditions;
+    for (const int column : columns)
+        conditions << "instr(c" + QString::number(column) + ", ?1) > 0";
+    return visitRows("SELECT id FROM " + index.table + "_content WHERE " + conditions.join(" OR ") + " ORDER BY id",
+                     {QString::fromStdString(folded)}, visit);
+}
+
+Result<> Collection::looseRows(const Index& index, const RowVisitor& visit) const
+{
+    return visitRows("SELECT document FROM " + looseTable(index.table) + " ORDER BY document", {}, visit);
+}
+
 Result<> Collection::changeEntries(const Index& index, RowId row, const std::vector<OrderKey>& oldKeys,
                                    const std::vector<OrderKey>& newKeys)
 {
     if (index.kind == Index::Kind::Text) {
-        if (!oldKeys.empty())
+        // The columns, and last whether the row is loose.
+        if (!oldKeys.empty()) {
             RETURN_IF_FAILED(m_database->execute("DELETE FROM " + index.table + " WHERE rowid = ?", {row}));
+            if (!oldKeys.back().empty())
+                RETURN_IF_FAILED(
+                    m_database->execute("DELETE FROM " + looseTable(index.table) + " WHERE document = ?", {row}));
+        }
         if (newKeys.empty())
             return {};
+        const size_t columns = newKeys.size() - 1;
         QVariantList values{row};
-        for (const OrderKey& column : newKeys)
-            values << QString::fromStdString(column);
-        const QString placeholders = QString(", ?").repeated(qsizetype(newKeys.size()));
-        RETURN_IF_FAILED(m_database->execute("INSERT INTO " + index.table + " (rowid, " + columnList(newKeys.size()) +
+        for (size_t column = 0; column < columns; ++column)
+            values << QString::fromStdString(newKeys[column]);
+        const QString placeholders = QString(", ?").repeated(qsizetype(columns));
+        RETURN_IF_FAILED(m_database->execute("INSERT INTO " + index.table + " (rowid, " + columnList(columns) +
                                                  ") VALUES (?" + placeholders + ")",
                                              values));
+        if (!newKeys.back().empty())
+            RETURN_IF_FAILED(m_database->execute("INSERT INTO " + looseTable(index.table) + " VALUES (?)", {row}));
         return {};
     }
     if (newKeys.size() > 1 && index.isSingleValued) {
@@ -505,6 +571,8 @@ Result<> Collection::changeEntries(const Index& index, RowId row, const std::vec
 Result<> Collection::reindex(RowId row, std::optional<Document> before, std::optional<Document> after)
 {
     for (const Index& index : *m_indexes) {
+        if (index.filledTo && row > *index.filledTo)
+            continue; // Its build comes to the row later, and takes the document as it is then.
         const auto oldKeys = before ? index.keysOf(*before) : std::vector<OrderKey>();
         const auto newKeys = after ? index.keysOf(*after) : std::vector<OrderKey>();
         if (oldKeys != newKeys)
@@ -545,31 +613,55 @@ Result<> Collection::remove(RowId row, Document document)
 Result<> Collection::addIndex(const std::string& name, Document specification)
 {
     const bool isText = isTextSpecification(specification);
-    const auto id =
-        m_database->insert("INSERT INTO indexes (collection, name, specification, keyed) VALUES (?, ?, ?, ?)",
-                           {m_id, blob(name), blob(specification.bytes()), qint64(fieldCount(specification))});
+    const auto id = m_database->insert(
+        "INSERT INTO indexes (collection, name, specification, keyed, filled) VALUES (?, ?, ?, ?, ?)",
+        {m_id, blob(name), blob(specification.bytes()), qint64(fieldCount(specification)),
+         isText ? QVariant(qint64(0)) : QVariant()});
     RETURN_IF_FAILED(id);
     RETURN_IF_FAILED(m_database->executeScript(
         isText ? "CREATE VIRTUAL TABLE " + indexTable(*id) + " USING fts5(" + columnList(fieldCount(specification)) +
-                     ", tokenize = 'trigram case_sensitive 1')"
+                     ", tokenize = 'trigram case_sensitive 1'); CREATE TABLE " + looseTable(indexTable(*id)) +
+                     " (document INTEGER PRIMARY KEY)"
                : "CREATE TABLE " + indexTable(*id) +
                      " (key BLOB, document INTEGER, PRIMARY KEY (key, document)) WITHOUT ROWID"));
     RETURN_IF_FAILED(loadIndexes());
-    RETURN_IF_FAILED(fillIndex(m_indexes->back()));
+    if (!isText)
+        RETURN_IF_FAILED(fillIndex(m_indexes->back()));
     return markIndexesChanged();
+}
+
+Result<bool> Collection::fillTextIndexes()
+{
+    // A step takes a few tens of milliseconds, which is as long as a write waits for it.
+    constexpr qint64 kDocumentsPerStep = 2'000;
+    bool isDone = true;
+    // The list is this writer's own: reads see how far a build has come once the step has told them so.
+    bool hasStepped = false;
+    for (Index& index : *m_indexes) {
+        if (!index.filledTo)
+            continue;
+        std::optional<RowId> last;
+        Result<> filled;
+        RETURN_IF_FAILED(visitDocuments(" WHERE id > ? ORDER BY id LIMIT ?", {*index.filledTo, kDocumentsPerStep},
+                                        [&](RowId row, Document document) {
+                                            last = row;
+                                            filled = changeEntries(index, row, {}, index.keysOf(document));
+                                            return filled.ok();
+                                        }));
+        RETURN_IF_FAILED(filled);
+        index.filledTo = last;
+        RETURN_IF_FAILED(m_database->execute("UPDATE indexes SET filled = ? WHERE id = ?",
+                                             {last ? QVariant(*last) : QVariant(), index.id}));
+        isDone = isDone && !last;
+        hasStepped = true;
+    }
+    if (hasStepped)
+        RETURN_IF_FAILED(markIndexesChanged());
+    return isDone;
 }
 
 Result<> Collection::fillIndex(const Index& index)
 {
-    if (index.kind == Index::Kind::Text) {
-        Result<> filled;
-        RETURN_IF_FAILED(scan([&](RowId row, Document document) {
-            filled = changeEntries(index, row, {}, index.keysOf(document));
-            return filled.ok();
-        }));
-        return filled;
-    }
-
     std::vector<std::pair<OrderKey, RowId>> entries;
     qint64 documents = 0;
     RETURN_IF_FAILED(scan([&](RowId row, Document document) {

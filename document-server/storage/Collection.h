@@ -24,7 +24,8 @@ struct Namespace {
 
 /// A table of (order key, row): an entry for each element of an array, and null for a missing field. The key of a
 /// compound index joins the keys of its fields. A text index is an FTS5 table of the folded texts of its fields
-/// instead, a column for each, and only narrows a search.
+/// instead, a column for each, beside a table of its loose rows; it decides a search for a plain text without regard
+/// to case on the other rows, and only narrows any other search.
 struct Index {
     enum class Kind { Ordered, Text };
 
@@ -38,8 +39,11 @@ struct Index {
     /// Known to hold one entry for each document, and so none for two values of one. A change can end that, within
     /// the writer's own list: the lists that reads share are never changed.
     mutable bool isSingleValued = false;
+    /// While a text index is built, in steps that writes may come between: the last row that it holds. Searches
+    /// leave it alone until it holds them all.
+    std::optional<qint64> filledTo;
 
-    /// The keys of a document, or a text index's columns of it.
+    /// The keys of a document, or a text index's columns of it followed by a key that is empty unless it is loose.
     std::vector<OrderKey> keysOf(Document document) const;
 };
 
@@ -66,14 +70,15 @@ public:
     const std::vector<Index>& indexes() const { return *m_indexes; }
     /// The ordered index of that field alone.
     const Index* indexOn(std::string_view path) const;
-    /// The text index that has a column for the path, and that column.
-    std::pair<const Index*, int> textIndexOn(std::string_view path) const;
+    /// The text index that has a column for the path, and that column; also one still being built, if asked for.
+    std::pair<const Index*, int> textIndexOn(std::string_view path, bool orBeingBuilt = false) const;
     /// The ordered index whose keys begin with these fields, in this order.
     const Index* indexBeginningWith(const std::vector<std::string_view>& paths) const;
 
     /// Visits every document, or those of some ascending rows, in that order.
     Result<> scan(const DocumentVisitor& visit) const;
     Result<> scan(std::span<const RowId> rows, const DocumentVisitor& visit) const;
+    Result<> scanAfter(RowId row, const DocumentVisitor& visit) const;
 
     /// Visits the document of a row, unless it is gone.
     Result<> read(RowId row, const std::function<void(Document)>& visit) const;
@@ -100,15 +105,29 @@ public:
     /// Visits, in no order, the rows that a text index finds for an FTS5 query.
     Result<> lookUpText(const Index& index, const std::string& query, const RowVisitor& visit) const;
 
+    /// Visits, ascending, the rows whose folded texts in one of a text index's columns hold `folded`: for texts too
+    /// short for a lookup.
+    Result<> findInTexts(const Index& index, const std::vector<int>& columns, const std::string& folded,
+                         const RowVisitor& visit) const;
+
+    /// Visits, ascending, the rows of a text index that have a text other than ASCII: its folded columns can't be
+    /// sure of those.
+    Result<> looseRows(const Index& index, const RowVisitor& visit) const;
+
     /// The document must have an "_id". Fails, changing nothing, when that is taken.
     Result<> insert(Document document);
     Result<> replace(RowId row, Document before, Document after);
     Result<> remove(RowId row, Document document);
+    /// A text index is only begun: `fillTextIndexes` builds it.
     Result<> addIndex(const std::string& name, Document specification);
 
-    /// Forgets indexes whose tables are missing or hold fewer entries than there are documents, so that they are made
-    /// anew when next asked for; the one on "_id" is made anew at once.
-    static Result<> dropDamagedIndexes(sqlite::Database& database);
+    /// Adds the next documents to the text indexes that are being built; true once none is left to build. Each call
+    /// is a transaction of its own, so that writes go on between them.
+    Result<bool> fillTextIndexes();
+
+    /// Forgets indexes whose tables are missing or, when `countsEntries`, hold fewer entries than there are
+    /// documents, so that they are made anew when next asked for; the one on "_id" is made anew at once.
+    static Result<> dropDamagedIndexes(sqlite::Database& database, bool countsEntries);
 
     /// Moves on to the next revision. Once for each transaction that changes documents.
     Result<> markChanged();

@@ -1,7 +1,9 @@
 #include "document-server/storage/Search.h"
 
 #include "document-server/storage/TextIndex.h"
+#include "platform/predicate/TextMatching.h"
 
+#include <map>
 #include <unordered_set>
 
 namespace docserver {
@@ -140,6 +142,98 @@ std::optional<std::string> textQuery(const Collection& collection, const Filter&
     return text::columnQuery({column}, found->paths.size(), texts);
 }
 
+/// A search in fields that text indexes hold for a text of printable ASCII, without regard to case, anywhere in a
+/// value: what the search field asks. The indexes' folded columns decide it, except on their loose rows.
+struct PlainSearch {
+    std::map<const Index*, std::vector<int>> columns; ///< Those of each index that hold a field searched.
+    std::string folded;
+};
+
+std::optional<std::string> caselessText(const Pattern& pattern)
+{
+    const std::string& options = pattern.options();
+    if (options.find('i') == std::string::npos || options.find('x') != std::string::npos)
+        return std::nullopt;
+    const auto search = predicates::textSearchOf(QString::fromStdString(pattern.source()));
+    const auto isPrintable = [](QChar character) { return character >= u' ' && character <= u'~'; };
+    if (!search || search->anchoring != predicates::Anchoring::Anywhere || search->text.isEmpty() ||
+        !std::ranges::all_of(search->text, isPrintable))
+        return std::nullopt;
+    return search->text.toLower().toStdString();
+}
+
+std::optional<PlainSearch> plainSearchOf(const Collection& collection, const Filter& filter)
+{
+    std::vector<const Filter*> terms;
+    if (filter.kind == Filter::Kind::Regex)
+        terms.push_back(&filter);
+    else if (filter.kind == Filter::Kind::Any)
+        std::ranges::transform(filter.terms, std::back_inserter(terms), [](const Filter& term) { return &term; });
+    PlainSearch search;
+    for (const Filter* term : terms) {
+        if (term->kind != Filter::Kind::Regex)
+            return std::nullopt;
+        const auto [index, column] = collection.textIndexOn(term->path.text(), true);
+        const auto folded = index ? caselessText(term->pattern) : std::nullopt;
+        if (!folded || (!search.columns.empty() && *folded != search.folded))
+            return std::nullopt;
+        search.folded = *folded;
+        search.columns[index].push_back(column);
+    }
+    return search.columns.empty() ? std::nullopt : std::optional(std::move(search));
+}
+
+/// Exactly the rows that match a plain search, without reading the documents of any but the loose rows that it finds,
+/// and of those that an index being built has not come to yet.
+Result<std::optional<Rows>> plainMatches(const Collection& collection, const Filter& filter)
+{
+    const auto search = plainSearchOf(collection, filter);
+    if (!search)
+        return std::optional<Rows>();
+    Rows found;
+    Rows loose;
+    std::optional<RowId> builtTo;
+    for (const auto& [index, columns] : search->columns) {
+        if (index->filledTo)
+            builtTo = std::min(*index->filledTo, builtTo.value_or(*index->filledTo));
+        const auto add = [&](RowId row) {
+            found.push_back(row);
+            return true;
+        };
+        RETURN_IF_FAILED(
+            search->folded.size() >= text::kShortestLookup
+                ? collection.lookUpText(*index, text::columnQuery(columns, index->paths.size(), {search->folded}), add)
+                : collection.findInTexts(*index, columns, search->folded, add));
+        RETURN_IF_FAILED(collection.looseRows(*index, [&](RowId row) {
+            loose.push_back(row);
+            return true;
+        }));
+    }
+    normalize(found);
+    if (loose.empty() && !builtTo)
+        return std::optional(std::move(found));
+    normalize(loose);
+    const auto isBeyond = [&](RowId row) { return builtTo && row > *builtTo; };
+    std::erase_if(found, isBeyond);
+    std::erase_if(loose, isBeyond);
+    // A loose row that the folded columns don't find can't match either: they hold whatever a match holds. One that
+    // they find may not match.
+    Rows rows;
+    Rows unsure;
+    std::ranges::set_difference(found, loose, std::back_inserter(rows));
+    std::ranges::set_intersection(found, loose, std::back_inserter(unsure));
+    const auto test = [&](RowId row, Document document) {
+        if (filter.matches(document))
+            rows.push_back(row);
+        return true;
+    };
+    RETURN_IF_FAILED(collection.scan(unsure, test));
+    if (builtTo)
+        RETURN_IF_FAILED(collection.scanAfter(*builtTo, test));
+    normalize(rows);
+    return std::optional(std::move(rows));
+}
+
 Result<std::optional<Rows>> textCandidates(const Collection& collection, const Filter& filter)
 {
     const Index* index = nullptr;
@@ -152,6 +246,32 @@ Result<std::optional<Rows>> textCandidates(const Collection& collection, const F
         return true;
     }));
     normalize(rows);
+    return std::optional(std::move(rows));
+}
+
+/// Of the ascending candidates, those for which a term of one range holds, found from the entries outside that range
+/// where an index has one entry for each document: few where the term holds for most, as "trash == false" does.
+/// Nothing where they are not fewer than the candidates.
+Result<std::optional<Rows>> withoutOthers(const Collection& collection, const Filter& term, const Rows& candidates)
+{
+    const Index* index = collection.indexOn(term.path.text());
+    if (term.kind != Filter::Kind::Within || !term.suitsIndex || term.ranges.size() != 1 || !index ||
+        !index->isSingleValued)
+        return std::optional<Rows>();
+    const KeyRange& inside = term.ranges.front();
+    Rows others;
+    bool areFew = true;
+    for (const KeyRange& outside : {KeyRange{OrderKey(), inside.from}, KeyRange{inside.to, OrderKey(1, '\xff')}}) {
+        RETURN_IF_FAILED(collection.lookUp(*index, outside, [&](RowId row) {
+            others.push_back(row);
+            return areFew = others.size() < candidates.size();
+        }));
+        if (!areFew)
+            return std::optional<Rows>();
+    }
+    normalize(others);
+    Rows rows;
+    std::ranges::set_difference(candidates, others, std::back_inserter(rows));
     return std::optional(std::move(rows));
 }
 
@@ -171,8 +291,8 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
         terms, [](const Filter* term) { return term->kind == Filter::Kind::Any || term->kind == Filter::Kind::Regex; });
     std::ranges::stable_partition(terms, [](const Filter* term) { return term->path.text() == kIdField; });
 
-    const bool readsDocuments =
-        !std::ranges::all_of(terms, [&](const Filter* term) { return isIndexed(collection, *term); });
+    const bool readsDocuments = !std::ranges::all_of(
+        terms, [&](const Filter* term) { return isIndexed(collection, *term) || plainSearchOf(collection, *term); });
     const size_t firstBudget = readsDocuments ? kMostHelpfulEntries : kUnlimited;
 
     // Where the candidates' documents are read anyway, a term spares at most their reading, so it may take no more
@@ -181,6 +301,14 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
 
     Plan plan;
     for (const Filter* term : terms) {
+        if (isIndexed(collection, *term) && plan.candidates) {
+            auto rows = withoutOthers(collection, *term, *plan.candidates);
+            RETURN_IF_FAILED(rows);
+            if (*rows) {
+                plan.candidates = std::move(**rows);
+                continue;
+            }
+        }
         if (isIndexed(collection, *term)) {
             IndexReader reader(collection,
                                plan.candidates ? plan.candidates->size() * entriesPerCandidate : firstBudget);
@@ -190,7 +318,15 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
                 plan.candidates = plan.candidates ? intersection(*plan.candidates, *rows) : std::move(*rows);
                 continue;
             }
-        } else {
+        } else if (!plan.candidates) { // Else they are a few IDs', cheaper tested on their documents.
+            auto decided = plainMatches(collection, *term);
+            RETURN_IF_FAILED(decided);
+            if (*decided) {
+                plan.candidates = std::move(**decided);
+                continue;
+            }
+        }
+        if (!isIndexed(collection, *term)) {
             // The text index narrows; the term still decides on each document.
             auto rows = textCandidates(collection, *term);
             RETURN_IF_FAILED(rows);
@@ -330,7 +466,7 @@ Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filt
     const Index* index = collection.indexOn(sort.criteria.front().path.text());
     const bool narrowsElsewhere = std::ranges::any_of(filter.terms, [&](const Filter& term) {
         const Index* text = nullptr;
-        return term.path.text() == kIdField || textQuery(collection, term, text);
+        return term.path.text() == kIdField || textQuery(collection, term, text) || plainSearchOf(collection, term);
     });
     if (!index || narrowsElsewhere)
         return std::optional<Rows>();

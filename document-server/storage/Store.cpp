@@ -4,7 +4,10 @@
 #include "document-server/bson/Builder.h"
 #include "document-server/storage/Collection.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/sqlite/Database.h"
+
+#include <sys/stat.h>
 
 namespace docserver {
 namespace {
@@ -44,6 +47,27 @@ Result<> checkpoint(sqlite::Database& database)
     return database.executeScript("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
+/// Left by a server that ended in order: what the database's files were then. A start that finds them so trusts the
+/// indexes that it left; anything else (a crash, another program's write) has them counted.
+const QString kClosedFile = QStringLiteral("/documents.closed");
+
+/// The identity, size and time of change of the database's file and of its log.
+QByteArray fileState(const QString& path)
+{
+    QByteArray state;
+    for (const QString& file : {path, path + "-wal"}) {
+        struct stat status = {};
+        if (::stat(QFile::encodeName(file).constData(), &status) != 0) {
+            state += "none;";
+            continue;
+        }
+        state += QByteArray::number(quint64(status.st_ino)) + ' ' + QByteArray::number(qint64(status.st_size)) + ' ' +
+                 QByteArray::number(qint64(status.st_mtim.tv_sec)) + '.' +
+                 QByteArray::number(qint64(status.st_mtim.tv_nsec)) + ';';
+    }
+    return state;
+}
+
 } // namespace
 
 Result<std::unique_ptr<Store>> Store::open(const QString& folder)
@@ -51,13 +75,18 @@ Result<std::unique_ptr<Store>> Store::open(const QString& folder)
     auto lock = claimFolder(folder);
     RETURN_IF_FAILED(lock);
     const QString path = folder + "/documents.sqlite";
+    // Read before the database is opened, and gone before it is written: only the start right after the end counts.
+    const bool wasClosed =
+        files::exists(folder + kClosedFile) && files::read(folder + kClosedFile).valueOr({}) == fileState(path);
+    if (files::exists(folder + kClosedFile))
+        RETURN_IF_FAILED(files::remove(folder + kClosedFile));
     auto writer = sqlite::Database::open(path, sqlite::Database::Durability::SurvivesPowerLoss, kPageSize);
     RETURN_IF_FAILED(writer);
     sqlite::Database& database = **writer;
     RETURN_IF_FAILED(database.executeScript("PRAGMA cache_size = -32768; PRAGMA journal_size_limit = 33554432"));
     RETURN_IF_FAILED(database.transaction([&]() -> Result<> {
         RETURN_IF_FAILED(Collection::createCatalog(database));
-        return Collection::dropDamagedIndexes(database);
+        return Collection::dropDamagedIndexes(database, !wasClosed);
     }));
     return std::unique_ptr<Store>(new Store(std::move(*lock), path, std::move(*writer)));
 }
@@ -66,7 +95,17 @@ Store::Store(FileDescriptor folderLock, QString path, Connection writer)
     : m_folderLock(std::move(folderLock)), m_path(std::move(path)), m_writer(std::move(writer))
 {}
 
-Store::~Store() = default;
+Store::~Store()
+{
+    const std::scoped_lock lock(m_writeMutex, m_readersMutex);
+    m_idleReaders.clear();
+    if (m_writeLocks > 0 || !checkpoint(*m_writer))
+        return;
+    m_writer.reset();
+    const QString folder = m_path.chopped(QStringLiteral("/documents.sqlite").size());
+    if (const auto written = files::write(folder + kClosedFile, fileState(m_path)); !written)
+        logLine("%@", written.error()); // the next start only counts the indexes again
+}
 
 Result<Store::Connection> Store::takeReader()
 {
@@ -110,11 +149,29 @@ Result<> Store::read(const Work& work)
 
 Result<> Store::write(const Work& work)
 {
+    return write(work, false);
+}
+
+Result<> Store::writeGivingWay(const Work& work)
+{
+    return write(work, true);
+}
+
+Result<> Store::write(const Work& work, bool givesWay)
+{
+    if (!givesWay)
+        ++m_waitingWrites;
     std::unique_lock lock(m_writeMutex);
-    m_writesUnlocked.wait(lock, [&] { return m_writeLocks == 0 || m_refusesWrites; });
+    if (!givesWay)
+        --m_waitingWrites;
+    // The mutex is not fair: a write that has just ended would take it again before those that wait.
+    m_writesUnlocked.wait(
+        lock, [&] { return (m_writeLocks == 0 && (!givesWay || m_waitingWrites == 0)) || m_refusesWrites; });
     if (m_refusesWrites)
         return failure(Code::ShutdownInProgress, "The server is shutting down");
-    return m_writer->transaction([&] { return work(*m_writer); });
+    const Result<> written = m_writer->transaction([&] { return work(*m_writer); });
+    m_writesUnlocked.notify_all();
+    return written;
 }
 
 Result<> Store::flush()

@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,9 @@ public:
     /// Runs `work` in a transaction that is on the disk when this returns. Waits while writes are locked.
     Result<> write(const Work& work);
 
+    /// The same, once no other write waits: for one step of long work, which lets every other write go first.
+    Result<> writeGivingWay(const Work& work);
+
     /// Moves what the write-ahead log holds into the main file.
     Result<> flush();
 
@@ -44,6 +48,7 @@ private:
 
     Store(FileDescriptor folderLock, QString path, Connection writer);
     Result<Connection> takeReader();
+    Result<> write(const Work& work, bool givesWay);
 
     FileDescriptor m_folderLock;
     const QString m_path;
@@ -52,6 +57,7 @@ private:
     std::condition_variable m_writesUnlocked;
     Connection m_writer;
     int m_writeLocks = 0;
+    std::atomic<int> m_waitingWrites = 0; ///< Those that a write giving way lets go first.
     bool m_refusesWrites = false;
 
     std::mutex m_readersMutex;

@@ -213,8 +213,12 @@ private:
 
 std::string fold(std::string_view text)
 {
-    if (std::ranges::all_of(text, [](char byte) { return (byte & 0x80) == 0 && !(byte >= 'A' && byte <= 'Z'); }))
-        return std::string(text);
+    if (std::ranges::all_of(text, [](char byte) { return (byte & 0x80) == 0; })) {
+        std::string folded(text);
+        for (char& byte : folded)
+            byte = byte >= 'A' && byte <= 'Z' ? char(byte + ('a' - 'A')) : byte;
+        return folded;
+    }
     QString folded;
     for (const char32_t character : QString::fromUtf8(text.data(), qsizetype(text.size())).toUcs4())
         appendFolded(folded, character);

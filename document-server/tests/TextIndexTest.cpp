@@ -3,6 +3,7 @@
 #include "document-server/storage/TextIndex.h"
 #include "document-server/tests/ServerFixture.h"
 #include "platform/Files.h"
+#include "platform/predicate/TextMatching.h"
 #include "platform/sqlite/Database.h"
 
 using namespace docserver;
@@ -142,6 +143,99 @@ TEST_F(DocumentServer, TextSearchesAgreeWithAndWithoutTheTextIndex)
     check("after changes");
 }
 
+TEST_F(DocumentServer, SearchesOfTheSearchFieldAgreeWithTheirPatternsAfterEveryKindOfChange)
+{
+    // The search field's own searches, decided by the folded columns: ASCII rows, and loose ones that are not.
+    const QList<QVariantMap> documents = {
+        {{"name", "Sunset over the bay"}, {"tags", QVariantList{"beach", "Gold"}}, {"trash", false}},
+        {{"name", "SUNSET.mov"}, {"fileext", "mov"}, {"trash", true}},
+        {{"name", "Café at dawn"}, {"tags", "harbour"}, {"trash", false}},
+        {{"name", "Cafe\u0301 noir"}, {"trash", false}},
+        {{"name", "\u0130stanbul"}, {"importfrompath", "/media/sun"}, {"trash", false}}, // a dotted capital I
+        {{"name", "\u212Aite"}, {"trash", false}},                                       // the kelvin sign
+        {{"name", 7}, {"tags", QVariantList{"a", QVariantList{"sun"}}}, {"trash", false}},
+        {{"name", "plain"}, {"importfrompath", "/media/Studio B"}, {"trash", false}},
+    };
+    const mongo::Collection indexed = client.collection("corvix.indexed");
+    ASSERT_OK(assets.insertMany(documents));
+    ASSERT_OK(indexed.insertMany(documents));
+    ASSERT_OK(indexed.createIndex({"trash"}));
+    ASSERT_OK(indexed.createTextIndex("search_text", {"name", "tags", "fileext"}));
+    ASSERT_OK(indexed.createTextIndex("search_text_importfrompath", {"importfrompath"})); // as the catalog adds one
+
+    const auto searched = [](const QString& text, bool withoutMarks, const QStringList& fields) {
+        QVariantList any;
+        for (const QString& field : fields)
+            any << QVariantMap{
+                {field, regex(predicates::textPattern(text, predicates::Anchoring::Anywhere, withoutMarks), "i")}};
+        return mongo::Filter{{"$or", any}};
+    };
+    const QStringList all{"name", "tags", "fileext", "importfrompath"};
+    std::vector<mongo::Filter> filters;
+    for (const QString text : {"s", "SU", "sun", "Sunset", "cafe", "é", "i", "I", "k", "st", "b", "a", "\"", "o b"}) {
+        for (const bool withoutMarks : {true, false}) {
+            filters.push_back(searched(text, withoutMarks, all));
+            filters.push_back(searched(text, withoutMarks, {"name"}));
+            mongo::Filter outside = searched(text, withoutMarks, all);
+            outside["trash"] = false;
+            filters.push_back(outside);
+        }
+    }
+    const auto check = [&](const char* round) {
+        for (const mongo::Filter& filter : filters) {
+            SCOPED_TRACE(round +
+                         (" " + QJsonDocument::fromVariant(filter).toJson(QJsonDocument::Compact)).toStdString());
+            const QStringList expected = namesOf(assets.find(filter));
+            EXPECT_EQ(namesOf(indexed.find(filter)), expected);
+            EXPECT_EQ(indexed.count(filter).valueOr(-1), expected.size());
+        }
+    };
+    check("as stored");
+
+    for (const mongo::Collection& collection : {assets, indexed}) {
+        ASSERT_OK(collection.updateOne({{"name", "plain"}}, {{"name", "Sunny K\u00f8ge"}}));  // becomes loose
+        ASSERT_OK(collection.updateOne({{"name", "\u0130stanbul"}}, {{"name", "Istanbul"}})); // and plain again
+        ASSERT_OK(collection.updateOne({{"name", "Café at dawn"}}, {{"trash", true}}));       // to the trash
+        ASSERT_OK(collection.remove({{"name", "SUNSET.mov"}}));
+    }
+    EXPECT_EQ(namesOf(indexed.find(searched("sun", true, all))),
+              (QStringList{"Istanbul", "Sunny K\u00f8ge", "Sunset over the bay"}));
+    check("after changes");
+}
+
+TEST_F(DocumentServer, WritesGoOnWhileATextIndexIsBuiltAndItEndsWithAllOfThem)
+{
+    QList<QVariantMap> documents;
+    for (int number = 0; number < 20'000; ++number)
+        documents << QVariantMap{{"name", QString("Clip %1 %2").arg(number).arg(number % 7 ? "dusk" : "Dawn")},
+                                 {"n", number}};
+    ASSERT_OK(assets.insertMany(documents));
+
+    std::atomic_bool isBuilt = false;
+    std::jthread builder([&] {
+        EXPECT_OK(client.collection("corvix.assets").createTextIndex("search_text", {"name"}));
+        isBuilt = true;
+    });
+    // A search that the index would decide, and the same one that only the documents can.
+    const mongo::Filter dawn{{"name", regex("dawn", "i")}};
+    const mongo::Filter scanned{
+        {"$nor",
+         QVariantList{QVariantMap{
+             {"name", QVariantMap{{"$not", QRegularExpression("dawn", QRegularExpression::CaseInsensitiveOption)}}}}}}};
+    int answeredMeanwhile = 0;
+    for (int number = 0; !isBuilt; ++number) {
+        ASSERT_OK(assets.updateOne({{"n", number * 7 + 1}}, {{"name", QString("Renamed at dawn %1").arg(number)}}));
+        ASSERT_OK(assets.remove({{"n", 19'999 - number * 7}}));
+        ASSERT_OK(assets.insert({{"name", QString("DAWN again %1").arg(number)}, {"n", 100'000 + number}}));
+        EXPECT_EQ(assets.count(dawn).valueOr(-1), assets.count(scanned).valueOr(-2)) << "a half-built index was used";
+        answeredMeanwhile += !isBuilt;
+    }
+    builder.join();
+    EXPECT_GT(answeredMeanwhile, 2) << "the writes waited for the whole build";
+    EXPECT_EQ(namesOf(assets.find(dawn)), namesOf(assets.find(scanned)));
+    EXPECT_EQ(assets.indexNames()->size(), 2);
+}
+
 TEST_F(DocumentServer, RebuildsAMissingOrDamagedIndexInsteadOfTrustingIt)
 {
     for (int number = 0; number < 50; ++number)
@@ -187,4 +281,12 @@ TEST_F(DocumentServer, RebuildsAMissingOrDamagedIndexInsteadOfTrustingIt)
     EXPECT_EQ(assets.indexNames()->size(), 3) << "none of them is damaged";
     EXPECT_EQ(assets.find({}, {.limit = 3, .sort = {{"n", mongo::Order::Descending}}})->value(0).toMap().value("n"),
               50);
+
+    // A text index that can't tell its loose rows is made again.
+    damage("DROP TABLE index_2_loose");
+    assets = server->client.collection("corvix.assets");
+    EXPECT_EQ(assets.indexNames()->size(), 2);
+    EXPECT_EQ(assets.count(kestrels).valueOr(-1), 46);
+    ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
+    EXPECT_EQ(assets.count(kestrels).valueOr(-1), 46);
 }

@@ -335,12 +335,26 @@ void DXSearchCache::send(const SearchTerms& terms, qint64 pageNumber)
     const LibraryPtr library = DXAppData::sharedData().currentLibrary();
     if (!library)
         return;
+    applyPreferences(DXSearchManager::sharedManager()); // Before the request: its terms use the search fields.
+    SearchRequest request{.kind = requestKind(m_kind, m_subject, terms),
+                          .terms = terms,
+                          .pageIndex = pageNumber - 1,
+                          .tag = beginRequest()};
+    // A request that a newer one replaces before it has gone costs the server nothing and holds up nobody.
+    const bool isQueued = m_unsent.has_value();
+    m_unsent.emplace(library, std::move(request));
+    if (!isQueued)
+        QMetaObject::invokeMethod(this, &DXSearchCache::sendUnsent, Qt::QueuedConnection);
+}
+
+void DXSearchCache::sendUnsent()
+{
+    if (!m_unsent)
+        return;
+    const auto [library, request] = std::move(*m_unsent);
+    m_unsent.reset();
     DXSearchManager& manager = DXSearchManager::sharedManager();
     applyPreferences(manager);
-    const SearchRequest request{.kind = requestKind(m_kind, m_subject, terms),
-                                .terms = terms,
-                                .pageIndex = pageNumber - 1,
-                                .tag = beginRequest()};
     manager.searchAssetWithLibrary(library, request, this,
                                    [this, tag = request.tag](const auto& reply) { setResult(tag, reply); });
 }
@@ -407,6 +421,7 @@ void DXSearchCache::finish(ThumbnailItemList items, DXSearchResult::Facts facts)
 void DXSearchCache::forgetSearch()
 {
     ++m_tag;
+    m_unsent.reset();
     m_kind = SearchKind::Project;
     m_subject = {};
     m_pageNumber = 0;

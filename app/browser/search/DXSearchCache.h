@@ -2,13 +2,16 @@
 
 #include "app/browser/search/DXSearchResult.h"
 #include "catalog-client/core/DXSearchResponse.h"
+#include "catalog-client/core/SearchRequest.h"
 
 #include <QObject>
 
 /// Runs the program's one current search, in the open library, and keeps its page. Main thread. Pages count from 1.
 ///
 /// Every search posts NOTI_SEARCH_REQUESTED and later NOTI_SEARCH_COMPLETED or NOTI_SEARCH_FAILED, unless a newer one
-/// overtakes it. The sort order, the page size and the search fields come from the preferences.
+/// overtakes it. Searches asked for before the program turns back to its events, as keys typed faster than they are
+/// handled, go out as one: the last of them. The sort order, the page size and the search fields come from the
+/// preferences.
 class DXSearchCache : public QObject {
 public:
     /// Where a program differs from the desktop application.
@@ -91,6 +94,7 @@ private:
     std::optional<client::SearchTerms> checkSearchString(SearchKind kind) const;
     qint64 beginRequest();
     void send(const client::SearchTerms& terms, qint64 pageNumber);
+    void sendUnsent();
     void compareHashes(const client::DXSearchResponse& reply);
     void finish(ThumbnailItemList items, DXSearchResult::Facts facts);
     void forgetSearch();
@@ -108,4 +112,6 @@ private:
     QString m_fcpxAnnotationString;
     MapRegion m_mapRegion;
     SearchResultPtr m_result;
+    /// The latest request, until the event loop comes round to sending it.
+    std::optional<std::pair<client::LibraryPtr, client::SearchRequest>> m_unsent;
 };

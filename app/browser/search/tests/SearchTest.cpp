@@ -39,12 +39,14 @@ public:
     std::atomic_bool holdsNextSearch = false;
     std::atomic_bool refuses = false;
     std::atomic_int updates = 0;
+    std::atomic_int searches = 0;
     QSemaphore release;
 
 private:
     http::ServerResponse pass(const http::ServerRequest& request)
     {
         updates += request.path.endsWith("/update");
+        searches += request.path.endsWith("assets/search");
         if (refuses)
             return http::ServerResponse::withStatus(500);
         if (request.path.endsWith("assets/search") && holdsNextSearch.exchange(false))
@@ -172,6 +174,34 @@ TEST_F(Search, OnlyTheSecondOfTwoSearchesShowsEvenWhenTheFirstAnswersLast)
     settle();
     EXPECT_EQ(names(), "song");
     EXPECT_EQ(completions, 1);
+}
+
+TEST_F(Search, KeysTypedFasterThanSearchesAnswerShowOnlyTheLastTextAndNeverWaitForTheOthers)
+{
+    catalog.addAssets({{{"name", "Sunset"}}, {{"name", "Summit"}}, {{"name", "Dunes"}}});
+    search.searchWithProject(nullptr);
+    EXPECT_EQ(names(), "Dunes Summit Sunset");
+    settle();
+    completions = 0;
+
+    // Keys that come before the program turns back to its events ask the server once, for the whole word.
+    Relay relay(catalog.library());
+    for (const QString text : {"S", "Su", "Sun", "Suns", "Sunse", "Sunset"})
+        search.searchWithString(text);
+    EXPECT_EQ(names(), "Sunset");
+    EXPECT_EQ(relay.searches, 1);
+
+    // A search that the server is still answering holds up none that overtake it, and its late page is dropped.
+    relay.holdsNextSearch = true;
+    search.searchWithString("u");
+    ASSERT_TRUE(waitUntil([&] { return !relay.holdsNextSearch; }));
+    search.searchWithString("Dun");
+    EXPECT_EQ(names(), "Dunes");
+    relay.release.release();
+    settle();
+    EXPECT_EQ(names(), "Dunes");
+    EXPECT_EQ(relay.searches, 3);
+    EXPECT_EQ(completions, 2);
 }
 
 TEST_F(Search, ALateOrEmptyAddressAnswerIsTreatedLikeAnyReply)
