@@ -61,7 +61,7 @@ void DXJobRulesKit::addJobWithAssets(const QVariantList& assets, const QString& 
         QVariantList matching = assets;
         matching.removeIf([&](const QVariant& asset) { return !predicate->evaluate(asset.toMap()); });
         if (!matching.isEmpty())
-            addWorkflowItemWithObject(workflow, matching, packageFolder, dbName);
+            addWorkflowItemWithObject(workflow, matching, packageFolder, dbName, Repeat::Skipped);
     }
 }
 
@@ -144,7 +144,7 @@ Result<std::optional<QString>> DXJobRulesKit::addPreviewUnlessQueued(const JobAs
 }
 
 void DXJobRulesKit::addWorkflowItemWithObject(const DXWorkflowObject& workflow, const QVariantList& assets,
-                                              const QString& packageFolder, const QString& dbName)
+                                              const QString& packageFolder, const QString& dbName, Repeat repeat)
 {
     // A job finds its password only in the credential store, also when an older workflow file still holds it.
     for (const DXWorkflowAction& action : workflow.actions)
@@ -155,9 +155,22 @@ void DXJobRulesKit::addWorkflowItemWithObject(const DXWorkflowObject& workflow, 
     for (qsizetype first = 0; first < assets.size(); first += kAssetsPerTransaction) {
         logFailure(m_queue.inOneStep([&] {
             for (const QVariant& asset : assets.mid(first, kAssetsPerTransaction))
-                logFailure(addChain(workflow, JobAsset(asset.toMap(), packageFolder), dbName, instanceID));
+                logFailure(addChainOnce(workflow, JobAsset(asset.toMap(), packageFolder), dbName, instanceID, repeat));
         }));
     }
+}
+
+Result<> DXJobRulesKit::addChainOnce(const DXWorkflowObject& workflow, const JobAsset& asset, const QString& dbName,
+                                     const QString& instanceID, Repeat repeat)
+{
+    // Asked in the step that adds the chain, so that two askers can't both find it missing.
+    if (repeat == Repeat::Skipped) {
+        const Result<bool> isQueued = m_queue.searchWorkflowWithAssetID(asset.id, workflow.ID, dbName);
+        RETURN_IF_FAILED(isQueued);
+        if (*isQueued)
+            return {};
+    }
+    return addChain(workflow, asset, dbName, instanceID);
 }
 
 Result<> DXJobRulesKit::addChain(const DXWorkflowObject& workflow, const JobAsset& asset, const QString& dbName,

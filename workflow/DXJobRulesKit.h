@@ -15,7 +15,8 @@ public:
     explicit DXJobRulesKit(DXSqlite& queue) : m_queue(queue) {}
 
     /// After an import: purges old jobs, queues previews where the preferences want them and, if the first asset's
-    /// importer may run workflows, queues those of the project for the assets that meet their conditions.
+    /// importer may run workflows, queues those of the project for the assets that meet their conditions. An asset
+    /// gets each workflow once: an import that was cut off asks again for what its first run may have queued.
     void addJobWithAssets(const QVariantList& assets, const QString& packageFolder, const QString& projectID,
                           const QString& dbName);
 
@@ -31,15 +32,21 @@ public:
     std::optional<QString> addLowresTranscodingJobWithAsset(const QVariantMap& asset, const QString& packageFolder,
                                                             const QString& dbName);
 
+    /// Whether an asset that already has jobs of a workflow is given that workflow again.
+    enum class Repeat { Allowed, Skipped };
+
     /// Queues the workflow's chain of jobs for each asset, all as one run.
     void addWorkflowItemWithObject(const DXWorkflowObject& workflow, const QVariantList& assets,
-                                   const QString& packageFolder, const QString& dbName);
+                                   const QString& packageFolder, const QString& dbName,
+                                   Repeat repeat = Repeat::Allowed);
 
     /// Whether workflows run for what this asset's importer brings in.
     static bool makeRunWorkflowFromAssetDict(const QVariantMap& asset);
 
 private:
     Result<std::optional<QString>> addPreviewUnlessQueued(const JobAsset& asset, const QString& dbName);
+    Result<> addChainOnce(const DXWorkflowObject& workflow, const JobAsset& asset, const QString& dbName,
+                          const QString& instanceID, Repeat repeat);
     Result<> addChain(const DXWorkflowObject& workflow, const JobAsset& asset, const QString& dbName,
                       const QString& instanceID);
 

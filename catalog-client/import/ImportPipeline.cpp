@@ -373,9 +373,15 @@ Result<> ImportPipeline::finishLocally(Job& job) const
         job.madeFiles.clear();
     RETURN_IF_FAILED(created);
     asset.setTags(job.item.metaData.value(kDXAssetTags).toStringList());
-    CorvixKit::sharedInstance().workflowEngineInterface().addJobWithAssets(
-        {asset.assetDictionary()}, library.packageFolder(), m_target.workflowOwnerID, library.dbName());
+    queueJobs(m_target, asset);
     return {};
+}
+
+void ImportPipeline::queueJobs(const ImportTarget& target, const DXAsset& asset)
+{
+    const DXLibrary& library = *target.library;
+    CorvixKit::sharedInstance().workflowEngineInterface().addJobWithAssets(
+        {asset.assetDictionary()}, library.packageFolder(), target.workflowOwnerID, library.dbName());
 }
 
 Result<> ImportPipeline::finishOnServer(Job& job) const

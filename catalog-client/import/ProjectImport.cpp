@@ -70,8 +70,11 @@ Result<AssetPtr> ProjectImport::importAssetWithSourcePath(const QString& path, c
     const ImportTarget target = ImportTarget::of(m_node);
     RETURN_IF_FAILED(target.checkLocalPackage());
     // A run that was cut off after the record was stored asks again. A second record of the same master would take
-    // the master with it when either is deleted, so the first one is the answer.
+    // the master with it when either is deleted, so the first one is the answer. That run may have ended before the
+    // engine queued the record's jobs, which are queued now where they are missing.
     const Result<AssetPtr> recorded = recordOfMaster(target.library, path);
+    if (recorded && *recorded)
+        ImportPipeline::queueJobs(target, **recorded);
     if (!recorded || *recorded)
         return recorded;
     return ImportPipeline(target, options, {target.library->packageFolder(), assetFolder})

@@ -156,6 +156,22 @@ TEST_F(Workflows, ConditionsAndTheImporterDecideExceptWhenRunByHand)
     EXPECT_EQ(plan(), (QStringList{"copy, , /F/yes4.mov", "copy, , /F/hand.mov"}));
 }
 
+TEST_F(Workflows, AnImportAskedAgainQueuesOnlyTheWorkflowsThatAnAssetLacks)
+{
+    const auto first = attach({kCopy, kTag});
+    import({asset("A")});
+    attach({kRed});
+    // Asked again after a run that ended before it heard back, and with an asset that had nothing queued.
+    import({asset("A"), asset("B")});
+    const QString master = package + "/Media/Master/m.mov";
+    EXPECT_EQ(plan(), (QStringList{"copy, , /F/A.mov", "addtags, 1, /F/A.mov", "copy, , /F/B.mov",
+                                   "addtags, 3, /F/B.mov", "color, , " + master, "color, , " + master}));
+
+    // By hand it runs again.
+    kit.addJobWithAsset(asset("A"), package, first.ID, "db");
+    EXPECT_EQ(jobs().size(), 8);
+}
+
 TEST_F(Workflows, AVideoGetsOnePreviewJob)
 {
     import({asset("V")});
