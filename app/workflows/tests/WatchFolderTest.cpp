@@ -8,10 +8,17 @@
 #include "app/workflows/watch-folders/DXSelectLibraryPanel.h"
 #include "app/workflows/watch-folders/DXWatchFolderManager.h"
 #include "app/workflows/watch-folders/DXWatcherInterface.h"
+#include "catalog-client/AssetWorkflows.h"
+#include "catalog-client/CorvixKit.h"
+#include "catalog-client/DXWorkflowGroupManager.h"
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXLibraryManager.h"
 #include "controls/DXSlateDragDropButton.h"
 #include "platform/Clock.h"
+#include "service-links/agent-links/DXWorkflowEngineInterface.h"
+#include "service-links/request/SharedPreferences.h"
+#include "workflow/DXSearchCriteria.h"
+#include "workflow/DXWorkflowCriteria.h"
 
 using namespace support;
 using client::AssetList;
@@ -174,6 +181,38 @@ TEST_F(WatchFolders, TheFileThatFillsAnAssetFolderStaysInIt)
     EXPECT_EQ(asset->managedMasterPath(), path);
     EXPECT_EQ(asset->importer(), "Watch Folder");
     EXPECT_NE(required(answers.pathWithLibraryID(dbName)), master);
+}
+
+TEST_F(WatchFolders, AFileAskedForAgainGetsTheWorkflowJobsThatItLacksOnce)
+{
+    DXWorkflowObject copy = DXWorkflowObject::workflowWithName("Dailies");
+    copy.conditions = DXSearchCriteria().criteriaDictionary();
+    copy.actions = {{.actionType = DXWorkflowAction::Type::Copy, .selectedCopyOutputPath = makeFolder("Copies")}};
+    auto workflows = required(DXWorkflowCriteria::criteriaWithPackageFolder(catalog().library()->packageFolder()));
+    required(workflows.addWorkflowObject(copy, catalog().project()->id()));
+    ASSERT_OK(sharedPreferences::settings().setValue(sharedPreferences::kRunWorkflowWatchFolder, 1));
+
+    DXWatcherFromInterface answers;
+    const QString dbName = catalog().library()->dbName();
+    const QString path = testmedia::makeStill(required(answers.pathWithLibraryID(dbName)) + "/still.png");
+    const auto ask = [&] {
+        return answers.importWithPath(path, dbName, catalog().project()->id(), {}, {}, 1, {}, false);
+    };
+    const DXWatcherFromProtocol::ImportOutcome imported(true, path, {});
+    ASSERT_EQ(ask(), imported);
+    const client::AssetPtr asset = assetsOf(catalog().library()).value(0);
+    ASSERT_TRUE(asset);
+    const auto jobs = [&] { return client::AssetWorkflows(asset).loadWorkflowItems(); };
+    ASSERT_TRUE(waitUntil([&] { return jobs().size() == 1; }));
+
+    // As after a run that ended before the engine stored them, and then twice after the answer was lost.
+    client::CorvixKit::sharedInstance().workflowEngineInterface().deleteJobWithAssetID(asset->id());
+    ASSERT_TRUE(waitUntil([&] { return jobs().isEmpty(); }));
+    EXPECT_EQ(ask(), imported);
+    EXPECT_EQ(ask(), imported);
+    EXPECT_TRUE(waitUntil([&] { return client::DXWorkflowGroupManager::isFinishedWorkflowItems(jobs()); }, 90s));
+    EXPECT_EQ(jobs().size(), 1);
+    EXPECT_EQ(assetsOf(catalog().library()).size(), 1);
 }
 
 TEST_F(WatchFolders, FoldersThatWouldFeedEachOtherAreRefused)
