@@ -309,7 +309,10 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
                 continue;
             }
         }
-        if (isIndexed(collection, *term)) {
+        // A few candidates' documents are read anyway and kept for the page that follows: testing the term on them
+        // costs nothing more, where its index would take up to `kEntriesPerDocument` entries for each, and may give up.
+        const bool areFew = plan.candidates && plan.candidates->size() <= kMostKeptBodies;
+        if (isIndexed(collection, *term) && !areFew) {
             IndexReader reader(collection,
                                plan.candidates ? plan.candidates->size() * entriesPerCandidate : firstBudget);
             auto rows = reader.rowsOf(*term);
