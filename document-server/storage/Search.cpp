@@ -4,6 +4,8 @@
 #include "platform/predicate/TextMatching.h"
 
 #include <map>
+#include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace docserver {
@@ -149,7 +151,7 @@ struct PlainSearch {
     std::string folded;
 };
 
-std::optional<std::string> caselessText(const Pattern& pattern)
+std::optional<std::string> caselessTextAnew(const Pattern& pattern)
 {
     const std::string& options = pattern.options();
     if (options.find('i') == std::string::npos || options.find('x') != std::string::npos)
@@ -160,6 +162,24 @@ std::optional<std::string> caselessText(const Pattern& pattern)
         !std::ranges::all_of(search->text, isPrintable))
         return std::nullopt;
     return search->text.toLower().toStdString();
+}
+
+/// Read once for each pattern: a search asks for each of its fields' patterns several times as it plans, and its
+/// count and each of its pages ask again.
+std::optional<std::string> caselessText(const Pattern& pattern)
+{
+    constexpr size_t kMostRemembered = 64;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::optional<std::string>> remembered;
+    std::string key = pattern.options() + '/' + pattern.source();
+    if (const std::scoped_lock lock(mutex); remembered.contains(key))
+        return remembered.at(key);
+    std::optional<std::string> text = caselessTextAnew(pattern);
+    const std::scoped_lock lock(mutex);
+    if (remembered.size() >= kMostRemembered)
+        remembered.clear();
+    remembered.emplace(std::move(key), text);
+    return text;
 }
 
 std::optional<PlainSearch> plainSearchOf(const Collection& collection, const Filter& filter)
