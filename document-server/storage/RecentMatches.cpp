@@ -4,8 +4,8 @@ namespace docserver {
 
 constexpr size_t kMostEntries = 16;
 
-Result<std::shared_ptr<const Rows>> RecentMatches::find(const Collection& collection, Document query,
-                                                        const Filter& filter)
+Result<std::shared_ptr<const Matches>> RecentMatches::find(const Collection& collection, Document query,
+                                                           const Filter& filter)
 {
     std::unique_lock lock(m_mutex);
     const auto known = std::ranges::find_if(m_entries, [&](const Entry& entry) {
@@ -13,22 +13,24 @@ Result<std::shared_ptr<const Rows>> RecentMatches::find(const Collection& collec
     });
     if (known != m_entries.end()) {
         m_entries.splice(m_entries.begin(), m_entries, known);
-        return known->rows;
+        return known->matches;
     }
 
     m_entries.remove_if([current = collection.revision()](const Entry& entry) {
         return entry.revision.first == current.first && entry.revision.second < current.second;
     });
     lock.unlock();
-    auto found = findMatches(collection, filter);
+    Matches matches;
+    auto found = findMatches(collection, filter, kUnlimited, &matches.bodies);
     RETURN_IF_FAILED(found);
-    const auto rows = std::make_shared<const Rows>(std::move(*found));
+    matches.rows = std::move(*found);
+    const auto kept = std::make_shared<const Matches>(std::move(matches));
 
     lock.lock();
-    m_entries.push_front({collection.revision(), std::string(query.bytes()), rows});
+    m_entries.push_front({collection.revision(), std::string(query.bytes()), kept});
     if (m_entries.size() > kMostEntries)
         m_entries.pop_back();
-    return rows;
+    return kept;
 }
 
 } // namespace docserver

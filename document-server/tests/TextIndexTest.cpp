@@ -290,3 +290,46 @@ TEST_F(DocumentServer, RebuildsAMissingOrDamagedIndexInsteadOfTrustingIt)
     ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
     EXPECT_EQ(assets.count(kestrels).valueOr(-1), 46);
 }
+
+TEST_F(DocumentServer, APageOfAFewTextMatchesShowsTheirDocumentsAsTheyAreWhenEachBatchIsRead)
+{
+    ASSERT_OK(assets.createTextIndex("search_text", {"name", "tags", "fileext"}));
+    for (int rating = 1; rating <= 5; ++rating)
+        ASSERT_OK(assets.insert({{"name", "kestrel " + QString::number(rating)}, {"rating", rating}}));
+    ASSERT_OK(assets.insert({{"name", "harbour"}, {"rating", 9}}));
+    const mongo::Filter filter{{"name", regex("kestrel")}, {"rating", QVariantMap{{"$gt", 0}}}};
+    const mongo::FindOptions byRating{.sort = mongo::SortKey{"rating", mongo::Order::Descending}};
+    const auto namesInOrder = [](const Result<QVariantList>& documents) {
+        QStringList names;
+        for (const QVariant& document : documents.valueOr({}))
+            names << document.toMap().value("name").toString();
+        return names;
+    };
+
+    // Counted, then paged and sorted by the same query, as a client does.
+    EXPECT_EQ(assets.count(filter).valueOr(-1), 5);
+    EXPECT_EQ(namesInOrder(assets.find(filter, byRating)),
+              (QStringList{"kestrel 5", "kestrel 4", "kestrel 3", "kestrel 2", "kestrel 1"}));
+    ASSERT_OK(assets.updateOne({{"rating", 1}}, {{"rating", 6}}));
+    EXPECT_EQ(namesInOrder(assets.find(filter, byRating)),
+              (QStringList{"kestrel 1", "kestrel 5", "kestrel 4", "kestrel 3", "kestrel 2"}));
+
+    // Changes between two batches of one cursor reach the second.
+    auto cursor = assets.findJson(filter, byRating, 2);
+    ASSERT_OK(cursor);
+    QByteArray json;
+    ASSERT_OK(cursor->appendTo(json, 1));
+    ASSERT_OK(assets.updateOne({{"rating", 4}}, {{"name", "Kestrel 4"}})); // no longer a match
+    ASSERT_OK(assets.updateOne({{"rating", 3}}, {{"tags", "renamed"}}));
+    while (true) {
+        const auto more = cursor->appendTo(json, 1 << 20);
+        ASSERT_OK(more);
+        if (!*more)
+            break;
+    }
+    const QJsonArray found = QJsonDocument::fromJson("[" + json + "]").array();
+    QStringList names;
+    for (const QJsonValue& document : found)
+        names << document["name"].toString() + (document["tags"].isString() ? " " + document["tags"].toString() : "");
+    EXPECT_EQ(names, (QStringList{"kestrel 1", "kestrel 5", "kestrel 3 renamed", "kestrel 2"}));
+}
