@@ -12,31 +12,22 @@ constexpr size_t kRowsReadTogether = 200;
 Result<Builder> Cursor::nextBatch(const Collection& collection, size_t most)
 {
     const bool mayHaveChanged = collection.revision() != revision;
-    const Bodies* kept = known && !mayHaveChanged ? &known->bodies : nullptr;
     Builder batch;
     while (!isExhausted() && size_t(batch.count()) < most && batch.size() < kBatchBytes) {
         // The documents of the next rows are read together, in the order of their rows, and go out in the cursor's.
         const size_t count = std::min({rows.size() - position, most - size_t(batch.count()), kRowsReadTogether});
         Rows ascending(rows.begin() + qsizetype(position), rows.begin() + qsizetype(position + count));
-        if (kept)
-            std::erase_if(ascending, [&](RowId row) { return kept->contains(row); });
         std::ranges::sort(ascending);
-        Bodies bodies;
+        std::unordered_map<RowId, std::string> bodies;
         RETURN_IF_FAILED(collection.scan(ascending, [&](RowId row, Document document) {
             bodies.emplace(row, document.bytes());
             return true;
         }));
-        const auto bodyOf = [&](RowId row) -> const std::string* {
-            if (const auto read = bodies.find(row); read != bodies.end())
-                return &read->second;
-            const auto known = kept ? kept->find(row) : Bodies::const_iterator();
-            return kept && known != kept->end() ? &known->second : nullptr;
-        };
         for (const size_t end = position + count; position < end && batch.size() < kBatchBytes; ++position) {
-            const std::string* body = bodyOf(rows[position]);
-            if (!body) // Gone since.
+            const auto body = bodies.find(rows[position]);
+            if (body == bodies.end()) // Gone since.
                 continue;
-            const Document document(*body);
+            const Document document(body->second);
             if (!mayHaveChanged || filter.matches(document))
                 projection.pushOnto(batch, document);
         }

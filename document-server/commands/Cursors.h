@@ -3,7 +3,6 @@
 #include "document-server/query/Filter.h"
 #include "document-server/query/Projection.h"
 #include "document-server/storage/Collection.h"
-#include "document-server/storage/Search.h"
 
 #include <chrono>
 #include <mutex>
@@ -18,8 +17,6 @@ struct Cursor {
     std::pair<qint64, qint64> revision; ///< Of the collection, when the rows were found.
     Rows rows;
     size_t position = 0;
-    /// What the search kept of the documents, read at `revision`: while that holds, they are not read again.
-    std::shared_ptr<const Matches> known;
 
     bool isExhausted() const { return position >= rows.size(); }
 

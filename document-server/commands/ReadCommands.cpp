@@ -45,7 +45,7 @@ Result<> withMatches(Context& context, const Request& request, Document options,
     return context.read(*target, [&](const Collection& collection) -> Result<> {
         const auto rows = context.recentMatches.find(collection, options[name].document(), *filter);
         RETURN_IF_FAILED(rows);
-        return work(collection, (*rows)->rows);
+        return work(collection, **rows);
     });
 }
 
@@ -66,7 +66,7 @@ Result<size_t> countMatches(Context& context, const Request& request, Document o
         }
         const auto rows = context.recentMatches.find(collection, options[name].document(), *filter);
         RETURN_IF_FAILED(rows);
-        total = (*rows)->rows.size();
+        total = (*rows)->size();
         return {};
     }));
     return total;
@@ -84,9 +84,9 @@ Result<Cursor> cursorFor(const Request& request)
     return Cursor{*target, std::move(*filter), std::move(*projection)};
 }
 
-/// The rows of a find, in order, up to the end of its window. Gives the cursor the documents that the search kept.
+/// The rows of a find, in order, up to the end of its window.
 Result<Rows> leadingRows(Context& context, const Collection& collection, const Request& request, const Filter& filter,
-                         size_t most, Cursor& cursor)
+                         size_t most)
 {
     const auto sort = parseOption<Sort>(request.body, "sort");
     RETURN_IF_FAILED(sort);
@@ -98,9 +98,7 @@ Result<Rows> leadingRows(Context& context, const Collection& collection, const R
         return std::move(**walked);
     const auto matches = context.recentMatches.find(collection, request.body["filter"].document(), filter);
     RETURN_IF_FAILED(matches);
-    if (!(*matches)->bodies.empty())
-        cursor.known = *matches;
-    return sortRows(collection, (*matches)->rows, *sort, most, &(*matches)->bodies);
+    return sortRows(collection, **matches, *sort, most);
 }
 
 /// Whether the stage is {$group: {_id: <constant>, <name>: {$sum: 1}}}; gives that name.
@@ -132,7 +130,7 @@ Result<Builder> find(Context& context, const Request& request)
     Result<Builder> batch = Builder();
     const Namespace name = cursor->name;
     RETURN_IF_FAILED(context.read(name, [&](const Collection& collection) -> Result<> {
-        auto rows = leadingRows(context, collection, request, cursor->filter, window->end(), *cursor);
+        auto rows = leadingRows(context, collection, request, cursor->filter, window->end());
         RETURN_IF_FAILED(rows);
         cursor->rows = std::move(*rows);
         cursor->position = window->skip;

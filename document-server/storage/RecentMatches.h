@@ -12,13 +12,13 @@ namespace docserver {
 class RecentMatches {
 public:
     /// `filter` is the parsed `query`.
-    Result<std::shared_ptr<const Matches>> find(const Collection& collection, Document query, const Filter& filter);
+    Result<std::shared_ptr<const Rows>> find(const Collection& collection, Document query, const Filter& filter);
 
 private:
     struct Entry {
         std::pair<qint64, qint64> revision;
         std::string query;
-        std::shared_ptr<const Matches> matches;
+        std::shared_ptr<const Rows> rows;
     };
 
     std::mutex m_mutex;

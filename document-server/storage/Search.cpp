@@ -4,8 +4,6 @@
 #include "platform/predicate/TextMatching.h"
 
 #include <map>
-#include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace docserver {
@@ -151,7 +149,7 @@ struct PlainSearch {
     std::string folded;
 };
 
-std::optional<std::string> caselessTextAnew(const Pattern& pattern)
+std::optional<std::string> caselessText(const Pattern& pattern)
 {
     const std::string& options = pattern.options();
     if (options.find('i') == std::string::npos || options.find('x') != std::string::npos)
@@ -162,24 +160,6 @@ std::optional<std::string> caselessTextAnew(const Pattern& pattern)
         !std::ranges::all_of(search->text, isPrintable))
         return std::nullopt;
     return search->text.toLower().toStdString();
-}
-
-/// Read once for each pattern: a search asks for each of its fields' patterns several times as it plans, and its
-/// count and each of its pages ask again.
-std::optional<std::string> caselessText(const Pattern& pattern)
-{
-    constexpr size_t kMostRemembered = 64;
-    static std::mutex mutex;
-    static std::unordered_map<std::string, std::optional<std::string>> remembered;
-    std::string key = pattern.options() + '/' + pattern.source();
-    if (const std::scoped_lock lock(mutex); remembered.contains(key))
-        return remembered.at(key);
-    std::optional<std::string> text = caselessTextAnew(pattern);
-    const std::scoped_lock lock(mutex);
-    if (remembered.size() >= kMostRemembered)
-        remembered.clear();
-    remembered.emplace(std::move(key), text);
-    return text;
 }
 
 std::optional<PlainSearch> plainSearchOf(const Collection& collection, const Filter& filter)
@@ -329,10 +309,7 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
                 continue;
             }
         }
-        // A few candidates' documents are read anyway and kept for the page that follows: testing the term on them
-        // costs nothing more, where its index would take up to `kEntriesPerDocument` entries for each, and may give up.
-        const bool areFew = plan.candidates && plan.candidates->size() <= kMostKeptBodies;
-        if (isIndexed(collection, *term) && !areFew) {
+        if (isIndexed(collection, *term)) {
             IndexReader reader(collection,
                                plan.candidates ? plan.candidates->size() * entriesPerCandidate : firstBudget);
             auto rows = reader.rowsOf(*term);
@@ -394,22 +371,14 @@ Result<std::optional<Rows>> sortByIndex(const Collection& collection, const Rows
     return sorted.size() == count ? std::optional(std::move(sorted)) : std::nullopt;
 }
 
-Result<Rows> sortByDocuments(const Collection& collection, const Rows& rows, const Sort& sort, size_t count,
-                             const Bodies* bodies)
+Result<Rows> sortByDocuments(const Collection& collection, const Rows& rows, const Sort& sort, size_t count)
 {
     const RowId tieDirection = sort.criteria.front().descending ? -1 : 1;
     std::vector<std::pair<std::string, RowId>> ranked;
-    const auto rank = [&](RowId row, Document document) {
+    RETURN_IF_FAILED(collection.scan(rows, [&](RowId row, Document document) {
         ranked.emplace_back(sort.rank(document), row * tieDirection);
         return true;
-    };
-    const bool areKnown = bodies && std::ranges::all_of(rows, [&](RowId row) { return bodies->contains(row); });
-    if (areKnown) {
-        for (const RowId row : rows)
-            rank(row, Document(bodies->at(row)));
-    } else {
-        RETURN_IF_FAILED(collection.scan(rows, rank));
-    }
+    }));
     if (count < ranked.size()) {
         std::ranges::nth_element(ranked, ranked.begin() + qsizetype(count));
         ranked.resize(count);
@@ -462,10 +431,8 @@ Result<std::optional<Rows>> walkCompound(const Collection& collection, const Fil
 
 } // namespace
 
-Result<Rows> findMatches(const Collection& collection, const Filter& filter, size_t most, Bodies* bodies)
+Result<Rows> findMatches(const Collection& collection, const Filter& filter, size_t most)
 {
-    if (bodies)
-        bodies->clear();
     if (!collection.exists())
         return Rows();
     if (filter.terms.empty() && most == kUnlimited)
@@ -480,16 +447,9 @@ Result<Rows> findMatches(const Collection& collection, const Filter& filter, siz
     }
 
     Rows rows;
-    size_t keptBytes = 0;
     const auto test = [&](RowId row, Document document) {
-        if (!std::ranges::all_of(planned->remainingTerms, [&](const Filter* term) { return term->matches(document); }))
-            return true;
-        rows.push_back(row);
-        keptBytes += document.bytes().size();
-        if (bodies && rows.size() <= kMostKeptBodies && keptBytes <= kMostKeptBytes)
-            bodies->emplace(row, document.bytes());
-        else if (bodies)
-            bodies->clear(); // Too many to keep: the sort and the batches read theirs.
+        if (std::ranges::all_of(planned->remainingTerms, [&](const Filter* term) { return term->matches(document); }))
+            rows.push_back(row);
         return rows.size() < most;
     };
     RETURN_IF_FAILED(candidates ? collection.scan(*candidates, test) : collection.scan(test));
@@ -585,8 +545,7 @@ Result<std::optional<size_t>> countByIndex(const Collection& collection, const F
     return std::optional(*count);
 }
 
-Result<Rows> sortRows(const Collection& collection, const Rows& rows, const Sort& sort, size_t most,
-                      const Bodies* bodies)
+Result<Rows> sortRows(const Collection& collection, const Rows& rows, const Sort& sort, size_t most)
 {
     const size_t count = std::min(most, rows.size());
     if (sort.criteria.empty() || rows.size() <= 1)
@@ -604,7 +563,7 @@ Result<Rows> sortRows(const Collection& collection, const Rows& rows, const Sort
         if (*sorted)
             return std::move(**sorted);
     }
-    return sortByDocuments(collection, rows, sort, count, bodies);
+    return sortByDocuments(collection, rows, sort, count);
 }
 
 } // namespace docserver
