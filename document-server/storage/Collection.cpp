@@ -19,6 +19,10 @@ constexpr size_t kStepsPerSeek = 8;
 /// Past this many runs of rows close together, a statement for each costs more than one that seeks them all.
 constexpr size_t kFewRuns = 4;
 
+/// A read keeps the documents of scans of at most this many rows, up to this many bytes in all.
+constexpr size_t kMostKeptRows = 500;
+constexpr size_t kMostKeptBytes = 16 * 1024 * 1024;
+
 QVariant blob(std::string_view bytes)
 {
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
@@ -220,7 +224,10 @@ Result<Collection> Collection::open(sqlite::Database& database, const Namespace&
 
 Result<Collection> Collection::openToRead(sqlite::Database& database, const Namespace& name)
 {
-    return open(database, name, true);
+    auto collection = open(database, name, true);
+    if (collection)
+        collection->m_kept = std::make_shared<Kept>();
+    return collection;
 }
 
 Result<Collection> Collection::open(sqlite::Database& database, const Namespace& name, bool sharesIndexes)
@@ -389,6 +396,37 @@ Result<> Collection::scan(const DocumentVisitor& visit) const
 }
 
 Result<> Collection::scan(std::span<const RowId> rows, const DocumentVisitor& visit) const
+{
+    if (!m_kept || rows.size() > kMostKeptRows)
+        return scanStored(rows, visit);
+    Rows missing;
+    for (const RowId row : rows) {
+        if (!m_kept->bodies.contains(row))
+            missing.push_back(row);
+    }
+    // Read whole before any is visited, and kept where there is room.
+    std::unordered_map<RowId, std::string> unkept;
+    RETURN_IF_FAILED(scanStored(missing, [&](RowId row, Document document) {
+        std::string body(document.bytes());
+        if (m_kept->bytes + body.size() <= kMostKeptBytes) {
+            m_kept->bytes += body.size();
+            m_kept->bodies.emplace(row, std::move(body));
+        } else {
+            unkept.emplace(row, std::move(body));
+        }
+        return true;
+    }));
+    for (const RowId row : rows) {
+        auto body = m_kept->bodies.find(row);
+        if (body == m_kept->bodies.end() && (body = unkept.find(row)) == unkept.end())
+            continue; // There is no such document.
+        if (!visit(row, Document(body->second)))
+            break;
+    }
+    return {};
+}
+
+Result<> Collection::scanStored(std::span<const RowId> rows, const DocumentVisitor& visit) const
 {
     // Rows that lie close together are stepped through; rows far apart, as a rare word's are, are sought by one
     // statement that is handed them all, rather than by a statement each.

@@ -3,6 +3,7 @@
 #include "document-server/query/Sort.h"
 
 #include <span>
+#include <unordered_map>
 
 namespace sqlite {
 class Database;
@@ -75,7 +76,8 @@ public:
     /// The ordered index whose keys begin with these fields, in this order.
     const Index* indexBeginningWith(const std::vector<std::string_view>& paths) const;
 
-    /// Visits every document, or those of some ascending rows, in that order.
+    /// Visits every document, or those of some ascending rows, in that order. Within a read, the documents of a few
+    /// rows are kept once read, so that the test, the sort and the batch of a search of few matches read each once.
     Result<> scan(const DocumentVisitor& visit) const;
     Result<> scan(std::span<const RowId> rows, const DocumentVisitor& visit) const;
     Result<> scanAfter(RowId row, const DocumentVisitor& visit) const;
@@ -146,6 +148,13 @@ private:
     Result<> visitRows(const QString& sql, const QVariantList& parameters, const RowVisitor& visit) const;
     Result<> visitDocuments(const QString& condition, const QVariantList& parameters,
                             const DocumentVisitor& visit) const;
+    Result<> scanStored(std::span<const RowId> rows, const DocumentVisitor& visit) const;
+
+    /// The documents that a read has kept, by row.
+    struct Kept {
+        std::unordered_map<RowId, std::string> bodies;
+        size_t bytes = 0;
+    };
 
     sqlite::Database* m_database;
     qint64 m_id = 0;
@@ -155,6 +164,7 @@ private:
     QString m_table;
     qint64 m_indexesTag = 0; ///< Made anew with each change to the list of indexes.
     std::shared_ptr<std::vector<Index>> m_indexes = std::make_shared<std::vector<Index>>();
+    std::shared_ptr<Kept> m_kept; ///< Only in a read, where no document changes.
 };
 
 } // namespace docserver

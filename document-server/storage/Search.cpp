@@ -21,6 +21,10 @@ constexpr size_t kSmallestWalkBudget = 2'000;
 /// Larger pages are cheaper found whole.
 constexpr size_t kMostWalked = 20'000;
 
+/// Candidates this few are tested on their documents, which a page of them reads anyway, rather than narrowed further
+/// by index entries.
+constexpr size_t kFewCandidates = 100;
+
 void normalize(Rows& rows)
 {
     if (!std::ranges::is_sorted(rows))
@@ -202,7 +206,7 @@ Result<std::optional<Rows>> plainMatches(const Collection& collection, const Fil
         };
         RETURN_IF_FAILED(
             search->folded.size() >= text::kShortestLookup
-                ? collection.lookUpText(*index, text::columnQuery(columns, index->paths.size(), {search->folded}), add)
+                ? collection.lookUpText(*index, text::phraseQuery(columns, index->paths.size(), search->folded), add)
                 : collection.findInTexts(*index, columns, search->folded, add));
         RETURN_IF_FAILED(collection.looseRows(*index, [&](RowId row) {
             loose.push_back(row);
@@ -301,6 +305,10 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
 
     Plan plan;
     for (const Filter* term : terms) {
+        if (plan.candidates && plan.candidates->size() <= kFewCandidates) {
+            plan.remainingTerms.push_back(term);
+            continue;
+        }
         if (isIndexed(collection, *term) && plan.candidates) {
             auto rows = withoutOthers(collection, *term, *plan.candidates);
             RETURN_IF_FAILED(rows);

@@ -245,16 +245,33 @@ std::vector<std::string> requiredTexts(const Pattern& pattern)
     return texts;
 }
 
+namespace {
+
+/// Limits a query to some of the index's columns; nothing where they are all of them, which would only cost: FTS5
+/// reads the filter for each entry.
+std::string columnFilter(const std::vector<int>& columns, size_t columnCount)
+{
+    if (std::set<int>(columns.begin(), columns.end()).size() == columnCount)
+        return {};
+    std::string filter = "{";
+    for (const int column : columns)
+        filter += (filter.size() > 1 ? " c" : "c") + std::to_string(column);
+    return filter + "} : ";
+}
+
+std::string phrase(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (const char byte : text)
+        quoted += byte == '"' ? std::string("\"\"") : std::string(1, byte);
+    return quoted + '"';
+}
+
+} // namespace
+
 std::string columnQuery(const std::vector<int>& columns, size_t columnCount, const std::vector<std::string>& texts)
 {
-    // A filter of every column only costs: FTS5 reads it for each entry.
-    std::string filter;
-    if (std::set<int>(columns.begin(), columns.end()).size() < columnCount) {
-        filter = "{";
-        for (const int column : columns)
-            filter += (filter.size() > 1 ? " c" : "c") + std::to_string(column);
-        filter += "} : ";
-    }
+    const std::string filter = columnFilter(columns, columnCount);
     // The index only narrows, so that a text's trigrams need not be looked up as a phrase, nor each of them: those
     // that cover it side by side, and its last, find much the same rows from far fewer entries.
     std::string query;
@@ -267,13 +284,16 @@ std::string columnQuery(const std::vector<int>& columns, size_t columnCount, con
                 QString::fromUcs4(reinterpret_cast<const char32_t*>(trigram.constData()), trigram.size()).toStdString();
             if (!query.empty())
                 query += " AND ";
-            query += filter + '"';
-            for (const char byte : bytes)
-                query += byte == '"' ? std::string("\"\"") : std::string(1, byte);
-            query += '"';
+            query += filter + phrase(bytes);
         }
     }
     return query;
+}
+
+std::string phraseQuery(const std::vector<int>& columns, size_t columnCount, const std::string& folded)
+{
+    // All of its trigrams in a row, within one column: the text itself.
+    return columnFilter(columns, columnCount) + phrase(folded);
 }
 
 } // namespace docserver::text

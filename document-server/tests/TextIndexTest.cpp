@@ -155,6 +155,7 @@ TEST_F(DocumentServer, SearchesOfTheSearchFieldAgreeWithTheirPatternsAfterEveryK
         {{"name", "\u212Aite"}, {"trash", false}},                                       // the kelvin sign
         {{"name", 7}, {"tags", QVariantList{"a", QVariantList{"sun"}}}, {"trash", false}},
         {{"name", "plain"}, {"importfrompath", "/media/Studio B"}, {"trash", false}},
+        {{"name", "Sunny settee"}, {"trash", false}}, // the trigrams that cover "sunset", but not the word
     };
     const mongo::Collection indexed = client.collection("corvix.indexed");
     ASSERT_OK(assets.insertMany(documents));
@@ -199,7 +200,7 @@ TEST_F(DocumentServer, SearchesOfTheSearchFieldAgreeWithTheirPatternsAfterEveryK
         ASSERT_OK(collection.remove({{"name", "SUNSET.mov"}}));
     }
     EXPECT_EQ(namesOf(indexed.find(searched("sun", true, all))),
-              (QStringList{"Istanbul", "Sunny K\u00f8ge", "Sunset over the bay"}));
+              (QStringList{"Istanbul", "Sunny K\u00f8ge", "Sunny settee", "Sunset over the bay"}));
     check("after changes");
 }
 
