@@ -19,10 +19,13 @@ Result<Builder> Cursor::nextBatch(const Collection& collection, size_t most)
         Rows ascending(rows.begin() + qsizetype(position), rows.begin() + qsizetype(position + count));
         std::ranges::sort(ascending);
         std::unordered_map<RowId, std::string> bodies;
-        RETURN_IF_FAILED(collection.scan(ascending, [&](RowId row, Document document) {
-            bodies.emplace(row, document.bytes());
-            return true;
-        }));
+        RETURN_IF_FAILED(collection.scan(
+            ascending,
+            [&](RowId row, Document document) {
+                bodies.emplace(row, document.bytes());
+                return true;
+            },
+            false));
         for (const size_t end = position + count; position < end && batch.size() < kBatchBytes; ++position) {
             const auto body = bodies.find(rows[position]);
             if (body == bodies.end()) // Gone since.

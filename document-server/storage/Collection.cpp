@@ -395,9 +395,9 @@ Result<> Collection::scan(const DocumentVisitor& visit) const
     return visitDocuments(" ORDER BY id", {}, visit);
 }
 
-Result<> Collection::scan(std::span<const RowId> rows, const DocumentVisitor& visit) const
+Result<> Collection::scan(std::span<const RowId> rows, const DocumentVisitor& visit, bool keeps) const
 {
-    if (!m_kept || rows.size() > kMostKeptRows)
+    if (!m_kept || rows.size() > kMostKeptRows || (!keeps && m_kept->bodies.empty()))
         return scanStored(rows, visit);
     Rows missing;
     for (const RowId row : rows) {
@@ -408,7 +408,7 @@ Result<> Collection::scan(std::span<const RowId> rows, const DocumentVisitor& vi
     std::unordered_map<RowId, std::string> unkept;
     RETURN_IF_FAILED(scanStored(missing, [&](RowId row, Document document) {
         std::string body(document.bytes());
-        if (m_kept->bytes + body.size() <= kMostKeptBytes) {
+        if (keeps && m_kept->bytes + body.size() <= kMostKeptBytes) {
             m_kept->bytes += body.size();
             m_kept->bodies.emplace(row, std::move(body));
         } else {

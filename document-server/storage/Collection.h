@@ -79,7 +79,8 @@ public:
     /// Visits every document, or those of some ascending rows, in that order. Within a read, the documents of a few
     /// rows are kept once read, so that the test, the sort and the batch of a search of few matches read each once.
     Result<> scan(const DocumentVisitor& visit) const;
-    Result<> scan(std::span<const RowId> rows, const DocumentVisitor& visit) const;
+    /// `keeps` false: documents not kept yet are read, and not kept, as a batch that reads them only once does.
+    Result<> scan(std::span<const RowId> rows, const DocumentVisitor& visit, bool keeps = true) const;
     Result<> scanAfter(RowId row, const DocumentVisitor& visit) const;
 
     /// Visits the document of a row, unless it is gone.
