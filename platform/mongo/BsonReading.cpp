@@ -1,6 +1,9 @@
 #include "platform/Values.h"
 #include "platform/mongo/Bson.h"
 
+#include <QtEndian>
+
+#include <bit>
 #include <deque>
 
 namespace mongo {
@@ -92,6 +95,135 @@ private:
     KeyEntry* m_last = nullptr;
 };
 
+/// One element of a BSON document, read in place.
+struct Element {
+    uint8_t type = 0;
+    const char* key = nullptr;
+    uint32_t keyLength = 0;
+    const uint8_t* value = nullptr;
+    uint32_t valueLength = 0;
+};
+
+uint32_t readLength(const uint8_t* at)
+{
+    uint32_t length = 0;
+    std::memcpy(&length, at, sizeof length);
+    return qFromLittleEndian(length);
+}
+
+/// Walks the elements of one document. libbson's iterator does the same through a call for each step and each part
+/// of an element, which costs a page of documents more than the maps that it becomes; like it, this one stops at the
+/// first element that does not fit in its document.
+class Elements {
+public:
+    /// Nothing when the bytes are not a document.
+    static std::optional<Elements> of(const uint8_t* data, size_t size)
+    {
+        constexpr size_t kEmptyLength = 5;
+        if (size < kEmptyLength || readLength(data) != size || data[size - 1] != 0)
+            return std::nullopt;
+        return Elements(data + sizeof(uint32_t), data + size - 1);
+    }
+
+    bool next(Element& element)
+    {
+        if (m_at >= m_end)
+            return false;
+        element.type = *m_at++;
+        const auto* keyEnd = static_cast<const uint8_t*>(std::memchr(m_at, 0, size_t(m_end - m_at)));
+        if (!keyEnd)
+            return stop();
+        element.key = reinterpret_cast<const char*>(m_at);
+        element.keyLength = uint32_t(keyEnd - m_at);
+        m_at = keyEnd + 1;
+        const auto length = valueLength(element.type);
+        if (!length)
+            return stop();
+        element.value = m_at;
+        element.valueLength = *length;
+        m_at += *length;
+        return true;
+    }
+
+private:
+    Elements(const uint8_t* at, const uint8_t* end) : m_at(at), m_end(end) {}
+
+    bool stop()
+    {
+        m_at = m_end;
+        return false;
+    }
+
+    size_t left() const { return size_t(m_end - m_at); }
+
+    /// The length of a value of this type at the current place, when it fits.
+    std::optional<uint32_t> valueLength(uint8_t type) const
+    {
+        const auto fixed = [&](uint32_t length) -> std::optional<uint32_t> {
+            return length <= left() ? std::optional(length) : std::nullopt;
+        };
+        const auto prefixed = [&](uint32_t extra) -> std::optional<uint32_t> {
+            if (left() < sizeof(uint32_t))
+                return std::nullopt;
+            const uint64_t length = uint64_t(readLength(m_at)) + extra;
+            return length <= left() ? std::optional(uint32_t(length)) : std::nullopt;
+        };
+        switch (type) {
+        case BSON_TYPE_DOUBLE:
+        case BSON_TYPE_DATE_TIME:
+        case BSON_TYPE_TIMESTAMP:
+        case BSON_TYPE_INT64:
+            return fixed(8);
+        case BSON_TYPE_INT32:
+            return fixed(4);
+        case BSON_TYPE_OID:
+            return fixed(12);
+        case BSON_TYPE_DECIMAL128:
+            return fixed(16);
+        case BSON_TYPE_BOOL: // Only 0 and 1.
+            return left() >= 1 && m_at[0] <= 1 ? std::optional(1u) : std::nullopt;
+        case BSON_TYPE_NULL:
+        case BSON_TYPE_UNDEFINED:
+        case BSON_TYPE_MINKEY:
+        case BSON_TYPE_MAXKEY:
+            return 0u;
+        case BSON_TYPE_UTF8:
+        case BSON_TYPE_CODE:
+        case BSON_TYPE_SYMBOL: { // A length that counts the closing null, which must be there.
+            const auto length = prefixed(sizeof(uint32_t));
+            return length && *length > sizeof(uint32_t) && m_at[*length - 1] == 0 ? length : std::nullopt;
+        }
+        case BSON_TYPE_DOCUMENT:
+        case BSON_TYPE_ARRAY: {
+            const auto length = prefixed(0);
+            return length && *length >= 5 && m_at[*length - 1] == 0 ? length : std::nullopt;
+        }
+        case BSON_TYPE_BINARY:
+            return prefixed(sizeof(uint32_t) + 1);
+        case BSON_TYPE_CODEWSCOPE: {
+            const auto length = prefixed(0);
+            return length && *length >= 4 ? length : std::nullopt;
+        }
+        case BSON_TYPE_DBPOINTER: {
+            const auto length = prefixed(sizeof(uint32_t) + 12);
+            return length && *length > sizeof(uint32_t) + 12 ? length : std::nullopt;
+        }
+        case BSON_TYPE_REGEX: { // A pattern and its options, each closed by a null.
+            const auto* pattern = static_cast<const uint8_t*>(std::memchr(m_at, 0, left()));
+            const auto* options =
+                pattern ? static_cast<const uint8_t*>(std::memchr(pattern + 1, 0, size_t(m_end - pattern - 1)))
+                        : nullptr;
+            return options ? std::optional(uint32_t(options + 1 - m_at)) : std::nullopt;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+    const uint8_t* m_at;
+    const uint8_t* m_end; ///< The document's closing null.
+};
+
 /// A variant that takes the value over. `QVariant`'s own constructors copy it, which costs a shared count's two
 /// atomic steps for each text, list and map.
 template <typename T>
@@ -102,7 +234,7 @@ QVariant holding(T&& value)
     return variant;
 }
 
-QVariant readValue(const bson_iter_t& field, ReaderState& state, KeyEntry* key);
+QVariant readValue(const Element& element, ReaderState& state, KeyEntry* key);
 
 /// A field of a map being read.
 struct Field {
@@ -137,16 +269,14 @@ std::unique_ptr<Shape> shapeOf(const Fields& fields)
     return shape;
 }
 
-QVariantMap readMap(bson_iter_t& iterator, ReaderState& state)
+QVariantMap readMap(Elements elements, ReaderState& state)
 {
     Fields fields;
     bool shapeable = true;
-    while (bson_iter_next(&iterator)) {
-        const char* name = bson_iter_key(&iterator);
-        const uint32_t length = bson_iter_key_len(&iterator);
-        KeyEntry* key = state.key(name, length);
+    for (Element element; elements.next(element);) {
+        KeyEntry* key = state.key(element.key, element.keyLength);
         shapeable = shapeable && key;
-        fields.append({name, length, key, readValue(iterator, state, key)});
+        fields.append({element.key, element.keyLength, key, readValue(element, state, key)});
     }
 
     shapeable = shapeable && !fields.isEmpty() && fields.size() <= kMostShapedFields;
@@ -173,39 +303,68 @@ QVariantMap readMap(bson_iter_t& iterator, ReaderState& state)
     return QVariantMap(std::move(map));
 }
 
-/// `key` is the one that the value is under, if any.
-QVariant readValue(const bson_iter_t& field, ReaderState& state, KeyEntry* key)
+/// The document that a value is, or nothing.
+std::optional<Elements> elementsOf(const Element& element)
 {
-    bson_iter_t children;
-    uint32_t size = 0;
-    switch (bson_iter_type(&field)) {
-    case BSON_TYPE_UTF8: {
-        const char* text = bson_iter_utf8(&field, &size);
-        return holding(ReaderState::text(key, text, size));
+    return Elements::of(element.value, element.valueLength);
+}
+
+qint64 readInteger(const uint8_t* at, size_t size)
+{
+    if (size == sizeof(qint32)) {
+        qint32 value = 0;
+        std::memcpy(&value, at, sizeof value);
+        return qFromLittleEndian(value);
     }
+    qint64 value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return qFromLittleEndian(value);
+}
+
+/// `key` is the one that the value is under, if any.
+QVariant readValue(const Element& element, ReaderState& state, KeyEntry* key)
+{
+    const uint8_t* value = element.value;
+    switch (element.type) {
+    case BSON_TYPE_UTF8: // After its length, and before its closing null.
+        return holding(ReaderState::text(key, reinterpret_cast<const char*>(value + sizeof(uint32_t)),
+                                         element.valueLength - sizeof(uint32_t) - 1));
     case BSON_TYPE_INT32:
+        return readInteger(value, sizeof(qint32));
     case BSON_TYPE_INT64:
-        return qint64(bson_iter_as_int64(&field));
+        return readInteger(value, sizeof(qint64));
     case BSON_TYPE_DOUBLE:
-        return bson_iter_double(&field);
+        return std::bit_cast<double>(quint64(readInteger(value, sizeof(qint64))));
     case BSON_TYPE_BOOL:
-        return bson_iter_bool(&field);
-    case BSON_TYPE_OID:
-        return holding(toText(*bson_iter_oid(&field)));
-    case BSON_TYPE_DATE_TIME:
-        return QDateTime::fromMSecsSinceEpoch(bson_iter_date_time(&field), Qt::UTC);
-    case BSON_TYPE_BINARY: {
-        const uint8_t* data = nullptr;
-        bson_iter_binary(&field, nullptr, &size, &data);
-        return holding(QByteArray(reinterpret_cast<const char*>(data), size));
+        return value[0] != 0;
+    case BSON_TYPE_OID: {
+        bson_oid_t id;
+        std::memcpy(id.bytes, value, sizeof id.bytes);
+        return holding(toText(id));
     }
-    case BSON_TYPE_DOCUMENT:
-        return holding(bson_iter_recurse(&field, &children) ? readMap(children, state) : QVariantMap());
+    case BSON_TYPE_DATE_TIME:
+        return QDateTime::fromMSecsSinceEpoch(readInteger(value, sizeof(qint64)), Qt::UTC);
+    case BSON_TYPE_BINARY: {
+        // After its length and its subtype. The old binary subtype holds its length once more.
+        const auto* data = reinterpret_cast<const char*>(value + sizeof(uint32_t) + 1);
+        uint32_t size = element.valueLength - sizeof(uint32_t) - 1;
+        if (value[sizeof(uint32_t)] == BSON_SUBTYPE_BINARY_DEPRECATED) {
+            if (size < sizeof(uint32_t))
+                return holding(QByteArray());
+            data += sizeof(uint32_t);
+            size -= sizeof(uint32_t);
+        }
+        return holding(QByteArray(data, size));
+    }
+    case BSON_TYPE_DOCUMENT: {
+        const auto elements = elementsOf(element);
+        return holding(elements ? readMap(*elements, state) : QVariantMap());
+    }
     case BSON_TYPE_ARRAY: {
         QVariantList list;
-        if (bson_iter_recurse(&field, &children)) {
-            while (bson_iter_next(&children))
-                list.append(readValue(children, state, nullptr));
+        if (auto elements = elementsOf(element)) {
+            for (Element child; elements->next(child);)
+                list.append(readValue(child, state, nullptr));
         }
         return holding(std::move(list));
     }
@@ -219,8 +378,8 @@ QVariant readValue(const bson_iter_t& field, ReaderState& state, KeyEntry* key)
 QVariantMap toVariantMap(const bson_t& document)
 {
     thread_local ReaderState state;
-    bson_iter_t fields;
-    return bson_iter_init(&fields, &document) ? readMap(fields, state) : QVariantMap();
+    const auto elements = Elements::of(bson_get_data(&document), document.len);
+    return elements ? readMap(*elements, state) : QVariantMap();
 }
 
 } // namespace mongo
