@@ -14,8 +14,9 @@ namespace {
 constexpr size_t kMostKeptKeys = 4'096;
 constexpr uint32_t kLongestKeptKey = 48;
 
-/// Texts of up to this many bytes are compared with the last text read under the same key, and shared when equal.
-constexpr uint32_t kLongestSharedText = 32;
+/// Texts of up to this many bytes, an ID's 36 among them, are compared with the last text read under the same key,
+/// and shared when equal.
+constexpr uint32_t kLongestSharedText = 40;
 
 /// Maps of up to this many fields keep their shape. Larger ones are built key by key.
 constexpr qsizetype kMostShapedFields = 64;
@@ -31,13 +32,13 @@ struct Shape {
 };
 
 /// A key that a thread has read, the last short text read under it, and the shape of the last map that began with it.
-/// What is compared for each field read lies in its first cache line.
+/// What is compared for each field read lies in its first two cache lines.
 struct alignas(64) KeyEntry {
     KeyEntry* next = nullptr; ///< The key that followed this one when it was last read.
     uint32_t length = 0;
+    uint32_t lastLength = UINT32_MAX;
     std::array<char, kLongestKeptKey> bytes{};
     QString text;
-    uint32_t lastLength = UINT32_MAX;
     std::array<char, kLongestSharedText> lastBytes{};
     QString lastText;
     std::unique_ptr<Shape> shape;
