@@ -112,117 +112,144 @@ uint32_t readLength(const uint8_t* at)
     return qFromLittleEndian(length);
 }
 
-/// Walks the elements of one document. libbson's iterator does the same through a call for each step and each part
-/// of an element, which costs a page of documents more than the maps that it becomes; like it, this one stops at the
-/// first element that does not fit in its document.
+/// Walks the elements of one document in place. libbson's iterator does the same through a call for each step and
+/// each part of an element, which costs a page of documents more than the maps that it becomes. This one takes the
+/// same elements as that one: it stops where that one stops, at the first element that does not fit, and reads an
+/// embedded document by the length that it gives.
 class Elements {
 public:
-    /// Nothing when the bytes are not a document.
-    static std::optional<Elements> of(const uint8_t* data, size_t size)
-    {
-        constexpr size_t kEmptyLength = 5;
-        if (size < kEmptyLength || readLength(data) != size || data[size - 1] != 0)
-            return std::nullopt;
-        return Elements(data + sizeof(uint32_t), data + size - 1);
-    }
+    /// The elements of the `size` bytes at `data`, which begin with the document's length.
+    Elements(const uint8_t* data, uint32_t size) : m_data(data), m_size(size) {}
 
     bool next(Element& element)
     {
-        if (m_at >= m_end)
-            return false;
-        element.type = *m_at++;
-        const auto* keyEnd = static_cast<const uint8_t*>(std::memchr(m_at, 0, size_t(m_end - m_at)));
-        if (!keyEnd)
+        // Offsets are 64 bits wide, so that no sum of a length and an offset wraps.
+        const uint64_t at = m_next;
+        const uint64_t size = m_size;
+        if (at >= size)
             return stop();
-        element.key = reinterpret_cast<const char*>(m_at);
-        element.keyLength = uint32_t(keyEnd - m_at);
-        m_at = keyEnd + 1;
-        const auto length = valueLength(element.type);
-        if (!length)
+        const auto* keyEnd = static_cast<const uint8_t*>(std::memchr(m_data + at + 1, 0, size_t(size - at - 1)));
+        if (at + 1 >= size || !keyEnd)
             return stop();
-        element.value = m_at;
-        element.valueLength = *length;
-        m_at += *length;
+        const uint64_t value = uint64_t(keyEnd - m_data) + 1;
+        const auto end = valueEnd(m_data[at], value);
+        if (!end || *end >= size)
+            return stop();
+        element.type = m_data[at];
+        element.key = reinterpret_cast<const char*>(m_data + at + 1);
+        element.keyLength = uint32_t(keyEnd - (m_data + at + 1));
+        element.value = m_data + value;
+        element.valueLength = uint32_t(*end - value);
+        m_next = *end;
         return true;
     }
 
 private:
-    Elements(const uint8_t* at, const uint8_t* end) : m_at(at), m_end(end) {}
-
     bool stop()
     {
-        m_at = m_end;
+        m_next = m_size;
         return false;
     }
 
-    size_t left() const { return size_t(m_end - m_at); }
+    uint64_t lengthAt(uint64_t at) const { return readLength(m_data + at); }
 
-    /// The length of a value of this type at the current place, when it fits.
-    std::optional<uint32_t> valueLength(uint8_t type) const
+    /// Where a value of this type that starts at `at` ends, when it is well formed.
+    std::optional<uint64_t> valueEnd(uint8_t type, uint64_t at) const
     {
-        const auto fixed = [&](uint32_t length) -> std::optional<uint32_t> {
-            return length <= left() ? std::optional(length) : std::nullopt;
-        };
-        const auto prefixed = [&](uint32_t extra) -> std::optional<uint32_t> {
-            if (left() < sizeof(uint32_t))
-                return std::nullopt;
-            const uint64_t length = uint64_t(readLength(m_at)) + extra;
-            return length <= left() ? std::optional(uint32_t(length)) : std::nullopt;
-        };
+        const uint64_t size = m_size;
+        const bool hasLength = at + sizeof(uint32_t) < size;
         switch (type) {
         case BSON_TYPE_DOUBLE:
         case BSON_TYPE_DATE_TIME:
         case BSON_TYPE_TIMESTAMP:
         case BSON_TYPE_INT64:
-            return fixed(8);
+            return at + 8;
         case BSON_TYPE_INT32:
-            return fixed(4);
+            return at + 4;
         case BSON_TYPE_OID:
-            return fixed(12);
+            return at + 12;
         case BSON_TYPE_DECIMAL128:
-            return fixed(16);
-        case BSON_TYPE_BOOL: // Only 0 and 1.
-            return left() >= 1 && m_at[0] <= 1 ? std::optional(1u) : std::nullopt;
+            return at + 16;
         case BSON_TYPE_NULL:
         case BSON_TYPE_UNDEFINED:
         case BSON_TYPE_MINKEY:
         case BSON_TYPE_MAXKEY:
-            return 0u;
+            return at;
+        case BSON_TYPE_BOOL: // Only 0 and 1.
+            if (at >= size || m_data[at] > 1)
+                return std::nullopt;
+            return at + 1;
         case BSON_TYPE_UTF8:
         case BSON_TYPE_CODE:
         case BSON_TYPE_SYMBOL: { // A length that counts the closing null, which must be there.
-            const auto length = prefixed(sizeof(uint32_t));
-            return length && *length > sizeof(uint32_t) && m_at[*length - 1] == 0 ? length : std::nullopt;
+            if (!hasLength)
+                return std::nullopt;
+            const uint64_t length = lengthAt(at);
+            const uint64_t end = at + sizeof(uint32_t) + length;
+            if (length == 0 || end >= size || m_data[end - 1] != 0)
+                return std::nullopt;
+            return end;
         }
         case BSON_TYPE_DOCUMENT:
         case BSON_TYPE_ARRAY: {
-            const auto length = prefixed(0);
-            return length && *length >= 5 && m_at[*length - 1] == 0 ? length : std::nullopt;
+            if (!hasLength)
+                return std::nullopt;
+            const uint64_t length = lengthAt(at);
+            if (length > size - at)
+                return std::nullopt;
+            return at + length;
         }
-        case BSON_TYPE_BINARY:
-            return prefixed(sizeof(uint32_t) + 1);
-        case BSON_TYPE_CODEWSCOPE: {
-            const auto length = prefixed(0);
-            return length && *length >= 4 ? length : std::nullopt;
-        }
-        case BSON_TYPE_DBPOINTER: {
-            const auto length = prefixed(sizeof(uint32_t) + 12);
-            return length && *length > sizeof(uint32_t) + 12 ? length : std::nullopt;
+        case BSON_TYPE_BINARY: { // Its length, its subtype, and for the old subtype its length once more.
+            if (!hasLength)
+                return std::nullopt;
+            const uint64_t length = lengthAt(at);
+            if (length >= size - at - sizeof(uint32_t))
+                return std::nullopt;
+            if (m_data[at + sizeof(uint32_t)] == BSON_SUBTYPE_BINARY_DEPRECATED &&
+                (length < sizeof(uint32_t) || lengthAt(at + sizeof(uint32_t) + 1) + sizeof(uint32_t) != length))
+                return std::nullopt;
+            return at + sizeof(uint32_t) + 1 + length;
         }
         case BSON_TYPE_REGEX: { // A pattern and its options, each closed by a null.
-            const auto* pattern = static_cast<const uint8_t*>(std::memchr(m_at, 0, left()));
-            const auto* options =
-                pattern ? static_cast<const uint8_t*>(std::memchr(pattern + 1, 0, size_t(m_end - pattern - 1)))
-                        : nullptr;
-            return options ? std::optional(uint32_t(options + 1 - m_at)) : std::nullopt;
+            const auto* pattern = static_cast<const uint8_t*>(std::memchr(m_data + at, 0, size_t(size - at)));
+            if (!pattern)
+                return std::nullopt;
+            const uint64_t options = uint64_t(pattern - m_data) + 1;
+            const auto* end = static_cast<const uint8_t*>(std::memchr(m_data + options, 0, size_t(size - options)));
+            if (!end)
+                return std::nullopt;
+            return uint64_t(end - m_data) + 1;
+        }
+        case BSON_TYPE_DBPOINTER: { // A text, and then an object ID.
+            if (!hasLength)
+                return std::nullopt;
+            const uint64_t length = lengthAt(at);
+            if (length == 0 || length > size - at - sizeof(uint32_t) || m_data[at + sizeof(uint32_t) + length - 1] != 0)
+                return std::nullopt;
+            return at + sizeof(uint32_t) + length + 12;
+        }
+        case BSON_TYPE_CODEWSCOPE: { // Its whole length, a text, and a document whose lengths add up to it.
+            constexpr uint64_t kShortest = 14;
+            if (size < 19 || at >= size - kShortest)
+                return std::nullopt;
+            const uint64_t length = lengthAt(at);
+            if (length < kShortest || length >= size - at || at + length >= size)
+                return std::nullopt;
+            const uint64_t textLength = lengthAt(at + 4);
+            if (textLength == 0 || textLength >= size - at - 8 || at + 8 + textLength + 4 >= at + length)
+                return std::nullopt;
+            if (at + 8 + textLength + lengthAt(at + 8 + textLength) != at + length)
+                return std::nullopt;
+            return at + length;
         }
         default:
             return std::nullopt;
         }
     }
 
-    const uint8_t* m_at;
-    const uint8_t* m_end; ///< The document's closing null.
+    const uint8_t* m_data;
+    uint32_t m_size;
+    uint32_t m_next = sizeof(uint32_t); ///< Past the document's length.
 };
 
 /// A variant that takes the value over. `QVariant`'s own constructors copy it, which costs a shared count's two
@@ -304,10 +331,10 @@ QVariantMap readMap(Elements elements, ReaderState& state)
     return QVariantMap(std::move(map));
 }
 
-/// The document that a value is, or nothing.
-std::optional<Elements> elementsOf(const Element& element)
+/// The elements of a value that is a document, by the length that it gives.
+Elements elementsOf(const Element& element)
 {
-    return Elements::of(element.value, element.valueLength);
+    return Elements(element.value, element.valueLength);
 }
 
 qint64 readInteger(const uint8_t* at, size_t size)
@@ -357,16 +384,13 @@ QVariant readValue(const Element& element, ReaderState& state, KeyEntry* key)
         }
         return holding(QByteArray(data, size));
     }
-    case BSON_TYPE_DOCUMENT: {
-        const auto elements = elementsOf(element);
-        return holding(elements ? readMap(*elements, state) : QVariantMap());
-    }
+    case BSON_TYPE_DOCUMENT:
+        return holding(readMap(elementsOf(element), state));
     case BSON_TYPE_ARRAY: {
         QVariantList list;
-        if (auto elements = elementsOf(element)) {
-            for (Element child; elements->next(child);)
-                list.append(readValue(child, state, nullptr));
-        }
+        Elements elements = elementsOf(element);
+        for (Element child; elements.next(child);)
+            list.append(readValue(child, state, nullptr));
         return holding(std::move(list));
     }
     default:
@@ -379,8 +403,10 @@ QVariant readValue(const Element& element, ReaderState& state, KeyEntry* key)
 QVariantMap toVariantMap(const bson_t& document)
 {
     thread_local ReaderState state;
-    const auto elements = Elements::of(bson_get_data(&document), document.len);
-    return elements ? readMap(*elements, state) : QVariantMap();
+    // As libbson's iterator, which trusts the document's own length.
+    constexpr uint32_t kEmptyLength = 5;
+    return document.len >= kEmptyLength ? readMap(Elements(bson_get_data(&document), document.len), state)
+                                        : QVariantMap();
 }
 
 } // namespace mongo
