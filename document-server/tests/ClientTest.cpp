@@ -7,6 +7,8 @@ TEST_F(DocumentServer, KeepsEveryKindOfValueExactly)
 {
     QVariantMap document{{"importdate", 20240305140709251LL},
                          {"name", QString::fromUtf8("Café 🎬\0end", 14)},
+                         {"plain", QString::fromLatin1("plain\0end", 9)},
+                         {"long", QString(300, 'l')},
                          {"mediainfo", QVariantMap{{"rate", 29.97}, {"_id", mongo::newObjectId()}}},
                          {"tags", QVariantList{"a", true, values::null()}},
                          {"data", QByteArray("\0\1", 2)},

@@ -25,13 +25,44 @@ Place placeOf(const QString& key, Place parent)
     return Place::Plain;
 }
 
+/// A key or a text in UTF-8. Most are short and plain ASCII, and are converted on the stack rather than into an
+/// allocated array.
+class Utf8 {
+public:
+    explicit Utf8(QStringView text)
+    {
+        if (text.size() < qsizetype(m_onStack.size()) &&
+            std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x80; })) {
+            std::ranges::transform(text, m_onStack.begin(), [](QChar c) { return char(c.unicode()); });
+            m_onStack[size_t(text.size())] = 0;
+            m_data = m_onStack.data();
+            m_size = text.size();
+        } else {
+            m_allocated = text.toUtf8();
+            m_data = m_allocated.constData();
+            m_size = m_allocated.size();
+        }
+    }
+    Utf8(const Utf8&) = delete;
+    Utf8& operator=(const Utf8&) = delete;
+
+    const char* data() const { return m_data; }
+    int size() const { return int(m_size); }
+
+private:
+    std::array<char, 128> m_onStack;
+    QByteArray m_allocated;
+    const char* m_data = nullptr;
+    qsizetype m_size = 0;
+};
+
 bool append(bson_t* parent, const char* key, const QVariant& value, Place place);
 
 bool appendFields(bson_t* document, const QVariantMap& map, Place place)
 {
     for (auto field = map.begin(); field != map.end(); ++field) {
         if (field.key().contains(QChar::Null) ||
-            !append(document, field.key().toUtf8().constData(), field.value(), placeOf(field.key(), place)))
+            !append(document, Utf8(field.key()).data(), field.value(), placeOf(field.key(), place)))
             return false;
     }
     return true;
@@ -65,8 +96,8 @@ bool append(bson_t* parent, const char* key, const QVariant& value, Place place)
         return bson_append_oid(parent, key, -1, &id);
     }
     if (values::isText(value)) {
-        const QByteArray text = value.toString().toUtf8();
-        return bson_append_utf8(parent, key, -1, text.constData(), int(text.size()));
+        const Utf8 text(value.toString());
+        return bson_append_utf8(parent, key, -1, text.data(), text.size());
     }
     if (values::isBool(value))
         return bson_append_bool(parent, key, -1, value.toBool());
