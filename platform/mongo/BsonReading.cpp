@@ -31,7 +31,11 @@ struct Shape {
     std::map<QString, QVariant> blank;
 };
 
-/// A key that a thread has read, the last short text read under it, and the shape of the last map that began with it.
+/// Maps that begin with the same key but differ, such as those of clips and of stills, alternate in a page: each key
+/// keeps the two shapes last used of the maps that begin with it.
+constexpr size_t kShapesPerKey = 2;
+
+/// A key that a thread has read, the last short text read under it, and the shapes of maps that began with it.
 /// What is compared for each field read lies in its first two cache lines.
 struct alignas(64) KeyEntry {
     KeyEntry* next = nullptr; ///< The key that followed this one when it was last read.
@@ -41,7 +45,8 @@ struct alignas(64) KeyEntry {
     QString text;
     std::array<char, kLongestSharedText> lastBytes{};
     QString lastText;
-    std::unique_ptr<Shape> shape;
+    std::array<std::unique_ptr<Shape>, kShapesPerKey> shapes; ///< The last used first.
+    bool missedShape = false; ///< The last map that began with this key had none of those shapes.
 
     bool is(const char* key, uint32_t keyLength) const
     {
@@ -297,6 +302,29 @@ std::unique_ptr<Shape> shapeOf(const Fields& fields)
     return shape;
 }
 
+/// The shape of these fields, which begin with `first`, if it is one that this key keeps. A shape that is new is kept
+/// when it is met twice running, so that a map of a shape that comes only once in a while costs no more than before.
+const Shape* shapeFor(KeyEntry& first, const Fields& fields)
+{
+    auto& shapes = first.shapes;
+    const auto known =
+        std::ranges::find_if(shapes, [&](const auto& shape) { return shape && hasShape(*shape, fields); });
+    if (known != shapes.end()) {
+        std::rotate(shapes.begin(), known, known + 1);
+        first.missedShape = false;
+        return shapes.front().get();
+    }
+    if (!std::exchange(first.missedShape, true))
+        return nullptr;
+    auto shape = shapeOf(fields);
+    if (!shape)
+        return nullptr;
+    std::rotate(shapes.begin(), shapes.end() - 1, shapes.end());
+    shapes.front() = std::move(shape);
+    first.missedShape = false;
+    return shapes.front().get();
+}
+
 QVariantMap readMap(Elements elements, ReaderState& state)
 {
     Fields fields;
@@ -308,17 +336,12 @@ QVariantMap readMap(Elements elements, ReaderState& state)
     }
 
     shapeable = shapeable && !fields.isEmpty() && fields.size() <= kMostShapedFields;
-    if (shapeable) {
-        auto& shape = fields.front().key->shape;
-        if (!shape || !hasShape(*shape, fields))
-            shape = shapeOf(fields);
-        if (shape) {
-            std::map<QString, QVariant> map(shape->blank);
-            auto node = map.begin();
-            for (const qsizetype place : shape->places)
-                (node++)->second = std::move(fields[place].value);
-            return QVariantMap(std::move(map));
-        }
+    if (const Shape* shape = shapeable ? shapeFor(*fields.front().key, fields) : nullptr) {
+        std::map<QString, QVariant> map(shape->blank);
+        auto node = map.begin();
+        for (const qsizetype place : shape->places)
+            (node++)->second = std::move(fields[place].value);
+        return QVariantMap(std::move(map));
     }
 
     // Our own documents are stored in key order, so the hint nearly always spares the search. Of two fields with
