@@ -7,6 +7,8 @@ TEST_F(DocumentServer, KeepsEveryKindOfValueExactly)
 {
     QVariantMap document{{"importdate", 20240305140709251LL},
                          {"name", QString::fromUtf8("Café 🎬\0end", 14)},
+                         {"plain", QString::fromLatin1("plain\0end", 9)},
+                         {"long", QString(300, 'l')},
                          {"mediainfo", QVariantMap{{"rate", 29.97}, {"_id", mongo::newObjectId()}}},
                          {"tags", QVariantList{"a", true, values::null()}},
                          {"data", QByteArray("\0\1", 2)},
@@ -57,4 +59,53 @@ TEST_F(DocumentServer, ClientFailsWhileTheServerIsAwayAndThenRecovers)
     EXPECT_EQ(errorCode(assets.find({})), mongo::Unreachable);
     start();
     EXPECT_EQ(assets.count().valueOr(-1), 1);
+}
+
+// A reader keeps what it learnt of earlier documents: the keys, their order and short texts. Documents that differ
+// from the ones before in each of those ways must still read back as they were stored.
+TEST_F(DocumentServer, ReadsBackDocumentsThatDifferFromTheOnesBefore)
+{
+    QVariantMap wide;
+    for (int field = 0; field < 70; ++field)
+        wide[QString("field%1").arg(field, 2, 10, QChar('0'))] = field;
+    QVariantMap crowded; // More keys than a reader keeps.
+    for (int field = 0; field < 5'000; ++field)
+        crowded[QString("key%1").arg(field)] = field;
+    const QString longKey = QString(60, 'k');
+    const QList<QVariantMap> documents{
+        {{"order", 0}, {"name", "clip"}, {"type", "mov"}, {"info", QVariantMap{{"codec", "H.264"}, {"rate", 25}}}},
+        {{"order", 1}, {"name", "clip"}, {"type", "wav"}, {"info", QVariantMap{{"codec", "H.264"}, {"rate", 50}}}},
+        {{"order", 2}, {"name", "clip"}, {"rating", 1}, {"info", QVariantMap{{"codec", "PCM"}}}},
+        {{"order", 3}, {"name", 7}, {"rating", 2}, {"type", "movie"}, {"info", QVariantMap{}}},
+        {{"order", 4}, {"name", QString(40, 'x')}, {"type", QVariantList{"mov", "mov"}}, {longKey, longKey}},
+        {{"order", 5}, {"name", QString(40, 'x')}, {longKey, "short"}, {"wide", wide}},
+        {{"order", 6}, {"crowded", crowded}, {"name", "clip"}},
+        {{"order", 7}, {"name", "clip"}, {"unkept", "after the crowd"}, {"type", "mov"}},
+    };
+    const auto ids = assets.insertMany(documents);
+    ASSERT_OK(ids);
+    // A key set later is stored after the others, out of their order.
+    const mongo::Filter last = mongo::byId(ids->back());
+    ASSERT_OK(assets.updateOne(last, {{"aardvark", "set later"}, {"info.b", 1}, {"info.a", 2}}));
+
+    QVariantList expected;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        QVariantMap document = documents[i];
+        document["_id"] = ids->at(i);
+        expected << document;
+    }
+    QVariantMap changed = expected.back().toMap();
+    changed["aardvark"] = "set later";
+    changed["info"] = QVariantMap{{"a", 2}, {"b", 1}};
+    expected.back() = changed;
+
+    // Twice, as the second reading starts from what the first has learnt; then in the other order.
+    for (const mongo::Order order : {mongo::Order::Ascending, mongo::Order::Ascending, mongo::Order::Descending}) {
+        const auto found = assets.find({}, {.sort = {{"order", order}}});
+        ASSERT_OK(found);
+        QVariantList wanted = expected;
+        if (order == mongo::Order::Descending)
+            std::ranges::reverse(wanted);
+        EXPECT_EQ(*found, wanted);
+    }
 }

@@ -25,13 +25,44 @@ Place placeOf(const QString& key, Place parent)
     return Place::Plain;
 }
 
+/// A key or a text in UTF-8. Most are short and plain ASCII, and are converted on the stack rather than into an
+/// allocated array.
+class Utf8 {
+public:
+    explicit Utf8(QStringView text)
+    {
+        if (text.size() < qsizetype(m_onStack.size()) &&
+            std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x80; })) {
+            std::ranges::transform(text, m_onStack.begin(), [](QChar c) { return char(c.unicode()); });
+            m_onStack[size_t(text.size())] = 0;
+            m_data = m_onStack.data();
+            m_size = text.size();
+        } else {
+            m_allocated = text.toUtf8();
+            m_data = m_allocated.constData();
+            m_size = m_allocated.size();
+        }
+    }
+    Utf8(const Utf8&) = delete;
+    Utf8& operator=(const Utf8&) = delete;
+
+    const char* data() const { return m_data; }
+    int size() const { return int(m_size); }
+
+private:
+    std::array<char, 128> m_onStack;
+    QByteArray m_allocated;
+    const char* m_data = nullptr;
+    qsizetype m_size = 0;
+};
+
 bool append(bson_t* parent, const char* key, const QVariant& value, Place place);
 
 bool appendFields(bson_t* document, const QVariantMap& map, Place place)
 {
     for (auto field = map.begin(); field != map.end(); ++field) {
         if (field.key().contains(QChar::Null) ||
-            !append(document, field.key().toUtf8().constData(), field.value(), placeOf(field.key(), place)))
+            !append(document, Utf8(field.key()).data(), field.value(), placeOf(field.key(), place)))
             return false;
     }
     return true;
@@ -65,8 +96,8 @@ bool append(bson_t* parent, const char* key, const QVariant& value, Place place)
         return bson_append_oid(parent, key, -1, &id);
     }
     if (values::isText(value)) {
-        const QByteArray text = value.toString().toUtf8();
-        return bson_append_utf8(parent, key, -1, text.constData(), int(text.size()));
+        const Utf8 text(value.toString());
+        return bson_append_utf8(parent, key, -1, text.data(), text.size());
     }
     if (values::isBool(value))
         return bson_append_bool(parent, key, -1, value.toBool());
@@ -135,72 +166,6 @@ Result<Bson> Bson::command(const char* name, const QVariant& value, const QVaria
     if (!filled)
         return unstorable();
     return document;
-}
-
-QVariantMap BsonReader::read(const bson_t& document)
-{
-    bson_iter_t fields;
-    return bson_iter_init(&fields, &document) ? readMap(fields) : QVariantMap();
-}
-
-QVariantMap BsonReader::readMap(bson_iter_t& fields)
-{
-    // Our own documents are stored in key order, so the hint nearly always spares the search.
-    std::map<QString, QVariant> map;
-    while (bson_iter_next(&fields)) {
-        QVariant value = readValue(fields);
-        map.emplace_hint(map.end(), key(fields), std::move(value));
-    }
-    return QVariantMap(std::move(map));
-}
-
-const QString& BsonReader::key(const bson_iter_t& field)
-{
-    const auto bytes = QByteArray::fromRawData(bson_iter_key(&field), bson_iter_key_len(&field));
-    auto known = m_keys.constFind(bytes);
-    if (known == m_keys.constEnd())
-        known = m_keys.insert(QByteArray(bytes.constData(), bytes.size()), QString::fromUtf8(bytes));
-    return *known;
-}
-
-QVariant BsonReader::readValue(const bson_iter_t& field)
-{
-    bson_iter_t children;
-    uint32_t size = 0;
-    switch (bson_iter_type(&field)) {
-    case BSON_TYPE_UTF8: {
-        const char* text = bson_iter_utf8(&field, &size);
-        return QString::fromUtf8(text, size);
-    }
-    case BSON_TYPE_INT32:
-    case BSON_TYPE_INT64:
-        return qint64(bson_iter_as_int64(&field));
-    case BSON_TYPE_DOUBLE:
-        return bson_iter_double(&field);
-    case BSON_TYPE_BOOL:
-        return bson_iter_bool(&field);
-    case BSON_TYPE_OID:
-        return toText(*bson_iter_oid(&field));
-    case BSON_TYPE_DATE_TIME:
-        return QDateTime::fromMSecsSinceEpoch(bson_iter_date_time(&field), Qt::UTC);
-    case BSON_TYPE_BINARY: {
-        const uint8_t* data = nullptr;
-        bson_iter_binary(&field, nullptr, &size, &data);
-        return QByteArray(reinterpret_cast<const char*>(data), size);
-    }
-    case BSON_TYPE_DOCUMENT:
-        return bson_iter_recurse(&field, &children) ? readMap(children) : QVariantMap();
-    case BSON_TYPE_ARRAY: {
-        QVariantList list;
-        if (bson_iter_recurse(&field, &children)) {
-            while (bson_iter_next(&children))
-                list.append(readValue(children));
-        }
-        return list;
-    }
-    default:
-        return values::null();
-    }
 }
 
 } // namespace mongo

@@ -37,17 +37,7 @@ private:
     std::unique_ptr<bson_t, Destroy> m_document;
 };
 
-/// Turns documents into maps. Those read by one reader share their keys' memory.
-class BsonReader {
-public:
-    QVariantMap read(const bson_t& document);
-
-private:
-    QVariantMap readMap(bson_iter_t& fields);
-    QVariant readValue(const bson_iter_t& field);
-    const QString& key(const bson_iter_t& field);
-
-    QHash<QByteArray, QString> m_keys;
-};
+/// Turns a document into a map. The keys that a thread reads are kept, and their texts shared by every map it makes.
+QVariantMap toVariantMap(const bson_t& document);
 
 } // namespace mongo

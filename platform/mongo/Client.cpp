@@ -69,9 +69,8 @@ Result<QVariantList> Collection::find(const Filter& filter, const FindOptions& o
         const Handle<mongoc_cursor_t> cursor(
             mongoc_collection_find_with_opts(collection.get(), query->get(), settings->get(), nullptr),
             mongoc_cursor_destroy);
-        BsonReader reader;
         for (const bson_t* document = nullptr; mongoc_cursor_next(cursor.get(), &document);)
-            documents.append(reader.read(*document));
+            documents.append(toVariantMap(*document));
         return !mongoc_cursor_error(cursor.get(), error);
     }));
     return documents;

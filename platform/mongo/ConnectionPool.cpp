@@ -104,7 +104,7 @@ Result<QVariantMap> ConnectionPool::run(const QByteArray& database, const char* 
         bson_t reply;
         const bool ran =
             mongoc_client_command_simple(client, database.constData(), command->get(), nullptr, &reply, error);
-        answer = BsonReader().read(reply);
+        answer = toVariantMap(reply);
         bson_destroy(&reply);
         return ran;
     }));
