@@ -245,16 +245,33 @@ std::vector<std::string> requiredTexts(const Pattern& pattern)
     return texts;
 }
 
+namespace {
+
+/// Nothing where the query is to search every column: FTS5 reads a filter for each entry, so one of all of them
+/// only costs.
+std::string columnFilter(const std::vector<int>& columns, size_t columnCount)
+{
+    if (std::set<int>(columns.begin(), columns.end()).size() >= columnCount)
+        return {};
+    std::string filter = "{";
+    for (const int column : columns)
+        filter += (filter.size() > 1 ? " c" : "c") + std::to_string(column);
+    return filter + "} : ";
+}
+
+std::string phraseOf(std::string_view text)
+{
+    std::string phrase = "\"";
+    for (const char byte : text)
+        phrase += byte == '"' ? std::string("\"\"") : std::string(1, byte);
+    return phrase + '"';
+}
+
+} // namespace
+
 std::string columnQuery(const std::vector<int>& columns, size_t columnCount, const std::vector<std::string>& texts)
 {
-    // A filter of every column only costs: FTS5 reads it for each entry.
-    std::string filter;
-    if (std::set<int>(columns.begin(), columns.end()).size() < columnCount) {
-        filter = "{";
-        for (const int column : columns)
-            filter += (filter.size() > 1 ? " c" : "c") + std::to_string(column);
-        filter += "} : ";
-    }
+    const std::string filter = columnFilter(columns, columnCount);
     // The index only narrows, so that a text's trigrams need not be looked up as a phrase, nor each of them: those
     // that cover it side by side, and its last, find much the same rows from far fewer entries.
     std::string query;
@@ -263,17 +280,20 @@ std::string columnQuery(const std::vector<int>& columns, size_t columnCount, con
         const qsizetype last = characters.size() - qsizetype(kShortestLookup);
         for (qsizetype start = 0; start <= last; start = start == last ? last + 1 : std::min(start + 3, last)) {
             const QList<uint> trigram = characters.sliced(start, qsizetype(kShortestLookup));
-            const std::string bytes =
-                QString::fromUcs4(reinterpret_cast<const char32_t*>(trigram.constData()), trigram.size()).toStdString();
             if (!query.empty())
                 query += " AND ";
-            query += filter + '"';
-            for (const char byte : bytes)
-                query += byte == '"' ? std::string("\"\"") : std::string(1, byte);
-            query += '"';
+            query += filter +
+                     phraseOf(QString::fromUcs4(reinterpret_cast<const char32_t*>(trigram.constData()), trigram.size())
+                                  .toStdString());
         }
     }
     return query;
+}
+
+std::string phraseQuery(const std::vector<int>& columns, size_t columnCount, const std::string& text)
+{
+    // The trigram tokenizer makes a phrase of every trigram of the text, each following the one before in one column.
+    return columnFilter(columns, columnCount) + phraseOf(text);
 }
 
 } // namespace docserver::text

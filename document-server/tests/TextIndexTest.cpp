@@ -155,13 +155,21 @@ TEST_F(DocumentServer, SearchesOfTheSearchFieldAgreeWithTheirPatternsAfterEveryK
         {{"name", "\u212Aite"}, {"trash", false}},                                       // the kelvin sign
         {{"name", 7}, {"tags", QVariantList{"a", QVariantList{"sun"}}}, {"trash", false}},
         {{"name", "plain"}, {"importfrompath", "/media/Studio B"}, {"trash", false}},
+        // Every trigram of "sunset", but never the word in one value.
+        {{"name", "Setting sun"}, {"tags", QVariantList{"suns", "et"}}, {"trash", false}},
+        {{"name", "Sun"}, {"tags", "set"}, {"importfrompath", "/sun/set"}, {"trash", false}},
     };
+    // The fields in one text index, as the catalog makes it, and in two, as it made them before.
     const mongo::Collection indexed = client.collection("corvix.indexed");
+    const mongo::Collection split = client.collection("corvix.split");
     ASSERT_OK(assets.insertMany(documents));
-    ASSERT_OK(indexed.insertMany(documents));
-    ASSERT_OK(indexed.createIndex({"trash"}));
-    ASSERT_OK(indexed.createTextIndex("search_text", {"name", "tags", "fileext"}));
-    ASSERT_OK(indexed.createTextIndex("search_text_importfrompath", {"importfrompath"})); // as the catalog adds one
+    for (const mongo::Collection& collection : {indexed, split}) {
+        ASSERT_OK(collection.insertMany(documents));
+        ASSERT_OK(collection.createIndex({"trash"}));
+    }
+    ASSERT_OK(indexed.createTextIndex("search_texts", {"name", "tags", "fileext", "importfrompath"}));
+    ASSERT_OK(split.createTextIndex("search_text", {"name", "tags", "fileext"}));
+    ASSERT_OK(split.createTextIndex("search_text_importfrompath", {"importfrompath"}));
 
     const auto searched = [](const QString& text, bool withoutMarks, const QStringList& fields) {
         QVariantList any;
@@ -186,20 +194,22 @@ TEST_F(DocumentServer, SearchesOfTheSearchFieldAgreeWithTheirPatternsAfterEveryK
             SCOPED_TRACE(round +
                          (" " + QJsonDocument::fromVariant(filter).toJson(QJsonDocument::Compact)).toStdString());
             const QStringList expected = namesOf(assets.find(filter));
-            EXPECT_EQ(namesOf(indexed.find(filter)), expected);
-            EXPECT_EQ(indexed.count(filter).valueOr(-1), expected.size());
+            for (const mongo::Collection& collection : {indexed, split}) {
+                EXPECT_EQ(namesOf(collection.find(filter)), expected);
+                EXPECT_EQ(collection.count(filter).valueOr(-1), expected.size());
+            }
         }
     };
     check("as stored");
 
-    for (const mongo::Collection& collection : {assets, indexed}) {
+    for (const mongo::Collection& collection : {assets, indexed, split}) {
         ASSERT_OK(collection.updateOne({{"name", "plain"}}, {{"name", "Sunny K\u00f8ge"}}));  // becomes loose
         ASSERT_OK(collection.updateOne({{"name", "\u0130stanbul"}}, {{"name", "Istanbul"}})); // and plain again
         ASSERT_OK(collection.updateOne({{"name", "Café at dawn"}}, {{"trash", true}}));       // to the trash
         ASSERT_OK(collection.remove({{"name", "SUNSET.mov"}}));
     }
     EXPECT_EQ(namesOf(indexed.find(searched("sun", true, all))),
-              (QStringList{"Istanbul", "Sunny K\u00f8ge", "Sunset over the bay"}));
+              (QStringList{"Istanbul", "Setting sun", "Sun", "Sunny K\u00f8ge", "Sunset over the bay"}));
     check("after changes");
 }
 
