@@ -300,3 +300,27 @@ TEST_F(DocumentServer, RebuildsAMissingOrDamagedIndexInsteadOfTrustingIt)
     ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
     EXPECT_EQ(assets.count(kestrels).valueOr(-1), 46);
 }
+
+TEST_F(DocumentServer, DropsAnIndexByNameAndSearchesGoOnWithoutIt)
+{
+    for (int number = 0; number < 30; ++number)
+        ASSERT_OK(assets.insert({{"name", QString("Sunset %1").arg(number)}, {"n", number}}));
+    ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
+    ASSERT_OK(assets.createIndex({"n"}));
+    const mongo::Filter sunsets{{"name", regex("sunset", "i")}};
+
+    ASSERT_OK(assets.dropIndex("search_text"));
+    EXPECT_EQ(*assets.indexNames(), (QStringList{"_id_", "n_1"}));
+    EXPECT_EQ(assets.count(sunsets).valueOr(-1), 30);
+    ASSERT_OK(assets.insert({{"name", "Sunset again"}, {"n", 30}}));
+
+    // Made again under the same name, it holds the documents as they are now.
+    ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
+    EXPECT_EQ(assets.count(sunsets).valueOr(-1), 31);
+    EXPECT_EQ(assets.count({{"n", QVariantMap{{"$gte", 25}}}}).valueOr(-1), 6);
+
+    EXPECT_EQ(support::errorCode(assets.dropIndex("search_text_importfrompath")), 27);
+    EXPECT_EQ(support::errorCode(assets.dropIndex("_id_")), 72);
+    EXPECT_EQ(support::errorCode(client.collection("corvix.none").dropIndex("n_1")), 26);
+    EXPECT_EQ(assets.indexNames()->size(), 3);
+}
