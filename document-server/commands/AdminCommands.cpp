@@ -124,7 +124,9 @@ Result<Builder> dropIndexes(Context& context, const Request& request)
         if (!collection->exists())
             return failure(Code::NamespaceNotFound, "There is no such collection", target->text());
         for (const std::string& name : names) {
-            if (name == "_id_" || name == "*")
+            if (name == "*")
+                return failure(Code::CommandNotSupported, "Indexes are dropped by their names, not all at once");
+            if (name == "_id_")
                 return failure(Code::InvalidOptions, "The index on _id can't be dropped", name);
             if (std::ranges::find(collection->indexes(), name, &Index::name) == collection->indexes().end())
                 return failure(Code::IndexNotFound, "There is no index of this name", name);
