@@ -11,7 +11,7 @@ namespace bench {
 namespace {
 
 /// Raise it when the assets or the server's file format change, so that the kept fixtures are made again.
-const QString kVersion = QStringLiteral("4");
+const QString kVersion = QStringLiteral("5");
 
 const QStringList kWords = {"beach",  "sunset", "interview", "city",  "aerial", "night", "forest", "crowd",
                             "studio", "market", "harbour",   "train", "winter", "close", "wide",   "river"};
@@ -76,7 +76,7 @@ Result<> fillDatabase(const QString& folder, int count)
         RETURN_IF_FAILED(assets.createIndex({key}));
     // Those that the catalog server adds.
     RETURN_IF_FAILED(assets.createIndex({"rating", mongo::Order::Descending}));
-    RETURN_IF_FAILED(assets.createTextIndex("search_text", {"name", "tags", "fileext"}));
+    RETURN_IF_FAILED(assets.createTextIndex("search_field_text", {"name", "tags", "fileext", "importfrompath"}));
     return expect(server->stop(), "the server to shut down");
 }
 

@@ -15,8 +15,14 @@ namespace server {
 
 namespace {
 
-/// The index of the texts that the search field looks for.
-const QString kTextIndexName = QStringLiteral("search_text");
+/// The index of the texts that the search field looks for: all of its fields in one, so that a word is one lookup.
+const QString kTextIndexName = QStringLiteral("search_field_text");
+
+/// Before each of the other fields that the search field is told to look in, as their text indexes are named.
+const QString kFieldTextIndexPrefix = QStringLiteral("search_text_");
+
+/// What libraries made before had in its place: the same without the source path, and one of that field alone.
+const QStringList kFormerTextIndexNames{QStringLiteral("search_text"), QStringLiteral("search_text_importfrompath")};
 
 bool prepareFolder(const QString& folder, DXLibrary::Creation creation)
 {
@@ -178,9 +184,9 @@ Result<> DXLibrary::setupIndexes() const
         {kDXAssetProject, Ascending},
         {"group", Ascending},
     };
-    // The fields of the search field. `mongod` scans for texts all the same, since its text index looks up words, not
-    // parts of them.
-    const QStringList searched{kDXAssetName, kDXAssetTags, kDXAssetFileExtension};
+    // The fields of the search field, with the source path that it searches unless the user has turned that off.
+    // `mongod` scans for texts all the same, since its text index looks up words, not parts of them.
+    const QStringList searched{kDXAssetName, kDXAssetTags, kDXAssetFileExtension, kDXAssetImportFromPath};
 
     const auto client = mongoConnection();
     RETURN_IF_FAILED(client);
@@ -196,6 +202,11 @@ Result<> DXLibrary::setupIndexes() const
     const QList<mongo::SortKey> newestUntrashed{{kDXAssetTrash, Ascending}, {kDXAssetImportDate, Descending}};
     if (!present.contains(kDXAssetTrash + "_1_" + kDXAssetImportDate + "_-1"))
         missing << [=] { return assets.createCompoundIndex(newestUntrashed); };
+    // Gone before the new one comes, as `mongod` keeps one text index to a collection.
+    for (const QString& former : kFormerTextIndexNames) {
+        if (present.contains(former))
+            missing << [=] { return assets.dropIndex(former); };
+    }
     if (!present.contains(kTextIndexName))
         missing << [=] { return assets.createTextIndex(kTextIndexName, searched); };
     missing << [=] { return annotations.createIndex({kDXAnnotationAssetID, Ascending}); };
@@ -235,7 +246,7 @@ void DXLibrary::indexTextFields(const QStringList& fields) const
     static dispatch::Queue indexing;
     indexing.post([assets = *assets, added] {
         for (const QString& field : added) {
-            if (const auto made = assets.createTextIndex(kTextIndexName + '_' + field, {field}); !made)
+            if (const auto made = assets.createTextIndex(kFieldTextIndexPrefix + field, {field}); !made)
                 logLine("%@", made.error()); // that field's searches are only slower for it
         }
     });

@@ -243,40 +243,47 @@ TEST(CatalogHost, PrintsCredentialsAndEndsWithItsInput)
 TEST_F(Service, FindsTextsThroughIndexesThatEveryLaunchCompletes)
 {
     ASSERT_OK(assets().insertMany({{{"name", "Heron at dusk"}, {"tags", QVariantList{"bird"}}, {"trash", false}},
-                                   {{"name", "Pier"}, {"dc", QVariantMap{{"description", "a grey heron"}}}}}));
+                                   {{"name", "Pier"}, {"dc", QVariantMap{{"description", "a grey heron"}}}},
+                                   {{"name", "Jetty"}, {"importfrompath", "/cards/Heron/A001.mov"}}}));
     const auto found = [&](const QString& query) {
         return catalog.post(library.path("assets/search"), {{"query", query}})["total"].toInt();
     };
     const auto indexes = [&] { return assets().indexNames().valueOr({}); };
     EXPECT_THAT(indexes(),
-                testing::IsSupersetOf({"search_text", "rating_-1", "importdate_-1", "trash_1_importdate_-1"}));
-    EXPECT_EQ(found("name CONTAINS 'Heron' OR tags CONTAINS 'Heron' OR fileext CONTAINS 'Heron'"), 1);
+                testing::IsSupersetOf({"search_field_text", "rating_-1", "importdate_-1", "trash_1_importdate_-1"}));
+    const QString searchField =
+        "name CONTAINS[cd] 'heron' OR tags CONTAINS[cd] 'heron' OR fileext CONTAINS[cd] 'heron' "
+        "OR importfrompath CONTAINS[cd] 'heron'";
+    EXPECT_EQ(found(searchField), 2);
 
     // A field that the search field was told to look in as well gets an index of its own after its first search.
     EXPECT_EQ(found("name CONTAINS 'heron' OR dc.description CONTAINS 'heron'"), 1);
     EXPECT_TRUE(waitUntil([&] { return indexes().contains("search_text_dc.description"); }));
     EXPECT_EQ(found("dc.description CONTAINS 'grey heron'"), 1);
 
-    // Those that went missing while the database was stopped, or that a library made before them lacks, are made
-    // at its next launch, from the documents.
+    // A library made before has the search field's fields in two text indexes, and lacks the compound one: its next
+    // launch drops those, and makes the new ones from the documents.
+    ASSERT_OK(assets().createTextIndex("search_text", {"name", "tags", "fileext"}));
+    ASSERT_OK(assets().createTextIndex("search_text_importfrompath", {"importfrompath"}));
     ASSERT_OK(catalog.control().call(terminateLibraryForDBName, {library.dbName}));
     {
         auto database = sqlite::Database::open(databaseFolder + "/documents.sqlite");
         ASSERT_OK(database);
         ASSERT_EQ((*database)
-                      ->execute("DELETE FROM indexes WHERE name IN (CAST('search_text' AS BLOB), "
+                      ->execute("DELETE FROM indexes WHERE name IN (CAST('search_field_text' AS BLOB), "
                                 "CAST('trash_1_importdate_-1' AS BLOB))")
                       .valueOr(0),
                   2);
     }
     indexing.set({});
     ASSERT_OK(catalog.control().call(launchLibraryForDBName, {library.dbName}));
-    EXPECT_THAT(indexes(), testing::IsSupersetOf({"search_text", "trash_1_importdate_-1"}));
-    EXPECT_TRUE(waitUntil([&] {
-        return indexing.get() == QList<double>{0, 1.0 / 3, 2.0 / 3, 1};
-    })) << indexing.get().size();
-    EXPECT_EQ(found("name CONTAINS 'Heron' AND trash == false"), 1);
-    EXPECT_EQ(assets().count().valueOr(-1), 2);
+    EXPECT_THAT(indexes(), testing::IsSupersetOf({"search_field_text", "trash_1_importdate_-1"}));
+    EXPECT_FALSE(indexes().contains("search_text") || indexes().contains("search_text_importfrompath"));
+    EXPECT_TRUE(waitUntil([&] { return indexing.get() == QList<double>{0, 0.2, 0.4, 0.6, 0.8, 1}; }))
+        << indexing.get().size();
+    EXPECT_EQ(found(searchField + " AND trash == false"), 1);
+    EXPECT_EQ(found(searchField), 2);
+    EXPECT_EQ(assets().count().valueOr(-1), 3);
 }
 
 TEST_F(Service, WritesAPageAsJsonJustAsItsValuesWouldBe)

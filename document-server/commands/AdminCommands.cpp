@@ -100,6 +100,45 @@ Result<Builder> createIndexes(Context& context, const Request& request)
     return reply;
 }
 
+Result<Builder> dropIndexes(Context& context, const Request& request)
+{
+    const auto target = request.target();
+    RETURN_IF_FAILED(target);
+    // A name, or a list of them.
+    std::vector<std::string> names;
+    const Value asked = request.body["index"];
+    if (asked.type == Type::Text)
+        names.emplace_back(asked.text());
+    else if (asked.type == Type::Array)
+        for (const Field& name : asked.document()) {
+            if (name.value.type != Type::Text)
+                return failure(Code::TypeMismatch, "An index to drop is given by its name");
+            names.emplace_back(name.value.text());
+        }
+    else
+        return failure(Code::TypeMismatch, "An index to drop is given by its name");
+    Builder reply;
+    RETURN_IF_FAILED(context.store.write([&](sqlite::Database& database) -> Result<> {
+        auto collection = Collection::open(database, *target);
+        RETURN_IF_FAILED(collection);
+        if (!collection->exists())
+            return failure(Code::NamespaceNotFound, "There is no such collection", target->text());
+        for (const std::string& name : names) {
+            if (name == "*")
+                return failure(Code::CommandNotSupported, "Indexes are dropped by their names, not all at once");
+            if (name == "_id_")
+                return failure(Code::InvalidOptions, "The index on _id can't be dropped", name);
+            if (std::ranges::find(collection->indexes(), name, &Index::name) == collection->indexes().end())
+                return failure(Code::IndexNotFound, "There is no index of this name", name);
+        }
+        reply.addInt32("nIndexesWas", qint32(collection->indexes().size()));
+        for (const std::string& name : names)
+            RETURN_IF_FAILED(collection->dropIndex(name));
+        return {};
+    }));
+    return reply;
+}
+
 Result<Builder> listIndexes(Context& context, const Request& request)
 {
     const auto target = request.target();

@@ -23,6 +23,7 @@ const CommandEntry kCommands[] = {
     {"update", commands::update, "updates ordered"},
     {"delete", commands::remove, "deletes ordered"},
     {"createIndexes", commands::createIndexes, "indexes"},
+    {"dropIndexes", commands::dropIndexes, "index"},
     {"listIndexes", commands::listIndexes, "cursor"},
     {"listCollections", commands::listCollections, "filter nameOnly authorizedCollections cursor"},
     {"hello", commands::hello},

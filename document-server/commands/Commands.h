@@ -44,6 +44,7 @@ Result<Builder> remove(Context& context, const Request& request);
 Result<Builder> hello(Context& context, const Request& request);
 Result<Builder> ping(Context& context, const Request& request);
 Result<Builder> createIndexes(Context& context, const Request& request);
+Result<Builder> dropIndexes(Context& context, const Request& request);
 Result<Builder> listIndexes(Context& context, const Request& request);
 Result<Builder> listCollections(Context& context, const Request& request);
 Result<Builder> fsync(Context& context, const Request& request);

@@ -668,6 +668,19 @@ Result<> Collection::addIndex(const std::string& name, Document specification)
     return markIndexesChanged();
 }
 
+Result<> Collection::dropIndex(const std::string& name)
+{
+    const auto index = std::ranges::find(*m_indexes, name, &Index::name);
+    if (index == m_indexes->end() || name == "_id_")
+        return {};
+    RETURN_IF_FAILED(m_database->execute("DELETE FROM indexes WHERE id = ?", {index->id}));
+    // An FTS5 table takes the tables that it keeps its entries in with it.
+    RETURN_IF_FAILED(m_database->executeScript("DROP TABLE IF EXISTS " + index->table + "; DROP TABLE IF EXISTS " +
+                                               looseTable(index->table)));
+    RETURN_IF_FAILED(loadIndexes());
+    return markIndexesChanged();
+}
+
 Result<bool> Collection::fillTextIndexes()
 {
     // A step takes a few tens of milliseconds, which is as long as a write waits for it.

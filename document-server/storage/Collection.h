@@ -123,6 +123,8 @@ public:
     Result<> remove(RowId row, Document document);
     /// A text index is only begun: `fillTextIndexes` builds it.
     Result<> addIndex(const std::string& name, Document specification);
+    /// Forgets the index and its tables. The one on "_id" stays.
+    Result<> dropIndex(const std::string& name);
 
     /// Adds the next documents to the text indexes that are being built; true once none is left to build. Each call
     /// is a transaction of its own, so that writes go on between them.

@@ -247,11 +247,11 @@ std::vector<std::string> requiredTexts(const Pattern& pattern)
 
 namespace {
 
-/// Limits a query to some of the index's columns; nothing where they are all of them, which would only cost: FTS5
-/// reads the filter for each entry.
+/// Nothing where the query is to search every column: FTS5 reads a filter for each entry, so one of all of them
+/// only costs.
 std::string columnFilter(const std::vector<int>& columns, size_t columnCount)
 {
-    if (std::set<int>(columns.begin(), columns.end()).size() == columnCount)
+    if (std::set<int>(columns.begin(), columns.end()).size() >= columnCount)
         return {};
     std::string filter = "{";
     for (const int column : columns)
@@ -259,12 +259,12 @@ std::string columnFilter(const std::vector<int>& columns, size_t columnCount)
     return filter + "} : ";
 }
 
-std::string phrase(std::string_view text)
+std::string phraseOf(std::string_view text)
 {
-    std::string quoted = "\"";
+    std::string phrase = "\"";
     for (const char byte : text)
-        quoted += byte == '"' ? std::string("\"\"") : std::string(1, byte);
-    return quoted + '"';
+        phrase += byte == '"' ? std::string("\"\"") : std::string(1, byte);
+    return phrase + '"';
 }
 
 } // namespace
@@ -280,20 +280,20 @@ std::string columnQuery(const std::vector<int>& columns, size_t columnCount, con
         const qsizetype last = characters.size() - qsizetype(kShortestLookup);
         for (qsizetype start = 0; start <= last; start = start == last ? last + 1 : std::min(start + 3, last)) {
             const QList<uint> trigram = characters.sliced(start, qsizetype(kShortestLookup));
-            const std::string bytes =
-                QString::fromUcs4(reinterpret_cast<const char32_t*>(trigram.constData()), trigram.size()).toStdString();
             if (!query.empty())
                 query += " AND ";
-            query += filter + phrase(bytes);
+            query += filter +
+                     phraseOf(QString::fromUcs4(reinterpret_cast<const char32_t*>(trigram.constData()), trigram.size())
+                                  .toStdString());
         }
     }
     return query;
 }
 
-std::string phraseQuery(const std::vector<int>& columns, size_t columnCount, const std::string& folded)
+std::string phraseQuery(const std::vector<int>& columns, size_t columnCount, const std::string& text)
 {
-    // All of its trigrams in a row, within one column: the text itself.
-    return columnFilter(columns, columnCount) + phrase(folded);
+    // The trigram tokenizer makes a phrase of every trigram of the text, each following the one before in one column.
+    return columnFilter(columns, columnCount) + phraseOf(text);
 }
 
 } // namespace docserver::text

@@ -25,8 +25,8 @@ std::vector<std::string> requiredTexts(const Pattern& pattern);
 /// for an index of `columnCount` columns.
 std::string columnQuery(const std::vector<int>& columns, size_t columnCount, const std::vector<std::string>& texts);
 
-/// An FTS5 query that finds exactly the rows in one of whose columns the folded text lies, where it is at least
-/// `kShortestLookup` characters long and holds no separator of a column's texts.
-std::string phraseQuery(const std::vector<int>& columns, size_t columnCount, const std::string& folded);
+/// An FTS5 query that finds exactly the rows whose folded `text`, of `kShortestLookup` characters or more, lies in one
+/// of those columns, unbroken.
+std::string phraseQuery(const std::vector<int>& columns, size_t columnCount, const std::string& text);
 
 } // namespace docserver::text

@@ -155,14 +155,21 @@ TEST_F(DocumentServer, SearchesOfTheSearchFieldAgreeWithTheirPatternsAfterEveryK
         {{"name", "\u212Aite"}, {"trash", false}},                                       // the kelvin sign
         {{"name", 7}, {"tags", QVariantList{"a", QVariantList{"sun"}}}, {"trash", false}},
         {{"name", "plain"}, {"importfrompath", "/media/Studio B"}, {"trash", false}},
-        {{"name", "Sunny settee"}, {"trash", false}}, // the trigrams that cover "sunset", but not the word
+        // Every trigram of "sunset", but never the word in one value.
+        {{"name", "Setting sun"}, {"tags", QVariantList{"suns", "et"}}, {"trash", false}},
+        {{"name", "Sun"}, {"tags", "set"}, {"importfrompath", "/sun/set"}, {"trash", false}},
     };
+    // The fields in one text index, as the catalog makes it, and in two, as it made them before.
     const mongo::Collection indexed = client.collection("corvix.indexed");
+    const mongo::Collection split = client.collection("corvix.split");
     ASSERT_OK(assets.insertMany(documents));
-    ASSERT_OK(indexed.insertMany(documents));
-    ASSERT_OK(indexed.createIndex({"trash"}));
-    ASSERT_OK(indexed.createTextIndex("search_text", {"name", "tags", "fileext"}));
-    ASSERT_OK(indexed.createTextIndex("search_text_importfrompath", {"importfrompath"})); // as the catalog adds one
+    for (const mongo::Collection& collection : {indexed, split}) {
+        ASSERT_OK(collection.insertMany(documents));
+        ASSERT_OK(collection.createIndex({"trash"}));
+    }
+    ASSERT_OK(indexed.createTextIndex("search_texts", {"name", "tags", "fileext", "importfrompath"}));
+    ASSERT_OK(split.createTextIndex("search_text", {"name", "tags", "fileext"}));
+    ASSERT_OK(split.createTextIndex("search_text_importfrompath", {"importfrompath"}));
 
     const auto searched = [](const QString& text, bool withoutMarks, const QStringList& fields) {
         QVariantList any;
@@ -187,20 +194,22 @@ TEST_F(DocumentServer, SearchesOfTheSearchFieldAgreeWithTheirPatternsAfterEveryK
             SCOPED_TRACE(round +
                          (" " + QJsonDocument::fromVariant(filter).toJson(QJsonDocument::Compact)).toStdString());
             const QStringList expected = namesOf(assets.find(filter));
-            EXPECT_EQ(namesOf(indexed.find(filter)), expected);
-            EXPECT_EQ(indexed.count(filter).valueOr(-1), expected.size());
+            for (const mongo::Collection& collection : {indexed, split}) {
+                EXPECT_EQ(namesOf(collection.find(filter)), expected);
+                EXPECT_EQ(collection.count(filter).valueOr(-1), expected.size());
+            }
         }
     };
     check("as stored");
 
-    for (const mongo::Collection& collection : {assets, indexed}) {
+    for (const mongo::Collection& collection : {assets, indexed, split}) {
         ASSERT_OK(collection.updateOne({{"name", "plain"}}, {{"name", "Sunny K\u00f8ge"}}));  // becomes loose
         ASSERT_OK(collection.updateOne({{"name", "\u0130stanbul"}}, {{"name", "Istanbul"}})); // and plain again
         ASSERT_OK(collection.updateOne({{"name", "Café at dawn"}}, {{"trash", true}}));       // to the trash
         ASSERT_OK(collection.remove({{"name", "SUNSET.mov"}}));
     }
     EXPECT_EQ(namesOf(indexed.find(searched("sun", true, all))),
-              (QStringList{"Istanbul", "Sunny K\u00f8ge", "Sunny settee", "Sunset over the bay"}));
+              (QStringList{"Istanbul", "Setting sun", "Sun", "Sunny K\u00f8ge", "Sunset over the bay"}));
     check("after changes");
 }
 
@@ -290,4 +299,28 @@ TEST_F(DocumentServer, RebuildsAMissingOrDamagedIndexInsteadOfTrustingIt)
     EXPECT_EQ(assets.count(kestrels).valueOr(-1), 46);
     ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
     EXPECT_EQ(assets.count(kestrels).valueOr(-1), 46);
+}
+
+TEST_F(DocumentServer, DropsAnIndexByNameAndSearchesGoOnWithoutIt)
+{
+    for (int number = 0; number < 30; ++number)
+        ASSERT_OK(assets.insert({{"name", QString("Sunset %1").arg(number)}, {"n", number}}));
+    ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
+    ASSERT_OK(assets.createIndex({"n"}));
+    const mongo::Filter sunsets{{"name", regex("sunset", "i")}};
+
+    ASSERT_OK(assets.dropIndex("search_text"));
+    EXPECT_EQ(*assets.indexNames(), (QStringList{"_id_", "n_1"}));
+    EXPECT_EQ(assets.count(sunsets).valueOr(-1), 30);
+    ASSERT_OK(assets.insert({{"name", "Sunset again"}, {"n", 30}}));
+
+    // Made again under the same name, it holds the documents as they are now.
+    ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
+    EXPECT_EQ(assets.count(sunsets).valueOr(-1), 31);
+    EXPECT_EQ(assets.count({{"n", QVariantMap{{"$gte", 25}}}}).valueOr(-1), 6);
+
+    EXPECT_EQ(support::errorCode(assets.dropIndex("search_text_importfrompath")), 27);
+    EXPECT_EQ(support::errorCode(assets.dropIndex("_id_")), 72);
+    EXPECT_EQ(support::errorCode(client.collection("corvix.none").dropIndex("n_1")), 26);
+    EXPECT_EQ(assets.indexNames()->size(), 3);
 }

@@ -203,6 +203,11 @@ Result<> Collection::createTextIndex(const QString& name, const QStringList& fie
     return withoutReply(m_pool->run(m_database, "createIndexes", QString(m_name), {{"indexes", QVariantList{index}}}));
 }
 
+Result<> Collection::dropIndex(const QString& name) const
+{
+    return withoutReply(m_pool->run(m_database, "dropIndexes", QString(m_name), {{"index", name}}));
+}
+
 Result<QStringList> Collection::indexNames() const
 {
     const auto reply = m_pool->run(m_database, "listIndexes", QString(m_name));

@@ -68,6 +68,9 @@ public:
     /// such index to a collection and searches it only with its own text operator.
     Result<> createTextIndex(const QString& name, const QStringList& fields) const;
 
+    /// Drops the index of this name, which must exist.
+    Result<> dropIndex(const QString& name) const;
+
     /// The names of the collection's indexes.
     Result<QStringList> indexNames() const;
 
