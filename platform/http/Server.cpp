@@ -21,9 +21,16 @@ namespace http {
 namespace {
 
 constexpr unsigned kIdleSeconds = 300;
-constexpr size_t kConnectionMemory = 512 * 1024;
+// Each connection's own memory, which libmicrohttpd zeroes whole after every request. It holds a request's header
+// (so a header of more than about 100 KB is refused with 431), each read of its body, and each chunk of a streamed
+// reply; at this size uploads and large pages go as fast as with more.
+constexpr size_t kConnectionMemory = 128 * 1024;
+// A refused body up to this size is read to its end before the answer; a larger one is answered at once.
+constexpr qint64 kLargestDrainedBody = 2 * 1024 * 1024;
 constexpr size_t kFormBufferSize = 256 * 1024;
-constexpr size_t kStreamBlockSize = 64 * 1024;
+// A reply of unknown length is written in chunks into the connection's memory, which leaves the reply's own block,
+// zeroed for each reply, unused: it stays small.
+constexpr size_t kStreamBlockSize = 4 * 1024;
 
 using NativeResponse = std::unique_ptr<MHD_Response, decltype(&MHD_destroy_response)>;
 
@@ -243,7 +250,7 @@ private:
         // Answering now closes the connection, and a client that is still sending may lose the answer with it.
         // So a small body is read to its end first.
         const bool clientWaits = m_request.headers.contains("Expect");
-        if (m_refusal && (clientWaits || announcedSize > 4 * static_cast<qint64>(kConnectionMemory)))
+        if (m_refusal && (clientWaits || announcedSize > kLargestDrainedBody))
             return answer(*m_refusal);
         return MHD_YES;
     }

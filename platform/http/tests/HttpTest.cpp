@@ -92,6 +92,8 @@ TEST(Http, CarriesPathQueryCredentialsAndBody)
     EXPECT_EQ(seen.method, "POST");
     request.body = QByteArray(11, 'x');
     EXPECT_EQ(send(request)->status, 413);
+    // A large header still fits in a connection's memory.
+    EXPECT_EQ(send({.url = addressOf(*server), .headers = {{"X-Large", QString(64 * 1024, 'h')}}})->status, 200);
     EXPECT_EQ(send({addressOf(*server, "/throw")})->status, 500);
     EXPECT_EQ(errorCode(Server::start({.port = server->port()})), EADDRINUSE);
     EXPECT_EQ(errorCode(send({formatText("http://127.0.0.1:%d/", reservePort())})), CannotConnectToHost);
