@@ -106,6 +106,38 @@ TEST(BsonJson, WritesEachKindAsClientsReadIt)
         EXPECT_EQ(written(fill), json);
 }
 
+/// A document whose bytes don't add up, or that holds a kind that stored assets don't, is written as libbson's own
+/// reading of it gives.
+TEST(BsonJson, WritesOddDocumentsAsLibbsonReadsThem)
+{
+    const auto bytes = [](std::initializer_list<int> values) {
+        QByteArray document;
+        for (const int value : values)
+            document += char(value);
+        return document;
+    };
+    const struct {
+        QByteArray document;
+        QByteArray json;
+    } cases[] = {
+        {bytes({15, 0, 0, 0, 2, 'a', 0, 3, 0, 0, 0, 'x', 'y', 0, 0}), R"({"a":"xy"})"},
+        {bytes({15, 0, 0, 0, 2, 'a', 0, 50, 0, 0, 0, 'x', 'y', 0, 0}), "{}"},
+        {bytes({15, 0, 0, 0, 2, 'a', 0, 3, 0, 0, 0, 'x', 'y', 'z', 0}), "{}"},
+        {bytes({9, 0, 0, 0, 8, 'b', 0, 2, 0}), "{}"},
+        {bytes({16, 0, 0, 0, 0x11, 't', 0, 1, 0, 0, 0, 2, 0, 0, 0, 0}), R"({"t":null})"},
+        {bytes({21, 0, 0, 0, 16, 'n', 0, 7, 0, 0, 0, 3, 'd', 0, 6, 0, 0, 0, 10, 0, 0}), R"({"n":7,"d":{}})"},
+        {bytes({21, 0, 0, 0, 16, 'n', 0, 7, 0, 0, 0, 3, 'd', 0, 9, 0, 0, 0, 10, 0, 0}), R"({"n":7})"},
+    };
+    for (const auto& [document, json] : cases) {
+        bson_t stored;
+        ASSERT_TRUE(
+            bson_init_static(&stored, reinterpret_cast<const uint8_t*>(document.constData()), size_t(document.size())));
+        QByteArray written;
+        EXPECT_TRUE(mongo::appendJson(written, stored));
+        EXPECT_EQ(written, json) << document.toHex().toStdString();
+    }
+}
+
 /// Texts are escaped as Qt's writer escapes them, wherever the character that needs it falls, in keys as in values.
 TEST(BsonJson, EscapesTextsAsQtsWriterDoes)
 {
