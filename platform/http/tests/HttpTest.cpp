@@ -280,6 +280,35 @@ TEST(Http, StreamsABodyAndClosesTheConnectionWhenItBreaksOff)
     EXPECT_EQ(fetchAsOlderClient("/breaks").split('\r').first(), "HTTP/1.1 500 Internal Server Error");
 }
 
+/// A streamed body that ends soon goes out whole with its length, one that fails before anything is sent gets an
+/// error status, and a long one still goes out in chunks.
+TEST(Http, SendsAShortStreamedBodyWhole)
+{
+    const auto piecesOf = [](QList<Result<QByteArray>> pieces) {
+        return ServerResponse::withStream(
+            [pieces = std::make_shared<QList<Result<QByteArray>>>(std::move(pieces))]() -> Result<QByteArray> {
+                return pieces->isEmpty() ? QByteArray() : pieces->takeFirst();
+            },
+            "text/plain");
+    };
+    const QByteArray large(200'000, 'l');
+    const auto server = *Server::start({.loopbackOnly = true, .handle = [&](const ServerRequest& request) {
+                                            if (request.path == "/short")
+                                                return piecesOf({QByteArray("ab"), QByteArray("cd")});
+                                            if (request.path == "/fails")
+                                                return piecesOf({Error::posix(EIO, "on purpose")});
+                                            return piecesOf({large, large, large});
+                                        }});
+    const Response brief = *send({addressOf(*server, "/short")});
+    EXPECT_EQ(brief.body, "abcd");
+    EXPECT_EQ(brief.headers.value("content-length"), "4");
+    EXPECT_EQ(brief.headers.value("content-type"), "text/plain");
+    EXPECT_EQ(send({addressOf(*server, "/fails")})->status, 500);
+    const Response lengthy = *send({addressOf(*server, "/long")});
+    EXPECT_TRUE(lengthy.body == large.repeated(3));
+    EXPECT_EQ(lengthy.headers.value("transfer-encoding"), "chunked");
+}
+
 TEST(Download, ContinuesAPartialFileUnlessTheServersHasChanged)
 {
     const QString served = makeFile("served.mov", QByteArray(20'000'000, 'a'));
