@@ -141,7 +141,10 @@ TEST(BsonJson, WritesOddDocumentsAsLibbsonReadsThem)
 /// Texts are escaped as Qt's writer escapes them, wherever the character that needs it falls, in keys as in values.
 TEST(BsonJson, EscapesTextsAsQtsWriterDoes)
 {
-    QList<QByteArray> texts{"", "plain ASCII", "ü 撮影 🎬 and more after them", QByteArray(10'000, 'a')};
+    QByteArray lengthy(10'000, 'a');
+    for (const qsizetype at : {0, 4095, 4096, 4097, 8191, 9999})
+        lengthy[at] = "\"\\\n\x1f"[at % 4];
+    QList<QByteArray> texts{"", "plain ASCII", "ü 撮影 🎬 and more after them", lengthy};
     for (int byte = 1; byte < 0x80; ++byte) {
         for (int at = 0; at < 18; ++at) {
             QByteArray text = "abcdefghijklmnopqr";
@@ -149,8 +152,6 @@ TEST(BsonJson, EscapesTextsAsQtsWriterDoes)
             texts << text;
         }
     }
-    for (const qsizetype at : {0, 4095, 4096, 4097, 8191, 9999})
-        texts.last()[at] = "\"\\\n\x1f"[at % 4];
     for (const QByteArray& text : texts) {
         const QString readable = QString::fromUtf8(text);
         for (const QByteArray& key : {QByteArray("t"), text}) {
