@@ -291,10 +291,10 @@ private:
         // Without chunks a body ends where the connection does, so a client of HTTP/1.0 would take a streamed body
         // that breaks off for a whole one. It gets the whole body with its length, or none. A body that ends within
         // its first piece or so, as most do, goes out that way too: in one write, where chunks take several.
-        if (response.stream)
-            response = gathered(std::move(response), m_request.version == MHD_HTTP_VERSION_1_0
-                                                         ? std::numeric_limits<qsizetype>::max()
-                                                         : kLargestGatheredBody);
+        if (response.stream && m_request.version == MHD_HTTP_VERSION_1_0)
+            response = gathered(std::move(response), std::numeric_limits<qsizetype>::max());
+        else if (response.stream)
+            response = gathered(std::move(response), kLargestGatheredBody);
         const NativeResponse native = response.stream ? fromStream(std::move(response.stream), response.body)
                                       : response.filePath.isEmpty()
                                           ? fromBytes(response.body)
@@ -305,14 +305,19 @@ private:
     }
 
     /// Reads a streamed body into `body` until it ends, and then lets go of the stream, or until it holds `most`
-    /// bytes, which are then the beginning of the stream. A failure before anything is sent gives 500.
+    /// bytes, which are then the beginning of the stream. A body without an end gives 500; one with chunks breaks off
+    /// after what was read, as it would have had it been sent as it came.
     static ServerResponse gathered(ServerResponse response, qsizetype most)
     {
         while (response.body.size() < most) {
-            const Result<QByteArray> piece = response.stream();
-            if (!piece) {
+            Result<QByteArray> piece = response.stream();
+            if (!piece && most == std::numeric_limits<qsizetype>::max()) {
                 logLine("A reply broke off before its end:%@", piece.error());
                 return ServerResponse::withStatus(MHD_HTTP_INTERNAL_SERVER_ERROR);
+            }
+            if (!piece) {
+                response.stream = [failure = std::move(piece)] { return failure; };
+                return response;
             }
             if (piece->isEmpty()) {
                 response.stream = {};

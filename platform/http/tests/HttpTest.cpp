@@ -280,8 +280,8 @@ TEST(Http, StreamsABodyAndClosesTheConnectionWhenItBreaksOff)
     EXPECT_EQ(fetchAsOlderClient("/breaks").split('\r').first(), "HTTP/1.1 500 Internal Server Error");
 }
 
-/// A streamed body that ends soon goes out whole with its length, one that fails before anything is sent gets an
-/// error status, and a long one still goes out in chunks.
+/// A streamed body that ends soon goes out whole with its length, one that fails at once still breaks off, and a long
+/// one still goes out in chunks.
 TEST(Http, SendsAShortStreamedBodyWhole)
 {
     const auto piecesOf = [](QList<Result<QByteArray>> pieces) {
@@ -303,7 +303,7 @@ TEST(Http, SendsAShortStreamedBodyWhole)
     EXPECT_EQ(brief.body, "abcd");
     EXPECT_EQ(brief.headers.value("content-length"), "4");
     EXPECT_EQ(brief.headers.value("content-type"), "text/plain");
-    EXPECT_EQ(send({addressOf(*server, "/fails")})->status, 500);
+    EXPECT_EQ(errorCode(send({addressOf(*server, "/fails")})), ConnectionLost);
     const Response lengthy = *send({addressOf(*server, "/long")});
     EXPECT_TRUE(lengthy.body == large.repeated(3));
     EXPECT_EQ(lengthy.headers.value("transfer-encoding"), "chunked");
