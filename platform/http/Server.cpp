@@ -292,9 +292,9 @@ private:
         // that breaks off for a whole one. It gets the whole body with its length, or none. A body that ends within
         // its first piece or so, as most do, goes out that way too: in one write, where chunks take several.
         if (response.stream && m_request.version == MHD_HTTP_VERSION_1_0)
-            response = gathered(std::move(response), std::numeric_limits<qsizetype>::max());
+            response = gathered(std::move(response), std::numeric_limits<qsizetype>::max(), false);
         else if (response.stream)
-            response = gathered(std::move(response), kLargestGatheredBody);
+            response = gathered(std::move(response), kLargestGatheredBody, true);
         const NativeResponse native = response.stream ? fromStream(std::move(response.stream), response.body)
                                       : response.filePath.isEmpty()
                                           ? fromBytes(response.body)
@@ -305,13 +305,13 @@ private:
     }
 
     /// Reads a streamed body into `body` until it ends, and then lets go of the stream, or until it holds `most`
-    /// bytes, which are then the beginning of the stream. A body without an end gives 500; one with chunks breaks off
-    /// after what was read, as it would have had it been sent as it came.
-    static ServerResponse gathered(ServerResponse response, qsizetype most)
+    /// bytes, which are then the beginning of the stream. On a failure, a body that `canBreakOff` goes on to break off
+    /// after what was read, as it would have had it been sent as it came; any other gives 500.
+    static ServerResponse gathered(ServerResponse response, qsizetype most, bool canBreakOff)
     {
         while (response.body.size() < most) {
             Result<QByteArray> piece = response.stream();
-            if (!piece && most == std::numeric_limits<qsizetype>::max()) {
+            if (!piece && !canBreakOff) {
                 logLine("A reply broke off before its end:%@", piece.error());
                 return ServerResponse::withStatus(MHD_HTTP_INTERNAL_SERVER_ERROR);
             }
