@@ -5,6 +5,9 @@
 #include <QJsonDocument>
 #include <QStringDecoder>
 
+#include <charconv>
+#include <cstring>
+#include <map>
 #include <unordered_map>
 
 namespace json {
@@ -83,23 +86,33 @@ private:
         if (++m_depth > kDeepest)
             return std::nullopt;
         ++m_at;
-        QVariantMap members;
+        std::map<QString, QVariant> members;
+        // Written from stored documents, the names mostly come in order. While they do, as their bytes show, each is
+        // placed after the last at once; `last` is the greatest name so far, when its bytes can tell its order.
+        std::string_view last;
+        Name* key = nullptr;
         if (!take('}')) {
             do {
                 skipBlanks();
-                auto key = m_at != m_end && *m_at == '"' ? name() : std::nullopt;
+                key = m_at != m_end && *m_at == '"' ? name(key) : nullptr;
                 if (!key || !take(':'))
                     return std::nullopt;
                 auto member = value();
                 if (!member)
                     return std::nullopt;
-                members.insert(std::move(*key), std::move(*member));
+                if (members.empty() || (!last.empty() && !key->plain.empty() && last < key->plain)) {
+                    members.emplace_hint(members.end(), key->text, std::move(*member));
+                    last = key->plain;
+                } else if (const auto placed = members.insert_or_assign(key->text, std::move(*member));
+                           std::next(placed.first) == members.end()) {
+                    last = key->plain;
+                }
             } while (take(','));
             if (!take('}'))
                 return std::nullopt;
         }
         --m_depth;
-        return members;
+        return QVariantMap(std::move(members));
     }
 
     std::optional<QVariant> array()
@@ -124,6 +137,17 @@ private:
 
     static bool isDigit(char character) { return character >= '0' && character <= '9'; }
 
+    static constexpr uint64_t kOnes = 0x0101010101010101;
+    static constexpr uint64_t kHighBits = 0x8080808080808080;
+
+    /// Whether any of the 8 bytes of `word` is a quote, a backslash or a control character.
+    static bool needsCloserLook(uint64_t word)
+    {
+        const auto hasZero = [](uint64_t bytes) { return (bytes - kOnes) & ~bytes & kHighBits; };
+        const uint64_t control = (word - kOnes * 0x20) & ~word & kHighBits;
+        return (hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\')) | control) != 0;
+    }
+
     std::optional<QVariant> number()
     {
         const char* const start = m_at;
@@ -146,13 +170,13 @@ private:
         }
         if (m_at != m_end && (*m_at == 'e' || *m_at == 'E'))
             return std::nullopt;
-        const QByteArrayView written(start, m_at - start);
-        bool ok = false;
         if (isWhole) {
-            const qint64 whole = written.toLongLong(&ok);
-            return ok ? std::optional<QVariant>(whole) : std::nullopt;
+            qint64 whole = 0;
+            const auto [end, failure] = std::from_chars(start, m_at, whole);
+            return failure == std::errc() && end == m_at ? std::optional<QVariant>(whole) : std::nullopt;
         }
-        const double decimal = written.toDouble(&ok);
+        bool ok = false;
+        const double decimal = QByteArrayView(start, m_at - start).toDouble(&ok);
         return ok && std::isfinite(decimal) ? std::optional<QVariant>(decimal) : std::nullopt;
     }
 
@@ -181,24 +205,64 @@ private:
         return char16_t(unit);
     }
 
-    /// A member's name: the names of the many objects of a reply repeat, and share one copy.
-    std::optional<QString> name()
+    /// A member's name, of which the many objects of a reply share one copy.
+    struct Name {
+        QString text;
+        std::string_view plain; ///< Its bytes, when they are ASCII without escapes; they sort as the text does.
+        Name* next = nullptr;   ///< The name that followed it last time.
+    };
+
+    /// The names of the objects of a reply repeat, mostly in the same order: each is first guessed to be the name that
+    /// followed `previous` before, then looked up by its bytes, and only made when it is new.
+    Name* name(Name* previous)
     {
+        if (previous && previous->next && isAt(previous->next->plain)) {
+            m_at += previous->next->plain.size() + 2;
+            return previous->next;
+        }
         const char* const start = m_at;
-        auto read = text();
-        if (!read)
-            return std::nullopt;
-        const std::string_view written(start, size_t(m_at - start));
-        const auto [known, isNew] = m_names.try_emplace(written, *read);
-        return known->second;
+        const char* end = start + 1;
+        while (end != m_end && *end != '"' && *end != '\\' && uchar(*end) >= 0x20 && uchar(*end) < 0x80)
+            ++end;
+        const bool isPlain = end != m_end && *end == '"';
+        const std::string_view plain =
+            isPlain ? std::string_view(start + 1, size_t(end - start - 1)) : std::string_view();
+        Name* found = nullptr;
+        if (const auto known = isPlain ? m_names.find(plain) : m_names.end(); known != m_names.end()) {
+            m_at = end + 1;
+            found = &known->second;
+        } else {
+            auto read = text();
+            if (!read)
+                return nullptr;
+            // An escaped name is kept by its bytes too, quotes and all, which no plain name's bytes hold.
+            const std::string_view written = isPlain ? plain : std::string_view(start, size_t(m_at - start));
+            found = &m_names.try_emplace(written, Name{std::move(*read), plain}).first->second;
+        }
+        if (previous)
+            previous->next = found;
+        return found;
+    }
+
+    /// Whether the text at hand is `plain` between quotes.
+    bool isAt(std::string_view plain) const
+    {
+        const auto size = qsizetype(plain.size());
+        return size > 0 && m_end - m_at >= size + 2 && m_at[size + 1] == '"' &&
+               std::memcmp(m_at + 1, plain.data(), plain.size()) == 0;
     }
 
     /// At the opening quote.
     std::optional<QString> text()
     {
-        // Most texts have no escapes, and are made at once.
+        // Most texts have no escapes, and are made at once. Eight bytes at a time are looked at while none of them
+        // ends the text or needs a closer look.
         const char* end = ++m_at;
-        bool isASCII = true;
+        uint64_t highBits = 0;
+        for (uint64_t word = 0; m_end - end >= 8 && (std::memcpy(&word, end, sizeof word), !needsCloserLook(word));
+             end += sizeof word)
+            highBits |= word;
+        bool isASCII = (highBits & kHighBits) == 0;
         while (end != m_end && *end != '"' && *end != '\\' && uchar(*end) >= 0x20) {
             isASCII = isASCII && (*end & 0x80) == 0;
             ++end;
@@ -290,7 +354,7 @@ private:
     const char* m_at;
     const char* const m_end;
     int m_depth = 0;
-    std::unordered_map<std::string_view, QString> m_names;
+    std::unordered_map<std::string_view, Name> m_names;
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <microhttpd.h>
 #include <sys/stat.h>
 
@@ -21,9 +22,18 @@ namespace http {
 namespace {
 
 constexpr unsigned kIdleSeconds = 300;
-constexpr size_t kConnectionMemory = 512 * 1024;
+// Each connection's own memory, which libmicrohttpd zeroes whole after every request. It holds a request's header
+// (so a header of more than about 100 KB is refused with 431), each read of its body, and each chunk of a streamed
+// reply; at this size uploads and large pages go as fast as with more.
+constexpr size_t kConnectionMemory = 128 * 1024;
+// A refused body up to this size is read to its end before the answer; a larger one is answered at once.
+constexpr qint64 kLargestDrainedBody = 2 * 1024 * 1024;
 constexpr size_t kFormBufferSize = 256 * 1024;
-constexpr size_t kStreamBlockSize = 64 * 1024;
+// A streamed body that ends within this many bytes is sent whole, with its length.
+constexpr qsizetype kLargestGatheredBody = 256 * 1024;
+// A reply of unknown length is written in chunks into the connection's memory, which leaves the reply's own block,
+// zeroed for each reply, unused: it stays small.
+constexpr size_t kStreamBlockSize = 4 * 1024;
 
 using NativeResponse = std::unique_ptr<MHD_Response, decltype(&MHD_destroy_response)>;
 
@@ -81,7 +91,8 @@ NativeResponse fromBytes(const QByteArray& body)
 /// Copies the pieces of a streamed body into libmicrohttpd's buffer, asking for the next when one is used up.
 class StreamReader {
 public:
-    explicit StreamReader(BodyStream stream) : m_stream(std::move(stream)) {}
+    /// `first` is the beginning of the body, already read from `stream`.
+    StreamReader(BodyStream stream, QByteArray first) : m_stream(std::move(stream)), m_piece(std::move(first)) {}
 
     static ssize_t read(void* self, uint64_t, char* buffer, size_t most)
     {
@@ -120,10 +131,10 @@ private:
     qsizetype m_offset = 0;
 };
 
-NativeResponse fromStream(BodyStream stream)
+NativeResponse fromStream(BodyStream stream, QByteArray first)
 {
     // Of unknown size, it goes out in chunks, and only its last chunk tells a client that the body is whole.
-    auto* reader = new StreamReader(std::move(stream));
+    auto* reader = new StreamReader(std::move(stream), std::move(first));
     MHD_Response* response = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, kStreamBlockSize, StreamReader::read,
                                                                reader, StreamReader::destroy);
     if (!response)
@@ -243,7 +254,7 @@ private:
         // Answering now closes the connection, and a client that is still sending may lose the answer with it.
         // So a small body is read to its end first.
         const bool clientWaits = m_request.headers.contains("Expect");
-        if (m_refusal && (clientWaits || announcedSize > 4 * static_cast<qint64>(kConnectionMemory)))
+        if (m_refusal && (clientWaits || announcedSize > kLargestDrainedBody))
             return answer(*m_refusal);
         return MHD_YES;
     }
@@ -278,10 +289,13 @@ private:
     MHD_Result answer(ServerResponse response)
     {
         // Without chunks a body ends where the connection does, so a client of HTTP/1.0 would take a streamed body
-        // that breaks off for a whole one. It gets the whole body with its length, or none.
+        // that breaks off for a whole one. It gets the whole body with its length, or none. A body that ends within
+        // its first piece or so, as most do, goes out that way too: in one write, where chunks take several.
         if (response.stream && m_request.version == MHD_HTTP_VERSION_1_0)
-            response = collected(std::move(response));
-        const NativeResponse native = response.stream ? fromStream(std::move(response.stream))
+            response = gathered(std::move(response), std::numeric_limits<qsizetype>::max(), false);
+        else if (response.stream)
+            response = gathered(std::move(response), kLargestGatheredBody, true);
+        const NativeResponse native = response.stream ? fromStream(std::move(response.stream), response.body)
                                       : response.filePath.isEmpty()
                                           ? fromBytes(response.body)
                                           : fromFile(response, m_request.headers.value("Range"));
@@ -290,19 +304,28 @@ private:
         return MHD_queue_response(m_connection, response.status, native.get());
     }
 
-    static ServerResponse collected(ServerResponse response)
+    /// Reads a streamed body into `body` until it ends, and then lets go of the stream, or until it holds `most`
+    /// bytes, which are then the beginning of the stream. On a failure, a body that `canBreakOff` goes on to break off
+    /// after what was read, as it would have had it been sent as it came; any other gives 500.
+    static ServerResponse gathered(ServerResponse response, qsizetype most, bool canBreakOff)
     {
-        const BodyStream stream = std::exchange(response.stream, {});
-        for (;;) {
-            const Result<QByteArray> piece = stream();
-            if (!piece) {
+        while (response.body.size() < most) {
+            Result<QByteArray> piece = response.stream();
+            if (!piece && !canBreakOff) {
                 logLine("A reply broke off before its end:%@", piece.error());
                 return ServerResponse::withStatus(MHD_HTTP_INTERNAL_SERVER_ERROR);
             }
-            if (piece->isEmpty())
+            if (!piece) {
+                response.stream = [failure = std::move(piece)] { return failure; };
                 return response;
+            }
+            if (piece->isEmpty()) {
+                response.stream = {};
+                return response;
+            }
             response.body += *piece;
         }
+        return response;
     }
 
     const Server::Options& m_options;

@@ -37,7 +37,8 @@ struct ServerResponse {
     /// Anything but a readable regular file gives 404.
     QString filePath;
 
-    /// When set, the body is what this gives, of a length told by nobody in advance, in place of `body`.
+    /// When set, the body is what this gives, of a length told by nobody in advance, in place of `body`. A body that
+    /// ends within its first 256 KB goes out whole with its length, and so does any to a client of HTTP/1.0.
     BodyStream stream;
 
     static ServerResponse withStatus(int status, const QByteArray& text = {});

@@ -1,81 +1,231 @@
 #include "platform/mongo/BsonJson.h"
 
-#include "platform/mongo/Bson.h"
+#include <QLocale>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace mongo {
 namespace {
 
-void appendText(QByteArray& json, const char* text, uint32_t length)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    json += '"';
-    const char* run = text;
-    const auto flush = [&](const char* end) { json.append(run, end - run); };
-    for (const char* at = text; at < text + length; ++at) {
-        const auto byte = static_cast<unsigned char>(*at);
-        if (byte >= 0x20 && byte != '"' && byte != '\\')
-            continue;
-        flush(at);
-        run = at + 1;
-        switch (byte) {
-        case '"':
-            json += "\\\"";
-            break;
-        case '\\':
-            json += "\\\\";
-            break;
-        case '\b':
-            json += "\\b";
-            break;
-        case '\f':
-            json += "\\f";
-            break;
-        case '\n':
-            json += "\\n";
-            break;
-        case '\r':
-            json += "\\r";
-            break;
-        case '\t':
-            json += "\\t";
-            break;
-        default:
-            json += "\\u00";
-            json += kHex[byte >> 4];
-            json += kHex[byte & 0xf];
-        }
+/// Writes straight into the room at the end of a byte array, which grows as a vector's does, and leaves the array
+/// holding exactly what was written. A page's documents are written one after another into the same array, so that
+/// after its first few each costs no allocation.
+class Output {
+public:
+    explicit Output(QByteArray& json) : m_json(json), m_size(json.size())
+    {
+        if (m_json.capacity() > m_size)
+            open(m_json.capacity());
     }
-    flush(text + length);
-    json += '"';
+
+    ~Output() { m_json.resize(m_size); }
+
+    Q_DISABLE_COPY_MOVE(Output)
+
+    /// At least `count` bytes that may be written, at the end of what was written.
+    char* room(qsizetype count)
+    {
+        if (m_end - m_size < count)
+            open(std::max(m_size + count, 2 * m_end));
+        return m_data + m_size;
+    }
+
+    /// Counts what was written into `room`, up to `at`.
+    void wrote(const char* at) { m_size = at - m_data; }
+
+    qsizetype size() const { return m_size; }
+
+    /// Forgets what was written after the first `size` bytes.
+    void rewind(qsizetype size) { m_size = size; }
+
+    void put(char byte)
+    {
+        *room(1) = byte;
+        ++m_size;
+    }
+
+    void put(std::string_view text)
+    {
+        std::memcpy(room(qsizetype(text.size())), text.data(), text.size());
+        m_size += qsizetype(text.size());
+    }
+
+private:
+    static constexpr qsizetype kSmallest = 4096;
+
+    void open(qsizetype size)
+    {
+        // QByteArray leaves the bytes that a resize adds unwritten.
+        m_json.resize(m_size);
+        m_json.reserve(std::max(size, kSmallest));
+        m_json.resize(m_json.capacity());
+        m_data = m_json.data();
+        m_end = m_json.size();
+    }
+
+    QByteArray& m_json;
+    qsizetype m_size;
+    char* m_data = nullptr;
+    qsizetype m_end = 0;
+};
+
+/// Whether any of the 8 bytes of `word` is a quote, a backslash or a control character, which a JSON text escapes.
+constexpr uint64_t kOnes = 0x0101010101010101;
+
+bool needsEscape(uint64_t word)
+{
+    constexpr uint64_t kHighs = 0x8080808080808080;
+    const auto hasZero = [](uint64_t bytes) { return (bytes - kOnes) & ~bytes & kHighs; };
+    const uint64_t control = (word - kOnes * 0x20) & ~word & kHighs;
+    return (hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\')) | control) != 0;
 }
 
-bool appendValue(QByteArray& json, const bson_iter_t& field);
+/// Writes `byte` escaped, or as it is when it needs no escape.
+char* putCharacter(char* at, unsigned char byte)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (byte >= 0x20 && byte != '"' && byte != '\\') {
+        *at++ = char(byte);
+        return at;
+    }
+    *at++ = '\\';
+    switch (byte) {
+    case '"':
+    case '\\':
+        *at++ = char(byte);
+        break;
+    case '\b':
+        *at++ = 'b';
+        break;
+    case '\f':
+        *at++ = 'f';
+        break;
+    case '\n':
+        *at++ = 'n';
+        break;
+    case '\r':
+        *at++ = 'r';
+        break;
+    case '\t':
+        *at++ = 't';
+        break;
+    default:
+        *at++ = 'u';
+        *at++ = '0';
+        *at++ = '0';
+        *at++ = kHex[byte >> 4];
+        *at++ = kHex[byte & 0xf];
+    }
+    return at;
+}
 
-bool appendMembers(QByteArray& json, const bson_iter_t& container, bool isArray)
+void appendText(Output& json, const char* text, size_t length)
+{
+    // Each byte becomes at most six ("\u001f"); the room is asked for a stretch at a time, so that a long text
+    // never needs six times its size at once.
+    constexpr size_t kStretch = 4096;
+    constexpr size_t kMostPerByte = 6;
+    constexpr size_t kWord = sizeof(uint64_t);
+    const char* from = text;
+    const char* const end = text + length;
+    char* at = json.room(qsizetype(2 + kWord + kMostPerByte * std::min(length, kStretch)));
+    *at++ = '"';
+    for (;;) {
+        const char* const stretchEnd = from + std::min(kStretch, size_t(end - from));
+        while (size_t(stretchEnd - from) >= kWord) {
+            uint64_t word = 0;
+            std::memcpy(&word, from, kWord);
+            if (needsEscape(word)) {
+                for (const char* const wordEnd = from + kWord; from != wordEnd; ++from)
+                    at = putCharacter(at, static_cast<unsigned char>(*from));
+            } else {
+                std::memcpy(at, &word, kWord);
+                at += kWord;
+                from += kWord;
+            }
+        }
+        // The last few bytes as one word too, filled up with a letter; the room has space for all of it.
+        if (const size_t tail = size_t(stretchEnd - from); tail > 0) {
+            uint64_t word = kOnes * 'a';
+            std::memcpy(&word, from, tail);
+            if (needsEscape(word)) {
+                while (from != stretchEnd)
+                    at = putCharacter(at, static_cast<unsigned char>(*from++));
+            } else {
+                std::memcpy(at, &word, kWord);
+                at += tail;
+                from += tail;
+            }
+        }
+        if (from == end)
+            break;
+        json.wrote(at);
+        at = json.room(qsizetype(1 + kWord + kMostPerByte * std::min(size_t(end - from), kStretch)));
+    }
+    *at++ = '"';
+    json.wrote(at);
+}
+
+void appendInteger(Output& json, qint64 number)
+{
+    constexpr qsizetype kMostDigits = 20; // with the sign
+    char* const at = json.room(kMostDigits);
+    json.wrote(std::to_chars(at, at + kMostDigits, number).ptr);
+}
+
+/// False for a number that JSON can't hold.
+bool appendDouble(Output& json, double number)
+{
+    if (!std::isfinite(number))
+        return false;
+    // As QJsonDocument writes it: a whole number within a double's exact range without a fraction.
+    constexpr double kExactLimit = 9007199254740992.0;
+    if (std::trunc(number) == number && std::abs(number) <= kExactLimit)
+        appendInteger(json, qint64(number));
+    else
+        json.put(QByteArray::number(number, 'g', QLocale::FloatingPointShortest).toStdString());
+    return true;
+}
+
+void appendObjectId(Output& json, const bson_oid_t& id)
+{
+    // Its hexadecimal digits between quotes; libbson ends them with a zero byte, which the closing quote replaces.
+    constexpr qsizetype kDigits = 24;
+    char* const at = json.room(kDigits + 3);
+    at[0] = '"';
+    bson_oid_to_string(&id, at + 1);
+    at[kDigits + 1] = '"';
+    json.wrote(at + kDigits + 2);
+}
+
+bool appendValue(Output& json, const bson_iter_t& field);
+
+/// The members of a document or an array, each key followed by its value.
+bool appendMembers(Output& json, const bson_iter_t& container, bool isArray)
 {
     bson_iter_t member;
-    json += isArray ? '[' : '{';
+    json.put(isArray ? '[' : '{');
     bool isFirst = true;
     if (bson_iter_recurse(&container, &member)) {
         while (bson_iter_next(&member)) {
             if (!isFirst)
-                json += ',';
+                json.put(',');
             isFirst = false;
             if (!isArray) {
                 appendText(json, bson_iter_key(&member), bson_iter_key_len(&member));
-                json += ':';
+                json.put(':');
             }
             if (!appendValue(json, member))
                 return false;
         }
     }
-    json += isArray ? ']' : '}';
+    json.put(isArray ? ']' : '}');
     return true;
 }
 
-bool appendValue(QByteArray& json, const bson_iter_t& field)
+bool appendValue(Output& json, const bson_iter_t& field)
 {
     uint32_t size = 0;
     switch (bson_iter_type(&field)) {
@@ -86,24 +236,15 @@ bool appendValue(QByteArray& json, const bson_iter_t& field)
     }
     case BSON_TYPE_INT32:
     case BSON_TYPE_INT64:
-        json += QByteArray::number(qint64(bson_iter_as_int64(&field)));
+        appendInteger(json, bson_iter_as_int64(&field));
         return true;
-    case BSON_TYPE_DOUBLE: {
-        const double number = bson_iter_double(&field);
-        if (!std::isfinite(number))
-            return false;
-        // As QJsonDocument writes it: a whole number within a double's exact range without a fraction.
-        constexpr double kExactLimit = 9007199254740992.0;
-        json += std::trunc(number) == number && std::abs(number) <= kExactLimit
-                    ? QByteArray::number(qint64(number))
-                    : QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
-        return true;
-    }
+    case BSON_TYPE_DOUBLE:
+        return appendDouble(json, bson_iter_double(&field));
     case BSON_TYPE_BOOL:
-        json += bson_iter_bool(&field) ? "true" : "false";
+        json.put(bson_iter_bool(&field) ? "true" : "false");
         return true;
     case BSON_TYPE_OID:
-        json += '"' + toText(*bson_iter_oid(&field)).toLatin1() + '"';
+        appendObjectId(json, *bson_iter_oid(&field));
         return true;
     case BSON_TYPE_DATE_TIME:
     case BSON_TYPE_BINARY:
@@ -113,31 +254,154 @@ bool appendValue(QByteArray& json, const bson_iter_t& field)
     case BSON_TYPE_ARRAY:
         return appendMembers(json, field, true);
     default:
-        json += "null";
+        json.put("null");
         return true;
     }
 }
+
+/// The whole document the general way, through libbson's iterator.
+bool appendIterated(Output& json, const bson_t& document)
+{
+    bson_iter_t top;
+    if (!bson_iter_init(&top, &document))
+        return false;
+    json.put('{');
+    bool isFirst = true;
+    while (bson_iter_next(&top)) {
+        if (!isFirst)
+            json.put(',');
+        isFirst = false;
+        appendText(json, bson_iter_key(&top), bson_iter_key_len(&top));
+        json.put(':');
+        if (!appendValue(json, top))
+            return false;
+    }
+    json.put('}');
+    return true;
+}
+
+/// Reads the stored bytes of a document directly, which spares a call into libbson for each step of each member.
+/// It writes only the kinds that stored assets hold, and gives up on any other, on any value that JSON can't hold
+/// and on bytes that don't add up, so that the general way writes that document as it always has.
+class DirectWriter {
+public:
+    explicit DirectWriter(Output& json) : m_json(json) {}
+
+    /// `bytes` are a whole document or array: its length, its members and a zero byte.
+    bool members(const uint8_t* bytes, size_t size, bool isArray)
+    {
+        if (size < kSmallest || readInt32(bytes) != int32_t(size) || bytes[size - 1] != 0)
+            return false;
+        const uint8_t* at = bytes + sizeof(int32_t);
+        const uint8_t* const end = bytes + size - 1;
+        m_json.put(isArray ? '[' : '{');
+        for (bool isFirst = true; at != end; isFirst = false) {
+            const uint8_t type = *at++;
+            const auto* const keyEnd = static_cast<const uint8_t*>(std::memchr(at, 0, size_t(end - at)));
+            if (!keyEnd)
+                return false;
+            if (!isFirst)
+                m_json.put(',');
+            if (!isArray) {
+                appendText(m_json, reinterpret_cast<const char*>(at), size_t(keyEnd - at));
+                m_json.put(':');
+            }
+            at = keyEnd + 1;
+            at = value(type, at, size_t(end - at));
+            if (!at)
+                return false;
+        }
+        m_json.put(isArray ? ']' : '}');
+        return true;
+    }
+
+private:
+    static constexpr size_t kSmallest = 5; // a length and a zero byte
+
+    static int32_t readInt32(const uint8_t* bytes)
+    {
+        int32_t number = 0;
+        std::memcpy(&number, bytes, sizeof number);
+        return int32_t(BSON_UINT32_FROM_LE(uint32_t(number)));
+    }
+
+    /// The value of a member of `type`, within the `left` bytes at `at`. Gives where the next member begins, or null.
+    const uint8_t* value(uint8_t type, const uint8_t* at, size_t left)
+    {
+        switch (type) {
+        case BSON_TYPE_UTF8: {
+            if (left < sizeof(int32_t))
+                return nullptr;
+            const int32_t length = readInt32(at); // with its zero byte
+            if (length < 1 || size_t(length) > left - sizeof(int32_t) || at[sizeof(int32_t) + length - 1] != 0)
+                return nullptr;
+            appendText(m_json, reinterpret_cast<const char*>(at + sizeof(int32_t)), size_t(length - 1));
+            return at + sizeof(int32_t) + length;
+        }
+        case BSON_TYPE_INT32:
+            if (left < sizeof(int32_t))
+                return nullptr;
+            appendInteger(m_json, readInt32(at));
+            return at + sizeof(int32_t);
+        case BSON_TYPE_INT64: {
+            int64_t number = 0;
+            if (left < sizeof number)
+                return nullptr;
+            std::memcpy(&number, at, sizeof number);
+            appendInteger(m_json, qint64(BSON_UINT64_FROM_LE(uint64_t(number))));
+            return at + sizeof number;
+        }
+        case BSON_TYPE_DOUBLE: {
+            double number = 0;
+            if (left < sizeof number)
+                return nullptr;
+            std::memcpy(&number, at, sizeof number);
+            return appendDouble(m_json, BSON_DOUBLE_FROM_LE(number)) ? at + sizeof number : nullptr;
+        }
+        case BSON_TYPE_BOOL:
+            if (left < 1 || *at > 1)
+                return nullptr;
+            m_json.put(*at ? "true" : "false");
+            return at + 1;
+        case BSON_TYPE_NULL:
+            m_json.put("null");
+            return at;
+        case BSON_TYPE_OID: {
+            bson_oid_t id;
+            if (left < sizeof id.bytes)
+                return nullptr;
+            std::memcpy(id.bytes, at, sizeof id.bytes);
+            appendObjectId(m_json, id);
+            return at + sizeof id.bytes;
+        }
+        case BSON_TYPE_DOCUMENT:
+        case BSON_TYPE_ARRAY: {
+            if (left < kSmallest)
+                return nullptr;
+            const int32_t length = readInt32(at);
+            if (length < int32_t(kSmallest) || size_t(length) > left ||
+                !members(at, size_t(length), type == BSON_TYPE_ARRAY))
+                return nullptr;
+            return at + length;
+        }
+        default:
+            return nullptr;
+        }
+    }
+
+    Output& m_json;
+};
 
 } // namespace
 
 bool appendJson(QByteArray& json, const bson_t& document)
 {
-    bson_iter_t top;
-    if (!bson_iter_init(&top, &document))
-        return false;
-    json += '{';
-    bool isFirst = true;
-    while (bson_iter_next(&top)) {
-        if (!isFirst)
-            json += ',';
-        isFirst = false;
-        appendText(json, bson_iter_key(&top), bson_iter_key_len(&top));
-        json += ':';
-        if (!appendValue(json, top))
-            return false;
-    }
-    json += '}';
-    return true;
+    Output output(json);
+    const qsizetype start = output.size();
+    if (DirectWriter(output).members(bson_get_data(&document), document.len, false))
+        return true;
+    output.rewind(start);
+    return appendIterated(output, document);
 }
 
 } // namespace mongo

@@ -8,7 +8,7 @@
 
 namespace mongo {
 
-/// Appends the document as a JSON object, as `BsonReader` and `QJsonDocument` together would write it: object IDs
+/// Appends the document as a JSON object, as `toVariantMap` and `QJsonDocument` together would write it: object IDs
 /// as their hexadecimal text, integers exact. False, with `json` partly appended, for a value that JSON can't hold
 /// (a date, binary data, or a number that is not finite).
 bool appendJson(QByteArray& json, const bson_t& document);

@@ -92,6 +92,8 @@ TEST(Http, CarriesPathQueryCredentialsAndBody)
     EXPECT_EQ(seen.method, "POST");
     request.body = QByteArray(11, 'x');
     EXPECT_EQ(send(request)->status, 413);
+    // A large header still fits in a connection's memory.
+    EXPECT_EQ(send({.url = addressOf(*server), .headers = {{"X-Large", QString(64 * 1024, 'h')}}})->status, 200);
     EXPECT_EQ(send({addressOf(*server, "/throw")})->status, 500);
     EXPECT_EQ(errorCode(Server::start({.port = server->port()})), EADDRINUSE);
     EXPECT_EQ(errorCode(send({formatText("http://127.0.0.1:%d/", reservePort())})), CannotConnectToHost);
@@ -276,6 +278,35 @@ TEST(Http, StreamsABodyAndClosesTheConnectionWhenItBreaksOff)
     EXPECT_TRUE(old.contains(formatText("\r\nContent-Length: %d\r\n", piece.size() * kPieces).toUtf8()));
     EXPECT_TRUE(old.endsWith(piece.repeated(kPieces)));
     EXPECT_EQ(fetchAsOlderClient("/breaks").split('\r').first(), "HTTP/1.1 500 Internal Server Error");
+}
+
+/// A streamed body that ends soon goes out whole with its length, one that fails at once still breaks off, and a long
+/// one still goes out in chunks.
+TEST(Http, SendsAShortStreamedBodyWhole)
+{
+    const auto piecesOf = [](QList<Result<QByteArray>> pieces) {
+        return ServerResponse::withStream(
+            [pieces = std::make_shared<QList<Result<QByteArray>>>(std::move(pieces))]() -> Result<QByteArray> {
+                return pieces->isEmpty() ? QByteArray() : pieces->takeFirst();
+            },
+            "text/plain");
+    };
+    const QByteArray large(200'000, 'l');
+    const auto server = *Server::start({.loopbackOnly = true, .handle = [&](const ServerRequest& request) {
+                                            if (request.path == "/short")
+                                                return piecesOf({QByteArray("ab"), QByteArray("cd")});
+                                            if (request.path == "/fails")
+                                                return piecesOf({Error::posix(EIO, "on purpose")});
+                                            return piecesOf({large, large, large});
+                                        }});
+    const Response brief = *send({addressOf(*server, "/short")});
+    EXPECT_EQ(brief.body, "abcd");
+    EXPECT_EQ(brief.headers.value("content-length"), "4");
+    EXPECT_EQ(brief.headers.value("content-type"), "text/plain");
+    EXPECT_EQ(errorCode(send({addressOf(*server, "/fails")})), ConnectionLost);
+    const Response lengthy = *send({addressOf(*server, "/long")});
+    EXPECT_TRUE(lengthy.body == large.repeated(3));
+    EXPECT_EQ(lengthy.headers.value("transfer-encoding"), "chunked");
 }
 
 TEST(Download, ContinuesAPartialFileUnlessTheServersHasChanged)
