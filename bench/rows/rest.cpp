@@ -10,10 +10,6 @@
 #include "platform/Paths.h"
 #include "service-links/request/DXBookmarkUtil.h"
 #include "service-links/request/Vocabulary.h"
-#include "service-links/request/Requests.h"
-#include "platform/Json.h"
-#include "platform/Files.h"
-#include <QElapsedTimer>
 #include "tests/catalog/TestCatalog.h"
 
 #include <atomic>
@@ -100,27 +96,6 @@ Result<> bench::run()
 
     if (wants("rest-text-case")) {
         const QVariantMap body{{"query", kTextSearch.arg(kCapitalisedTerm, "[cd]")}};
-        if (qEnvironmentVariableIsSet("PROBE")) {
-            std::vector<double> sends, decodes, servers;
-            const auto cpu = [](int pid) { const QStringList f = QString(files::read(QString("/proc/%1/stat").arg(pid)).valueOr({})).split(' '); return (f.value(13).toDouble() + f.value(14).toDouble()) * 10.0; };
-            const int docPid = catalog.serviceProcessID("CorvixDocumentServer"), catPid = int(catalog.control().peerProcessID());
-            const double doc0 = cpu(docPid), cat0 = cpu(catPid);
-            for (int i = 0; i < qEnvironmentVariableIntValue("PROBE"); ++i) {
-                if (qEnvironmentVariableIsSet("PROBE_WRITE")) catalog.postItems(library.path("assets/update"), {QVariantMap{{"_id", qEnvironmentVariable("PROBE_WRITE")}, {"note", newUUID()}}});
-                QElapsedTimer t; t.start();
-                http::Request built = catalog.request(library.path("assets/search"));
-                setJSONBody(built, QVariantMap{{"query", body["query"]}, {"limit", 100}});
-                const auto response = http::send(built);
-                const qint64 sent = t.nsecsElapsed();
-                const QVariantMap reply = json::parseObject(response->body).valueOr({});
-                const qint64 decoded = t.nsecsElapsed();
-                if (i==1) fprintf(stderr, "id %s\n", qPrintable(reply["items"].toList().value(0).toMap().value("_id").toString())); sends.push_back(sent/1e6); decodes.push_back((decoded-sent)/1e6); servers.push_back(reply["elapsed"].toDouble()*1e3);
-            }
-            for (auto* v : {&sends, &decodes, &servers}) std::ranges::sort(*v);
-            const size_t m = sends.size() / 2;
-            fprintf(stderr, "probe cpu per iteration: doc %.3f ms cat %.3f ms\n", (cpu(docPid) - doc0) / sends.size(), (cpu(catPid) - cat0) / sends.size());
-            fprintf(stderr, "probe median send %.3f ms decode %.3f ms server %.3f ms\n", sends[m], decodes[m], servers[m]);
-        }
         const auto floor = textFloor(kCapitalisedTerm, kCapitalisedCount);
         const auto found = timedSearch(catalog, library, body, kCapitalisedCount);
         RETURN_IF_FAILED(floor);

@@ -44,20 +44,6 @@ Result<> bench::run()
     // As the catalog server makes it when it opens a library.
     RETURN_IF_FAILED(assets.createCompoundIndex({{"trash"}, {"importdate", mongo::Order::Descending}}));
 
-    if (qEnvironmentVariableIsSet("PROBE")) {
-        const mongo::Filter filter = *mongo::translate(*Predicate::parse(qEnvironmentVariable("PROBE_QUERY", "(name CONTAINS[cd] 'osprey' OR tags CONTAINS[cd] 'osprey' OR fileext CONTAINS[cd] 'osprey') AND trash == false")));
-        std::vector<double> times;
-        for (int i = 0; i < qEnvironmentVariableIntValue("PROBE"); ++i) {
-            (void)assets.updateOne({}, {{"note", mongo::newObjectId()}});
-            const auto start = std::chrono::steady_clock::now();
-            const auto page = assets.find(filter, {.limit = kPageSize, .sort = {{"importdate", mongo::Order::Descending}}});
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            if (i == 0) fprintf(stderr, "found %d\n", int(page->size()));
-        }
-        std::ranges::sort(times);
-        fprintf(stderr, "probe find median %.3f ms p10 %.3f ms\n", times[times.size() / 2], times[times.size() / 10]);
-        return {};
-    }
     const auto pageBase = pageFloor(kPageSize);
     const auto page = firstPage(assets, "trash == false", kUntrashedCount);
     RETURN_IF_FAILED(pageBase);
