@@ -4,8 +4,6 @@
 #include "platform/predicate/TextMatching.h"
 
 #include <map>
-#include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace docserver {
@@ -168,21 +166,10 @@ std::optional<std::string> readCaselessText(const Pattern& pattern)
     return search->text.toLower().toStdString();
 }
 
-/// Read once for the last few dozen patterns, as a search plans it several times, and each count and page again.
 std::optional<std::string> caselessText(const Pattern& pattern)
 {
-    constexpr size_t kMostRemembered = 64;
-    static std::mutex mutex;
-    static std::unordered_map<std::string, std::optional<std::string>> remembered;
-    std::string key = pattern.options() + '/' + pattern.source();
-    if (const std::scoped_lock lock(mutex); remembered.contains(key))
-        return remembered.at(key);
-    auto text = readCaselessText(pattern);
-    const std::scoped_lock lock(mutex);
-    if (remembered.size() >= kMostRemembered)
-        remembered.clear();
-    remembered.emplace(std::move(key), text);
-    return text;
+    static PatternFacts<std::optional<std::string>> facts(readCaselessText);
+    return facts(pattern);
 }
 
 std::optional<PlainSearch> plainSearchOf(const Collection& collection, const Filter& filter)

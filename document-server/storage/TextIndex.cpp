@@ -1,8 +1,6 @@
 #include "document-server/storage/TextIndex.h"
 
-#include <mutex>
 #include <set>
-#include <unordered_map>
 
 namespace docserver::text {
 namespace {
@@ -229,20 +227,10 @@ std::vector<std::string> requiredTexts(const Pattern& pattern)
 {
     if (pattern.options().find('x') != std::string::npos) // Blanks and comments would be taken for text.
         return {};
-    // A search without regard to accents has long classes of letters, each folded: read once, as each count and page
-    // of one search asks again.
-    constexpr size_t kMostRemembered = 64;
-    static std::mutex mutex;
-    static std::unordered_map<std::string, std::vector<std::string>> remembered;
-    std::string key = pattern.options() + '/' + pattern.source();
-    if (const std::scoped_lock lock(mutex); remembered.contains(key))
-        return remembered.at(key);
-    std::vector<std::string> texts = RunReader(pattern).runs().value_or(std::vector<std::string>());
-    const std::scoped_lock lock(mutex);
-    if (remembered.size() >= kMostRemembered)
-        remembered.clear();
-    remembered.emplace(std::move(key), texts);
-    return texts;
+    // A search without regard to accents has long classes of letters, each folded: read once.
+    static PatternFacts<std::vector<std::string>> facts(
+        [](const Pattern& read) { return RunReader(read).runs().value_or(std::vector<std::string>()); });
+    return facts(pattern);
 }
 
 namespace {

@@ -25,6 +25,15 @@ QStringList namesOf(const Result<QVariantList>& documents)
     return documents ? names : QStringList{documents.error().description};
 }
 
+/// Documents named "<word> <n>", with a text index of their names and an ordered one of their numbers.
+void fillNumbered(const mongo::Collection& collection, const QString& word, int count)
+{
+    for (int number = 0; number < count; ++number)
+        ASSERT_OK(collection.insert({{"name", QString("%1 %2").arg(word).arg(number)}, {"n", number}}));
+    ASSERT_OK(collection.createTextIndex("search_text", {"name"}));
+    ASSERT_OK(collection.createIndex({"n"}));
+}
+
 } // namespace
 
 TEST(TextFolding, DropsCaseAndAccentsCharacterByCharacter)
@@ -248,10 +257,7 @@ TEST_F(DocumentServer, WritesGoOnWhileATextIndexIsBuiltAndItEndsWithAllOfThem)
 
 TEST_F(DocumentServer, RebuildsAMissingOrDamagedIndexInsteadOfTrustingIt)
 {
-    for (int number = 0; number < 50; ++number)
-        ASSERT_OK(assets.insert({{"name", QString("Kestrel %1").arg(number)}, {"n", number}}));
-    ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
-    ASSERT_OK(assets.createIndex({"n"}));
+    fillNumbered(assets, "Kestrel", 50);
     const mongo::Filter kestrels{{"name", regex("kestrel", "i")}};
     ASSERT_EQ(assets.count(kestrels).valueOr(-1), 50);
 
@@ -303,10 +309,7 @@ TEST_F(DocumentServer, RebuildsAMissingOrDamagedIndexInsteadOfTrustingIt)
 
 TEST_F(DocumentServer, DropsAnIndexByNameAndSearchesGoOnWithoutIt)
 {
-    for (int number = 0; number < 30; ++number)
-        ASSERT_OK(assets.insert({{"name", QString("Sunset %1").arg(number)}, {"n", number}}));
-    ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
-    ASSERT_OK(assets.createIndex({"n"}));
+    fillNumbered(assets, "Sunset", 30);
     const mongo::Filter sunsets{{"name", regex("sunset", "i")}};
 
     ASSERT_OK(assets.dropIndex("search_text"));
