@@ -29,6 +29,7 @@
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/Texts.h"
 #include "service-links/request/DXBookmarkUtil.h"
 #include "tests/app/AppTest.h"
 #include "tests/media/TestMedia.h"
@@ -459,6 +460,16 @@ TEST_F(MenuWalk, EveryEnabledCommandOfThePlayerDoesItsWork)
 
 TEST_F(MenuWalk, EveryItemOfTheBrowsersContextMenusDoesItsWork)
 {
+    // The movie gets its preview first: else the one that a walk asks for could end during the next walk, whose
+    // "Create Preview" would then read "Recreate Preview" before its turn.
+    prepare(ContentViewType::Thumbnail);
+    runCommand(CommandId::CreatePreview);
+    ASSERT_TRUE(waitUntil(
+        [] {
+            return commands::state(CommandId::CreatePreview).title ==
+                   LocalizedString("import.menu.recreatepreviewfile");
+        },
+        60s));
     for (const ContentViewType type : {ContentViewType::Thumbnail, ContentViewType::List, ContentViewType::Hybrid}) {
         const auto open = [&] {
             auto* view = app().find<DXContentViewController>()->resultView(type)->findChild<QAbstractItemView*>();
