@@ -251,14 +251,22 @@ protected:
     /// An item that a submenu holds goes by the titles on its way, joined by " > ".
     QStringList walkMenu(const std::function<void()>& setUp, const std::function<QMenu*()>& open)
     {
-        setUp();
-        QMenu* menu = open();
-        if (!menu)
+        const auto listed = [&]() -> std::optional<QStringList> {
+            setUp();
+            QMenu* menu = open();
+            if (!menu)
+                return std::nullopt;
+            const QStringList found = leaves(*menu, {});
+            menu->close();
+            return found;
+        };
+        std::optional<QStringList> first = listed();
+        if (!first)
             return {"no menu"};
-        const QStringList paths = leaves(*menu, {});
-        menu->close();
+        QStringList paths = *first;
         QStringList idle;
-        for (const QString& path : paths) {
+        for (qsizetype next = 0; next < paths.size(); ++next) {
+            const QString path = paths[next];
             setUp();
             const QString effect = effectOf([&]() -> QString {
                 QPointer<QMenu> shown = open();
@@ -279,6 +287,17 @@ protected:
                     shown->close();
                 return {};
             });
+            if (effect == "gone") {
+                // The menu changed since it was listed, as it does when the chosen asset's record, read again,
+                // arrives: what it shows now is walked too, and an item is gone only if it is still listed.
+                const QStringList now = listed().value_or(QStringList());
+                for (const QString& shown : now) {
+                    if (!paths.contains(shown))
+                        paths << shown;
+                }
+                if (!now.contains(path))
+                    continue;
+            }
             if (effect.isEmpty() || effect == "gone")
                 idle << path + " (" + (effect.isEmpty() ? "nothing" : effect) + ")";
         }
