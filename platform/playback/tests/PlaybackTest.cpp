@@ -93,21 +93,45 @@ INSTANTIATE_TEST_SUITE_P(Playback, EveryFormat,
 
 TEST_F(Playback, WhileItPlaysThePositionNamesTheFrameOnScreen)
 {
-    for (const Clip& clip : {Clip{.frames = 100}, Clip{.rate = "30000/1001", .frames = 100}}) {
+    struct Case {
+        Clip clip;
+        bool busyWindow = false; ///< now and then late to take a picture, as a window that draws much else
+    };
+    for (const auto& [clip, busyWindow] : {Case{{.frames = 100}}, Case{{.rate = "30000/1001", .frames = 100}},
+                                           Case{{.rate = "30000/1001", .frames = 100}, true}}) {
+        const std::string name = clip.rate.toStdString() + (busyWindow ? ", busy" : "");
         ASSERT_TRUE(load(makeNumberedClip("count.mp4", clip)));
         ASSERT_TRUE(restsOn(0));
         std::vector<std::pair<int, qint64>> wrong;
-        int shown = 0;
+        QSet<int> shown;
+        int onScreen = 0;
         const auto check = QObject::connect(&player, &DXMoviePlayer::pictureChanged, [&](const QImage& frame) {
-            ++shown;
-            if (frameNumberIn(frame) != player.position())
-                wrong.emplace_back(frameNumberIn(frame), player.position());
+            onScreen = frameNumberIn(frame);
+            shown.insert(onScreen);
+            if (onScreen != player.position())
+                wrong.emplace_back(onScreen, player.position());
+            if (busyWindow && shown.size() % 7 == 0)
+                QThread::msleep(60);
+        });
+        // The time label is drawn from the position once the window has handled what came: it may never name a
+        // frame that is not on screen by then.
+        const auto follow = QObject::connect(&player, &DXMoviePlayer::positionChanged, &player, [&] {
+            QMetaObject::invokeMethod(
+                &player,
+                [&] {
+                    if (player.rate() != 0 && onScreen != player.position())
+                        wrong.emplace_back(onScreen, player.position());
+                },
+                Qt::QueuedConnection);
         });
         player.setRate(1);
         ASSERT_TRUE(waitUntil([&] { return player.rate() == 0; }));
         QObject::disconnect(check);
-        EXPECT_GT(shown, 50) << clip.rate.toStdString();
-        EXPECT_THAT(wrong, testing::IsEmpty()) << clip.rate.toStdString() << ": frame shown, and position";
+        QObject::disconnect(follow);
+        EXPECT_GT(shown.size(), 50) << name;
+        EXPECT_TRUE(shown.contains(99)) << name << ": the last frame is shown";
+        EXPECT_THAT(wrong, testing::IsEmpty()) << name << ": frame shown, and position";
+        EXPECT_TRUE(restsOn(99)) << name;
     }
 }
 
