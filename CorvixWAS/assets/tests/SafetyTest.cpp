@@ -43,8 +43,10 @@ TEST_F(Safety, NetworkUsersReachOnlyGrantedFiles)
     const auto access = [&](const QString& path, const As& account) {
         return post("assets/access", {Map{{"path", path}}}, account);
     };
+    int links = 0;
     const auto link = [&](const QString& path) {
-        const QString id = create("link.txt", {{"importtype", 0}, {"importfrompath", path}}, user);
+        const QString name = QString("link %1.txt").arg(++links); // a record of each attempt holds its master
+        const QString id = create(name, {{"importtype", 0}, {"importfrompath", path}}, user);
         return codeOf(post("assets/upload", {withID(id)}, user));
     };
     for (const QString& path : {secret, disguised, QString(secret + ".missing"), DXBookmarkUtil::bookmarkPlist(),
@@ -96,8 +98,10 @@ TEST_F(Safety, AnUploaderTakesBackOnlyTheirOwnUnfinishedUpload)
     EXPECT_EQ(remove(own, ada), 0);
     EXPECT_FALSE(files::exists(ownFile));
 
-    for (const QString& path : {masterPath("others.txt"), masterPath("/others.txt"), QString("/Media/Master/2024")})
-        remove(create("trick", {{"masterpath", path}}, ada), ada);
+    for (const QString& path : {masterPath("others.txt"), masterPath("/others.txt"), QString("/Media/Master/2024")}) {
+        const Map trick{{"name", "trick"}, {"masterpath", path}};
+        EXPECT_EQ(codeOf(post("assets/create", {trick}, ada)), ErrorCodeInvalidParameter) << qPrintable(path);
+    }
     EXPECT_TRUE(files::exists(others));
 
     putFile(masterPath("done.txt"));
