@@ -105,7 +105,7 @@ Result<> removeFiles(const Request& request, const mongo::Collection& assets, co
     if (const Result<> allowed = mayEdit(request); !allowed) {
         const QString id = document.value(kDXAssetID).toString();
         return UnfinishedUploads::sharedInstance().belongsTo(id, request.requestor.userID)
-                   ? files.removeOwnFiles(assets)
+                   ? files.removeOwnFiles(request.requestor, assets)
                    : allowed;
     }
     RETURN_IF_FAILED(asset::checkPaths(document, package));

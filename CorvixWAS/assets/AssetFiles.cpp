@@ -3,6 +3,7 @@
 #include "CorvixWAS/access/ReferenceAccess.h"
 #include "CorvixWAS/assets/AssetDocument.h"
 #include "CorvixWAS/assets/BatchReply.h"
+#include "platform/FileSender.h"
 #include "platform/FileTags.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -92,9 +93,13 @@ Result<> AssetFiles::checkNamedItems(const QVariantMap& stored, const DXUser& re
             logLine("Refused a folder as an item of an asset : %@", file);
             return corvixError(ErrorCodeInvalidParameter);
         }
-        if (kind == MediaFolder::Master && !requestor.isAdministrator() &&
-            !asset::relativePath(m_document, kind).isEmpty() && isSharedWithAnother(kind, assets).valueOr(true)) {
-            logLine("Refused a master that another record holds : %@", path(kind));
+        if (kind != MediaFolder::Master || requestor.isAdministrator() ||
+            asset::relativePath(m_document, kind).isEmpty())
+            continue;
+        // A file that someone else sent and has not recorded yet is theirs to record.
+        const QString sender = files::senderOf(path(kind));
+        if (isSharedWithAnother(kind, assets).valueOr(true) || (!sender.isEmpty() && sender != requestor.userID)) {
+            logLine("Refused a master that another record or user holds : %@", path(kind));
             return corvixError(ErrorCodeInvalidParameter);
         }
     }
@@ -142,11 +147,13 @@ Result<bool> AssetFiles::isSharedWithAnother(MediaFolder kind, const mongo::Coll
     });
 }
 
-Result<> AssetFiles::removeOwnFiles(const mongo::Collection& assets) const
+Result<> AssetFiles::removeOwnFiles(const DXUser& requestor, const mongo::Collection& assets) const
 {
     for (const MediaFolder kind : {MediaFolder::Master, MediaFolder::Thumbnail, MediaFolder::Preview}) {
         const QString file = path(kind);
-        if ((files::isLink(file) || files::isFile(file)) && !isSharedWithAnother(kind, assets).valueOr(true)) {
+        // Taking a link away loses no media, and its completion makes it again.
+        const bool isOwn = files::isLink(file) || (files::isFile(file) && files::senderOf(file) == requestor.userID);
+        if (isOwn && !isSharedWithAnother(kind, assets).valueOr(true)) {
             if (const Result<> removed = files::remove(file); !removed)
                 return itemError(ErrorCodeDelete, removed.error().description);
         }

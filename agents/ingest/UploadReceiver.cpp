@@ -1,6 +1,7 @@
 #include "agents/ingest/UploadReceiver.h"
 
 #include "platform/FileCompare.h"
+#include "platform/FileSender.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PathComponent.h"
@@ -16,8 +17,10 @@ const QByteArray kDifferentMaster = "A different file of this name is in the lib
 
 } // namespace
 
-UploadReceiver::UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder, Replacing replacing)
-    : m_package(std::move(package)), m_kind(kind), m_relativeFolder(std::move(relativeFolder)), m_replacing(replacing)
+UploadReceiver::UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder, QString senderID,
+                               Replacing replacing)
+    : m_package(std::move(package)), m_kind(kind), m_relativeFolder(std::move(relativeFolder)),
+      m_senderID(std::move(senderID)), m_replacing(replacing)
 {}
 
 UploadReceiver::~UploadReceiver()
@@ -58,6 +61,9 @@ void UploadReceiver::openFile(const QString& path)
         return fail(HttpInternalError);
     }
     m_file = std::move(*file);
+    // Marked before it gets its name, so that no file of the package is ever without its sender.
+    if (const Result<> marked = files::setSender(m_file.get(), m_senderID); !marked)
+        logLine("%@", marked.error());
 }
 
 void UploadReceiver::receive(QByteArrayView bytes)

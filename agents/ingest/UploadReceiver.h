@@ -8,13 +8,14 @@ namespace server {
 
 /// Stores the files of one form in a folder of a package. Each is built under a temporary name and gets its own only
 /// when it is whole. A master is never replaced: the same content again is taken as delivered, other content is
-/// refused with 409. Other files are replaced, by those who may change the library's assets.
+/// refused with 409. Other files are replaced, by those who may change the library's assets. Each file keeps who sent
+/// it, so that an uploader can take back their own files and nobody else's.
 class UploadReceiver final : public http::FormReceiver {
 public:
     /// Whether files other than masters that are there already may be replaced; else they are refused with 403.
     enum class Replacing { Allowed, Refused };
 
-    UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder,
+    UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder, QString senderID,
                    Replacing replacing = Replacing::Allowed);
     ~UploadReceiver() override;
 
@@ -31,6 +32,7 @@ private:
     const LibraryPackage m_package;
     const MediaFolder m_kind;
     const QString m_relativeFolder;
+    const QString m_senderID;
     const Replacing m_replacing;
 
     FileDescriptor m_file; ///< Open while a field is being stored.

@@ -92,11 +92,25 @@ TEST_F(Safety, AnUploaderTakesBackOnlyTheirOwnUnfinishedUpload)
         return codeOf(post("assets/delete", {withID(id)}, account));
     };
 
-    const QString ownFile = putFile(masterPath("own.txt"));
-    const QString own = create("own.txt", {}, ada);
+    // What they sent goes with their record, pictures too.
+    const QString thumbnail = "/Media/Thumbnail/2024/03/05/140709/own.txt.jpg";
+    const QStringList ownFiles{send(masterPath("own.txt"), ada), send(thumbnail, ada)};
+    const QString own = create("own.txt", {{"thumbnailpath", thumbnail}}, ada);
     EXPECT_EQ(remove(own, bob), ErrorCodeNotEditableLibrary);
     EXPECT_EQ(remove(own, ada), 0);
-    EXPECT_FALSE(files::exists(ownFile));
+    for (const QString& file : ownFiles)
+        EXPECT_FALSE(files::exists(file)) << qPrintable(file);
+
+    // A master that another user sent and has not recorded yet is theirs to record. One that came by another way, as
+    // through a mounted volume, stays when a record of it is taken back.
+    const QString bobs = send(masterPath("bobs.txt"), bob);
+    EXPECT_EQ(codeOf(post("assets/create", {Map{{"name", "bobs"}, {"masterpath", masterPath("bobs.txt")}}}, ada)),
+              ErrorCodeInvalidParameter);
+    const QString mounted = putFile(masterPath("mounted.txt"));
+    EXPECT_EQ(remove(create("mounted.txt", {}, ada), ada), 0);
+    EXPECT_TRUE(files::isFile(mounted));
+    EXPECT_EQ(codeOf(post("assets/upload", {withID(create("bobs.txt", {}, bob))}, bob)), 0);
+    EXPECT_TRUE(files::isFile(bobs));
 
     for (const QString& path : {masterPath("others.txt"), masterPath("/others.txt"), QString("/Media/Master/2024")}) {
         const Map trick{{"name", "trick"}, {"masterpath", path}};
