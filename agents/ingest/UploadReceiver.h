@@ -12,7 +12,8 @@ namespace server {
 /// it, so that an uploader can take back their own files and nobody else's.
 class UploadReceiver final : public http::FormReceiver {
 public:
-    /// Whether files other than masters that are there already may be replaced; else they are refused with 403.
+    /// Whether files other than masters that are there already may be replaced. When not, as for users who may not
+    /// edit, a picture is refused with 403 unless it is new and belongs to a master that its sender sent.
     enum class Replacing { Allowed, Refused };
 
     UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder, QString senderID,
@@ -24,6 +25,8 @@ public:
     http::ServerResponse finish() override;
 
 private:
+    /// Whether a master of one of these names lies in the folder of the upload, sent by this sender.
+    bool isOwnMaster(const QStringList& names) const;
     void openFile(const QString& path);
     void completeFile();
     void discardFile();

@@ -79,3 +79,19 @@ TEST_F(Sharing, ARecordNeverTakesFilesThatAnotherNamesOrAFolder)
     for (const QString& file : theirFiles)
         EXPECT_FALSE(files::exists(file)) << qPrintable(file);
 }
+
+TEST_F(Sharing, AnUploaderAddsPicturesOnlyToAssetsOfTheirOwn)
+{
+    const QString theirs = ownersAsset("theirs.mov");
+    const QString preview = "/Media/Preview/2024/03/05/140709/theirs.mov.mp4";
+    EXPECT_EQ(deliver(preview, ada), 403);
+    EXPECT_EQ(deliver("/Media/Preview/2024/03/05/140709/theirs.mov", ada), 403);
+    EXPECT_EQ(deliver(thumbnailOf("later.mov"), ada), 403) << "a master that nobody sent yet is nobody's";
+    const Map asked = itemsOf(post("assets/preview", {withID(theirs, {{"previewpath", preview}})}, ada)).value(0);
+    EXPECT_EQ(asked.value("url"), "");
+
+    send(masterPath("own.mov"), ada);
+    EXPECT_EQ(deliver("/Media/Preview/2024/03/05/140709/own.mov.mp4", ada), 200);
+    EXPECT_EQ(deliver(thumbnailOf("own.mov"), ada), 200);
+    EXPECT_EQ(deliver(preview), 200) << "the owner adds to any";
+}
