@@ -1,5 +1,6 @@
 #include "CorvixWAS/assets/tests/AssetTest.h"
 #include "platform/Folders.h"
+#include "platform/PropertyList.h"
 
 using Safety = AssetTest;
 
@@ -122,4 +123,36 @@ TEST_F(Safety, AnUploaderTakesBackOnlyTheirOwnUnfinishedUpload)
     const QString done = create("done.txt", {}, ada);
     ASSERT_EQ(codeOf(post("assets/upload", {withID(done)}, ada)), 0);
     EXPECT_EQ(remove(done, ada), ErrorCodeNotEditableLibrary);
+}
+
+TEST_F(Safety, NoLinkCarriesAServedFileOutOfItsPlace)
+{
+    const QString secret = support::makeFile("elsewhere/secret.txt", "secret");
+    const QString live = support::makeFolder("live");
+    ASSERT_OK(files::makeLink(live + "/sneaky.mov", secret));
+    ASSERT_OK(files::makeLink(live + "/near.mov", support::makeFile("live/inside.txt", "inside")));
+    ASSERT_OK(plist::write(library.file("LiveFolder/livefolder.plist"),
+                           Map{{"livefolders", List{Map{{"path", live}, {"name", "live"}}}}}));
+
+    // As a scan that followed every link would have catalogued them, beside what the owner referred to and copied.
+    const QMap<QString, QByteArray> served{
+        {importReference(live + "/sneaky.mov"), ""},
+        {importReference(live + "/near.mov"), "inside"},
+        {importReference(support::makeFile("elsewhere/plain.txt", "plain")), "plain"},
+        {importCopy("copy.txt"), "content"}};
+    for (const auto& [id, content] : served.asKeyValueRange()) {
+        const QString masterPath = stored(id).value("masterpath").toString();
+        SCOPED_TRACE(qPrintable(masterPath));
+        const QString download = itemsOf(post("assets/download", {withID(id, {{"masterpath", masterPath}})}))
+                                     .value(0)
+                                     .value("url")
+                                     .toString();
+        for (const QString& address :
+             {catalog.url(library.path("master/" + masterPath.mid(QString("/Media/Master/").size()))),
+              QString("http://" + download)}) {
+            const http::Response response = catalog.send(catalog.request(address, support::Account()));
+            EXPECT_EQ(response.status, content.isEmpty() ? 404 : 200) << qPrintable(address);
+            EXPECT_EQ(response.isSuccess() ? response.body : QByteArray(), content);
+        }
+    }
 }
