@@ -26,7 +26,16 @@ const QString kSchema = QStringLiteral(R"(
     CREATE INDEX IF NOT EXISTS WorkflowJobByAsset ON WorkflowJob (assetid, dbname);
     CREATE INDEX IF NOT EXISTS WorkflowJobByPredecessor ON WorkflowJob (prevjobid);
     CREATE INDEX IF NOT EXISTS WorkflowJobByDate ON WorkflowJob (createdate);
+    CREATE TABLE IF NOT EXISTS WorkflowJobHolder (
+        jobid INTEGER PRIMARY KEY, holder TEXT NOT NULL, heard INTEGER NOT NULL);
+    CREATE TRIGGER IF NOT EXISTS WorkflowJobHolderLetsGo AFTER UPDATE OF status ON WorkflowJob WHEN NEW.status != 1
+        BEGIN DELETE FROM WorkflowJobHolder WHERE jobid = NEW.jobid; END;
+    CREATE TRIGGER IF NOT EXISTS WorkflowJobHolderGoes AFTER DELETE ON WorkflowJob
+        BEGIN DELETE FROM WorkflowJobHolder WHERE jobid = OLD.jobid; END;
 )");
+
+/// A held job is one of these, and its holder has been heard from since this moment, in seconds since 1970.
+const QString kIsHeldSince = QStringLiteral("jobid IN (SELECT jobid FROM WorkflowJobHolder WHERE heard >= ?)");
 
 const QString kListedColumns = QStringLiteral("jobid, workflowid, workflowname, action, instanceid, status, progress");
 const QString kIsOfAssetAndWorkflow = QStringLiteral("assetid = ? AND dbname = ? AND workflowid = ?");
@@ -129,7 +138,13 @@ Result<> DXSqlite::inOneStep(const std::function<void()>& work)
     });
 }
 
-Result<std::optional<DXJobItem>> DXSqlite::requestJobWithType(JobType type, const std::optional<QStringList>& dbNames)
+qint64 DXSqlite::silenceBegan()
+{
+    return Clock::now().toSecsSinceEpoch() - std::chrono::seconds(kHoldLimit).count();
+}
+
+Result<std::optional<DXJobItem>> DXSqlite::requestJobWithType(JobType type, const std::optional<QStringList>& dbNames,
+                                                              const QString& holder)
 {
     QString eligible =
         "jobtype = ? AND status = ? AND (prevjobid IS NULL OR EXISTS (SELECT 1 FROM WorkflowJob AS earlier "
@@ -141,15 +156,50 @@ Result<std::optional<DXJobItem>> DXSqlite::requestJobWithType(JobType type, cons
     }
 
     std::optional<DXJobItem> job;
+    qint64 released = 0;
     RETURN_IF_FAILED(transaction([&]() -> Result<> {
+        // Those whose holders have stopped reporting are waiting again, for this request as for any other.
+        const auto silent = (*m_database)
+                                ->execute("UPDATE WorkflowJob SET status = ? WHERE status = ? AND jobid IN "
+                                          "(SELECT jobid FROM WorkflowJobHolder WHERE heard < ?)",
+                                          {stored(JobStatus::Waiting), stored(JobStatus::Working), silenceBegan()});
+        RETURN_IF_FAILED(silent);
+        released = *silent;
         const auto found = firstJob(eligible, parameters);
         RETURN_IF_FAILED(found);
         job = *found;
-        return job ? updateJobStatusWithJobID(job->jobID, JobStatus::Working) : Result<>();
+        if (!job)
+            return {};
+        RETURN_IF_FAILED(
+            execute("UPDATE WorkflowJob SET status = ? WHERE jobid = ?", {stored(JobStatus::Working), job->jobID}));
+        if (holder.isEmpty())
+            return {};
+        return execute("INSERT OR REPLACE INTO WorkflowJobHolder (jobid, holder, heard) VALUES (?, ?, ?)",
+                       {job->jobID, holder, Clock::now().toSecsSinceEpoch()});
     }));
+    if (released > 0) {
+        logLine("%@ jobs were taken back from holders that stopped reporting", QString::number(released));
+        JobQueueWatcher::announce(m_filePath);
+    }
     if (job)
         addTransferPassword(*job); // outside the transaction: a locked keyring blocks
     return job;
+}
+
+Result<QString> DXSqlite::holderOfJob(const QString& jobID)
+{
+    RETURN_IF_FAILED(m_database);
+    const auto holder = (*m_database)
+                            ->scalar("SELECT holder FROM WorkflowJobHolder JOIN WorkflowJob USING (jobid) "
+                                     "WHERE jobid = ? AND status = ?",
+                                     {jobID, stored(JobStatus::Working)});
+    RETURN_IF_FAILED(holder);
+    return holder->toString();
+}
+
+Result<> DXSqlite::heardFromHolder(const QString& jobID)
+{
+    return execute("UPDATE WorkflowJobHolder SET heard = ? WHERE jobid = ?", {Clock::now().toSecsSinceEpoch(), jobID});
 }
 
 Result<> DXSqlite::reportResultWithJobID(const QString& jobID, JobType type, bool success, const QString& output,
@@ -193,9 +243,10 @@ Result<> DXSqlite::updateJobStatusWithJobID(const QString& jobID, JobStatus stat
 
 Result<> DXSqlite::checkWorkflowData(std::optional<JobType> type)
 {
-    const auto reset =
-        execute("UPDATE WorkflowJob SET status = ? WHERE status = ? AND jobtype = IFNULL(?, jobtype)",
-                {stored(JobStatus::Waiting), stored(JobStatus::Working), type ? stored(*type) : QVariant()});
+    // A job held by a program outside is not the engine's to take back while its holder still reports.
+    const auto reset = execute(
+        "UPDATE WorkflowJob SET status = ? WHERE status = ? AND jobtype = IFNULL(?, jobtype) AND NOT " + kIsHeldSince,
+        {stored(JobStatus::Waiting), stored(JobStatus::Working), type ? stored(*type) : QVariant(), silenceBegan()});
     if (reset)
         JobQueueWatcher::announce(m_filePath);
     else

@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 #include "workflow/DXJobItem.h"
 
+#include <chrono>
 #include <memory>
 
 namespace sqlite {
@@ -31,9 +32,19 @@ public:
     /// Runs `work` so that nobody else sees or changes the queue before it has ended.
     Result<> inOneStep(const std::function<void()>& work);
 
+    /// How long a job taken by a program outside stays its holder's without a report.
+    static constexpr std::chrono::minutes kHoldLimit{30};
+
     /// The oldest waiting job of the type whose predecessor is done, now marked as working. With `dbNames`, only
-    /// jobs of those libraries count. A transfer job carries its server's password.
-    Result<std::optional<DXJobItem>> requestJobWithType(JobType type, const std::optional<QStringList>& dbNames = {});
+    /// jobs of those libraries count. A transfer job carries its server's password. A `holder`, the user of a
+    /// program outside, is stored with the job; it holds the job while the job works and it keeps reporting.
+    Result<std::optional<DXJobItem>> requestJobWithType(JobType type, const std::optional<QStringList>& dbNames = {},
+                                                        const QString& holder = {});
+
+    /// Who holds the working job; empty when nobody does.
+    Result<QString> holderOfJob(const QString& jobID);
+    /// Notes that the holder reported on the job, which keeps it theirs for `kHoldLimit` more.
+    Result<> heardFromHolder(const QString& jobID);
 
     /// Ends a job. What a successful copy reports as its output becomes its successors' input.
     /// For this and the three below, a job that has been deleted meanwhile is no error.
@@ -43,7 +54,8 @@ public:
     Result<> updateJobStatusWithJobID(const QString& jobID, JobStatus status);
     Result<> retryJobWithID(const QString& jobID) { return updateJobStatusWithJobID(jobID, JobStatus::Waiting); }
 
-    /// Makes the working jobs wait again: all of them, or those of one type, whose worker has died.
+    /// Makes the working jobs wait again: all of them, or those of one type, whose worker has died. Jobs whose
+    /// holders still report stay theirs.
     Result<> checkWorkflowData(std::optional<JobType> type = {});
 
     /// The job in whatever state; nothing when there is none.
@@ -82,6 +94,9 @@ public:
     Result<> deleteElapsedJobItems();
 
 private:
+    /// Holders silent since before this moment, in seconds since 1970, hold nothing any more.
+    static qint64 silenceBegan();
+
     Result<> execute(const QString& sql, const QVariantList& parameters);
     Result<qint64> count(const QString& condition, const QVariantList& parameters);
     Result<QVariantList> select(const QString& columns, const QString& condition, const QVariantList& parameters,

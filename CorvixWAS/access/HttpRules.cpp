@@ -4,10 +4,11 @@
 
 namespace server {
 
-std::optional<http::ServerResponse> protocolRefusal(const http::ServerRequest& request)
+std::optional<http::ServerResponse> protocolRefusal(const http::ServerRequest& request, BodyLength bodyLength)
 {
     const bool expectsBody = request.method == kDXCorvixHttpMethodPost || request.method == kDXCorvixHttpMethodPut;
-    if (expectsBody && !request.headers.contains("Content-Length") && !request.headers.contains("Transfer-Encoding"))
+    if (expectsBody && bodyLength == BodyLength::Required && !request.headers.contains("Content-Length") &&
+        !request.headers.contains("Transfer-Encoding"))
         return http::ServerResponse::withStatus(HttpBadRequest);
     if (request.version != "HTTP/1.1" && request.version != "HTTP/1.0")
         return http::ServerResponse::withStatus(HttpVersionNotSupported);

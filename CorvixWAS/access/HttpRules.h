@@ -16,9 +16,16 @@ enum HttpStatus {
     HttpVersionNotSupported = 505,
 };
 
-/// The answer to a request that none of the servers speaks: an unknown HTTP version, a body of unknown length, or a
-/// WebSocket upgrade.
-std::optional<http::ServerResponse> protocolRefusal(const http::ServerRequest& request);
+/// How a server takes a POST or PUT that says nothing of its body's length.
+enum class BodyLength {
+    Required,       ///< Refused with 400: a file server wants to know what it is to receive.
+    ZeroWhenUnsaid, ///< It has no body, as HTTP/1.1 has it, and its resource says what it lacks.
+};
+
+/// The answer to a request that none of the servers speaks: an unknown HTTP version, a body of unknown length where
+/// one is required, or a WebSocket upgrade.
+std::optional<http::ServerResponse> protocolRefusal(const http::ServerRequest& request,
+                                                    BodyLength bodyLength = BodyLength::Required);
 
 /// 401, with the Basic challenge.
 http::ServerResponse loginChallenge();

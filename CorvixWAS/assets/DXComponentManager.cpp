@@ -4,7 +4,6 @@
 #include "CorvixWAS/assets/BatchReply.h"
 #include "CorvixWAS/libraries/DXLibraryManager.h"
 #include "platform/Files.h"
-#include "platform/Guarded.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
@@ -20,25 +19,24 @@ namespace {
 /// The "status" of a transcoder's report.
 enum ReportedStatus { ReportedFailed = -1, ReportedDone = 0, ReportedProgress = 1 };
 
-/// Which user took each job that is out with a transcoder: only that one may report on it. Kept by this process
-/// alone, so a job taken before the service started again can't be reported by anyone.
-Guarded<QHash<QString, QString>>& holders()
-{
-    static Guarded<QHash<QString, QString>> holders;
-    return holders;
-}
-
-/// Nothing stands for every library.
-std::optional<QStringList> librariesOf(const DXUser& user)
+/// The libraries whose jobs the user may take: those that they may reach and edit. Nothing stands for every library.
+Result<std::optional<QStringList>> librariesOf(const DXUser& user)
 {
     if (user.isAdministrator())
         return std::nullopt;
     QStringList names;
+    bool reachesAny = false;
     for (const LibraryPtr& library : DXLibraryManager::sharedInstance().libraries()) {
-        if (authority::checkReach(user, library->entry()))
+        const LibraryEntry entry = library->entry();
+        if (!authority::checkReach(user, entry))
+            continue;
+        reachesAny = true;
+        if (authority::checkEdit(user, entry))
             names.append(library->dbName());
     }
-    return names;
+    if (names.isEmpty())
+        return corvixError(reachesAny ? ErrorCodeNotEditableLibrary : ErrorCodeNoAuthority);
+    return std::optional(names);
 }
 
 QVariantMap previewSettings(const QVariantMap& preferences)
@@ -66,14 +64,17 @@ QVariantMap transcoderForm(const DXJobItem& job)
 
 ResponseEnvelope responseForJobWithType(JobType type, const DXUser& user, const QVariantMap& preferences)
 {
-    Result<std::optional<DXJobItem>> taken = DXSqlite::sharedInstance().requestJobWithType(type, librariesOf(user));
+    const auto libraries = librariesOf(user);
+    if (!libraries)
+        return BatchReply::refusal(libraries.error());
+    Result<std::optional<DXJobItem>> taken =
+        DXSqlite::sharedInstance().requestJobWithType(type, *libraries, user.userID);
     if (!taken)
         return BatchReply::refusal(ErrorCodeDatabase);
     if (!*taken)
         return BatchReply::refusal(ErrorCodeNotFoundItems);
 
     DXJobItem& job = **taken;
-    holders().with([&](QHash<QString, QString>& held) { held.insert(job.jobID, user.userID); });
     if (type == JobType::Preview)
         job.dataDict.insert(previewSettings(preferences));
     const QVariantMap form = transcoderForm(job);
@@ -102,24 +103,18 @@ Result<DXJobItem> reportedJob(const QString& jobID, const DXUser& user)
         return corvixError(ErrorCodeNotFoundItems);
 
     const DXJobItem& job = **stored;
-    const std::optional<QStringList> libraries = librariesOf(user);
-    if ((job.jobType != JobType::Preview && job.jobType != JobType::Transcode) ||
-        (libraries && !libraries->contains(job.dbName)))
+    const auto libraries = librariesOf(user);
+    if ((job.jobType != JobType::Preview && job.jobType != JobType::Transcode) || !libraries ||
+        (*libraries && !(*libraries)->contains(job.dbName)))
         return corvixError(ErrorCodeNoAuthority);
-    const bool isHolder = holders().with([&](const QHash<QString, QString>& held) {
-        const auto holder = held.constFind(jobID);
-        return holder != held.cend() && *holder == user.userID;
-    });
-    if (!isHolder) {
-        logLine("Job %@ was not handed to %@", jobID, user.userID);
+    const Result<QString> holder = DXSqlite::sharedInstance().holderOfJob(jobID);
+    if (!holder)
+        return corvixError(ErrorCodeDatabase);
+    if (*holder != user.userID) {
+        logLine("Job %@ is not held by %@", jobID, user.userID);
         return corvixError(ErrorCodeNoAuthority);
     }
     return job;
-}
-
-void release(const DXJobItem& job)
-{
-    holders().with([&](QHash<QString, QString>& held) { held.remove(job.jobID); });
 }
 
 Result<> record(const DXJobItem& job, const QVariantMap& report)
@@ -129,28 +124,25 @@ Result<> record(const DXJobItem& job, const QVariantMap& report)
     const auto stored = [](bool isStored) { return isStored ? Result<>() : corvixError(ErrorCodeDatabase); };
     switch (values::toInteger(report.value(kDXJobStatus))) {
     case ReportedFailed:
-        release(job);
         return stored(
             queue.reportResultWithJobID(job.jobID, job.jobType, false, destination, itemText(report, kDXJobError))
                 .ok());
     case ReportedDone:
-        if (job.jobType != JobType::Preview) {
-            release(job);
+        if (job.jobType != JobType::Preview)
             return stored(queue.reportResultWithJobID(job.jobID, job.jobType, true, destination, "").ok());
-        }
         // The asset is the job's own, and its preview must be where the job said: the report can't name others.
         if (!files::isFile(job.output)) {
             logLine("Not found a preview file at %@", job.output);
             return corvixError(ErrorCodeNotFoundFile);
         }
-        release(job);
         return stored(queue.reportResultWithJobID(job.jobID, job.jobType, true, job.output, "") &&
                       updatePreviewStatusWithAssetID(job.assetID, job.dbName));
     case ReportedProgress:
         return stored(queue.updateJobStatusWithJobID(job.jobID, JobStatus::Working) &&
-                      queue.updateStatusWithJobID(job.jobID, report.value(kDXJobProgress).toFloat()));
+                      queue.updateStatusWithJobID(job.jobID, report.value(kDXJobProgress).toFloat()) &&
+                      queue.heardFromHolder(job.jobID));
     default:
-        return {};
+        return stored(queue.heardFromHolder(job.jobID).ok());
     }
 }
 

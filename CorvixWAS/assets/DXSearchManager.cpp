@@ -84,6 +84,11 @@ Result<PageRequest> readPageRequest(const QVariantMap& body)
     }
     request.page = static_cast<qint32>(values::toInteger(body.value(kDXResponseKeyPage)));
     request.options.limit = static_cast<qint32>(values::toInteger(body.value(kDXResponseKeyLimit), kDefaultLimit));
+    if (request.page < 0 || request.options.limit < 0) {
+        logLine("Refused a search for page %@ of %@", QString::number(request.page),
+                QString::number(request.options.limit));
+        return corvixError(ErrorCodeInvalidParameter);
+    }
     request.options.skip = request.page * request.options.limit;
     request.options.sort = sortOf(body);
     request.options.fields = body.value(kDXResponseKeyFetchFields).toStringList();

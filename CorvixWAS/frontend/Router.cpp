@@ -7,6 +7,7 @@
 #include "CorvixWAS/users/AccountResources.h"
 #include "CorvixWAS/users/DXUserManager.h"
 #include "platform/Log.h"
+#include "platform/Values.h"
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/Vocabulary.h"
 
@@ -116,6 +117,9 @@ Response route(const http::ServerRequest& received, const QStringList& names)
         request.body = DXUtilities::dictionaryWithJSONData(received.body);
         if (!request.body)
             return errorResponse(ErrorCodeInvalidParameter);
+        // Taken for no items, a batch of something else would succeed at changing nothing.
+        if (request.body->contains(kDXResponseKeyItems) && !values::isList(request.value(kDXResponseKeyItems)))
+            return errorResponse(ErrorCodeInvalidParameter);
     }
 
     if (const Resource resource = resourceNamed(names.first()))
@@ -130,7 +134,7 @@ Response replyToHTTPRequest(const http::ServerRequest& received)
     const QStringList names = pathNames(received).mid(1);
     if (names.isEmpty())
         return Response::withStatus(HttpMethodNotAllowed);
-    if (const auto refusal = protocolRefusal(received))
+    if (const auto refusal = protocolRefusal(received, BodyLength::ZeroWhenUnsaid))
         return *refusal;
     if (namesUnknownLibrary(names))
         return errorResponse(ErrorCodeNotFoundDatabase);

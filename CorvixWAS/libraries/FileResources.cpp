@@ -58,8 +58,10 @@ Response responseForFilesExist(const Request& request)
 {
     if (request.resources.isEmpty())
         return errorResponse(ErrorCodeNotSupportMethod);
-    if (request.resources.first() != kDXCorvixResourceExist || !values::isList(request.value(kDXResponseKeyItems)))
+    if (request.resources.first() != kDXCorvixResourceExist)
         return noResponse();
+    if (!values::isList(request.value(kDXResponseKeyItems)))
+        return errorResponse(ErrorCodeInvalidParameter);
 
     QVariantList answers;
     bool allExist = true;

@@ -1,5 +1,6 @@
 #include "CorvixWAS/libraries/ProjectsResource.h"
 
+#include "CorvixWAS/access/Authority.h"
 #include "CorvixWAS/libraries/DXLibrary.h"
 #include "CorvixWAS/libraries/FileResources.h"
 #include "CorvixWAS/libraries/ProjectTree.h"
@@ -78,6 +79,15 @@ Outcome moveProject(ProjectTree& tree, const Change& change)
     return change.parentID ? tree.moveGroup(*change.id, *change.parentID, change.toIndex) : Outcome::NotFound;
 }
 
+/// Adding to the tree takes what adding assets takes, and renaming or moving what changing them takes: the rights by
+/// which the application offers the same commands.
+Result<> checkRights(const Request& request, const QString& operation)
+{
+    const LibraryEntry library = request.library->entry();
+    return operation == kDXCorvixResourceCreate ? authority::checkUpload(request.requestor, library)
+                                                : authority::checkEdit(request.requestor, library);
+}
+
 /// Other requests and the application take the same lock around their changes. Closing releases it.
 FileDescriptor lockFolderOf(const QString& file)
 {
@@ -89,8 +99,12 @@ FileDescriptor lockFolderOf(const QString& file)
 
 Response responseForProject(const Request& request)
 {
-    if (request.resources.size() > 1)
+    const QString operation = request.resources.value(0);
+    static const QStringList kOperations{kDXCorvixResourceCreate, kDXCorvixResourceUpdate, kDXCorvixResourceMove};
+    if (request.resources.size() > 1 || !kOperations.contains(operation))
         return errorResponse(ErrorCodeNotSupportMethod);
+    if (const auto allowed = checkRights(request, operation); !allowed)
+        return errorResponse(allowed.error());
     const QString path = request.library->package().treeFile(TreeFile::Projects);
     const FileDescriptor lock = lockFolderOf(path);
     auto file = readTreeFile(*request.library, TreeFile::Projects);
@@ -99,7 +113,6 @@ Response responseForProject(const Request& request)
     if (request.items().isEmpty())
         return errorResponse(ErrorCodeInvalidParameter);
 
-    const QString operation = request.resources.value(0);
     Change change = readChange(request.items().first().toMap());
     ProjectTree tree(file->value(kDXCorvixResourceProjects).toList());
     ResponseEnvelope reply;

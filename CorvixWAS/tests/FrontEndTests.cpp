@@ -10,6 +10,8 @@
 #include "tests/catalog/TestCatalog.h"
 #include "tests/support/TestSupport.h"
 
+#include <QTcpSocket>
+
 using namespace support;
 
 namespace {
@@ -83,7 +85,8 @@ TEST(FrontEnd, SurvivesMalformedBodies)
                                  "assets/upload", "assets/download", "annotations", "duplicate"})
         paths.append(library.path(resource));
 
-    const QByteArrayList unreadable = bodies.mid(1, 4);
+    // Items that are no list make a request as malformed as a body that is no object.
+    const QByteArrayList unreadable = bodies.mid(1, 5);
     for (const QString& path : paths) {
         for (const QByteArray& body : bodies) {
             http::Request request = catalog.request(path);
@@ -92,12 +95,54 @@ TEST(FrontEnd, SurvivesMalformedBodies)
             const http::Response response = catalog.send(request);
             EXPECT_THAT(response.status, testing::AnyOf(200, 404)) << qPrintable(path);
             if (unreadable.contains(body)) {
+                EXPECT_EQ(response.status, 200) << qPrintable(path + ": " + body.left(9));
                 const auto envelope = json::parse(response.body);
                 EXPECT_EQ(envelope ? codeOf(envelope->toMap()) : -1, 3) << qPrintable(path + ": " + body.left(9));
             }
         }
     }
     EXPECT_EQ(catalog.control().peerProcessID(), service);
+}
+
+TEST(FrontEnd, SaysWhatIsWrongWithARequestInAnEnvelope)
+{
+    TestCatalog catalog;
+    const TestLibrary library = catalog.addLibrary();
+    const struct {
+        QString path;
+        QVariantMap body;
+        int code;
+    } cases[] = {
+        {library.path("files/exist"), {{"items", "/etc"}}, 3},
+        {library.path("files/exist"), {}, 3},
+        {library.path("files/exist"), {{"items", QVariantList()}}, 0},
+        {"login", {{"forcelogin", "yes"}}, 3},
+        {"login", {{"forcelogin", 1}}, 0},
+        {library.path("assets/search"), {{"page", -1}}, 3},
+        {library.path("assets/search"), {{"limit", -5}}, 3},
+        {library.path("assets/search"), {{"page", 0}, {"limit", 0}}, 0},
+        {library.path("annotations/search"), {{"page", -2}, {"limit", 10}}, 3},
+    };
+    for (const auto& row : cases) {
+        const QVariantMap reply = catalog.post(row.path, row.body);
+        EXPECT_EQ(codeOf(reply), row.code) << qPrintable(row.path + " " + QString::fromUtf8(json::serialize(row.body)));
+        EXPECT_EQ(reply.value("version"), "1.71") << qPrintable(row.path);
+    }
+
+    // HTTP/1.1 counts a request that tells no length as one without a body, which its resource then names.
+    const Account local = catalog.localAccount();
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", catalog.port());
+    socket.write("POST /corvix/login HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\nAuthorization: " +
+                 http::BasicCredentials{local.id, local.digest}.toHeader().toUtf8() + "\r\n\r\n");
+    QByteArray answer;
+    EXPECT_TRUE(waitUntil([&] {
+        answer += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState || answer.contains("\"version\"");
+    }));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(40).toStdString();
+    const auto envelope = json::parse(answer.mid(answer.indexOf("\r\n\r\n") + 4));
+    EXPECT_EQ(envelope ? codeOf(envelope->toMap()) : -1, 3) << answer.toStdString();
 }
 
 TEST(Users, LocalAccountGoesToThoseWhoKnowTheSerialNumber)

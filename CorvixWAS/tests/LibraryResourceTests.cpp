@@ -236,6 +236,42 @@ TEST_F(Projects, AreCreatedRenamedAndMoved)
     EXPECT_NE(file()["hash"], before["hash"]);
 }
 
+TEST_F(Projects, NeedTheRightsThatTheApplicationAsksFor)
+{
+    const QString owners = createdID("Owner's");
+    const QString group = createdID("Scenes", owners);
+    const Account reader = catalog.addUser("reader", {library});
+    const auto asReader = [&](const QString& operation, const QVariantMap& item) {
+        return codeOf(catalog.postItems(library.path("projects/" + operation), {item}, reader));
+    };
+    const QVariantMap newProject{{"name", "Mine"}, {"parentid", ""}, {"type", 0}};
+    const QVariantMap rename{{"id", owners}, {"name", "Taken"}, {"type", 0}};
+    const QVariantMap move{{"id", group}, {"parentid", owners}, {"type", 1}};
+
+    catalog.changeLibrary(library, {{"uploadable", false}, {"editable", false}});
+    const QVariantMap before = file();
+    EXPECT_EQ(asReader("create", newProject), 32);
+    EXPECT_EQ(asReader("create", {{"name", "Mine"}, {"parentid", owners}, {"type", 1}}), 32);
+    EXPECT_EQ(asReader("update", rename), 33);
+    EXPECT_EQ(asReader("move", move), 33);
+    EXPECT_EQ(asReader("remove", rename), 19);
+    EXPECT_EQ(file(), before);
+
+    // Adding is what an uploader may do; changing what others made asks for editing.
+    catalog.changeLibrary(library, {{"uploadable", true}});
+    EXPECT_EQ(asReader("create", newProject), 0);
+    EXPECT_EQ(asReader("update", rename), 33);
+    EXPECT_EQ(asReader("move", move), 33);
+    EXPECT_EQ(tree(), "Owner's(Scenes) Mine");
+
+    catalog.changeLibrary(library, {{"uploadable", false}, {"editable", true}});
+    EXPECT_EQ(asReader("update", rename), 0);
+    EXPECT_EQ(asReader("move", move), 0);
+    EXPECT_EQ(codeOf(catalog.postItems(library.path("projects/create"), {newProject}, catalog.addUser("admin", {}, 2))),
+              45);
+    EXPECT_EQ(tree(), "Taken(Scenes) Mine");
+}
+
 TEST_F(Projects, ChangesMadeAtOnceAreAllKept)
 {
     constexpr int kClients = 16;

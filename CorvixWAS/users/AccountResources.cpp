@@ -4,6 +4,7 @@
 #include "CorvixWAS/users/DXUserManager.h"
 #include "platform/Log.h"
 #include "platform/Machine.h"
+#include "platform/Values.h"
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/Vocabulary.h"
 
@@ -70,7 +71,8 @@ Response responseForGetSystemInformation(const Request& request)
 Response responseForLogin(const Request& request)
 {
     if (request.isPost()) {
-        if (!request.body)
+        const QVariant forced = request.value(kForceLoginKey);
+        if (!request.body || (forced.isValid() && !values::isBool(forced) && !values::isNumber(forced)))
             return errorResponse(ErrorCodeInvalidParameter);
         using Force = DXSessionManager::Force;
         const Force force = request.value(kForceLoginKey).toBool() ? Force::Yes : Force::No;

@@ -6,6 +6,9 @@
 #include "platform/Log.h"
 #include "platform/PathComponent.h"
 #include "platform/Paths.h"
+#include "service-links/request/ResponseEnvelope.h"
+
+#include <QJsonDocument>
 
 #include <fcntl.h>
 
@@ -34,6 +37,17 @@ QStringList masterNamesOf(MediaFolder kind, const QString& name)
         return {};
     }
     Q_UNREACHABLE();
+}
+
+/// Why a file could not be stored, as the catalog server's envelope, so that the sender can say what to do.
+QByteArray storageFailure(const Error& error)
+{
+    logLine("%@", error);
+    const bool isFull = error.is(kPosixErrorDomain, ENOSPC) || error.is(kPosixErrorDomain, EDQUOT);
+    const QString message = isFull ? "The library's disk is full. Make room on it, then send the file again."
+                                   : "The file could not be stored in the library.";
+    const QVariantMap envelope = ResponseEnvelope().addErrorDomain({}, ErrorCodeCreate, message).toMap();
+    return QJsonDocument::fromVariant(envelope).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -86,16 +100,16 @@ bool UploadReceiver::isOwnMaster(const QStringList& names) const
 
 void UploadReceiver::openFile(const QString& path)
 {
-    if (!files::makeFolder(paths::parent(path))) {
+    if (const auto made = files::makeFolder(paths::parent(path)); !made) {
         logLine("Could not create directory at path: %@", path);
-        return fail(HttpInternalError);
+        return fail(HttpInternalError, storageFailure(made.error()));
     }
     m_path = path;
     m_temporaryPath = files::temporarySibling(path);
     auto file = FileDescriptor::open(m_temporaryPath, O_WRONLY | O_CREAT | O_EXCL);
     if (!file) {
         logLine("Could not create file at path: %@", path);
-        return fail(HttpInternalError);
+        return fail(HttpInternalError, storageFailure(file.error()));
     }
     m_file = std::move(*file);
     // Marked before it gets its name, so that no file of the package is ever without its sender.
@@ -105,20 +119,16 @@ void UploadReceiver::openFile(const QString& path)
 
 void UploadReceiver::receive(QByteArrayView bytes)
 {
-    if (m_file && !m_file.writeAll(bytes)) {
-        logLine("%@", Error::posix(errno, "Could not write " + m_path));
-        fail(HttpInternalError);
-    }
+    if (m_file && !m_file.writeAll(bytes))
+        fail(HttpInternalError, storageFailure(Error::posix(errno, "Could not write " + m_path)));
 }
 
 void UploadReceiver::completeFile()
 {
     if (!m_file)
         return;
-    if (const auto flushed = files::flush(m_temporaryPath); !flushed) {
-        logLine("%@", flushed.error());
-        return fail(HttpInternalError);
-    }
+    if (const auto flushed = files::flush(m_temporaryPath); !flushed)
+        return fail(HttpInternalError, storageFailure(flushed.error()));
     const bool isMaster = m_kind == MediaFolder::Master;
     const auto named =
         files::rename(m_temporaryPath, m_path, isMaster ? files::IfExists::Fail : files::IfExists::Replace);
@@ -134,8 +144,7 @@ void UploadReceiver::completeFile()
             fail(HttpConflict, kDifferentMaster);
         }
     } else {
-        logLine("%@", named.error());
-        fail(HttpInternalError);
+        fail(HttpInternalError, storageFailure(named.error()));
     }
 }
 
@@ -157,7 +166,11 @@ void UploadReceiver::fail(HttpStatus status, const QByteArray& text)
 http::ServerResponse UploadReceiver::finish()
 {
     completeFile();
-    return http::ServerResponse::withStatus(m_status == HttpOK && !m_hadFile ? HttpBadRequest : m_status, m_text);
+    http::ServerResponse response =
+        http::ServerResponse::withStatus(m_status == HttpOK && !m_hadFile ? HttpBadRequest : m_status, m_text);
+    if (m_status == HttpInternalError)
+        response.headers.set("Content-Type", "application/json");
+    return response;
 }
 
 } // namespace server

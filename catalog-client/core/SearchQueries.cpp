@@ -10,6 +10,7 @@
 #include "catalog-client/core/ReviewRecord.h"
 #include "platform/Clock.h"
 #include "platform/DateNumber.h"
+#include "platform/Values.h"
 
 namespace client {
 namespace {
@@ -22,6 +23,12 @@ const QStringList kTypeKeys{"video", "audio", "image", "document", "extra"}; // 
 Predicate equal(const QString& key, const QVariant& value)
 {
     return Predicate::compare(key, Operator::Equal, value);
+}
+
+/// At the top of its place: a record made without the key, or with nil, is there as much as one with "".
+Predicate atTopLevel(const QString& key)
+{
+    return Predicate::anyOf({equal(key, QStringLiteral("")), equal(key, values::null())});
 }
 
 Predicate allOf(std::initializer_list<Part> parts)
@@ -89,7 +96,7 @@ public:
     Part operator()(const search::RootCategory& kind) const
     {
         const auto inRoot = [&](const char* rootKey, const QString& id, const char* subKey) {
-            return within(equal(rootKey, id), kind.recursive ? Part() : equal(subKey, ""), kind.imported);
+            return within(equal(rootKey, id), kind.recursive ? Part() : atTopLevel(subKey), kind.imported);
         };
         if (const auto project = nodeOf<ProjectPtr>(kind.category))
             return inRoot("project", project->id(), "group");
@@ -112,7 +119,7 @@ public:
                                   : within(equal("livesubfolder", folder->id()), {}, kind.imported);
         }
         if (const auto event = nodeOf<FCPXEventPtr>(kind.category)) {
-            const Part inNoMulticam = kind.recursive ? Part() : equal("fcpx_multicam_uid", "");
+            const Part inNoMulticam = kind.recursive ? Part() : atTopLevel("fcpx_multicam_uid");
             return within(equal("fcpx_event", event->id()), inNoMulticam, kind.imported);
         }
         if (const auto multicam = nodeOf<FCPXMulticamPtr>(kind.category)) {

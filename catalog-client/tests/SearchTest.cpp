@@ -74,6 +74,28 @@ TEST_F(Search, RecursesIntoGrandchildren)
     EXPECT_EQ(deep->group(), grandchild);
 }
 
+TEST_F(Search, AnAssetWithoutAGroupIsAtTheTopOfItsProject)
+{
+    const ProjectPtr group = required(catalog.project()->addGroupWithName("Group"));
+    catalog.addAsset({{"name", "in group"}}, group);
+    catalog.addAsset({{"name", "top"}});
+    // Made as another client may make it, with no group at all, or with one that is nil.
+    for (const QVariantMap& record :
+         {QVariantMap{{"name", "no group"}}, QVariantMap{{"name", "nil group"}, {"group", {}}}}) {
+        QVariantMap item = record;
+        item.insert({{"project", catalog.project()->id()},
+                     {"masterpath", "/Media/Master/Test/" + record["name"].toString() + ".mov"}});
+        required(catalog.library()->postItems("assets/create", {item}));
+    }
+
+    EXPECT_EQ(found(search::RootCategory{catalog.project()}), "nil group,no group,top");
+    EXPECT_EQ(required(page({.kind = search::RootCategory{catalog.project()}, .pageLimit = 1, .useTypeFilter = false}))
+                  .totalCount,
+              3);
+    EXPECT_EQ(found(search::RootCategory{catalog.project(), true}), "in group,nil group,no group,top");
+    EXPECT_EQ(found(search::SubCategory{group}), "in group");
+}
+
 TEST_F(Search, FindsLiveFoldersByPathAndMulticamsByID)
 {
     const QString path = makeFolder("Shoot (1)");

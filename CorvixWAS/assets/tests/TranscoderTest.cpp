@@ -1,5 +1,6 @@
 #include "CorvixWAS/assets/tests/AssetTest.h"
 #include "platform/PropertyList.h"
+#include "platform/sqlite/Database.h"
 #include "workflow/DXSqlite.h"
 
 class Transcoder : public AssetTest {
@@ -96,4 +97,50 @@ TEST_F(Transcoder, TouchesOnlyTranscodeJobsOfItsUsersLibraries)
     EXPECT_EQ(report(own, 1), 0);
     EXPECT_EQ(report(own, 0), 0);
     EXPECT_EQ(itemsOf(take("1")).value(0)["jobid"], foreign);
+}
+
+TEST_F(Transcoder, AJobIsTakenByAnEditorAndStaysTheirsWhileTheyReport)
+{
+    switchOn();
+    const support::Account reader = catalog.addUser("reader", {library});
+    const support::Account farm = catalog.addUser("farm", {library});
+    const support::Account other = catalog.addUser("other farm", {library});
+    const QString job = addJob(JobType::Transcode, library.dbName);
+    const auto progress = [&](const support::Account& account) {
+        return codeOf(report({Map{{"jobid", job}, {"status", 1}, {"progress", 10}}}, account));
+    };
+    const auto queue = *sqlite::Database::open(DXSqlite::sharedInstance().filePath());
+    const auto status = [&] {
+        return static_cast<JobStatus>(queue->scalar("SELECT status FROM WorkflowJob WHERE jobid = ?", {job})->toInt());
+    };
+
+    catalog.changeLibrary(library, {{"editable", false}});
+    EXPECT_EQ(codeOf(take("1", reader)), ErrorCodeNotEditableLibrary);
+    EXPECT_EQ(codeOf(take("1", catalog.addUser("stranger", {}))), ErrorCodeNoAuthority);
+    EXPECT_EQ(status(), JobStatus::Waiting);
+
+    catalog.changeLibrary(library, {{"editable", true}});
+    ASSERT_EQ(itemsOf(take("1", farm)).value(0)["jobid"], job);
+
+    // The holder is stored with the job: neither the service nor the engine starting again takes it away.
+    catalog.restart();
+    ASSERT_OK(DXSqlite::sharedInstance().checkWorkflowData());
+    EXPECT_EQ(status(), JobStatus::Working);
+    EXPECT_EQ(progress(farm), 0);
+    EXPECT_EQ(codeOf(take("1", other)), ErrorCodeNotFoundItems);
+
+    // A holder silent for longer than the limit has let the job go, to the next who asks.
+    const auto silence = [&](std::chrono::minutes length) {
+        ASSERT_OK(queue->execute("UPDATE WorkflowJobHolder SET heard = heard - ?", {qint64(length.count() * 60)}));
+    };
+    silence(DXSqlite::kHoldLimit - 1min);
+    EXPECT_EQ(codeOf(take("1", other)), ErrorCodeNotFoundItems);
+    EXPECT_EQ(progress(farm), 0) << "a report renews the hold";
+    silence(DXSqlite::kHoldLimit + 1min);
+    EXPECT_EQ(itemsOf(take("1", other)).value(0)["jobid"], job);
+    EXPECT_EQ(progress(farm), ErrorCodeNoAuthority);
+    EXPECT_EQ(progress(other), 0);
+    EXPECT_EQ(codeOf(report({Map{{"jobid", job}, {"status", 0}, {"destination", "/tmp/out.mov"}}}, other)), 0);
+    EXPECT_EQ(status(), JobStatus::Done);
+    EXPECT_EQ(progress(other), ErrorCodeNoAuthority);
 }

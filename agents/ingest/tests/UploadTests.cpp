@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/Json.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "tests/catalog/TestCatalog.h"
@@ -71,6 +72,36 @@ TEST_F(Uploads, NothingLandsOutsideTheTargetFolder)
 
     ASSERT_OK(files::write(library.file("Media/Preview/a"), "in the way"));
     EXPECT_EQ(upload("preview", "clip.mp4"), 500);
+    http::Request blocked = catalog.request(address("preview/a/b/c/d"));
+    blocked.method = "POST";
+    blocked.body = QList<http::FormField>{{.name = "file", .data = "x", .fileName = "clip.mp4"}};
+    EXPECT_EQ(codeOf(json::parse(catalog.send(blocked).body).valueOr({}).toMap()), 21);
+}
+
+TEST_F(Uploads, AFullDiskIsToldInAnEnvelope)
+{
+    const auto run = [](const QString& program, const QStringList& arguments) {
+        const auto outcome = Process::run({.program = program, .arguments = arguments});
+        return outcome ? outcome->exitStatus : -1;
+    };
+    const QString disk = library.packageFolder + "/Media/Master/a";
+    ASSERT_OK(files::makeFolder(disk));
+    if (run("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0)
+        GTEST_SKIP() << "Mounting a small file system is not permitted here, so a full disk can't be tried.";
+    const auto unmount = qScopeGuard([&] { EXPECT_EQ(run("umount", {"--lazy", disk}), 0); });
+
+    http::Request request = catalog.request(address("upload/a/b/c/d"));
+    request.method = "POST";
+    request.body = QList<http::FormField>{
+        {.name = "file", .filePath = makeFile("large.mov", QByteArray(1'000'000, 'x')), .fileName = "large.mov"}};
+    const http::Response response = catalog.send(request);
+    EXPECT_EQ(response.status, 500);
+    const QVariantMap envelope = json::parse(response.body).valueOr({}).toMap();
+    EXPECT_EQ(codeOf(envelope), 21) << response.body.toStdString();
+    EXPECT_THAT(envelope["message"].toString().toStdString(), testing::HasSubstr("disk is full"));
+    EXPECT_EQ(files::list(folder("Master")).valueOr({}), QStringList()) << "nothing half-written stays";
+
+    EXPECT_EQ(upload("upload", "small.mov", "fits"), 200);
 }
 
 TEST_F(Uploads, NeedRightsOnTheLibrary)
