@@ -71,8 +71,12 @@ std::optional<DXFCPXMark> markOf(xml_node node)
                 attribute(node, "duration"), attribute(node, "value"), attribute(node, "note"));
         return std::nullopt;
     }
-    const auto kind = isNamed(node, "marker") ? Marker : isNamed(node, "keyword") ? Keyword : Rating;
-    const bool goesByName = kind == Rating && node.attribute("name");
+    const bool isRating = isNamed(node, "rating");
+    const auto kind = isNamed(node, "marker")                ? Marker
+                      : isNamed(node, "keyword")             ? Keyword
+                      : attribute(node, "value") == "reject" ? Reject
+                                                             : Rating;
+    const bool goesByName = isRating && node.attribute("name");
     return DXFCPXMark{kind, start, *duration, attribute(node, goesByName ? "name" : "value"), attribute(node, "note")};
 }
 

@@ -1,6 +1,7 @@
 #include "app/Sidebar/model/SidebarHooks.h"
 #include "app/Utils/Notifications.h"
 #include "app/Utils/PasteboardTypes.h"
+#include "app/browser/search/ContentActions.h"
 #include "app/browser/search/DXSearchCache.h"
 #include "app/interchange/FCPXInfoPopup.h"
 #include "app/interchange/formats/Xml.h"
@@ -107,7 +108,11 @@ protected:
         const auto found =
             DXSearchManager::sharedManager().searchAnnotationInAsset(assetsByName().value(name), library());
         for (const AnnotationPtr& item : found->annotations)
-            lines << QString("%1 %2@%3").arg(int(item->markerType)).arg(item->comment).arg(item->startFrame);
+            lines << QString("%1%2 %3@%4")
+                         .arg(int(item->markerType))
+                         .arg(item->isReject ? "r" : "")
+                         .arg(item->comment)
+                         .arg(item->startFrame);
         lines.sort();
         return lines;
     }
@@ -128,7 +133,7 @@ TEST_F(LibraryImporting, ImportsOnceAndRemovalLeavesTheMedia)
     const auto assets = assetsByName();
     ASSERT_THAT(assets.keys(), ElementsAre("Beach", "r2", "r3"));
     EXPECT_THAT(assets.value("Beach")->tags(), ElementsAre("sun", "sea"));
-    EXPECT_THAT(annotationsOf("Beach"), ElementsAre("1 sun, sea@0", "2 reject@25"));
+    EXPECT_THAT(annotationsOf("Beach"), ElementsAre("1 sun, sea@0", "2r reject@25"));
     EXPECT_THAT(annotationsOf("r2"), ElementsAre("0 Laugh@30"));
     EXPECT_THAT(annotationsOf("r3"), ElementsAre("0 Laugh@5"));
     ASSERT_TRUE(assets.value("r3")->fcpxMulticam());
@@ -182,6 +187,34 @@ TEST_F(LibraryImporting, ALaterImportFollowsTheLibraryAndReplacesOnlyWhenAsked)
     ASSERT_EQ(syncClips.size(), 1);
     EXPECT_EQ(assets.value("Camera")->fcpxMulticam(), syncClips.first());
     EXPECT_EQ(assets.value("Recorder")->fcpxMulticam(), syncClips.first());
+}
+
+TEST_F(LibraryImporting, RatingsAndWholeClipKeywordsGoBackToTheEditorAsTheyCame)
+{
+    importDocument(
+        document(QString(kPlainClip)
+                     .replace("</asset-clip>",
+                              R"(<rating start="0s" duration="1s" value="favorite" name="Opening"/></asset-clip>)")));
+    const AssetPtr beach = assetsByName().value("Beach");
+    ASSERT_TRUE(beach);
+    EXPECT_THAT(annotationsOf("Beach"), ElementsAre("1 sun, sea@0", "2 Opening@0", "2r reject@25"));
+
+    const QString path = scratchPath("Beach.fcpxml");
+    presenter.willChoose({path});
+    content::handOff(content::HandOff::ExportFCPXML, {beach}, false);
+    ASSERT_TRUE(waitUntil([&] { return files::exists(path); }));
+    pugi::xml_document exported;
+    ASSERT_OK(xml::parse(exported, contentOf(path)));
+    const auto all = [&](const char* expression) {
+        QStringList found;
+        for (const pugi::xpath_node& node : exported.select_nodes(expression))
+            found << QString::fromUtf8(node.attribute().value());
+        found.sort();
+        return found;
+    };
+    EXPECT_THAT(all("//asset-clip/keyword/@value"), ElementsAre("sun, sea"));
+    EXPECT_THAT(all("//asset-clip/rating[@value='reject']/@duration"), ElementsAre("25000/25000s"));
+    EXPECT_THAT(all("//asset-clip/rating[@value='favorite']/@name"), ElementsAre("Opening"));
 }
 
 TEST_F(LibraryImporting, AnAngleTakesNoTagFromAPlainClipOfItsFile)
