@@ -78,6 +78,7 @@ struct DXFCPXAnalyzer {
     QList<DXFCPXAssetItem> fcpAssetClipItems;
     QList<DXFCPXMulticamItem> fcpMulticamItems;
     qsizetype projectClipCount = 0; ///< The clips inside the events' projects, which are not imported.
+    qsizetype refusedCount = 0;     ///< The elements passed over because a time of theirs can't be read.
 
     /// Told each item's path and how many there are so far. False ends the analysis with what it has.
     using AnalyzingHandler = std::function<bool(const QString& path, qsizetype count)>;

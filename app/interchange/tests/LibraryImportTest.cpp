@@ -46,10 +46,11 @@ protected:
     }
 
     /// A library of one event. The medium "r4" is offline.
-    static QByteArray document(const QString& clips, const QString& bundlePath = "Show.fcpbundle")
+    static QByteArray document(const QString& clips, const QString& bundlePath = "Show.fcpbundle",
+                               const QString& libraryID = "LIB")
     {
         const QString bundle = makeFolder(bundlePath);
-        required(plist::write(bundle + "/Settings.plist", QVariantMap{{"libraryID", "LIB"}}));
+        required(plist::write(bundle + "/Settings.plist", QVariantMap{{"libraryID", libraryID}}));
         QString assets;
         for (const QString id : {"r1", "r2", "r3", "r4"}) {
             assets += QString(R"(<asset id="%1" name="%1" uid="U%1" start="0s" duration="2s" src="%2"/>)")
@@ -243,6 +244,47 @@ TEST_F(LibraryImporting, SaysWhenEveryClipLiesInAProject)
     confirm(panel);
     EXPECT_TRUE(library()->fcpxLibraryWithID("LIB"));
     EXPECT_TRUE(assetsByName().isEmpty());
+}
+
+TEST_F(LibraryImporting, SaysWhatItWillAddAndWhatItLeavesOut)
+{
+    const QString clips = kPlainClip + kMulticam;
+    importDocument(document(clips));
+    const QString unreadable = R"(<asset-clip name="Lost take" ref="r4"><marker start="-1s" duration="1/25s"
+        value="before the clip"/></asset-clip><asset-clip name="Bad" ref="r1" start="1/0s"/>)";
+    const struct {
+        QByteArray text;
+        QString description;
+        QString problem;
+        const char* picture = nullptr;
+    } cases[] = {
+        {document(clips), LocalizedString("fcpxlibrary.import.desc.all.known", "Show")},
+        {document(clips + unreadable), LocalizedString("fcpxlibrary.import.desc.some.known", "Show", 1, 4),
+         LocalizedString("fcpxlibrary.import.refused.many", 2), "interchange-import-left-out"},
+        {document(R"(<title name="Caption" ref="r9" duration="2s"/><ref-clip name="Compound" ref="r8" duration="2s"/>
+             <project name="Empty"><sequence><spine/></sequence></project>)"),
+         LocalizedString("fcpxlibrary.import.desc.events.only", "Show"),
+         {},
+         "interchange-import-events-only"},
+    };
+    for (const auto& [text, description, problem, picture] : cases) {
+        EXPECT_TRUE(sidebar::dragFCPXXMLInFCPXLibraries(*dragOf(text)));
+        const QPointer<Sheet> panel = readyPanel();
+        EXPECT_TRUE(findControl<QLabel>(panel, description)) << qPrintable(description);
+        if (!problem.isEmpty())
+            EXPECT_TRUE(findControl<QLabel>(panel, problem)) << qPrintable(problem);
+        if (picture)
+            savePicture(panel, picture);
+        click(panel, "Cancel");
+        ASSERT_TRUE(waitUntil([&] { return !panel; }));
+    }
+
+    // A copy of the library keeps the identifiers of its events, and its clips are still new to the catalog.
+    importDocument(document(clips, "Copy.fcpbundle", "COPY"));
+    const auto assets = assetsByName();
+    EXPECT_EQ(assets.size(), 6);
+    EXPECT_EQ(std::ranges::count_if(assets, [](const AssetPtr& asset) { return asset->fcpxLibrary()->id() == "COPY"; }),
+              3);
 }
 
 TEST_F(LibraryImporting, ShowsTheClipsAndGoesOnPastAnOfflineOne)

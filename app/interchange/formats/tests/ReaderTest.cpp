@@ -163,6 +163,7 @@ TEST(Reader, PassesOverElementsWhoseTimesCantBeRead)
         <library %1><event name="Day" uid="E">
             <asset-clip name="kept" ref="r1" start="1001/30000s" duration="10s">
                 <marker start="1s" duration="1/25s" value="good"/>
+                <keyword start="-1s" duration="1s" value="before the clip"/>
                 <marker start="2s" duration="9223372036854775807/1s" value="too long"/>
                 <marker start="5/0s" duration="1/25s" value="no scale"/>
                 <keyword start="0s" duration="10/-1s" value="negative scale"/>
@@ -177,6 +178,7 @@ TEST(Reader, PassesOverElementsWhoseTimesCantBeRead)
     const auto read = DXFCPXAnalyzer::fcpAnalysisWithXML(text.toUtf8());
     ASSERT_OK(read);
     ASSERT_EQ(read->fcpAssetClipItems.size(), 1);
+    EXPECT_EQ(read->refusedCount, 10);
     const DXFCPXAssetItem& kept = read->fcpAssetClipItems[0];
     EXPECT_EQ(kept.name, "kept");
     EXPECT_EQ(kept.start, (DXFCPXTime{1001, 30000}));
