@@ -7,6 +7,8 @@
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 
+#include <QVersionNumber>
+
 #include <set>
 #include <unordered_map>
 
@@ -107,11 +109,24 @@ QList<DXFCPXMark> marksOf(xml_node clip, Refusals& refusals)
     return marks;
 }
 
-/// Nothing without an ID or a source. Since version 1.9 the source is that of a child.
-std::optional<DXFCPXAssetItem> resourceOf(xml_node asset, Refusals& refusals)
+/// Where the document's assets name their files.
+enum class Sources {
+    Own,       ///< Before version 1.9, and in a document that gives no version: in their own "src".
+    MediaReps, ///< From 1.9 on: in their "original-media" representation, and nowhere else.
+};
+
+Sources sourcesOf(xml_node root)
+{
+    static const QVersionNumber kFirstWithMediaReps(1, 9);
+    const QVersionNumber version = QVersionNumber::fromString(attribute(root, "version"));
+    return version >= kFirstWithMediaReps ? Sources::MediaReps : Sources::Own;
+}
+
+/// Nothing without an ID or a source.
+std::optional<DXFCPXAssetItem> resourceOf(xml_node asset, Sources sources, Refusals& refusals)
 {
     const xml_node holder =
-        asset.attribute("src") ? asset : asset.find_child_by_attribute("media-rep", "kind", "original-media");
+        sources == Sources::Own ? asset : asset.find_child_by_attribute("media-rep", "kind", "original-media");
     if (!asset.attribute("id") || !holder.attribute("src") || !refusals.passes(asset))
         return std::nullopt;
     return DXFCPXAssetItem{.assetID = attribute(asset, "id"),
@@ -200,7 +215,7 @@ private:
     void readResources(xml_node resources)
     {
         for (const xml_node asset : resources.children("asset")) {
-            const auto resource = resourceOf(asset, m_refusals);
+            const auto resource = resourceOf(asset, sourcesOf(resources.parent()), m_refusals);
             if (resource && hasAll(asset, {"name", "uid", "start", "duration"}))
                 m_resources.try_emplace(resource->assetID, *resource);
         }
@@ -390,7 +405,7 @@ Result<QList<DXFCPXAssetItem>> DXFCPXAnalyzer::fcpAssetItemsWithXML(const QByteA
     QList<DXFCPXAssetItem> items;
     Refusals refusals;
     for (const xml_node asset : resources.children("asset")) {
-        const auto resource = resourceOf(asset, refusals);
+        const auto resource = resourceOf(asset, sourcesOf(document.child("fcpxml")), refusals);
         if (!resource)
             continue;
         items << *resource;

@@ -89,7 +89,8 @@ struct DXFCPXAnalyzer {
     /// The identifier in the settings of the bundle that the document names.
     static Result<QString> analyzeLibraryIDWithFCPXML(const QByteArray& text);
 
-    /// Only the resources that have an ID and a source, of any FCPXML document. Fails when it has none at all.
+    /// Only the resources that have an ID and a source, of any FCPXML document: from version 1.9 on the source is that
+    /// of the original media's representation, before it the asset's own. Fails when it has no asset at all.
     static Result<QList<DXFCPXAssetItem>> fcpAssetItemsWithXML(const QByteArray& text,
                                                                const AnalyzingHandler& handler = {});
 
