@@ -306,4 +306,28 @@ TEST(Waveform, ReadsEveryKindOfSampleAlike)
     EXPECT_EQ(cut, peaksOf(shorter));
 }
 
+TEST(Waveform, AReadCancelledWhileItsPartsAreReadEndsAsCancelled)
+{
+    // Read in parts side by side, which end at slightly different times: cancelled at moments spread over a whole
+    // read, some part has ended and another has not.
+    const QString path = support::scratchPath("long.wav");
+    support::run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "aevalsrc='sin(300*t)|sin(7*t)':s=48000:d=60", "-c:a",
+                            "pcm_s16le", path});
+    const WaveSampleProvider::Format format{.duration = 60};
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_OK(WaveSampleProvider::createSampleData(path, format));
+    const auto whole = std::chrono::steady_clock::now() - started;
+    constexpr int kMoments = 40;
+    for (int moment = 0; moment <= kMoments; ++moment) {
+        const CancelToken cancel;
+        std::jthread canceller([&, moment] {
+            std::this_thread::sleep_until(std::chrono::steady_clock::now() + whole * moment / kMoments);
+            cancel.cancel();
+        });
+        const auto read = WaveSampleProvider::createSampleData(path, format, cancel);
+        canceller.join();
+        EXPECT_TRUE(read ? read->channelCount() == 2 : read.error().isCancelled()) << "at " << moment;
+    }
+}
+
 } // namespace
