@@ -53,11 +53,11 @@ bool maySendFile(const LibraryPackage& package, const QString& path)
     if (holds(package.folder()) ||
         std::ranges::any_of(kMediaFolders, [&](MediaFolder kind) { return holds(package.mediaFolder(kind)); }))
         return true;
-    if (DXBookmarkUtil::isGrantedToNetworkUsers(*file) || std::ranges::any_of(liveFolderRoots(package), holds))
-        return true;
     // A reference names its file itself. A link met on the way was put there by someone else, as into a live folder.
-    const QString named = firstOutside(package, path);
-    return !paths::isBelow(named, package.folder()) && !files::isLink(named);
+    if (const QString named = firstOutside(package, path);
+        !paths::isBelow(named, package.folder()) && !files::isLink(named))
+        return true;
+    return DXBookmarkUtil::isGrantedToNetworkUsers(*file) || std::ranges::any_of(liveFolderRoots(package), holds);
 }
 
 } // namespace server::authority
