@@ -7,6 +7,11 @@
 
 #include <QJsonDocument>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -140,31 +145,53 @@ Result<ClipFacts> thumbnailClip(const QString& path, const QString& jpegPath)
     return factsOf(path, **file);
 }
 
+int mediaThreads()
+{
+    return std::max(1, QThread::idealThreadCount() - 1);
+}
+
 Result<> importFloor(const QStringList& clips, const QString& thumbnailFolder, const QString& databasePath)
 {
-    QList<ClipFacts> all;
-    for (const QString& clip : clips) {
-        const auto facts = thumbnailClip(clip, paths::join(thumbnailFolder, paths::fileName(clip) + ".jpg"));
-        RETURN_IF_FAILED(facts);
-        all.append(*facts);
+    // The media are read ahead on the threads; this one stores each clip's record as soon as its facts are there.
+    std::vector<std::optional<Result<ClipFacts>>> read(size_t(clips.size()));
+    std::mutex mutex;
+    std::condition_variable oneRead;
+    std::atomic<qsizetype> next = 0;
+    std::vector<std::jthread> readers;
+    for (int thread = 0; thread < mediaThreads(); ++thread) {
+        readers.emplace_back([&] {
+            for (qsizetype clip; (clip = next++) < clips.size();) {
+                auto facts =
+                    thumbnailClip(clips[clip], paths::join(thumbnailFolder, paths::fileName(clips[clip]) + ".jpg"));
+                const std::scoped_lock lock(mutex);
+                read[size_t(clip)] = std::move(facts);
+                oneRead.notify_all();
+            }
+        });
     }
+    const auto stopReading = qScopeGuard([&] { next = clips.size(); });
+
     files::discard(databasePath);
-    const auto database = sqlite::Database::open(databasePath);
+    // Each record is on the disk before the next is stored, as each of the catalog's is.
+    const auto database = sqlite::Database::open(databasePath, sqlite::Database::Durability::SurvivesPowerLoss);
     RETURN_IF_FAILED(database);
     RETURN_IF_FAILED((*database)->executeScript("CREATE TABLE assets (id TEXT PRIMARY KEY, body BLOB NOT NULL)"));
-    return (*database)->transaction([&]() -> Result<> {
-        for (qsizetype number = 0; number < all.size(); ++number) {
-            QVariantMap record = asset(int(number));
-            record.insert("importfrompath", all[number].path);
-            record.insert("mediainfo", QVariantMap{{"duration", all[number].durationMicroseconds},
-                                                   {"width", all[number].width},
-                                                   {"height", all[number].height},
-                                                   {"streams", all[number].streamCount}});
-            RETURN_IF_FAILED((*database)->execute("INSERT INTO assets (id, body) VALUES (?, ?)",
-                                                  {record.value("_id"), QJsonDocument::fromVariant(record).toJson()}));
-        }
-        return {};
-    });
+    for (qsizetype number = 0; number < clips.size(); ++number) {
+        std::unique_lock lock(mutex);
+        oneRead.wait(lock, [&] { return read[size_t(number)].has_value(); });
+        const Result<ClipFacts> facts = *read[size_t(number)];
+        lock.unlock();
+        RETURN_IF_FAILED(facts);
+        QVariantMap record = asset(int(number));
+        record.insert("importfrompath", facts->path);
+        record.insert("mediainfo", QVariantMap{{"duration", facts->durationMicroseconds},
+                                               {"width", facts->width},
+                                               {"height", facts->height},
+                                               {"streams", facts->streamCount}});
+        RETURN_IF_FAILED((*database)->execute("INSERT INTO assets (id, body) VALUES (?, ?)",
+                                              {record.value("_id"), QJsonDocument::fromVariant(record).toJson()}));
+    }
+    return {};
 }
 
 } // namespace bench

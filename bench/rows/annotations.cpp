@@ -69,10 +69,8 @@ Result<> bench::run()
         return expect(store.annotations().size() == kCueCount, "every cue is stored and listed");
     };
 
-    const auto floor = seconds(postBatch, showFreshAsset, 3);
-    const auto value = seconds(import, showFreshAsset, 3);
-    RETURN_IF_FAILED(floor);
-    RETURN_IF_FAILED(value);
-    report("annotation-import", *value, *floor, 3);
+    const auto measured = inTurns({import, showFreshAsset}, {postBatch, showFreshAsset}, kLeastRuns);
+    RETURN_IF_FAILED(measured);
+    report("annotation-import", measured->value, measured->floor, 3);
     return {};
 }

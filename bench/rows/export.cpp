@@ -1,5 +1,5 @@
-// A thousand catalogued clips, each with a marker, into one FCPXML file, beside four threads that probe the same files
-// in process and write an XML file of their assets, clips and markers.
+// A thousand catalogued clips, each with a marker, into one FCPXML file, beside as many threads as the export reads
+// with, which probe the same files in process, and an XML file of their assets, clips and markers.
 //
 // rows: export-fcpxml
 // uses: app-export SidecarMetaKit test-client test-media
@@ -18,6 +18,7 @@
 #include "tests/client/TestClient.h"
 #include "tests/media/TestMedia.h"
 
+#include <QThread>
 #include <QXmlStreamWriter>
 #include <thread>
 
@@ -26,7 +27,8 @@ using namespace interchange;
 
 namespace {
 
-constexpr int kFloorThreads = 4;
+/// The export's readers: every core, and at least four.
+const int kFloorThreads = std::max(4, QThread::idealThreadCount());
 
 Result<> probeAndWrite(const QStringList& clips, const QString& output)
 {
@@ -100,10 +102,9 @@ Result<> bench::run()
         RETURN_IF_FAILED(document.writeToFile(output));
         return expect(files::read(output).valueOr({}).count("<marker") == kClipCount, "every clip has its marker");
     };
-    const auto floor = seconds([&] { return probeAndWrite(clips, folder + "/floor.fcpxml"); }, {}, 3);
-    const auto value = seconds(exportAll, {}, 3);
-    RETURN_IF_FAILED(floor);
-    RETURN_IF_FAILED(value);
-    report("export-fcpxml", *value, *floor, 1.2);
+    const auto measured =
+        inTurns({exportAll}, {[&] { return probeAndWrite(clips, folder + "/floor.fcpxml"); }}, kLeastRuns);
+    RETURN_IF_FAILED(measured);
+    report("export-fcpxml", measured->value, measured->floor, 1.2);
     return {};
 }

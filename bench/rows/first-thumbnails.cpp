@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr int kClipCount = 1000;
 constexpr int kScreenful = 20;
-constexpr int kRuns = 3;
+constexpr int kRuns = bench::kLeastRuns;
 
 class Application : public support::AppTest {
 public:
@@ -102,12 +102,6 @@ Result<QStringList> makeClips(const QString& folder, int count)
     return clips;
 }
 
-double median(std::vector<double> times)
-{
-    std::ranges::sort(times);
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 Result<> bench::run()
@@ -121,12 +115,12 @@ Result<> bench::run()
     std::vector<double> floors;
     std::vector<double> values;
     for (int run = 0; run < kRuns; ++run) {
-        const auto floor = application.secondsToFirstScreen(*few, QString("Few %1").arg(run));
-        RETURN_IF_FAILED(floor);
-        floors.push_back(*floor);
         const auto value = application.secondsToFirstScreen(*many, QString("Many %1").arg(run));
         RETURN_IF_FAILED(value);
         values.push_back(*value);
+        const auto floor = application.secondsToFirstScreen(*few, QString("Few %1").arg(run));
+        RETURN_IF_FAILED(floor);
+        floors.push_back(*floor);
     }
     report("first-thumbnails", median(values), median(floors), 1.3);
     return {};

@@ -35,11 +35,11 @@ Result<> bench::run()
     const QString root = scratchFolder("shoot");
     RETURN_IF_FAILED(makeTree(root));
 
-    const auto floor = seconds([&]() -> Result<> {
+    const auto find = [&]() -> Result<> {
         const auto found = Process::run({"find", {root, "-printf", "%s"}});
         return expect(found && found->exitStatus == 0, "find walks the tree");
-    });
-    const auto value = seconds([&] {
+    };
+    const auto scan = [&] {
         QObject sheet;
         QEventLoop loop;
         qint64 count = 0;
@@ -51,9 +51,9 @@ Result<> bench::run()
             });
         loop.exec();
         return expect(count == kFolders * kFilesPerFolder, "every file is found");
-    });
-    RETURN_IF_FAILED(floor);
-    RETURN_IF_FAILED(value);
-    report("import-scan", *value, *floor, 4);
+    };
+    const auto measured = inTurns({scan}, {find});
+    RETURN_IF_FAILED(measured);
+    report("import-scan", measured->value, measured->floor, 4);
     return {};
 }

@@ -55,12 +55,11 @@ Result<> measureMany(const support::TestClient& catalog)
     }
     const QString thumbnails = bench::scratchFolder("floor-thumbnails");
     const QString database = paths::join(bench::scratchFolder("floor-catalog"), "catalog.sqlite");
-    const auto floor = bench::seconds([&] { return bench::importFloor(clips, thumbnails, database); }, {}, 1);
-    const auto value =
-        bench::seconds([&] { return importAll(catalog.project(), clips, ImportType::Reference); }, {}, 1);
-    RETURN_IF_FAILED(floor);
-    RETURN_IF_FAILED(value);
-    bench::report("import-many", *value, *floor, 1.0);
+    const auto measured =
+        bench::inTurns({[&] { return importAll(catalog.project(), clips, ImportType::Reference); }},
+                       {[&] { return bench::importFloor(clips, thumbnails, database); }}, bench::kLeastRuns);
+    RETURN_IF_FAILED(measured);
+    bench::report("import-many", measured->value, measured->floor, 1.5);
     return {};
 }
 
@@ -75,12 +74,11 @@ Result<> measureCopy(const support::TestClient& catalog)
     const QString masters = paths::join(catalog.library()->packageFolder(), "Media/Master");
     const QString copy = paths::join(folder, "copy.mov");
     const bench::Work makeRoom = shell(R"(rm -rf "$1"/* "$2")", {masters, copy});
-    const auto floor = bench::seconds(shell(R"(cp "$1" "$2"; sync "$2")", {movie, copy}), makeRoom, 3);
-    const auto value =
-        bench::seconds([&] { return importAll(catalog.project(), {movie}, ImportType::Copy); }, makeRoom, 3);
-    RETURN_IF_FAILED(floor);
-    RETURN_IF_FAILED(value);
-    bench::report("import-copy", *value, *floor, 1.5);
+    const auto measured =
+        bench::inTurns({[&] { return importAll(catalog.project(), {movie}, ImportType::Copy); }, makeRoom},
+                       {shell(R"(cp "$1" "$2"; sync "$2")", {movie, copy}), makeRoom}, bench::kLeastRuns);
+    RETURN_IF_FAILED(measured);
+    bench::report("import-copy", measured->value, measured->floor, 1.5);
     return {};
 }
 
@@ -96,16 +94,6 @@ Result<> makeCold(const QString& folder)
         RETURN_IF_FAILED(bench::expect(dropped == 0, "the page cache lets go of the card"));
     }
     return {};
-}
-
-/// Times one run, after `prepare`: a cold cache is had only once.
-Result<double> secondsOnce(const bench::Work& work, const bench::Work& prepare)
-{
-    RETURN_IF_FAILED(prepare());
-    QElapsedTimer timer;
-    timer.start();
-    RETURN_IF_FAILED(work());
-    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 /// A camera card: clips in a folder, each a real movie padded to its size.
@@ -128,25 +116,23 @@ Result<> measureCard(const support::TestClient& catalog)
     const auto clips = makeCard(card);
     RETURN_IF_FAILED(clips);
 
-    // The disk is shared with the rest of the machine, so the two take turns and meet the same load.
-    constexpr int kRounds = 2;
+    // The disk is shared with the rest of the machine, so the two take turns and meet the same load. Each run reads
+    // a cold card, into room made for it: a warming run would not be cold.
     const QString copy = paths::join(bench::scratchFolder("card-copy"), "DCIM");
     const QString masters = paths::join(catalog.library()->packageFolder(), "Media/Master");
-    double floor = 0;
-    double value = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto copied =
-            secondsOnce(shell(R"(cp -r "$1" "$2"; sync -f "$2")", {card, copy}), [&] { return makeCold(card); });
-        RETURN_IF_FAILED(copied);
-        RETURN_IF_FAILED(shell(R"(rm -rf "$1")", {copy})()); // the room that the import needs
-        const auto imported = secondsOnce([&] { return importAll(catalog.project(), *clips, ImportType::Copy); },
-                                          [&] { return makeCold(card); });
-        RETURN_IF_FAILED(imported);
-        RETURN_IF_FAILED(shell(R"(rm -rf "$1"/*)", {masters})());
-        floor += *copied / kRounds;
-        value += *imported / kRounds;
-    }
-    bench::report("import-card", value, floor, 1.2);
+    const auto measured = bench::inTurns({[&] { return importAll(catalog.project(), *clips, ImportType::Copy); },
+                                          [&]() -> Result<> {
+                                              RETURN_IF_FAILED(shell(R"(rm -rf "$1" "$2"/*)", {copy, masters})());
+                                              return makeCold(card);
+                                          }},
+                                         {shell(R"(cp -r "$1" "$2"; sync -f "$2")", {card, copy}),
+                                          [&]() -> Result<> {
+                                              RETURN_IF_FAILED(shell(R"(rm -rf "$1" "$2"/*)", {copy, masters})());
+                                              return makeCold(card);
+                                          }},
+                                         bench::kLeastRuns, false);
+    RETURN_IF_FAILED(measured);
+    bench::report("import-card", measured->value, measured->floor, 1.2);
     return {};
 }
 

@@ -1,5 +1,6 @@
 // 1,000 copy jobs of 20 KB through the engine and the copy worker, from the engine's start until every copy is in
-// place, beside one process that copies each file in the kernel and flushes it and its folder.
+// place, beside one process that copies each file in the kernel and flushes it and its folder, on as many threads as
+// the copy worker has lanes.
 //
 // rows: job-drain
 // uses: CorvixAgentLink JobRulesKit
@@ -13,32 +14,58 @@
 #include "tests/support/TestSupport.h"
 #include "workflow/DXSqlite.h"
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-/// What a competent engineer would write for the same copies in one process: each file copied in the kernel, and
-/// both the file and its folder put on the disk, as a copy that survives a crash needs.
+/// The copy worker's lanes: as many copies side by side.
+constexpr int kCopyLanes = 4;
+
+/// One file copied in the kernel, and both the file and its folder put on the disk, as a copy that survives a crash
+/// needs.
+Result<> copyOne(const QString& from, const QString& to, const FileDescriptor& folder, const QString& name)
+{
+    const auto source = FileDescriptor::open(from + name, O_RDONLY);
+    RETURN_IF_FAILED(source);
+    const auto copy = FileDescriptor::open(to + name, O_WRONLY | O_CREAT | O_EXCL);
+    RETURN_IF_FAILED(copy);
+    for (ssize_t copied = 1; copied > 0;) {
+        copied = ::copy_file_range(source->get(), nullptr, copy->get(), nullptr, 1 << 20, 0);
+        if (copied < 0)
+            return Error::posix(errno, "Could not copy " + name);
+    }
+    if (::fsync(copy->get()) != 0 || ::fsync(folder.get()) != 0)
+        return Error::posix(errno, "Could not flush " + name);
+    return {};
+}
+
+/// What a competent engineer would write for the same copies in one process, with the worker's lanes.
 Result<> copyEach(const QString& from, const QString& to, int count)
 {
     const auto folder = FileDescriptor::open(to, O_RDONLY | O_DIRECTORY);
     RETURN_IF_FAILED(folder);
-    for (int index = 0; index < count; ++index) {
-        const QString name = formatText("/%d.mov", index);
-        const auto source = FileDescriptor::open(from + name, O_RDONLY);
-        RETURN_IF_FAILED(source);
-        const auto copy = FileDescriptor::open(to + name, O_WRONLY | O_CREAT | O_EXCL);
-        RETURN_IF_FAILED(copy);
-        for (ssize_t copied = 1; copied > 0;) {
-            copied = ::copy_file_range(source->get(), nullptr, copy->get(), nullptr, 1 << 20, 0);
-            if (copied < 0)
-                return Error::posix(errno, "Could not copy " + name);
+    std::atomic<int> next = 0;
+    std::mutex mutex;
+    Result<> outcome;
+    {
+        std::vector<std::jthread> lanes;
+        for (int lane = 0; lane < kCopyLanes; ++lane) {
+            lanes.emplace_back([&] {
+                for (int index; (index = next++) < count;) {
+                    const Result<> copied = copyOne(from, to, *folder, formatText("/%d.mov", index));
+                    const std::scoped_lock lock(mutex);
+                    if (!copied && outcome.ok())
+                        outcome = copied;
+                }
+            });
         }
-        if (::fsync(copy->get()) != 0 || ::fsync(folder->get()) != 0)
-            return Error::posix(errno, "Could not flush " + name);
     }
-    return {};
+    return outcome;
 }
 
 /// The engine from its start until every copy is in place. It ends before this returns.
@@ -88,7 +115,7 @@ Result<double> drain(const QString& sources, const QString& copies, int count)
 Result<> bench::run()
 {
     constexpr int kJobs = 1000;
-    constexpr int kRounds = 5;
+    constexpr int kRounds = kLeastRuns;
     const QString sources = scratchFolder("sources");
     for (int index = 0; index < kJobs; ++index)
         RETURN_IF_FAILED(files::write(formatText("%@/%d.mov", sources, index), QByteArray(20'000, 'x')));
@@ -96,16 +123,15 @@ Result<> bench::run()
     std::vector<double> floors;
     std::vector<double> values;
     for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        RETURN_IF_FAILED(copyEach(sources, scratchFolder(formatText("floor-%d", round)), kJobs));
-        floors.push_back(static_cast<double>(timer.elapsed()) / 1000);
         const Result<double> value = drain(sources, scratchFolder(formatText("copies-%d", round)), kJobs);
         RETURN_IF_FAILED(value);
         values.push_back(*value);
+        const QString floorFolder = scratchFolder(formatText("floor-%d", round));
+        QElapsedTimer timer;
+        timer.start();
+        RETURN_IF_FAILED(copyEach(sources, floorFolder, kJobs));
+        floors.push_back(static_cast<double>(timer.elapsed()) / 1000);
     }
-    std::ranges::sort(floors);
-    std::ranges::sort(values);
-    report("job-drain", values[kRounds / 2], floors[kRounds / 2], 1.5);
+    report("job-drain", median(values), median(floors), 1.5);
     return {};
 }

@@ -89,14 +89,13 @@ Result<> bench::run()
         const auto root = makeLiveFolder(client.library(), 10'000);
         RETURN_IF_FAILED(root);
         RETURN_IF_FAILED(recordAsImported(*root));
-        const auto floor = seconds([&]() -> Result<> {
-            RETURN_IF_FAILED(Process::run({"find", {(*root)->path(), "-printf", "%s %T@\\n"}}));
-            return {};
-        });
-        const auto value = seconds([&] { return scan(*root); });
-        RETURN_IF_FAILED(floor);
-        RETURN_IF_FAILED(value);
-        report("live-rescan", *value, *floor, 3);
+        const auto measured =
+            inTurns({[&] { return scan(*root); }}, {[&]() -> Result<> {
+                        RETURN_IF_FAILED(Process::run({"find", {(*root)->path(), "-printf", "%s %T@\\n"}}));
+                        return {};
+                    }});
+        RETURN_IF_FAILED(measured);
+        report("live-rescan", measured->value, measured->floor, 3);
     }
     if (wants("live-first-scan")) {
         const QString shoot = scratchFolder("shoot");
@@ -104,18 +103,24 @@ Result<> bench::run()
         RETURN_IF_FAILED(clips);
         const QString thumbnails = scratchFolder("floor-thumbnails");
         const QString database = paths::join(scratchFolder("floor-catalog"), "catalog.sqlite");
-        const auto floor = seconds([&] { return importFloor(*clips, thumbnails, database); }, {}, 1);
-
-        const client::LibraryPtr library = client.createLibrary("Shoot");
-        const auto root = library->liveFolderRegistry().addLiveFolderWithPath(shoot);
-        RETURN_IF_FAILED(root);
-        QElapsedTimer timer;
-        timer.start();
-        RETURN_IF_FAILED(scan(*root));
-        const double value = static_cast<double>(timer.elapsed()) / 1000;
-        RETURN_IF_FAILED(floor);
+        // Each scan is a first one: of the shoot as a live folder of a new library.
+        int libraries = 0;
+        client::LibraryPtr library;
+        client::LiveFolderPtr root;
+        const auto addLiveFolder = [&]() -> Result<> {
+            if (library)
+                RETURN_IF_FAILED(expectCatalogued(library, *clips));
+            library = client.createLibrary(QString("Shoot %1").arg(++libraries));
+            auto added = library->liveFolderRegistry().addLiveFolderWithPath(shoot);
+            RETURN_IF_FAILED(added);
+            root = *added;
+            return {};
+        };
+        const auto measured = inTurns({[&] { return scan(root); }, addLiveFolder},
+                                      {[&] { return importFloor(*clips, thumbnails, database); }}, kLeastRuns);
+        RETURN_IF_FAILED(measured);
         RETURN_IF_FAILED(expectCatalogued(library, *clips));
-        report("live-first-scan", value, *floor, 1.5);
+        report("live-first-scan", measured->value, measured->floor, 1.5);
     }
     return {};
 }

@@ -72,11 +72,10 @@ Result<> measureSeek()
     player.load(QUrl::fromLocalFile(*clip), DXMoviePlayer::Content::Video);
     RETURN_IF_FAILED(bench::expect(support::waitUntil([&] { return player.isReady(); }), "the clip loads"));
 
-    const auto floor = bench::seconds([&] { return seekWithBareDecoder(*file); }, {}, 3);
-    const auto value = bench::seconds([&] { return seekWithPlayer(player); }, {}, 3);
-    RETURN_IF_FAILED(floor);
-    RETURN_IF_FAILED(value);
-    bench::report("player-seek", *value / std::size(kTargets), *floor / std::size(kTargets), 1.3);
+    const auto measured = bench::inTurns({[&] { return seekWithPlayer(player); }},
+                                         {[&] { return seekWithBareDecoder(*file); }}, bench::kLeastRuns);
+    RETURN_IF_FAILED(measured);
+    bench::report("player-seek", measured->value / std::size(kTargets), measured->floor / std::size(kTargets), 1.3);
     return {};
 }
 
@@ -231,11 +230,9 @@ Result<> measureWaveform()
         RETURN_IF_FAILED(samples);
         return bench::expect(samples->dataForResolution(2000, 1).size() == 1920, "the whole hour is in the waveform");
     };
-    const auto floor = bench::seconds(readOnce, {}, 3);
-    const auto value = bench::seconds(makeWaveform, {}, 3);
-    RETURN_IF_FAILED(floor);
-    RETURN_IF_FAILED(value);
-    bench::report("waveform", *value, *floor, 2);
+    const auto measured = bench::inTurns({makeWaveform}, {readOnce}, bench::kLeastRuns);
+    RETURN_IF_FAILED(measured);
+    bench::report("waveform", measured->value, measured->floor, 2);
     return {};
 }
 

@@ -1,5 +1,6 @@
 // Previews of 50 clips of 720p, through the engine and the preview worker from their start until every preview is in
-// place, beside bare ffmpeg run with the worker's own arguments on each clip, one after another.
+// place, beside bare ffmpeg run with the worker's own arguments on each clip, as many side by side as the worker has
+// lanes.
 //
 // rows: preview-many
 // uses: transcode test-media CorvixAgentLink JobRulesKit
@@ -15,6 +16,9 @@
 #include "tests/media/TestMedia.h"
 #include "tests/support/TestSupport.h"
 #include "workflow/DXSqlite.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -49,6 +53,39 @@ Result<> checkPreviews(const QStringList& previews)
     return {};
 }
 
+/// As many as the preview worker runs side by side.
+int previewLanes()
+{
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+}
+
+/// Runs ffmpeg with each list of arguments, `lanes` at a time.
+Result<> runSideBySide(const std::vector<QStringList>& arguments, int lanes)
+{
+    std::atomic<size_t> next = 0;
+    std::atomic<bool> failed = false;
+    {
+        std::vector<std::jthread> threads;
+        for (int lane = 0; lane < lanes; ++lane) {
+            threads.emplace_back([&] {
+                for (size_t each; !failed && (each = next++) < arguments.size();) {
+                    const auto outcome = Process::run({media::ffmpegProgram(), arguments[each]});
+                    failed = failed || !outcome || outcome->exitStatus != 0;
+                }
+            });
+        }
+    }
+    return bench::expect(!failed, "a finished run of ffmpeg for each clip");
+}
+
+/// The engine's process, once it has ended.
+Result<> awaitEnd(int process)
+{
+    const bool ended =
+        process == 0 || support::waitUntil([&] { return !files::exists(formatText("/proc/%d", process)); }, 1min);
+    return bench::expect(ended, "the engine to end");
+}
+
 } // namespace
 
 Result<> bench::run()
@@ -56,46 +93,58 @@ Result<> bench::run()
     const Result<QStringList> sources = clips();
     RETURN_IF_FAILED(sources);
 
-    // The floor: ffmpeg as the worker would run it, one clip after another.
-    const QString bareFolder = scratchFolder("bare");
-    std::vector<QStringList> arguments;
+    // The floor: ffmpeg as the worker would run it.
+    int round = 0;
     QStringList barePreviews;
-    for (int index = 0; index < kClips; ++index) {
-        const auto transcoder = transcode::DXAVTranscoder::open((*sources)[index], transcode::previewOptions());
-        RETURN_IF_FAILED(transcoder);
-        barePreviews.append(formatText("%@/%d.mp4", bareFolder, index));
-        arguments.push_back(transcoder->arguments(barePreviews.last()));
-    }
-    QElapsedTimer timer;
-    timer.start();
-    for (const QStringList& each : arguments) {
-        const auto outcome = Process::run({media::ffmpegProgram(), each});
-        RETURN_IF_FAILED(expect(outcome && outcome->exitStatus == 0, "a finished run of ffmpeg"));
-    }
-    const double floor = static_cast<double>(timer.elapsed()) / 1000;
-    RETURN_IF_FAILED(checkPreviews(barePreviews));
+    std::vector<QStringList> arguments;
+    const auto prepareFloor = [&]() -> Result<> {
+        RETURN_IF_FAILED(checkPreviews(barePreviews));
+        const QString folder = scratchFolder(formatText("bare-%d", round));
+        barePreviews.clear();
+        arguments.clear();
+        for (int index = 0; index < kClips; ++index) {
+            const auto transcoder = transcode::DXAVTranscoder::open((*sources)[index], transcode::previewOptions());
+            RETURN_IF_FAILED(transcoder);
+            barePreviews.append(formatText("%@/%d.mp4", folder, index));
+            arguments.push_back(transcoder->arguments(barePreviews.last()));
+        }
+        return {};
+    };
 
-    // The product: the same clips as preview jobs of the queue.
-    const QString previewFolder = scratchFolder("previews");
+    // The product: the same clips as preview jobs of the queue, and an engine started for them.
     QStringList previews;
-    for (int index = 0; index < kClips; ++index) {
-        previews.append(formatText("%@/%d.mp4", previewFolder, index));
-        RETURN_IF_FAILED(DXSqlite::sharedInstance().addJob({.jobType = JobType::Preview,
-                                                            .action = jobaction::kPreview,
-                                                            .assetID = QString::number(index),
-                                                            .dbName = "bench",
-                                                            .workflowID = kPreviewWorkflowID,
-                                                            .input = (*sources)[index],
-                                                            .output = previews.last()},
-                                                           "run"));
-    }
-    timer.restart();
-    DXWorkflowEngineInterface engine;
-    engine.startWorkFlowWithPort(0, {});
-    if (!support::waitUntil([&] { return std::ranges::all_of(previews, files::isFile); }, 10min))
-        return Error::posix(ETIMEDOUT, "The previews were not made");
-    const double value = static_cast<double>(timer.elapsed()) / 1000;
+    int engineProcess = 0;
+    const auto prepareValue = [&]() -> Result<> {
+        RETURN_IF_FAILED(awaitEnd(engineProcess));
+        RETURN_IF_FAILED(checkPreviews(previews));
+        const QString folder = scratchFolder(formatText("previews-%d", ++round));
+        previews.clear();
+        for (int index = 0; index < kClips; ++index) {
+            previews.append(formatText("%@/%d.mp4", folder, index));
+            RETURN_IF_FAILED(DXSqlite::sharedInstance().addJob({.jobType = JobType::Preview,
+                                                                .action = jobaction::kPreview,
+                                                                .assetID = formatText("%d-%d", round, index),
+                                                                .dbName = "bench",
+                                                                .workflowID = kPreviewWorkflowID,
+                                                                .input = (*sources)[index],
+                                                                .output = previews.last()},
+                                                               "run"));
+        }
+        return {};
+    };
+    const auto drain = [&]() -> Result<> {
+        DXWorkflowEngineInterface engine;
+        engine.startWorkFlowWithPort(0, {});
+        if (!support::waitUntil([&] { return std::ranges::all_of(previews, files::isFile); }, 10min))
+            return Error::posix(ETIMEDOUT, "The previews were not made");
+        engineProcess = engine.connection().peerProcessID();
+        return {};
+    };
+    const auto measured = inTurns({drain, prepareValue},
+                                  {[&] { return runSideBySide(arguments, previewLanes()); }, prepareFloor}, kLeastRuns);
+    RETURN_IF_FAILED(measured);
     RETURN_IF_FAILED(checkPreviews(previews));
-    report("preview-many", value, floor, 1.0);
+    RETURN_IF_FAILED(checkPreviews(barePreviews));
+    report("preview-many", measured->value, measured->floor, 1.1);
     return {};
 }

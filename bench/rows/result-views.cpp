@@ -60,53 +60,53 @@ struct Browser {
 };
 
 /// Painting a whole screen that has just been scrolled to.
-Result<double> scrollSeconds(int pageSize)
+bench::Timed scrolling(const Browser& browser)
 {
-    const Browser browser(pageSize);
     QScrollBar* bar = browser.grid().verticalScrollBar();
-    QPixmap screen(browser.grid().viewport()->size());
-    int step = 0;
-    const auto scroll = [&]() -> Result<> {
-        bar->setValue(bar->maximum() * (++step * 7 % kRuns) / kRuns);
+    const auto screen = std::make_shared<QPixmap>(browser.grid().viewport()->size());
+    const auto step = std::make_shared<int>(0);
+    const auto scroll = [&browser, bar, step]() -> Result<> {
+        bar->setValue(bar->maximum() * (++*step * 7 % kRuns) / kRuns);
         browser.supplyThumbnails();
         return bench::expect(bar->maximum() > 0, "the grid scrolls");
     };
-    const auto paint = [&]() -> Result<> {
-        browser.grid().viewport()->render(&screen);
+    const auto paint = [&browser, screen]() -> Result<> {
+        browser.grid().viewport()->render(screen.get());
         return {};
     };
-    return bench::seconds(paint, scroll, kRuns);
+    return {paint, scroll};
 }
 
 /// Selecting everything in each view in turn, with the other two following.
-Result<double> selectAllSeconds(int pageSize)
+bench::Timed selectingAll(const Browser& browser)
 {
-    const Browser browser(pageSize);
-    const auto selectAll = [&]() -> Result<> {
+    return {[&browser]() -> Result<> {
         for (ItemViewController* view : browser.views) {
             view->itemView().clearSelection();
             view->itemView().selectAll();
             for (const ItemViewController* each : browser.views)
-                RETURN_IF_FAILED(bench::expect(each->selectedItems().size() == pageSize, "every view has it all"));
+                RETURN_IF_FAILED(
+                    bench::expect(each->selectedItems().size() == browser.items.size(), "every view has it all"));
         }
         return {};
-    };
-    return bench::seconds(selectAll, {}, kRuns);
+    }};
 }
 
 } // namespace
 
+// Each page is measured in turns with a smaller one: the rows measure how the views grow with their pages.
 Result<> bench::run()
 {
     look::install();
-    const auto scrollFloor = scrollSeconds(100);
-    const auto scroll = scrollSeconds(5000);
-    const auto selectFloor = selectAllSeconds(500);
-    const auto select = selectAllSeconds(5000);
-    for (const Result<double>& measured : {scrollFloor, scroll, selectFloor, select})
-        RETURN_IF_FAILED(measured);
-    report("grid-scroll", *scroll, *scrollFloor, 1.5);
-    report("grid-frame", *scroll, kFrameSeconds, 1);
-    report("select-all", *select, *selectFloor, 11);
+    const Browser few(100);
+    const Browser many(5000);
+    const auto scroll = inTurns(scrolling(many), scrolling(few), kRuns);
+    RETURN_IF_FAILED(scroll);
+    const Browser some(500);
+    const auto select = inTurns(selectingAll(many), selectingAll(some), kRuns);
+    RETURN_IF_FAILED(select);
+    report("grid-scroll", scroll->value, scroll->floor, 1.5);
+    report("grid-frame", scroll->value, kFrameSeconds, 1);
+    report("select-all", select->value, select->floor, 11);
     return {};
 }

@@ -1,6 +1,7 @@
-// Typing a word into the application's search field a key at a time, each key asking for a search as Return does,
-// until the grid shows the page that the whole word finds. The floor is the same in a library of 100 assets. Both
-// libraries have been searched before their assets came, as a library in use has.
+// A word typed into the application's search field, which searches when editing ends: from Return until the grid
+// shows the page that the word finds. Its floor is the same in a library of 100 assets, taking turns with it, so the
+// row measures growth with the library. Both libraries have been searched before their assets came, as a library in
+// use has.
 //
 // rows: search-typing
 // uses: app-search app-views test-client
@@ -138,47 +139,43 @@ private:
     QString m_failure;
 };
 
-Result<double> typingSeconds(const Library& library)
+/// The search of the word in the library, from Return until the page is shown. Before each, the library is the
+/// current one, showing all of its assets after a write, and the word is in the field.
+bench::Timed searchOnReturn(const Library& library, Window& window)
 {
-    DXAppData::sharedData().setCurrentLibrary(library.library);
-    RETURN_IF_FAILED(bench::expect(support::waitUntil([] { return DXAppData::sharedData().isConnected(); }),
-                                   "the library to connect"));
-    Window window;
-    const auto showsAll = [&](const DXSearchResult& page) { return page.totalSearchCount() == library.everything; };
-    RETURN_IF_FAILED(window.until(
-        [] {
-            DXSearchCache::sharedCache().setSearchString({});
-            DXSearchCache::sharedCache().searchWithProject(nullptr);
-        },
-        showsAll));
-
-    // After a write, the database can't answer from what it remembers of the run before.
-    const QString someID = DXSearchCache::sharedCache().searchResult()->items().value(0)->asset()->id();
-    const auto clear = [&]() -> Result<> {
-        const QVariantMap change{{"_id", someID}, {"note", newUUID()}};
-        RETURN_IF_FAILED(library.library->postItems("assets/update", {change}));
-        if (window.field()->text().isEmpty())
-            return {};
-        return window.until([&] { press(window.field(), Qt::Key_Escape); }, showsAll);
+    const auto showsAll = [&library](const DXSearchResult& page) {
+        return page.totalSearchCount() == library.everything;
     };
-    const auto type = [&]() -> Result<> {
-        const auto showsWord = [&](const DXSearchResult& page) {
-            return window.field()->text() == kWord && page.totalSearchCount() == library.found;
-        };
+    const auto prepare = [&library, &window, showsAll]() -> Result<> {
+        if (DXAppData::sharedData().currentLibrary() != library.library) {
+            DXAppData::sharedData().setCurrentLibrary(library.library);
+            RETURN_IF_FAILED(bench::expect(support::waitUntil([] { return DXAppData::sharedData().isConnected(); }),
+                                           "the library to connect"));
+        }
+        window.field()->clear();
         RETURN_IF_FAILED(window.until(
-            [&] {
-                for (const QChar letter : kWord) {
-                    press(window.field(), Qt::Key_A + (letter.toUpper().unicode() - u'A'), letter);
-                    press(window.field(), Qt::Key_Return);
-                }
+            [] {
+                DXSearchCache::sharedCache().setSearchString({});
+                DXSearchCache::sharedCache().searchWithProject(nullptr);
             },
-            showsWord));
+            showsAll));
+        // After a write, the database can't answer from what it remembers of the run before.
+        const QString someID = DXSearchCache::sharedCache().searchResult()->items().value(0)->asset()->id();
+        RETURN_IF_FAILED(
+            library.library->postItems("assets/update", {QVariantMap{{"_id", someID}, {"note", newUUID()}}}));
+        for (const QChar letter : kWord)
+            press(window.field(), Qt::Key_A + (letter.toUpper().unicode() - u'A'), letter);
+        return bench::expect(window.field()->text() == kWord, "the word in the field");
+    };
+    const auto search = [&library, &window]() -> Result<> {
+        const auto showsWord = [&](const DXSearchResult& page) { return page.totalSearchCount() == library.found; };
+        RETURN_IF_FAILED(window.until([&] { press(window.field(), Qt::Key_Return); }, showsWord));
         const SearchResultPtr& page = DXSearchCache::sharedCache().searchResult();
         const qint64 rows = window.grid().model().rowCount();
         return bench::expect(rows > 0 && rows == page->items().size() && rows <= library.found,
                              QString("a page of the %1 assets that \"%2\" finds").arg(library.found).arg(kWord));
     };
-    return bench::seconds(type, clear, kRuns);
+    return {search, prepare};
 }
 
 } // namespace
@@ -190,11 +187,10 @@ Result<> bench::run()
         const Library small = filledLibrary(catalog, "Small", kSmallCount);
         const Library large = filledLibrary(catalog, "Large", kAssetCount);
         RETURN_IF_FAILED(expect(small.found > 0 && large.found > small.found, "the word in both libraries"));
-        const Result<double> floor = typingSeconds(small);
-        RETURN_IF_FAILED(floor);
-        const Result<double> value = typingSeconds(large);
-        RETURN_IF_FAILED(value);
-        report("search-typing", *value, *floor, 1.2);
+        Window window;
+        const auto measured = inTurns(searchOnReturn(large, window), searchOnReturn(small, window), kRuns);
+        RETURN_IF_FAILED(measured);
+        report("search-typing", measured->value, measured->floor, 1.2);
         return {};
     } catch (const std::runtime_error& failure) {
         return Error{"bench", 1, failure.what()};

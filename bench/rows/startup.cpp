@@ -164,16 +164,11 @@ public:
         return linkThumbnails(m_library->packageFolder(), paths, pictures);
     }
 
-    /// Puts the library's database aside, and back.
+    /// Puts the library's database aside.
     Result<> keepCatalog()
     {
         quit();
         return copyFolder(m_databaseFolder, m_keptFolder);
-    }
-    Result<> restoreCatalog()
-    {
-        quit();
-        return copyFolder(m_keptFolder, m_databaseFolder);
     }
 
     Result<> installLargeCatalog(const QStringList& pictures)
@@ -181,17 +176,32 @@ public:
         quit();
         QDir(m_databaseFolder).removeRecursively();
         RETURN_IF_FAILED(bench::installCatalog(m_databaseFolder));
+        m_usesLarge = true;
         QStringList paths;
         for (int number = 0; number < bench::kAssetCount; ++number)
             paths << bench::asset(number).value("thumbnailpath").toString();
         return linkThumbnails(m_library->packageFolder(), paths, pictures);
     }
 
-    /// The real program, from exec to its word that it drew the first page's thumbnails.
-    Result<double> secondsToDrawFirstPage()
+    /// Makes the large catalog the library's, or the small one, trading places with the other by a rename.
+    Result<> useCatalog(bool large)
     {
-        quit();
-        const auto launch = [&]() -> Result<> {
+        if (large == m_usesLarge)
+            return {};
+        const QString& away = m_usesLarge ? m_largeFolder : m_keptFolder;
+        const QString& wanted = large ? m_largeFolder : m_keptFolder;
+        RETURN_IF_FAILED(files::remove(away));
+        RETURN_IF_FAILED(files::rename(m_databaseFolder, away, files::IfExists::Fail));
+        RETURN_IF_FAILED(files::rename(wanted, m_databaseFolder, files::IfExists::Fail));
+        m_usesLarge = large;
+        return {};
+    }
+
+    /// The real program, from exec to its word that it drew the first page's thumbnails, with the large catalog or
+    /// the small one.
+    bench::Timed drawingFirstPage(bool large)
+    {
+        const auto launch = [this]() -> Result<> {
             m_program = std::make_unique<QProcess>();
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -207,13 +217,12 @@ public:
                 std::fwrite(told.constData(), 1, told.size(), stderr);
             return bench::expect(told.contains(kDrawnLine.toUtf8()), "the program to draw its first page");
         };
-        const auto stop = [&]() -> Result<> {
+        const auto prepare = [this, large]() -> Result<> {
             stopProgram();
-            return {};
+            quit();
+            return useCatalog(large);
         };
-        const Result<double> seconds = bench::seconds(launch, stop, kRuns);
-        stopProgram();
-        return seconds;
+        return {launch, prepare};
     }
 
     /// Asks the program to quit as the desktop does, and waits until its services have gone with it, as the next
@@ -357,6 +366,8 @@ private:
     client::LibraryPtr m_library;
     QString m_databaseFolder;
     const QString m_keptFolder = bench::scratchFolder("kept-catalog");
+    const QString m_largeFolder = bench::scratchFolder("large-catalog");
+    bool m_usesLarge = false;
     std::unique_ptr<QProcess> m_program;
 };
 
@@ -380,11 +391,10 @@ Result<> bench::run()
         report("app-memory", memory->peak, kAllowedMegabytes, 1);
         report("app-memory-growth", memory->afterAll, memory->afterHalf, 1.05);
     }
-    const Result<double> many = application.secondsToDrawFirstPage();
-    RETURN_IF_FAILED(many);
-    RETURN_IF_FAILED(application.restoreCatalog());
-    const Result<double> few = application.secondsToDrawFirstPage();
-    RETURN_IF_FAILED(few);
-    report("startup", *many, *few, 1.2);
+    // The two catalogs take turns: the row measures how the start grows with the library.
+    const auto measured = inTurns(application.drawingFirstPage(true), application.drawingFirstPage(false), kRuns);
+    application.stopProgram();
+    RETURN_IF_FAILED(measured);
+    report("startup", measured->value, measured->floor, 1.2);
     return {};
 }

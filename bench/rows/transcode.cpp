@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kRuns = 3;
+constexpr int kRuns = bench::kLeastRuns;
 
 Result<> runInWorker(QVariantMap job)
 {
@@ -35,26 +35,6 @@ Result<> runInWorker(QVariantMap job)
     DXHiResTranscodingInterface worker(engine);
     worker.startWorkflowWithFFmpegPath(media::ffmpegProgram());
     return bench::expect(report.wait_for(10min) == std::future_status::ready && report.get(), "a finished transcode");
-}
-
-/// The floor and the worker take turns, after one warming run of each, so that both meet the same load from the rest
-/// of the machine: ffmpeg keeps several processors busy, and what other programs leave it changes from minute to
-/// minute.
-Result<std::pair<double, double>> takingTurns(const bench::Work& floor, const bench::Work& value)
-{
-    std::vector<double> floors;
-    std::vector<double> values;
-    for (int run = 0; run <= kRuns; ++run) {
-        for (auto [work, times] : {std::pair(&floor, &floors), std::pair(&value, &values)}) {
-            const auto start = std::chrono::steady_clock::now();
-            RETURN_IF_FAILED((*work)());
-            if (run > 0)
-                times->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-    std::ranges::sort(floors);
-    std::ranges::sort(values);
-    return std::pair(floors[floors.size() / 2], values[values.size() / 2]);
 }
 
 } // namespace
@@ -76,8 +56,9 @@ Result<> bench::run()
                           {"input", source},
                           {"output", output},
                           {"data", QVariantMap{{"selectedFormatType", "AppleProRes422HQ"}}}};
-    const auto measured = takingTurns(bare, [&] { return runInWorker(job); });
+    // ffmpeg keeps several processors busy, and what other programs leave it changes from minute to minute.
+    const auto measured = inTurns({[&] { return runInWorker(job); }}, {bare}, kRuns);
     RETURN_IF_FAILED(measured);
-    report("transcode", measured->second, measured->first, 1.15);
+    report("transcode", measured->value, measured->floor, 1.15);
     return {};
 }

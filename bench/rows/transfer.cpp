@@ -22,7 +22,7 @@ namespace {
 constexpr qint64 kMasterSize = 2LL << 30;
 constexpr qint64 kBlockSize = 1 << 20;
 constexpr double kAllowedMegabytes = 100;
-constexpr int kRuns = 3;
+constexpr int kRuns = bench::kLeastRuns;
 
 Result<> writeMaster(const QString& path)
 {
@@ -82,30 +82,15 @@ private:
     MHD_Daemon* m_daemon = nullptr;
 };
 
-/// The time that `makeCopy` takes to make a whole copy of the master at `copy`.
+/// `makeCopy` making a whole copy of the master at `copy`, where there is none before.
 template <typename MakeCopy>
-Result<double> secondsToCopy(const QString& copy, MakeCopy makeCopy)
+bench::Timed copying(const QString& copy, MakeCopy makeCopy)
 {
-    const auto work = [&]() -> Result<> {
+    const auto work = [=]() -> Result<> {
         RETURN_IF_FAILED(makeCopy());
         return bench::expect(files::totalSize(copy) == kMasterSize, "the copy is whole");
     };
-    return bench::seconds(
-        work, [&] { return files::remove(copy); }, kRuns);
-}
-
-/// The most memory that a process holds while `work` runs.
-double peakMegabytes(int process, const std::function<void()>& work)
-{
-    double peak = 0;
-    {
-        const std::jthread sampler([&](const std::stop_token& stop) {
-            for (; !stop.stop_requested(); std::this_thread::sleep_for(std::chrono::milliseconds(10)))
-                peak = std::max(peak, bench::ownMegabytes(process));
-        });
-        work();
-    }
-    return peak;
+    return {work, [=] { return files::remove(copy); }};
 }
 
 } // namespace
@@ -126,33 +111,44 @@ Result<> bench::run()
         RETURN_IF_FAILED(expect(bool(bare), "a bare server listens"));
         http::Request bareRequest = request;
         bareRequest.url = QStringLiteral("http://127.0.0.1:%1/clip.mov").arg(barePort);
-        const auto floor = secondsToCopy(copy, [&] { return fetch(bareRequest, copy); });
-        RETURN_IF_FAILED(floor);
-        Result<double> value = 0.0;
-        const double memory = peakMegabytes(catalog.control().peerProcessID(),
-                                            [&] { value = secondsToCopy(copy, [&] { return fetch(request, copy); }); });
-        RETURN_IF_FAILED(value);
-        report("serve-master", *value, *floor, 1.2);
-        report("serve-memory", memory, kAllowedMegabytes, 1.0);
+        Result<Medians> measured = Medians{};
+        const auto memory = peakMegabytes({int(catalog.control().peerProcessID())}, [&]() -> Result<> {
+            measured = inTurns(copying(copy, [&] { return fetch(request, copy); }),
+                               copying(copy, [&] { return fetch(bareRequest, copy); }), kRuns);
+            return {};
+        });
+        RETURN_IF_FAILED(memory);
+        RETURN_IF_FAILED(measured);
+        report("serve-master", measured->value, measured->floor, 1.2);
+        report("serve-memory", *memory, kAllowedMegabytes, 1.0);
         RETURN_IF_FAILED(files::remove(copy));
     }
     if (wants("download")) {
         const QString url = catalog.url(library.path("master/clip.mov"));
-        const auto floor = secondsToCopy(copy, [&] { return Process::run({"curl", {"-sf", "-o", copy, url}}); });
-        const auto value = secondsToCopy(copy, [&] { return http::fetch({url, copy, copy + ".partial"}); });
-        RETURN_IF_FAILED(floor);
-        RETURN_IF_FAILED(value);
-        report("download", *value, *floor, 1.2);
+        const auto measured = inTurns(copying(copy,
+                                              [=] {
+                                                  return http::fetch({url, copy, copy + ".partial"});
+                                              }),
+                                      copying(copy,
+                                              [=] {
+                                                  return Process::run({"curl", {"-sf", "-o", copy, url}});
+                                              }),
+                                      kRuns);
+        RETURN_IF_FAILED(measured);
+        report("download", measured->value, measured->floor, 1.2);
         RETURN_IF_FAILED(files::remove(copy));
     }
 
     if (wants("upload-memory")) {
         const QString address = catalog.url(library.path("assets/upload/a/b/c/d"), kDXUploadPortOffset);
-        const double memory =
-            peakMegabytes(catalog.serviceProcessID("CorvixIngestService"), [&] { catalog.upload(address, master); });
+        const auto memory = peakMegabytes({catalog.serviceProcessID("CorvixIngestService")}, [&]() -> Result<> {
+            catalog.upload(address, master);
+            return {};
+        });
+        RETURN_IF_FAILED(memory);
         RETURN_IF_FAILED(expect(files::totalSize(library.file("Media/Master/a/b/c/d/clip.mov")) == kMasterSize,
                                 "the upload was stored whole"));
-        report("upload-memory", memory, kAllowedMegabytes, 1.0);
+        report("upload-memory", *memory, kAllowedMegabytes, 1.0);
     }
     return {};
 }

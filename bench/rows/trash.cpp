@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kTrashCount = 10'000;
-constexpr int kRuns = 3;
+constexpr int kRuns = bench::kLeastRuns;
 
 } // namespace
 
@@ -55,10 +55,8 @@ Result<> bench::run()
         return expectEmpty();
     };
 
-    const auto floor = seconds(deleteByID, fillTrash, kRuns);
-    const auto value = seconds(emptyTrash, fillTrash, kRuns);
-    RETURN_IF_FAILED(floor);
-    RETURN_IF_FAILED(value);
-    report("empty-trash", *value, *floor, 3.0);
+    const auto measured = inTurns({emptyTrash, fillTrash}, {deleteByID, fillTrash}, kRuns);
+    RETURN_IF_FAILED(measured);
+    report("empty-trash", measured->value, measured->floor, 3.0);
     return {};
 }

@@ -28,6 +28,10 @@ namespace {
 
 constexpr double kDonePercent = 100.0;
 
+/// The most records that one request stores. The first requests of a batch store fewer, so that its first records
+/// are in the catalog at once: one, then as many as have been stored before.
+constexpr qsizetype kMostRecordsPerRequest = 64;
+
 } // namespace
 
 /// One file on its way.
@@ -94,6 +98,7 @@ void ImportPipeline::run(const ImportBatch& batch)
         m_ownAhead = std::make_unique<MediaAhead>(m_folders.dated->thumbnailFolder);
     m_ahead = m_ownAhead.get();
     m_readAheadEnd = 0;
+    m_storedRecords = 0;
     const auto stopReading = qScopeGuard([&] {
         m_ahead = nullptr;
         m_ownAhead.reset();
@@ -107,6 +112,9 @@ void ImportPipeline::run(const ImportBatch& batch)
         if (const std::unique_ptr<Step> step = std::move(copied))
             end(*step, finishCopied(step->job));
     };
+    // Items that read ahead are stored together, while the catalog's writes cost far more each than in a batch.
+    const bool batchesRecords = m_ahead && m_target.library->isLocal();
+    std::vector<std::unique_ptr<Step>> pending; // ready, and whose records are still to be stored
     for (qsizetype index = 0; index < batch.items.size() && !batch.cancel.isCancelled(); ++index) {
         if (batch.items[index].path.isEmpty())
             break;
@@ -114,8 +122,23 @@ void ImportPipeline::run(const ImportBatch& batch)
         Job& job = step->job;
         readAhead(batch, index);
         readNextCopySoon(batch, index);
-        if (!overlaps) {
+        if (!overlaps && !batchesRecords) {
             end(*step, importFile(job));
+            continue;
+        }
+        if (!overlaps) {
+            step->holding = !pending.empty();
+            if (const Result<> prepared = importFile(job, false); !prepared) {
+                storeRecords(pending);
+                step->release();
+                end(*step, prepared);
+                continue;
+            }
+            pending.push_back(std::move(step));
+            const bool nextIsRead = index + 1 < batch.items.size() && m_ahead->isRead(batch.items[index + 1].path);
+            if (!nextIsRead ||
+                qsizetype(pending.size()) >= std::clamp(m_storedRecords, qsizetype(1), kMostRecordsPerRequest))
+                storeRecords(pending);
             continue;
         }
         step->holding = true;
@@ -133,7 +156,30 @@ void ImportPipeline::run(const ImportBatch& batch)
         else
             end(*step, begun ? Result<>(Error::cancelled()) : begun);
     }
+    storeRecords(pending);
     endCopied();
+}
+
+void ImportPipeline::storeRecords(std::vector<std::unique_ptr<Step>>& pending)
+{
+    if (pending.empty())
+        return;
+    std::vector<Result<>> created;
+    if (pending.front()->batch.cancel.isCancelled()) {
+        created.assign(pending.size(), Error::cancelled());
+    } else {
+        QList<DXAsset*> assets;
+        for (const std::unique_ptr<Step>& step : pending)
+            assets << step->job.asset.get();
+        created = importrecord::createAssets(*m_target.library, assets);
+    }
+    for (size_t item = 0; item < pending.size(); ++item) {
+        Step& step = *pending[item];
+        step.release();
+        end(step, afterStoring(step.job, created[item]));
+    }
+    m_storedRecords += qsizetype(pending.size());
+    pending.clear();
 }
 
 void ImportPipeline::end(const Step& step, const Result<>& imported) const
@@ -210,7 +256,7 @@ Result<AssetPtr> ImportPipeline::adopt(const DXImportAsset& item, MediaAhead* ah
     return job.asset;
 }
 
-Result<> ImportPipeline::importFile(Job& job)
+Result<> ImportPipeline::importFile(Job& job, bool storesNow)
 {
     const Result<> made = makeRecord(job);
     job.progress(0, 0);
@@ -221,7 +267,9 @@ Result<> ImportPipeline::importFile(Job& job)
         return Error::cancelled();
     if (m_options.storesToFolder() && job.item.isREDFile && job.item.isSequentialREDFile)
         return {}; // the clip's first part carries the record
-    return m_target.library->isLocal() ? finishLocally(job) : finishOnServer(job);
+    if (!m_target.library->isLocal())
+        return finishOnServer(job);
+    return storesNow ? finishLocally(job) : prepareLocally(job);
 }
 
 Result<> ImportPipeline::makeRecord(Job& job) const
@@ -330,6 +378,13 @@ Result<> ImportPipeline::storeToFolder(Job& job)
 /// server remove its master, which for an adopted file is the user's only copy.
 Result<> ImportPipeline::finishLocally(Job& job) const
 {
+    RETURN_IF_FAILED(prepareLocally(job));
+    return afterStoring(job, importrecord::createAsset(*m_target.library, *job.asset));
+}
+
+/// Everything before the record is stored: its link, facts and pictures.
+Result<> ImportPipeline::prepareLocally(Job& job) const
+{
     DXLibrary& library = *m_target.library;
     DXAsset& asset = *job.asset;
     if (m_options.importType == ImportType::Reference) {
@@ -366,14 +421,18 @@ Result<> ImportPipeline::finishLocally(Job& job) const
         return Error::cancelled();
 
     asset.setImportStatus(ImportStatus::Succeeded);
-    const Result<> created = importrecord::createAsset(library, asset);
+    return {};
+}
+
+Result<> ImportPipeline::afterStoring(Job& job, const Result<>& created) const
+{
     // A catalog that died over this request may have stored the record first, and then it needs its files.
     if (!created &&
         (created.error().domain == http::kTransportErrorDomain || isCorvixError(created.error(), ErrorCodeDatabase)))
         job.madeFiles.clear();
     RETURN_IF_FAILED(created);
-    asset.setTags(job.item.metaData.value(kDXAssetTags).toStringList());
-    queueJobs(m_target, asset);
+    job.asset->setTags(job.item.metaData.value(kDXAssetTags).toStringList());
+    queueJobs(m_target, *job.asset);
     return {};
 }
 

@@ -23,8 +23,11 @@ struct ImportFolders {
 ///
 /// One pipeline serves one batch, on one thread, and waits. In a local library the media of the coming files is read on
 /// the other cores meanwhile, and each item takes what was read of its file at its own step: items still end, report
-/// and are stored in order. In a copy into a local library, the agent copies each file while the item before flushes
-/// its name and stores its record, and that item ends before the next one reports anything.
+/// and are stored in order. There, the records of items whose files are ready go to the catalog together, in one
+/// request, while the next file's media is still being read or once a batch of them is full: each item ends when its
+/// record is stored, and the next one reports nothing before. In a copy into a local library, the agent copies each
+/// file while the item before flushes its name and stores its record, and that item ends before the next one reports
+/// anything.
 class ImportPipeline {
 public:
     ImportPipeline(ImportTarget target, ImportOptions options, ImportFolders folders);
@@ -44,7 +47,8 @@ private:
     struct Job;
     struct Step;
 
-    Result<> importFile(Job& job);
+    /// `storesNow` false: in a local library, everything but the record's storing, which `storeRecords` does.
+    Result<> importFile(Job& job, bool storesNow = true);
     void end(const Step& step, const Result<>& imported) const;
     Result<> beginCopy(Step& step);
     Result<> finishCopied(Job& job) const;
@@ -54,6 +58,10 @@ private:
     Result<> copyMedia(Job& job);
     Result<> storeToFolder(Job& job);
     Result<> finishLocally(Job& job) const;
+    Result<> prepareLocally(Job& job) const;
+    Result<> afterStoring(Job& job, const Result<>& created) const;
+    /// Stores the records of the items kept back, in one request, and ends each of them in order.
+    void storeRecords(std::vector<std::unique_ptr<Step>>& pending);
     Result<> finishOnServer(Job& job) const;
     void describe(const Job& job) const;
     void readAhead(const ImportBatch& batch, qsizetype index);
@@ -68,6 +76,7 @@ private:
     std::unique_ptr<MediaAhead> m_ownAhead;              ///< While a batch runs that can read ahead.
     MediaAhead* m_ahead = nullptr;                       ///< That one, or the caller's during `adopt`.
     qsizetype m_readAheadEnd = 0;                        ///< The first item that it was not yet asked to read.
+    qsizetype m_storedRecords = 0;                       ///< Of this batch, in requests of several.
 };
 
 /// 10009, for a store-to folder or a mounted package that is not there.

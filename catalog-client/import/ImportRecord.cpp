@@ -12,6 +12,7 @@
 #include "platform/NativePath.h"
 #include "platform/Paths.h"
 #include "service-links/request/DXUtilities.h"
+#include "service-links/request/ErrorCodes.h"
 #include "service-links/request/Vocabulary.h"
 #include "service-links/thumbnails/Thumbnails.h"
 
@@ -103,6 +104,34 @@ Result<> createAsset(const DXLibrary& library, DXAsset& asset)
         return clientError(ClientError::InvalidResponse, "response.error.invalid");
     asset.setId(id);
     return {};
+}
+
+std::vector<Result<>> createAssets(const DXLibrary& library, const QList<DXAsset*>& assets)
+{
+    QVariantList items;
+    for (const DXAsset* asset : assets)
+        items << asset->metaDataDictionary();
+    const auto reply = library.postItems("assets/create", items);
+    // Where some items were stored and others not, the failure carries the answer for each.
+    const bool isPartial = !reply && isCorvixError(reply.error(), ErrorCodePartialSuccess);
+    if (!reply && !isPartial)
+        return std::vector<Result<>>(size_t(assets.size()), reply.error());
+    const QVariantList answers =
+        DXCorvixUtil::arrayValueFromObject(isPartial ? reply.error().details.value("items") : reply->value("items"));
+    std::vector<Result<>> outcomes;
+    for (qsizetype item = 0; item < assets.size(); ++item) {
+        const QString id = DXCorvixUtil::stringValueFromObject(answers.value(item).toMap().value(kDXAssetID));
+        if (!id.isEmpty()) {
+            assets[item]->setId(id);
+            outcomes.emplace_back();
+        } else if (isPartial) {
+            // Refused, and so not stored: alone, it gets the server's own reason.
+            outcomes.push_back(createAsset(library, *assets[item]));
+        } else {
+            outcomes.emplace_back(clientError(ClientError::InvalidResponse, "response.error.invalid"));
+        }
+    }
+    return outcomes;
 }
 
 Result<> uploadAsset(const DXLibrary& library, const DXAsset& asset)

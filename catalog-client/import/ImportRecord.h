@@ -22,6 +22,11 @@ void buildDocument(DXAsset& asset, QVariantMap extra);
 /// Stores the record, and gives it its ID.
 Result<> createAsset(const DXLibrary& library, DXAsset& asset);
 
+/// Stores several records in one request, each of which the server answers on its own, and gives the outcome of each
+/// in their order. A record that the server refused is tried alone, so that it fails with its own reason; a request
+/// that failed as a whole fails them all.
+std::vector<Result<>> createAssets(const DXLibrary& library, const QList<DXAsset*>& assets);
+
 /// Tells the server of a network library that the master has arrived, so that it finishes the record.
 Result<> uploadAsset(const DXLibrary& library, const DXAsset& asset);
 

@@ -64,6 +64,13 @@ void MediaAhead::prepare(const QString& path, AssetType type)
         [promise, path, type, folder = m_thumbnailFolder] { promise->set_value(readMedia(path, type, folder)); });
 }
 
+bool MediaAhead::isRead(const QString& path) const
+{
+    const auto found = m_reads.find(path);
+    return found != m_reads.end() && found->valid() &&
+           found->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 std::optional<MediaAhead::Read> MediaAhead::take(const QString& path)
 {
     const auto found = m_reads.find(path);

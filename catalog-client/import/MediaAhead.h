@@ -38,6 +38,9 @@ public:
         QString thumbnailDraft; ///< Empty when the file gave no thumbnail.
     };
 
+    /// Whether what was read of a file can be taken without waiting: false for one that was never asked for.
+    bool isRead(const QString& path) const;
+
     /// Waits for what was read of a file, which it then hands over with its draft; nothing when it was never asked
     /// for, or already taken.
     std::optional<Read> take(const QString& path);

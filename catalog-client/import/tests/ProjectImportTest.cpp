@@ -5,6 +5,7 @@
 #include "platform/NativePath.h"
 #include "platform/PropertyList.h"
 #include "service-links/request/DXUtilities.h"
+#include "service-links/request/ErrorCodes.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -236,6 +237,38 @@ TEST_F(ImportTest, EachItemOfALargeBatchGetsTheFactsAndThumbnailOfItsOwnFile)
     const QStringList made = mediaFiles(package);
     EXPECT_EQ(made.size(), 2 * files.size() - 2) << made.join(", ").toStdString();
     EXPECT_FALSE(made.join(" ").contains(".partial")) << made.join(", ").toStdString();
+}
+
+// The records of files read ahead go to the catalog several at a time; each item still ends alone, and in order.
+TEST_F(ImportTest, ARecordThatTheCatalogRefusesAmongOthersStoredTogetherFailsAloneAndInOrder)
+{
+    constexpr qsizetype kRefused = 5;
+    QStringList files;
+    for (int index = 0; index < 16; ++index)
+        files << testmedia::makeClip(QString("card/%1.mov").arg(index), {.frames = 2});
+    ImportBatch batch = batchOf(files);
+    batch.items[kRefused].metaData = {{"name", 5}}; // a name must be text
+    qsizetype lastEnded = -1;
+    batch.progressHandler = [&, collect = batch.progressHandler](const ImportProgress& progress) {
+        EXPECT_EQ(progress.index, lastEnded + 1) << "a report of an item before the one before it ended";
+        if (progress.finished)
+            lastEnded = progress.index;
+        collect(progress);
+    };
+    ASSERT_OK(import(batch, kInPlace));
+
+    QList<int> expected(files.size(), 0);
+    expected[kRefused] = ErrorCodeInvalidParameter;
+    ASSERT_EQ(codes(), expected);
+    EXPECT_EQ(ends[kRefused].error->description, "Invalid a data for import asset.") << "the catalog's own reason";
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        if (index != kRefused)
+            EXPECT_EQ(stored(ends[index].asset)->importFromPath(), files[index]) << index;
+    }
+    EXPECT_EQ(assetCount(library), files.size() - 1);
+    const QStringList made = mediaFiles(package);
+    EXPECT_EQ(made.size(), 2 * (files.size() - 1)) << made.join(", ").toStdString();
+    EXPECT_FALSE(made.contains("5.mov")) << "the refused item's link stayed";
 }
 
 TEST_F(ImportTest, ACancelledBatchLeavesNoThumbnailOfTheFilesReadAhead)
