@@ -123,6 +123,30 @@ TEST(Users, OldFilesAreReadAndDamagedOnesSetAside)
     EXPECT_EQ(required(files::list(DXCorvixUtil::preferenceFolder())).filter("damaged").size(), 1);
 }
 
+TEST(Users, AGrantHeldIsNotWrittenAgainAndAChangeThatCantBeSavedStays)
+{
+    DXUserManager& users = DXUserManager::sharedManager();
+    const UserPtr ann = required(users.createUser({"ann", "Ann", "x"}));
+    const auto show = std::make_shared<DXLibrary>("DB1", LibraryDetails{.name = "Show"});
+    const auto remote = std::make_shared<DXLibrary>("DB2", LibraryDetails{.type = LibraryType::Network});
+    ASSERT_OK(users.addLibraries({ann}, {show, remote}));
+    EXPECT_EQ(ann->libraries(), (QMap<QString, QString>{{"DB1", "Show"}}));
+
+    const QString file = DXCorvixUtil::userPlist();
+    ASSERT_OK(files::write(file, "untouched"));
+    ASSERT_OK(users.addLibraries({ann}, {show}));
+    EXPECT_EQ(contentOf(file), "untouched");
+
+    // A folder in the file's place: nothing can be written there.
+    ASSERT_OK(files::remove(file));
+    ASSERT_OK(files::makeFolder(file + "/in the way"));
+    EXPECT_EQ(errorCode(users.createUser({"bob", "Bob", "y"})), 10003);
+    EXPECT_TRUE(users.userForID("bob"));
+    ASSERT_OK(files::remove(file));
+    ASSERT_OK(users.updateNewName(ann, "Ann B.", {}));
+    EXPECT_THAT(required(users.loadUsers()), testing::SizeIs(2));
+}
+
 TEST(GuestProfile, ReadsTheApplicationsLibrariesAndWritesOnlyItsOwnFolder)
 {
     const TestClient catalog;
