@@ -9,6 +9,8 @@
 #include "platform/Identifiers.h"
 #include "platform/Machine.h"
 #include "platform/PropertyList.h"
+#include "platform/Texts.h"
+#include "platform/http/Server.h"
 #include "tests/client/SecondMachine.h"
 
 using namespace client;
@@ -165,6 +167,29 @@ TEST(GuestProfile, ReadsTheApplicationsLibrariesAndWritesOnlyItsOwnFolder)
     ASSERT_OK(manager.saveLibrariesFileWithType(LibraryType::Local));
     EXPECT_EQ(contentOf(registry), before);
     EXPECT_TRUE(manager.loadLibrariesFromPlistFile(DXCorvixUtil::localLibraryPlist()).isEmpty());
+
+    // A library whose package is away is offline, and its reload says why it failed.
+    const QString package = library->packageFolder();
+    ASSERT_OK(files::rename(package, package + ".away", files::IfExists::Fail));
+    const Result<> reloaded = manager.reloadLibrary(library);
+    EXPECT_EQ(errorCode(reloaded), int(ClientError::FileNotFound));
+    EXPECT_EQ(reloaded.error().description, LocalizedString("library.error.path.no.exist"));
+    EXPECT_FALSE(library->onlineStatus());
+    ASSERT_OK(files::rename(package + ".away", package, files::IfExists::Fail));
+
+    // Half an account is none: the one known stays, and so every library can still be reached.
+    const DXConnection known = library->connection();
+    for (const char* reply : {R"({"domain": "", "error": 0, "message": "", "id": "someone"})",
+                              R"({"domain": "", "error": 0, "message": "", "password": "secret"})"}) {
+        const auto server =
+            required(http::Server::start({.loopbackOnly = true, .handle = [reply](const auto&) {
+                                              return http::ServerResponse::withData(reply, "application/json");
+                                          }}));
+        ClientProfile::install({.guestFolder = scratchPath("guest"), .localPort = server->port()});
+        EXPECT_FALSE(manager.systemInfo()) << reply;
+        EXPECT_EQ(library->connection().user->id(), known.user->id());
+        EXPECT_EQ(library->connection().user->password(), known.user->password());
+    }
 }
 
 } // namespace
