@@ -26,17 +26,54 @@ static QString titleOfRun(const DXWorkflowItem& item)
     return item.workflowID == kCatalogingWorkflowID ? LocalizedString("workflow.cataloging") : item.workflowName;
 }
 
-QList<DXWorkflowGroup> DXWorkflowGroupManager::extractWorkflowItems(const QList<DXWorkflowItem>& items)
+qsizetype DXWorkflowGroup::indexOfWorkflowItem(const DXWorkflowItem& item) const
 {
-    QList<DXWorkflowGroup> groups;
-    for (const DXWorkflowItem& item : items) {
-        const auto run = std::ranges::find(groups, item.instanceID, &DXWorkflowGroup::instanceID);
-        if (run == groups.end())
-            groups.append({item.workflowID, item.instanceID, titleOfRun(item), {item}});
-        else
-            run->workflowItems << item;
+    const auto held = std::ranges::find(workflowItems, item.jobID, &DXWorkflowItem::jobID);
+    return held == workflowItems.end() ? -1 : held - workflowItems.begin();
+}
+
+void DXWorkflowGroup::addWorkflowItem(const DXWorkflowItem& item)
+{
+    const qsizetype index = indexOfWorkflowItem(item);
+    if (index < 0)
+        return workflowItems.append(item);
+    // The reason goes with the status: a job tried again that fails anew must not show why it failed before.
+    DXWorkflowItem& held = workflowItems[index];
+    held.jobStatus = item.jobStatus;
+    held.progress = item.progress;
+    held.errorMessage = item.errorMessage;
+}
+
+bool DXWorkflowGroupManager::extractWorkflowItems(const QList<DXWorkflowItem>& items, const AssetPtr& asset)
+{
+    const bool isFresh = !m_asset || m_asset != asset;
+    if (isFresh) {
+        flush();
+        m_asset = asset;
     }
-    return groups;
+    extractWorkflowItems(items);
+    return isFresh;
+}
+
+void DXWorkflowGroupManager::extractWorkflowItems(const QList<DXWorkflowItem>& items)
+{
+    for (const DXWorkflowItem& item : items)
+        workflowGroupFor(item).addWorkflowItem(item);
+}
+
+void DXWorkflowGroupManager::flush()
+{
+    m_asset = nullptr;
+    m_workflowGroups.clear();
+}
+
+DXWorkflowGroup& DXWorkflowGroupManager::workflowGroupFor(const DXWorkflowItem& item)
+{
+    const auto run = std::ranges::find(m_workflowGroups, item.instanceID, &DXWorkflowGroup::instanceID);
+    if (run != m_workflowGroups.end())
+        return *run;
+    m_workflowGroups.append({item.workflowID, item.instanceID, titleOfRun(item)});
+    return m_workflowGroups.last();
 }
 
 bool DXWorkflowGroupManager::isFinishedWorkflowItems(const QList<DXWorkflowItem>& items)

@@ -138,8 +138,9 @@ void searchDuplicates(const Request& request, const mongo::Collection& assets, B
     QList<qsizetype> positions;
     QStringList ended;
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (const std::optional<float> progress = DXDuplicateSqlite::sharedInstance().progressWithDuplicateID(ids[i])) {
-            reply.succeed(i, statusEntry(ids[i], asset::Importing, *progress));
+        if (const auto progress = DXDuplicateSqlite::sharedInstance().progressWithDuplicateID(ids[i])) {
+            reply.succeed(i,
+                          statusEntry(ids[i], asset::Importing, progress->percent, {.description = progress->error}));
         } else {
             positions.append(i);
             ended.append(ids[i]);

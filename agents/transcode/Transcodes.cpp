@@ -122,8 +122,9 @@ DXAVTranscoder::Options previewOptions()
 
 RunContext loadSetting(const QString& ffmpegPath)
 {
-    const QString chosen = settings().value("ffmpeg").toString(); // In the encoder preferences.
-    return {.ffmpegPath = files::isFile(chosen) ? chosen : ffmpegPath,
+    // The program that the user chose in the encoder preferences only switches the fallback on: what runs is the
+    // engine's own, and never a program that a settings file names.
+    return {.ffmpegPath = ffmpegPath,
             .redLinePath = settings().value("redline").toString(),
             .verbose = settings().value("verbose_encode").toBool()};
 }

@@ -8,7 +8,7 @@
 /// the output's path as it was.
 namespace transcode {
 
-/// A context with the user's settings as they are now. `ffmpegPath` holds unless the user has chosen another.
+/// A context with the user's settings as they are now, and the engine's `ffmpegPath`.
 RunContext loadSetting(const QString& ffmpegPath);
 
 /// Makes a QuickTime movie in the format and size that the job's data names.

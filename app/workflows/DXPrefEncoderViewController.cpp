@@ -167,15 +167,18 @@ void DXPrefEncoderViewController::connectWell(const ProgramWell& well, const QSt
     connect(well.button, &QAbstractButton::clicked, this, [=, this] { chooseFiles(request, this, useFirst); });
 }
 
-void DXPrefEncoderViewController::ProgramWell::show(const QString& path, const QString& withoutPath) const
+void DXPrefEncoderViewController::ProgramWell::show(const QString& path, const QString& withoutPath,
+                                                    const QString& whenThere) const
 {
     const bool isThere = files::exists(path);
+    location->setToolTip({});
     if (path.isEmpty()) {
         button->setDropImage({});
         location->setText(withoutPath);
     } else if (isThere) {
         button->setDropImage(look::icon("check-circle", look::colors().success));
-        location->setText(path);
+        location->setText(whenThere.isEmpty() ? path : whenThere);
+        location->setToolTip(whenThere.isEmpty() ? QString() : path);
     } else {
         button->setDropImage(look::icon("exclamation-triangle", look::colors().warning));
         location->setText(LocalizedString("preferences.encoder.missing", path));
@@ -185,8 +188,10 @@ void DXPrefEncoderViewController::ProgramWell::show(const QString& path, const Q
 void DXPrefEncoderViewController::showPrograms()
 {
     const bool hasOwn = !QStandardPaths::findExecutable("ffmpeg").isEmpty();
+    // The program chosen only switches the fallback on: the workers run the one that the engine hands them.
     m_ffmpeg.show(ffmpegLocation(),
-                  LocalizedString(hasOwn ? "preferences.encoder.ffmpeg.system" : "preferences.encoder.ffmpeg.none"));
+                  LocalizedString(hasOwn ? "preferences.encoder.ffmpeg.system" : "preferences.encoder.ffmpeg.none"),
+                  LocalizedString("preferences.encoder.ffmpeg.fallback"));
     m_redCine.show(redCineLocation(), LocalizedString("preferences.encoder.redcine.none"));
 }
 

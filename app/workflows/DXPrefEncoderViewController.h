@@ -28,7 +28,8 @@ private:
         DXSlateDragDropButton* button = nullptr;
         DXSlateLabel* location = nullptr;
 
-        void show(const QString& path, const QString& withoutPath) const;
+        /// `whenThere`, where given, stands for a path that is there, and the path goes to the tool tip.
+        void show(const QString& path, const QString& withoutPath, const QString& whenThere = {}) const;
     };
 
     void addPreviewSettings(Form& form);

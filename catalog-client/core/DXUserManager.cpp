@@ -130,6 +130,7 @@ Result<> DXUserManager::updateNewName(const UserPtr& user, const std::optional<Q
             edited.m_name.set(*name);
         if (password)
             edited.m_password.set(MD5String(*password));
+        return true;
     });
 }
 
@@ -145,11 +146,19 @@ Result<> DXUserManager::addLibraries(const QList<UserPtr>& users, const QList<Li
 {
     return editUsers(users, [&](DXUser& user) {
         QMap<QString, QString> granted = user.libraries();
+        bool isChanged = false;
         for (const LibraryPtr& library : libraries) {
-            if (library->isLocal())
-                granted.insert(library->dbName(), library->name());
+            if (!library->isLocal())
+                continue;
+            if (granted.contains(library->dbName())) {
+                logLine("Already exist library : %@", library->dbName());
+                continue;
+            }
+            granted.insert(library->dbName(), library->name());
+            isChanged = true;
         }
         user.m_libraries.set(granted);
+        return isChanged;
     });
 }
 
@@ -160,6 +169,7 @@ Result<> DXUserManager::removeLibraries(const QList<UserPtr>& users, const QList
         for (const LibraryPtr& library : libraries)
             granted.remove(library->dbName());
         user.m_libraries.set(granted);
+        return true;
     });
 }
 
@@ -177,21 +187,25 @@ Result<> DXUserManager::loadOnce()
     return loaded ? Result<>() : cannotSave(loaded.error());
 }
 
-Result<> DXUserManager::editUsers(const QList<UserPtr>& edited, const std::function<void(DXUser&)>& edit)
+Result<> DXUserManager::editUsers(const QList<UserPtr>& edited, const std::function<bool(DXUser&)>& edit)
 {
     const std::scoped_lock lock(m_changing);
     RETURN_IF_FAILED(loadOnce());
+    bool isChanged = false;
     for (const UserPtr& user : edited) {
-        edit(*user);
+        isChanged |= edit(*user);
         // The caller's object may date from before the last load.
         if (const UserPtr listed = userForID(user->id()); listed && listed != user)
-            edit(*listed);
+            isChanged |= edit(*listed);
     }
-    return saveUsersFile(users());
+    // Nothing to write, and nothing for the server to read again.
+    return isChanged ? saveUsersFile(users()) : Result<>();
 }
 
 Result<> DXUserManager::saveUsersFile(const QList<UserPtr>& users)
 {
+    // A change that can't be saved stays in memory, where the next save that succeeds writes it too.
+    m_users.set(users);
     QVariantList entries;
     for (const UserPtr& user : users) {
         const QString password = user->password();
@@ -208,7 +222,6 @@ Result<> DXUserManager::saveUsersFile(const QList<UserPtr>& users)
     if (!written)
         return cannotSave(written.error());
 
-    m_users.set(users);
     if (LocalCatalog* catalog = ClientProfile::current().localCatalog)
         catalog->usersDidChange();
     return {};

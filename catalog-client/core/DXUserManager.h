@@ -29,7 +29,8 @@ public:
         QString password;
         UserType type = UserType::Standard;
     };
-    /// Fails with 10000 without an ID or a password, 10002 when the ID is taken, and 10003 when it can't be saved.
+    /// Fails with 10000 without an ID or a password, 10002 when the ID is taken, and 10003 when it can't be saved;
+    /// the user is listed then all the same, and the next save that succeeds writes it.
     Result<UserPtr> createUser(const NewUser& details);
     void createUser(const NewUser& details, const QObject* context, Completion<UserPtr> completion);
 
@@ -43,7 +44,8 @@ public:
     void updateNewName(const UserPtr& user, const std::optional<QString>& name, const std::optional<QString>& password,
                        const QObject* context, Completion<> completion);
 
-    /// Lets the users use the libraries, or no longer. Network libraries are skipped.
+    /// Lets the users use the libraries, or no longer. Network libraries are skipped, and nothing is written for
+    /// grants that the users hold already.
     Result<> addLibraries(const QList<UserPtr>& users, const QList<LibraryPtr>& libraries);
     Result<> removeLibraries(const QList<UserPtr>& users, const QList<LibraryPtr>& libraries);
 
@@ -56,7 +58,9 @@ private:
     DXUserManager() = default;
 
     Result<> loadOnce();
-    Result<> editUsers(const QList<UserPtr>& users, const std::function<void(DXUser&)>& edit);
+    /// Saves when `edit` answers that it changed a user.
+    Result<> editUsers(const QList<UserPtr>& users, const std::function<bool(DXUser&)>& edit);
+    /// Takes the list, and writes it. The list stays when that fails.
     Result<> saveUsersFile(const QList<UserPtr>& users);
 
     std::recursive_mutex m_changing; ///< Held across a whole load or change.

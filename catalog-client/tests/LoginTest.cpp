@@ -9,6 +9,8 @@
 #include "platform/Identifiers.h"
 #include "platform/Machine.h"
 #include "platform/PropertyList.h"
+#include "platform/Texts.h"
+#include "platform/http/Server.h"
 #include "tests/client/SecondMachine.h"
 
 using namespace client;
@@ -123,6 +125,30 @@ TEST(Users, OldFilesAreReadAndDamagedOnesSetAside)
     EXPECT_EQ(required(files::list(DXCorvixUtil::preferenceFolder())).filter("damaged").size(), 1);
 }
 
+TEST(Users, AGrantHeldIsNotWrittenAgainAndAChangeThatCantBeSavedStays)
+{
+    DXUserManager& users = DXUserManager::sharedManager();
+    const UserPtr ann = required(users.createUser({"ann", "Ann", "x"}));
+    const auto show = std::make_shared<DXLibrary>("DB1", LibraryDetails{.name = "Show"});
+    const auto remote = std::make_shared<DXLibrary>("DB2", LibraryDetails{.type = LibraryType::Network});
+    ASSERT_OK(users.addLibraries({ann}, {show, remote}));
+    EXPECT_EQ(ann->libraries(), (QMap<QString, QString>{{"DB1", "Show"}}));
+
+    const QString file = DXCorvixUtil::userPlist();
+    ASSERT_OK(files::write(file, "untouched"));
+    ASSERT_OK(users.addLibraries({ann}, {show}));
+    EXPECT_EQ(contentOf(file), "untouched");
+
+    // A folder in the file's place: nothing can be written there.
+    ASSERT_OK(files::remove(file));
+    ASSERT_OK(files::makeFolder(file + "/in the way"));
+    EXPECT_EQ(errorCode(users.createUser({"bob", "Bob", "y"})), 10003);
+    EXPECT_TRUE(users.userForID("bob"));
+    ASSERT_OK(files::remove(file));
+    ASSERT_OK(users.updateNewName(ann, "Ann B.", {}));
+    EXPECT_THAT(required(users.loadUsers()), testing::SizeIs(2));
+}
+
 TEST(GuestProfile, ReadsTheApplicationsLibrariesAndWritesOnlyItsOwnFolder)
 {
     const TestClient catalog;
@@ -141,6 +167,29 @@ TEST(GuestProfile, ReadsTheApplicationsLibrariesAndWritesOnlyItsOwnFolder)
     ASSERT_OK(manager.saveLibrariesFileWithType(LibraryType::Local));
     EXPECT_EQ(contentOf(registry), before);
     EXPECT_TRUE(manager.loadLibrariesFromPlistFile(DXCorvixUtil::localLibraryPlist()).isEmpty());
+
+    // A library whose package is away is offline, and its reload says why it failed.
+    const QString package = library->packageFolder();
+    ASSERT_OK(files::rename(package, package + ".away", files::IfExists::Fail));
+    const Result<> reloaded = manager.reloadLibrary(library);
+    EXPECT_EQ(errorCode(reloaded), int(ClientError::FileNotFound));
+    EXPECT_EQ(reloaded.error().description, LocalizedString("library.error.path.no.exist"));
+    EXPECT_FALSE(library->onlineStatus());
+    ASSERT_OK(files::rename(package + ".away", package, files::IfExists::Fail));
+
+    // Half an account is none: the one known stays, and so every library can still be reached.
+    const DXConnection known = library->connection();
+    for (const char* reply : {R"({"domain": "", "error": 0, "message": "", "id": "someone"})",
+                              R"({"domain": "", "error": 0, "message": "", "password": "secret"})"}) {
+        const auto server =
+            required(http::Server::start({.loopbackOnly = true, .handle = [reply](const auto&) {
+                                              return http::ServerResponse::withData(reply, "application/json");
+                                          }}));
+        ClientProfile::install({.guestFolder = scratchPath("guest"), .localPort = server->port()});
+        EXPECT_FALSE(manager.systemInfo()) << reply;
+        EXPECT_EQ(library->connection().user->id(), known.user->id());
+        EXPECT_EQ(library->connection().user->password(), known.user->password());
+    }
 }
 
 } // namespace

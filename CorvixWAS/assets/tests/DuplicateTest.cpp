@@ -1,6 +1,8 @@
 #include "CorvixWAS/assets/tests/AssetTest.h"
 #include "CorvixWAS/duplicates/DuplicateNames.h"
 #include "CorvixWAS/duplicates/jobs/DXDuplicateSqlite.h"
+#include "platform/sqlite/Database.h"
+#include "service-links/request/DXBookmarkUtil.h"
 #include "tests/media/TestMedia.h"
 
 #include <csignal>
@@ -29,8 +31,10 @@ protected:
     /// Holds the agent still in the middle of a copy, and gives its process ID.
     int freezeAgentDuring(const QString& id) const
     {
-        EXPECT_TRUE(support::waitUntil(
-            [&] { return DXDuplicateSqlite::sharedInstance().progressWithDuplicateID(id).value_or(100) > 0; }));
+        EXPECT_TRUE(support::waitUntil([&] {
+            const auto progress = DXDuplicateSqlite::sharedInstance().progressWithDuplicateID(id);
+            return !progress || progress->percent > 0;
+        }));
         const QByteArray server = QByteArray::number(catalog.control().peerProcessID());
         const int agent = support::run("pgrep", {"-P", server, "-f", "CorvixDuplicateWorker"}).trimmed().toInt();
         if (agent <= 0 || ::kill(agent, SIGSTOP) != 0)
@@ -120,7 +124,19 @@ TEST_F(Duplicates, RefusesWhatItCannotCopy)
     EXPECT_EQ(codeOf(mixed), 0);
     EXPECT_EQ(awaitEnd(idOf(mixed, 1))["importstatus"], 0);
     EXPECT_EQ(awaitEnd(orphan)["importstatus"], -1);
-    EXPECT_TRUE(jobs.progressWithDuplicateID("waiting"));
+    const auto waiting = jobs.progressWithDuplicateID("waiting");
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->percent, 0);
+    EXPECT_EQ(waiting->error, "");
+
+    // The agent alone may write a reason into its row, which the search then gives.
+    const auto table = sqlite::Database::open(DXBookmarkUtil::sqliteFilePath());
+    ASSERT_OK(table);
+    ASSERT_OK((*table)->execute(
+        "UPDATE DuplicateJob SET error = 'Disk full', progress = ? WHERE duplicateid = 'waiting'", {100.0 / 3}));
+    EXPECT_EQ(jobs.progressWithDuplicateID("waiting")->error, "Disk full");
+    EXPECT_FLOAT_EQ(jobs.progressWithDuplicateID("waiting")->percent, 100.0F / 3);
+    EXPECT_EQ(status("waiting")["errormessage"], "Disk full");
 }
 
 TEST_F(Duplicates, AKilledAgentMakesTheCopyOnceInTheEnd)

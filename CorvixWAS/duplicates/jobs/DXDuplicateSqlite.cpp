@@ -72,15 +72,18 @@ Result<> DXDuplicateSqlite::updateProgressWithJobID(const QString& jobID, double
     return updated.error();
 }
 
-std::optional<float> DXDuplicateSqlite::progressWithDuplicateID(const QString& duplicateID)
+std::optional<DuplicateProgress> DXDuplicateSqlite::progressWithDuplicateID(const QString& duplicateID)
 {
     if (!m_database)
         return std::nullopt;
-    const auto progress =
-        (*m_database)->scalar("SELECT progress FROM DuplicateJob WHERE duplicateid = ?", {duplicateID});
-    if (!progress || !progress->isValid())
-        return std::nullopt;
-    return progress->toFloat();
+    std::optional<DuplicateProgress> progress;
+    const Result<> read = (*m_database)
+                              ->forEachRow("SELECT progress, error FROM DuplicateJob WHERE duplicateid = ? LIMIT 1",
+                                           {duplicateID}, [&](const sqlite::Row& row) {
+                                               progress = {static_cast<float>(row.real(0)), row.text(1)};
+                                               return false;
+                                           });
+    return read ? progress : std::nullopt;
 }
 
 Result<> DXDuplicateSqlite::deleteJobWithID(const QString& jobID)

@@ -21,6 +21,12 @@ struct DuplicateJob {
     QString duplicateID;
 };
 
+/// How far the copy of a duplicate has come.
+struct DuplicateProgress {
+    float percent = 0;
+    QString error; ///< Empty while the row has none.
+};
+
 /// The table through which the catalog server hands duplicates to the duplicate agent. Any thread.
 class DXDuplicateSqlite {
 public:
@@ -33,8 +39,8 @@ public:
     std::optional<DuplicateJob> requestJob(const QString& afterJobID = {});
 
     Result<> updateProgressWithJobID(const QString& jobID, double percent);
-    /// In percent; nothing when the duplicate has no job.
-    std::optional<float> progressWithDuplicateID(const QString& duplicateID);
+    /// Nothing when the duplicate has no job.
+    std::optional<DuplicateProgress> progressWithDuplicateID(const QString& duplicateID);
 
     Result<> deleteJobWithID(const QString& jobID);
     /// Whether that library had a job for the duplicate.

@@ -192,8 +192,12 @@ TEST(MasterTranscode, TheFallbackRunsOnlyWhenTheUserEnabledIt)
 {
     const Task task{testmedia::makeStill("still.gif"), support::scratchPath("out.mov"), formatData("H264")};
     EXPECT_FALSE(makeMaster(task));
-    ASSERT_OK(sharedPreferences::settings().setValue("ffmpeg", "on"));
+    // The setting only switches it on: the program that runs is the engine's own.
+    const QString chosen = support::makeFile("chosen/ffmpeg", "#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n");
+    ASSERT_TRUE(QFile::setPermissions(chosen, QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_OK(sharedPreferences::settings().setValue("ffmpeg", chosen));
     EXPECT_OK(makeMaster(task));
+    EXPECT_FALSE(files::exists(chosen + ".ran"));
     ASSERT_OK(files::remove(task.output));
     EXPECT_EQ(support::errorCode(makeMaster({support::makeFile("junk.mov"), task.output, task.data})),
               int(Failure::NoVideoStream));

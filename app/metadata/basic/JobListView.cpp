@@ -90,8 +90,13 @@ JobListView::JobListView(JobWatcher& watcher) : m_watcher(watcher), m_rows(new Q
     header()->setSectionResizeMode(Name, QHeaderView::Stretch);
     header()->setSectionResizeMode(Progress, QHeaderView::ResizeToContents);
 
-    connect(&watcher, &JobWatcher::assetChanged, this, [this] { showJobs({}); });
-    connect(&watcher, &JobWatcher::reported, this, [this](const JobWatcher::Report& report) { showJobs(report.jobs); });
+    connect(&watcher, &JobWatcher::assetChanged, this, [this] {
+        m_groups.flush();
+        showJobs(true);
+    });
+    connect(&watcher, &JobWatcher::reported, this, [this](const JobWatcher::Report& report) {
+        showJobs(m_groups.extractWorkflowItems(report.jobs, m_watcher.asset()));
+    });
     connect(this, &QTreeView::clicked, this, &JobListView::restartWorkflowAction);
     shouldKeyPress = [this](QKeyEvent* event) {
         if (event->key() == Qt::Key_Return)
@@ -103,18 +108,17 @@ JobListView::JobListView(JobWatcher& watcher) : m_watcher(watcher), m_rows(new Q
 QSize JobListView::sizeHint() const
 {
     qsizetype rows = 0;
-    for (const DXWorkflowGroup& group : m_groups)
+    for (const DXWorkflowGroup& group : m_groups.workflowGroups())
         rows += 1 + group.workflowItems.size();
     return {0, std::max(static_cast<int>(rows), kFewestRows) * look::kRowHeight + 2 * frameWidth()};
 }
 
-void JobListView::showJobs(const QList<DXWorkflowItem>& jobs)
+void JobListView::showJobs(bool isFresh)
 {
-    m_groups = DXWorkflowGroupManager::extractWorkflowItems(jobs);
-
-    const int knownRuns = m_rows->rowCount();
-    m_rows->setRowCount(static_cast<int>(m_groups.size()));
-    for (int run = 0; const DXWorkflowGroup& group : m_groups) {
+    const QList<DXWorkflowGroup>& groups = m_groups.workflowGroups();
+    const int knownRuns = isFresh ? 0 : m_rows->rowCount();
+    m_rows->setRowCount(static_cast<int>(groups.size()));
+    for (int run = 0; const DXWorkflowGroup& group : groups) {
         QStandardItem& heading = cell(*m_rows->invisibleRootItem(), run, Name);
         heading.setText(group.workflowName);
         heading.setIcon(look::icon("diagram-2", look::colors().secondaryText));

@@ -17,11 +17,12 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 private:
-    void showJobs(const QList<client::DXWorkflowItem>& jobs);
+    /// `isFresh`: the groups are another asset's, and all unfold.
+    void showJobs(bool isFresh);
     void restartWorkflowAction(const QModelIndex& row);
     void explain(const client::DXWorkflowItem& job, bool hasOutput);
 
     JobWatcher& m_watcher;
-    QList<client::DXWorkflowGroup> m_groups;
+    client::DXWorkflowGroupManager m_groups;
     QStandardItemModel* m_rows;
 };

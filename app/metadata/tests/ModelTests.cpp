@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 using namespace client;
+using testing::ElementsAre;
 
 namespace {
 
@@ -226,13 +227,42 @@ TEST(PreviewLight, FollowsFileFlagAndJob)
     }
 }
 
-TEST(JobGroups, AreRunsInOrderOfAppearance)
+TEST(JobGroups, KeepRunsAndJobsInTheirPlacesFromPollToPoll)
 {
-    const auto groups = DXWorkflowGroupManager::extractWorkflowItems(
-        {{"w", "Backup", "run 1", "a"}, {kPreviewWorkflowID, "", "run 2", "b"}, {"w", "Backup", "run 1", "c"}});
-    ASSERT_EQ(groups.size(), 2);
-    EXPECT_EQ(groups[0].workflowItems.last().jobID, "c");
-    EXPECT_EQ(groups[1].workflowName, "Preview");
+    const AssetPtr asset = assetWith({});
+    DXWorkflowGroupManager manager;
+    const auto job = [](const char* run, const char* id, JobStatus status = JobStatus::Waiting, double progress = 0) {
+        return DXWorkflowItem{.workflowID = run == QString("run 2") ? kPreviewWorkflowID : "w",
+                              .workflowName = "Backup",
+                              .instanceID = run,
+                              .jobID = id,
+                              .jobStatus = status,
+                              .progress = progress};
+    };
+    const auto rows = [&] {
+        QStringList lines;
+        for (const DXWorkflowGroup& group : manager.workflowGroups()) {
+            lines << group.workflowName;
+            for (const DXWorkflowItem& item : group.workflowItems)
+                lines << QString(" %1 %2 %3").arg(item.jobID).arg(int(item.jobStatus)).arg(item.progress);
+        }
+        return lines;
+    };
+
+    // A job listed twice is one row, which the later listing updates.
+    EXPECT_TRUE(manager.extractWorkflowItems(
+        {job("run 1", "a"), job("run 2", "b"), job("run 1", "c"), job("run 1", "a", JobStatus::Working, 40)}, asset));
+    EXPECT_THAT(rows(), ElementsAre("Backup", " a 1 40", " c 0 0", "Preview", " b 0 0"));
+
+    // A job that a later poll no longer lists stays; a new run comes last.
+    EXPECT_FALSE(manager.extractWorkflowItems({job("run 3", "d"), job("run 1", "a", JobStatus::Done, 100)}, asset));
+    EXPECT_THAT(rows(), ElementsAre("Backup", " a 2 100", " c 0 0", "Preview", " b 0 0", "Backup", " d 0 0"));
+
+    EXPECT_TRUE(manager.extractWorkflowItems({job("run 1", "e")}, assetWith({})));
+    EXPECT_THAT(rows(), ElementsAre("Backup", " e 0 0"));
+    manager.flush();
+    EXPECT_TRUE(manager.workflowGroups().isEmpty());
+    EXPECT_TRUE(manager.extractWorkflowItems({}, asset));
 }
 
 TEST(Mercator, FitsPinsAcrossTheDateLineAndKnowsTheLand)

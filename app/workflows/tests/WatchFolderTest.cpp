@@ -297,6 +297,9 @@ TEST_F(Encoder, StoresItsChoicesAndTakesOnlyTheRightPrograms)
     click(pane, "FFmpeg");
     EXPECT_EQ(presenter.takeAlert(), LocalizedString("preferences.encoder.not.ffmpeg", "player"));
     EXPECT_FALSE(preferences::ffmpegLocation.isSet());
+    emit findControl<DXSlateDragDropButton>(pane, "FFmpeg")->dragDropedButton({makeFile("bin/ffmpeg")});
+    EXPECT_EQ(preferences::ffmpegLocation(), scratchPath("bin/ffmpeg"));
+    EXPECT_TRUE(findControl<QLabel>(pane, LocalizedString("preferences.encoder.ffmpeg.fallback")));
     auto* red = findControl<DXSlateDragDropButton>(pane, "REDCINE-X PRO");
     emit red->dragDropedButton({makeFile("bin/REDline")});
     EXPECT_EQ(preferences::redCineLocation(), scratchPath("bin/REDline"));

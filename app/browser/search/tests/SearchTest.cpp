@@ -204,6 +204,24 @@ TEST_F(Search, KeysTypedFasterThanSearchesAnswerShowOnlyTheLastTextAndNeverWaitF
     EXPECT_EQ(completions, 2);
 }
 
+TEST_F(Search, ATextTypedWhileTheFirstPageIsOnItsWayIsApplied)
+{
+    catalog.addAssets({{{"name", "Sunset"}}, {{"name", "Dunes"}}});
+    Relay relay(catalog.library());
+    relay.holdsNextSearch = true;
+    search.searchWithProject(nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !relay.holdsNextSearch; }));
+    ASSERT_FALSE(search.searchResult());
+
+    // Waiting for a page to be stored would show every asset under a field that reads "Dun".
+    search.searchWithString("Dun");
+    EXPECT_EQ(names(), "Dunes");
+    relay.release.release();
+    settle();
+    EXPECT_EQ(names(), "Dunes");
+    EXPECT_EQ(completions, 1);
+}
+
 TEST_F(Search, ALateOrEmptyAddressAnswerIsTreatedLikeAnyReply)
 {
     catalog.addAssets({{{"name", "dunes"}, {"haslocation", true}, {"latitude", 52.5}, {"longitude", 4.5}},

@@ -87,7 +87,9 @@ TEST_F(RealExports, GiveTheirEventsClipsAndAngles)
         const DXFCPXAnalyzer other = analyze(textOf(name));
         EXPECT_EQ(other.fcpEventItems.size(), 1) << name;
         EXPECT_TRUE(other.fcpAssetClipItems.isEmpty()) << name;
+        EXPECT_EQ(other.refusedCount, 0) << name;
     }
+    EXPECT_EQ(library.refusedCount, 0);
     EXPECT_EQ(analyze(textOf("MulticamSample")).fcpMulticamItems[0].angleItems.size(), 4);
     EXPECT_EQ(DXFCPXAnalyzer::fcpAssetItemsWithXML(textOf("SyncClip").toUtf8())->size(), 2);
 }
