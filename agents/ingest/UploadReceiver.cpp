@@ -1,5 +1,6 @@
 #include "agents/ingest/UploadReceiver.h"
 
+#include "agents/ingest/UploadLeftovers.h"
 #include "platform/FileCompare.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -51,7 +52,7 @@ void UploadReceiver::openFile(const QString& path)
         return fail(HttpInternalError);
     }
     m_path = path;
-    m_temporaryPath = files::temporarySibling(path);
+    m_temporaryPath = UploadLeftovers::stagingPathFor(path);
     auto file = FileDescriptor::open(m_temporaryPath, O_WRONLY | O_CREAT | O_EXCL);
     if (!file) {
         logLine("Could not create file at path: %@", path);
