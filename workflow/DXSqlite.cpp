@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Texts.h"
 #include "platform/sqlite/Database.h"
 #include "service-links/request/DXBookmarkUtil.h"
 #include "service-links/request/ErrorCodes.h"
@@ -83,6 +84,22 @@ void addTransferPassword(DXJobItem& job)
         job.dataDict.insert(jobdata::kPassword, **password);
 }
 
+/// The jobs that wait, directly or through others, for the job given as the first parameter, and have the status
+/// given as the second. A predecessor is stored as text.
+const QString kChainedAfter = QStringLiteral(R"(
+    WITH RECURSIVE later(id) AS (
+        SELECT jobid FROM WorkflowJob WHERE prevjobid = ?1 AND status = ?2
+        UNION SELECT next.jobid FROM WorkflowJob AS next JOIN later ON next.prevjobid = CAST(later.id AS TEXT)
+        WHERE next.status = ?2)
+    SELECT id FROM later)");
+
+QString reasonAfterFailureOf(const QString& errorMessage)
+{
+    return errorMessage.trimmed().isEmpty()
+               ? LocalizedString("workflow.job.earlier.failed")
+               : LocalizedString("workflow.job.earlier.failed.reason", errorMessage.trimmed());
+}
+
 Result<> loggingFailure(Result<> outcome, const QString& jobID)
 {
     if (!outcome)
@@ -116,16 +133,34 @@ Result<QString> DXSqlite::addJob(const DXJobItem& job, const QString& instanceID
     data.remove(jobdata::kPassword);
     const QVariant storedData = data.isEmpty() ? QVariant() : QJsonDocument::fromVariant(data).toJson();
     const QString created = Clock::now().toUTC().toString(u"yyyy-MM-dd HH:mm:ss +0000");
-    const auto rowID =
-        (*m_database)
-            ->insert(
-                "INSERT INTO WorkflowJob (jobtype, action, assetid, instanceid, dbname, workflowid, workflowname, input, "
-                "output, status, progress, prevjobid, priority, createdate, data) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0.0, ?, ?, ?, ?)",
-                {stored(job.jobType), job.action, job.assetID, instanceID, nullIfEmpty(job.dbName), job.workflowID,
-                 job.workflowName, nullIfEmpty(job.input), nullIfEmpty(job.output), stored(JobStatus::Waiting),
-                 nullIfEmpty(job.prevJobID), kPriority, created, storedData});
-    RETURN_IF_FAILED(rowID);
+    // The jobs of a chain are added one by one, and the first may have failed before the next is added: that one
+    // fails with it, or it would wait for good.
+    Result<qint64> rowID = 0;
+    RETURN_IF_FAILED(transaction([&]() -> Result<> {
+        QVariant status = stored(JobStatus::Waiting);
+        QVariant error;
+        if (!job.prevJobID.isEmpty()) {
+            // One that failed with the job before it already says why.
+            RETURN_IF_FAILED(
+                (*m_database)
+                    ->forEachRow("SELECT IFNULL(earlier.error, ''), first.status IS ?2 FROM WorkflowJob AS earlier "
+                                 "LEFT JOIN WorkflowJob AS first ON first.jobid = CAST(earlier.prevjobid AS INTEGER) "
+                                 "WHERE earlier.jobid = ?1 AND earlier.status = ?2",
+                                 {job.prevJobID, stored(JobStatus::Failed)}, [&](const sqlite::Row& row) {
+                                     status = stored(JobStatus::Failed);
+                                     error = row.value(1).toBool() ? row.text(0) : reasonAfterFailureOf(row.text(0));
+                                     return false;
+                                 }));
+        }
+        rowID = (*m_database)
+                    ->insert("INSERT INTO WorkflowJob (jobtype, action, assetid, instanceid, dbname, workflowid, "
+                             "workflowname, input, output, status, progress, prevjobid, priority, createdate, data, "
+                             "error) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0.0, ?, ?, ?, ?, ?)",
+                             {stored(job.jobType), job.action, job.assetID, instanceID, nullIfEmpty(job.dbName),
+                              job.workflowID, job.workflowName, nullIfEmpty(job.input), nullIfEmpty(job.output), status,
+                              nullIfEmpty(job.prevJobID), kPriority, created, storedData, error});
+        return rowID ? Result<>() : rowID.error();
+    }));
     JobQueueWatcher::announce(m_filePath);
     return QString::number(*rowID);
 }
@@ -210,6 +245,11 @@ Result<> DXSqlite::reportResultWithJobID(const QString& jobID, JobType type, boo
     const auto store = [&]() -> Result<> {
         if (success && type == JobType::Copy)
             RETURN_IF_FAILED(execute("UPDATE WorkflowJob SET input = ? WHERE prevjobid = ?", {output, jobID}));
+        // What waits for a failed job would never start: it fails too, saying why, and starts again with a retry.
+        if (!success)
+            RETURN_IF_FAILED(execute(
+                "UPDATE WorkflowJob SET status = ?3, error = ?4 WHERE jobid IN (" + kChainedAfter + ")",
+                {jobID, stored(JobStatus::Waiting), stored(JobStatus::Failed), reasonAfterFailureOf(errorMessage)}));
         return execute("UPDATE WorkflowJob SET status = ?, output = ?, progress = ?, error = ? WHERE jobid = ?",
                        {stored(success ? JobStatus::Done : JobStatus::Failed), nullIfEmpty(output),
                         success ? 100.0 : 0.0, nullIfEmpty(errorMessage), jobID});
@@ -238,6 +278,36 @@ Result<> DXSqlite::updateJobStatusWithJobID(const QString& jobID, JobStatus stat
         loggingFailure(execute("UPDATE WorkflowJob SET status = ? WHERE jobid = ?", {stored(status), jobID}), jobID));
     if (status == JobStatus::Waiting || status == JobStatus::Done)
         JobQueueWatcher::announce(m_filePath);
+    return {};
+}
+
+Result<> DXSqlite::retryJobWithID(const QString& jobID)
+{
+    if (jobID.isEmpty())
+        return corvixError(ErrorCodeInvalidParameter);
+    // A job that failed because the one before it did starts again only with that one, and the jobs that failed
+    // after it start again with it.
+    QString first = jobID;
+    RETURN_IF_FAILED(loggingFailure(
+        transaction([&]() -> Result<> {
+            for (;;) {
+                const auto earlier =
+                    (*m_database)
+                        ->scalar(
+                            "SELECT earlier.jobid FROM WorkflowJob AS job JOIN WorkflowJob AS earlier "
+                            "ON earlier.jobid = CAST(job.prevjobid AS INTEGER) WHERE job.jobid = ? AND earlier.status = ?",
+                            {first, stored(JobStatus::Failed)});
+                RETURN_IF_FAILED(earlier);
+                if (!earlier->isValid())
+                    break;
+                first = earlier->toString();
+            }
+            RETURN_IF_FAILED(execute("UPDATE WorkflowJob SET status = ?3 WHERE jobid IN (" + kChainedAfter + ")",
+                                     {first, stored(JobStatus::Failed), stored(JobStatus::Waiting)}));
+            return execute("UPDATE WorkflowJob SET status = ? WHERE jobid = ?", {stored(JobStatus::Waiting), first});
+        }),
+        jobID));
+    JobQueueWatcher::announce(m_filePath);
     return {};
 }
 

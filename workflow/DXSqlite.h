@@ -25,7 +25,8 @@ public:
 
     const QString& filePath() const { return m_filePath; }
 
-    /// Adds a waiting job and gives its ID, which is never used again. It needs an action and an asset.
+    /// Adds a waiting job and gives its ID, which is never used again. It needs an action and an asset. A job whose
+    /// predecessor has failed already fails with it.
     /// `instanceID` is shared by the jobs of one run of a workflow.
     Result<QString> addJob(const DXJobItem& job, const QString& instanceID);
 
@@ -46,13 +47,16 @@ public:
     /// Notes that the holder reported on the job, which keeps it theirs for `kHoldLimit` more.
     Result<> heardFromHolder(const QString& jobID);
 
-    /// Ends a job. What a successful copy reports as its output becomes its successors' input.
-    /// For this and the three below, a job that has been deleted meanwhile is no error.
+    /// Ends a job. What a successful copy reports as its output becomes its successors' input; the jobs that wait for
+    /// a failed one fail with it, saying so. For this and the three below, a job that has been deleted meanwhile is
+    /// no error.
     Result<> reportResultWithJobID(const QString& jobID, JobType type, bool success, const QString& output,
                                    const QString& errorMessage);
     Result<> updateStatusWithJobID(const QString& jobID, double progress);
     Result<> updateJobStatusWithJobID(const QString& jobID, JobStatus status);
-    Result<> retryJobWithID(const QString& jobID) { return updateJobStatusWithJobID(jobID, JobStatus::Waiting); }
+    /// Makes the job wait again, with the jobs after it that failed. A job that failed because the one before it did
+    /// starts again with that one.
+    Result<> retryJobWithID(const QString& jobID);
 
     /// Makes the working jobs wait again: all of them, or those of one type, whose worker has died. Jobs whose
     /// holders still report stay theirs.

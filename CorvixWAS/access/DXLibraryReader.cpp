@@ -27,4 +27,20 @@ std::optional<LibraryEntry> libraryForDBName(const QString& dbName)
     return found;
 }
 
+QList<LibraryEntry> libraries()
+{
+    const auto registry = plist::readMapOrEmpty(DXUtilities::localLibraryFilePath());
+    if (!registry) {
+        logLine("%@", registry.error());
+        return {};
+    }
+    QList<LibraryEntry> entries;
+    for (const QVariant& item : registry->value(kDXCorvixLibrary).toList()) {
+        LibraryEntry entry = LibraryEntry::fromDictionary(item.toMap());
+        if (!entry.packageFolder.isEmpty())
+            entries.append(std::move(entry));
+    }
+    return entries;
+}
+
 } // namespace server::DXLibraryReader

@@ -10,4 +10,7 @@ namespace server::DXLibraryReader {
 /// The last entry of that name; nothing when there is none or it has no package folder.
 std::optional<LibraryEntry> libraryForDBName(const QString& dbName);
 
+/// Every entry that has a package folder.
+QList<LibraryEntry> libraries();
+
 } // namespace server::DXLibraryReader

@@ -24,7 +24,9 @@ JobOutcome alreadyThere(const QString& source, const Job& job)
         return JobOutcome::failed("component.copy.canceled", job.output);
     if (!same)
         logLine("Copy job %@ could not compare with what is there: %@", job.jobID, same.error());
-    return {same.valueOr(false), job.output, LocalizedString("component.source.file.already.exist", job.output)};
+    if (same.valueOr(false))
+        return JobOutcome::succeeded(job.output);
+    return {false, job.output, LocalizedString("component.source.file.already.exist", job.output)};
 }
 
 } // namespace

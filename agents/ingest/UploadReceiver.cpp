@@ -1,5 +1,6 @@
 #include "agents/ingest/UploadReceiver.h"
 
+#include "agents/ingest/UploadLeftovers.h"
 #include "platform/FileCompare.h"
 #include "platform/FileSender.h"
 #include "platform/Files.h"
@@ -105,7 +106,7 @@ void UploadReceiver::openFile(const QString& path)
         return fail(HttpInternalError, storageFailure(made.error()));
     }
     m_path = path;
-    m_temporaryPath = files::temporarySibling(path);
+    m_temporaryPath = UploadLeftovers::stagingPathFor(path);
     auto file = FileDescriptor::open(m_temporaryPath, O_WRONLY | O_CREAT | O_EXCL);
     if (!file) {
         logLine("Could not create file at path: %@", path);

@@ -120,7 +120,7 @@ protected:
 
 } // namespace
 
-TEST_F(Engine, AChainStopsAtAFailedCopyAndARetryCarriesItToEveryServer)
+TEST_F(Engine, AFailedCopyFailsItsChainAndARetryCarriesItToEveryServer)
 {
     QByteArray bytes(3'000'000, '\0');
     QRandomGenerator(1).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
@@ -134,11 +134,15 @@ TEST_F(Engine, AChainStopsAtAFailedCopyAndARetryCarriesItToEveryServer)
                  sendTo(sftp),
                  sendTo(webDAV)});
 
-    ASSERT_TRUE(jobsReach({Failed, Waiting, Waiting, Waiting, Waiting}));
-    EXPECT_TRUE(job(0)["error"].toString().startsWith("The file could not be copied."));
+    ASSERT_TRUE(jobsReach({Failed, Failed, Failed, Failed, Failed}));
+    const QString reason = job(0)["error"].toString();
+    EXPECT_TRUE(reason.startsWith("The file could not be copied."));
+    for (int later = 1; later < 5; ++later)
+        EXPECT_EQ(job(later)["error"], LocalizedString("workflow.job.earlier.failed.reason", reason));
 
+    // Trying a later job again starts the chain again from the copy.
     makeFolder("deliveries");
-    engine.retryJobWithID(job(0)["jobid"].toString());
+    engine.retryJobWithID(job(3)["jobid"].toString());
     ASSERT_TRUE(jobsReach({Done, Done, Done, Done, Done}));
     EXPECT_EQ(files::tags(folder + "/Clip 1.mov"), QStringList{"blue"});
     EXPECT_TRUE(files::tags(master).isEmpty());
@@ -173,11 +177,13 @@ TEST_F(Engine, ACopyNeverOverwritesAndCountsOnlyTheSameBytesAsDone)
                  copyTo(scratchPath("same")),
                  {.actionType = Action::Type::ColorLabel, .color = 5}});
     runWorkflow({copyTo(scratchPath("other"))});
-    ASSERT_TRUE(jobsReach({Done, Failed, Waiting, Failed}));
+    ASSERT_TRUE(jobsReach({Done, Failed, Failed, Failed}));
     EXPECT_EQ(contentOf(sameSize), "other");
     EXPECT_TRUE(files::tags(sameSize).isEmpty());
     EXPECT_EQ(contentOf(otherSize), "precious");
+    EXPECT_EQ(job(0)["error"], "");
     EXPECT_EQ(job(1)["error"], LocalizedString("component.source.file.already.exist", sameSize));
+    EXPECT_EQ(job(2)["error"], LocalizedString("workflow.job.earlier.failed.reason", job(1)["error"].toString()));
 }
 
 TEST_F(Engine, AnUploadNeverReplacesARemoteFileAndCountsOnlyTheSameBytesAsDone)
@@ -191,6 +197,7 @@ TEST_F(Engine, AnUploadNeverReplacesARemoteFileAndCountsOnlyTheSameBytesAsDone)
     runWorkflow({sendTo(identical), sendTo(other)});
 
     ASSERT_TRUE(jobsReach({Done, Failed}));
+    EXPECT_EQ(job(0)["error"], "");
     EXPECT_EQ(contentOf(theirs), "moviE");
     const QString address = transfer::TransferClient(other.account()).displayURL("/clip.mov");
     EXPECT_EQ(job(1)["error"], LocalizedString("component.source.file.already.exist", address));

@@ -38,7 +38,9 @@ JobOutcome alreadyThere(const QString& localPath, const QString& remotePath, con
     if (!same)
         logLine("upload error : %@", same.error());
     const QString address = client.displayURL(remotePath);
-    return {same.valueOr(false), address, LocalizedString("component.source.file.already.exist", address)};
+    if (same.valueOr(false))
+        return JobOutcome::succeeded(address);
+    return {false, address, LocalizedString("component.source.file.already.exist", address)};
 }
 
 JobOutcome startUploadFileAtPath(const QString& localPath, const transfer::Account& account, const Job& job)

@@ -120,8 +120,12 @@ Result<> fetch(const Download& download)
             break;
         if (outcome.error().is(kErrorDomain, kRangeNotSatisfiable) && std::exchange(mayStartOver, false))
             files::discard(versionPath(download.partialPath));
-        else if (!outcome.error().is(kTransportErrorDomain, ConnectionLost) || !attempt.madeProgress())
+        else if (!outcome.error().is(kTransportErrorDomain, ConnectionLost) || !attempt.madeProgress()) {
+            // Nothing to go on from: a file of no bytes would only lie hidden beside the downloads.
+            if (files::totalSize(download.partialPath) == 0)
+                discardPartialDownload(download.partialPath);
             return outcome;
+        }
     }
     RETURN_IF_FAILED(files::flush(download.partialPath));
     RETURN_IF_FAILED(files::rename(download.partialPath, download.destination, files::IfExists::Fail));

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/Guarded.h"
+#include "platform/Texts.h"
 #include "tests/support/TestSupport.h"
 #include "workflow/DXSqlite.h"
 #include "workflow/JobQueueWatcher.h"
@@ -52,6 +53,14 @@ TEST_F(JobQueue, AJobWaitsUntilItsPredecessorIsDone)
     EXPECT_EQ(next(JobType::Transcode).jobID, "");
     EXPECT_EQ(listed()[0].toMap().value("error"), "disk full");
     EXPECT_EQ(listed(1)[0].toMap().value("input"), "planned");
+    // What waits for it fails with it, and so does a later job of the chain that is added only now.
+    const QString added = add(JobType::Transfer, tag);
+    for (const qint64 later : {1, 2, 4}) {
+        EXPECT_EQ(listed(later)[0].toMap().value("status"), int(JobStatus::Failed));
+        EXPECT_EQ(listed(later)[0].toMap().value("error"),
+                  LocalizedString("workflow.job.earlier.failed.reason", "disk full"));
+    }
+    EXPECT_EQ(*queue.countOfQueueWithJobType(JobType::Transcode), 0);
 
     ASSERT_OK(queue.retryJobWithID(copy));
     EXPECT_EQ(next(JobType::Copy).jobID, copy);
@@ -63,6 +72,27 @@ TEST_F(JobQueue, AJobWaitsUntilItsPredecessorIsDone)
     EXPECT_EQ(next(JobType::Metadata).input, "planned");
     EXPECT_EQ(queue.searchCurrentWorkflowItemWithType(JobType::Metadata)->value("jobid"), tag);
     EXPECT_TRUE(queue.searchCurrentWorkflowItemWithType(JobType::Copy)->isEmpty());
+    ASSERT_OK(queue.reportResultWithJobID(tag, JobType::Metadata, true, {}, {}));
+    EXPECT_EQ(next(JobType::Transfer).jobID, added);
+}
+
+TEST_F(JobQueue, TryingAgainAJobThatFailedWithTheOneBeforeItStartsThatOneAgain)
+{
+    const QString copy = add(JobType::Copy);
+    const QString tag = add(JobType::Metadata, copy);
+    const QString elsewhere = add(JobType::Metadata);
+    next(JobType::Copy);
+    next(JobType::Metadata);
+    ASSERT_OK(queue.reportResultWithJobID(copy, JobType::Copy, false, {}, {}));
+    ASSERT_OK(queue.reportResultWithJobID(elsewhere, JobType::Metadata, false, {}, "not mine"));
+    EXPECT_EQ(listed(1)[0].toMap().value("error"), LocalizedString("workflow.job.earlier.failed"));
+
+    ASSERT_OK(queue.retryJobWithID(tag));
+    EXPECT_EQ(next(JobType::Copy).jobID, copy);
+    EXPECT_EQ(next(JobType::Metadata).jobID, "");
+    ASSERT_OK(queue.reportResultWithJobID(copy, JobType::Copy, true, "copied", {}));
+    EXPECT_EQ(next(JobType::Metadata).jobID, tag);
+    EXPECT_EQ(listed(2)[0].toMap().value("status"), int(JobStatus::Failed));
 }
 
 TEST_F(JobQueue, ListsEveryJobThatRunsSideBySideAndCountsOnlyThoseThatWait)

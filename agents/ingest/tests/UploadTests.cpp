@@ -159,6 +159,34 @@ TEST_F(Uploads, OneThatIsCutOffLeavesNoMaster)
     EXPECT_EQ(contentOf(folder("Master") + "/clip.mov"), "whole");
 }
 
+TEST_F(Uploads, WhatAKilledServerWasReceivingIsSweptWhenItComesBack)
+{
+    const Account account = catalog.localAccount();
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", catalog.port() + 1);
+    socket.write("POST " + QUrl(address("upload/a/b/c/d")).path().toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n" +
+                 "Authorization: " + http::BasicCredentials{account.id, account.digest}.toHeader().toUtf8() + "\r\n" +
+                 "Content-Type: multipart/form-data; boundary=edge\r\nContent-Length: 9000000\r\n\r\n" +
+                 "--edge\r\nContent-Disposition: form-data; name=\"file\"; filename=\"clip.mov\"\r\n\r\n" +
+                 QByteArray(2'000'000, 'x'));
+    ASSERT_TRUE(waitUntil([&] { return !stored("Master").isEmpty(); }));
+    // Others build files under hidden names in the package too, and keep theirs.
+    const QString ofAnother = folder("Master") + "/.partial-0123456789ab";
+    const QString thumbnail = folder("Thumbnail") + "/.partial-1A2B3C4D-5E6F.jpg";
+    ASSERT_OK(files::write(ofAnother, "an import in hand"));
+    ASSERT_OK(files::makeFolder(folder("Thumbnail")));
+    ASSERT_OK(files::write(thumbnail, "a thumbnail in hand"));
+
+    const int killed = catalog.serviceProcessID("CorvixIngestService");
+    ::kill(killed, SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return !processes::isRunning(killed) && http::send(catalog.request(address(""))); }));
+    EXPECT_TRUE(waitUntil([&] { return stored("Master") == QStringList{".partial-0123456789ab"}; }))
+        << qPrintable(stored("Master").join(", "));
+    EXPECT_TRUE(files::exists(ofAnother) && files::exists(thumbnail));
+    EXPECT_EQ(upload("upload", "clip.mov", "whole"), 200);
+    EXPECT_EQ(contentOf(folder("Master") + "/clip.mov"), "whole");
+}
+
 TEST_F(Uploads, TheServerComesBackOnItsPortWhenKilled)
 {
     const int killed = catalog.serviceProcessID("CorvixIngestService");

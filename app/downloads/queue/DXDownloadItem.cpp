@@ -1,8 +1,12 @@
 #include "app/downloads/queue/DXDownloadItem.h"
 
+#include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/core/DXLibraryManager.h"
+#include "catalog-client/core/DXSearchManager.h"
 #include "platform/Identifiers.h"
 #include "platform/PathComponent.h"
 #include "platform/Paths.h"
+#include "platform/Texts.h"
 
 namespace {
 
@@ -13,6 +17,7 @@ const std::pair<const char*, QString DXDownloadItem::*> kTextFields[] = {
     {"kDownloadKeyAssetID", &DXDownloadItem::assetID},
     {"kDownloadKeyDownloadedPath", &DXDownloadItem::downloadedPath},
     {"kDownloadKeyDownloadURL", &DXDownloadItem::downloadURL},
+    {"kDownloadKeyLibraryDBName", &DXDownloadItem::libraryDBName},
     {"kDownloadKeyThumbnailPath", &DXDownloadItem::thumbnailPath},
     {"kDownloadKeyDownloadErrorMessage", &DXDownloadItem::errorMessage}};
 const char* const kAssetTypeKey = "kDownloadKeyAssetType";
@@ -29,7 +34,22 @@ DXDownloadItem itemFor(const client::DXAsset& asset, const QUrl& url)
             .fileExtension = asset.fileExtension(),
             .assetID = asset.id(),
             .assetType = asset.type(),
-            .downloadURL = url.toString(QUrl::FullyEncoded)};
+            .downloadURL = url.toString(QUrl::FullyEncoded),
+            .libraryDBName = asset.library() ? asset.library()->dbName() : QString()};
+}
+
+Error refusal(const char* textKey)
+{
+    return {"DXDownloadItem", 1, LocalizedString(textKey)};
+}
+
+/// Without an address the download agent could only fail, and say nothing of why.
+void failWithoutAddress(DXDownloadItem& item)
+{
+    if (!item.downloadURL.isEmpty())
+        return;
+    item.downloadStatus = DownloadStatus::Failed;
+    item.errorMessage = LocalizedString("download.preview.no.address");
 }
 
 /// A leading dot would hide the file, and could name one of the user's own settings files.
@@ -53,7 +73,28 @@ DXDownloadItem DXDownloadItem::downloadPreviewItemWithAsset(const client::DXAsse
 {
     DXDownloadItem item = itemFor(asset, asset.downloadPreviewURL());
     item.assetMetaDictionary = asset.metaDataDictionary();
+    failWithoutAddress(item);
     return item;
+}
+
+Result<> DXDownloadItem::renewAddress()
+{
+    const client::LibraryPtr library = client::DXLibraryManager::sharedManager().libraryForDBName(libraryDBName);
+    if (!library)
+        return refusal("download.library.closed");
+    const auto asset = client::DXSearchManager::sharedManager().searchAssetWithLibrary(library, assetID);
+    RETURN_IF_FAILED(asset);
+    if (!*asset)
+        return refusal("download.asset.gone");
+    const bool wasPreview = isPreview();
+    DXDownloadItem renewed =
+        wasPreview ? downloadPreviewItemWithAsset(**asset) : downloadItemWithAsset(**asset).value_or(DXDownloadItem());
+    if (renewed.downloadURL.isEmpty())
+        return refusal(wasPreview ? "download.preview.no.address" : "download.no.address");
+    downloadURL = renewed.downloadURL;
+    if (wasPreview)
+        assetMetaDictionary = renewed.assetMetaDictionary;
+    return {};
 }
 
 DXDownloadItem DXDownloadItem::downloadItemWithDictionary(const QVariantMap& dictionary)

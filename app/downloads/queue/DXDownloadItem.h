@@ -17,18 +17,27 @@ struct DXDownloadItem {
     QString downloadedPath;
     QString thumbnailPath;
     QString downloadURL;
+    /// The library that the asset belongs to, so that a retry can ask it for the address again.
+    QString libraryDBName;
     QString errorMessage;
     DownloadStatus downloadStatus = DownloadStatus::Ready;
     /// When the agent last told of the download while it runs; not stored.
     QDateTime lastHeardFrom;
+    /// A retry is asking for the address again, and the item waits for it; not stored.
+    bool isRenewingAddress = false;
 
     /// A preview keeps its asset's record, so that the asset can be sent to the editor once the download has ended.
     QVariantMap assetMetaDictionary;
     bool sendVideoCompleted = false;
 
-    /// Both ask the asset's server for the address, and wait. A master that has none gives no item.
+    /// Both ask the asset's server for the address, and wait. A master that has none gives no item; a preview that
+    /// has none gives a failed one that says so.
     static std::optional<DXDownloadItem> downloadItemWithAsset(const client::DXAsset& asset);
     static DXDownloadItem downloadPreviewItemWithAsset(const client::DXAsset& asset);
+
+    /// Asks the asset's library again for the record and the address, as they may have changed since the item was
+    /// made, and waits. Fails when the library is not open, or gives no address.
+    Result<> renewAddress();
 
     static DXDownloadItem downloadItemWithDictionary(const QVariantMap& dictionary);
     QVariantMap downloadDictionary() const;

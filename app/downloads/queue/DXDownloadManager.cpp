@@ -189,14 +189,37 @@ void DXDownloadManager::cancel(const QString& downloadID)
 
 void DXDownloadManager::retry(const QString& downloadID)
 {
-    changeItem(downloadID, [](DXDownloadItem& item) {
+    std::optional<DXDownloadItem> retried;
+    changeItem(downloadID, [&](DXDownloadItem& item) {
         if (item.downloadStatus != Failed && item.downloadStatus != Canceled)
             return;
         item.downloadStatus = Ready;
         item.errorMessage.clear();
         item.sendVideoCompleted = false;
+        // The address may have been missing, or may no longer hold: the item waits until it has been asked again.
+        item.isRenewingAddress = true;
+        retried = item;
     });
-    itemsAvailable.post();
+    if (!retried)
+        return;
+    m_additions.post([this, item = *retried]() mutable {
+        const Result<> renewed = item.renewAddress();
+        if (!renewed)
+            logLine("The download %@ got no new address: %@", item.downloadID, renewed.error());
+        changeItem(item.downloadID, [&](DXDownloadItem& kept) {
+            kept.isRenewingAddress = false;
+            if (kept.downloadStatus != Ready)
+                return;
+            if (!renewed) {
+                kept.downloadStatus = Failed;
+                kept.errorMessage = renewed.error().description;
+                return;
+            }
+            kept.downloadURL = item.downloadURL;
+            kept.assetMetaDictionary = item.assetMetaDictionary;
+        });
+        itemsAvailable.postLater();
+    });
 }
 
 void DXDownloadManager::removeDownloadItem(const QString& downloadID)
@@ -254,7 +277,8 @@ void DXDownloadManager::requeueRunningItems()
 std::optional<DownloadJob> DXDownloadManager::nextDownloadItem()
 {
     const Items items = downloadItems();
-    const auto ready = std::ranges::find(items, Ready, &DXDownloadItem::downloadStatus);
+    const auto ready = std::ranges::find_if(
+        items, [](const DXDownloadItem& item) { return item.downloadStatus == Ready && !item.isRenewingAddress; });
     if (ready == items.end())
         return std::nullopt;
     const DownloadJob job{ready->downloadID, destinationFor(*ready, items), ready->downloadURL};

@@ -2,11 +2,13 @@
 #include "app/downloads/DXDownloadInterface.h"
 #include "app/downloads/queue/DXDownloadManager.h"
 #include "app/downloads/queue/DXDownloadViewController.h"
+#include "catalog-client/core/AssetOperations.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
+#include "platform/Texts.h"
 #include "tests/app/AppTest.h"
 #include "tests/client/SecondMachine.h"
 
@@ -139,6 +141,9 @@ TEST_F(Downloads, TheListCancelsRetriesAndOutlastsARestart)
     queue.cancel(queue.downloadItems()[0].downloadID);
     ::kill(agent, SIGCONT);
     ASSERT_TRUE(statusesBecome({Canceled, Failed, Completed}));
+    // The download that found no file leaves no empty one behind.
+    for (const QString& name : QDir(folders::downloads()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_GT(files::totalSize(paths::join(folders::downloads(), name)), 0) << qPrintable(name);
     settle();
     savePicture(list->window(), "downloads-ended");
     ASSERT_OK(files::rename(master + ".away", master, files::IfExists::Fail));
@@ -151,4 +156,32 @@ TEST_F(Downloads, TheListCancelsRetriesAndOutlastsARestart)
     EXPECT_TRUE(statusesBecome({Canceled, Completed, Completed}));
     click(list, "Clear");
     EXPECT_TRUE(statusesBecome({}));
+}
+
+TEST_F(Downloads, APreviewWithoutAnAddressSaysSoAndARetryAsksForItAgain)
+{
+    const client::AssetPtr asset = addRemote("Pier", "master");
+    queue.addDownloadPreviewItemsWithAssets({asset});
+    ASSERT_TRUE(statusesBecome({Failed}));
+    EXPECT_EQ(queue.downloadItems()[0].errorMessage, LocalizedString("download.preview.no.address"));
+    queue.retry(queue.downloadItems()[0].downloadID);
+    ASSERT_TRUE(statusesBecome({Failed}));
+    runCommand(CommandId::ShowDownloads);
+    TransferListView* list = nullptr;
+    for (QWidget* shown : visibleWindows())
+        list = list ? list : findControl<TransferListView>(shown);
+    ASSERT_TRUE(list);
+    settle();
+    savePicture(list->window(), "downloads-preview-without-address");
+
+    const QString previewPath = "/Media/Preview/pier.mov";
+    const QString preview = paths::join(machine.packageFolder(), previewPath);
+    ASSERT_OK(files::makeFolder(paths::parent(preview)));
+    ASSERT_OK(files::write(preview, "preview"));
+    ASSERT_OK(client::AssetOperations(library).updateAssets(
+        {asset}, QVariantMap{{"previewpath", previewPath}, {"haspreview", true}}));
+    queue.retry(queue.downloadItems()[0].downloadID);
+    ASSERT_TRUE(statusesBecome({Completed}));
+    EXPECT_EQ(contentOf(queue.downloadItems()[0].downloadedPath), "preview");
+    EXPECT_EQ(queue.downloadItems()[0].assetMetaDictionary.value("previewpath"), previewPath);
 }
