@@ -35,7 +35,9 @@ qint64 OtherClient::update(const AssetPtr& asset, const QVariantMap& fields) con
 {
     QVariantMap item = fields;
     item.insert("_id", asset->id());
-    return send(m_library + "assets/update", QVariantMap{{"items", QVariantList{item}}}).value("error", -1).toLongLong();
+    return send(m_library + "assets/update", QVariantMap{{"items", QVariantList{item}}})
+        .value("error", -1)
+        .toLongLong();
 }
 
 qint64 OtherClient::addImages(int count) const
