@@ -5,6 +5,7 @@
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXProject.h"
+#include "catalog-client/core/DXSearchManager.h"
 #include "catalog-client/core/DXSearchResponse.h"
 #include "platform/Log.h"
 #include "platform/Values.h"
@@ -162,6 +163,29 @@ void AssetOperations::updateAssets(const AssetList& assets, const QList<QVariant
 {
     batch::editQueue(m_library).run(
         context, [*this, assets, metaDictArray] { return updateAssets(assets, metaDictArray); }, std::move(completion));
+}
+
+Result<> AssetOperations::editList(const AssetList& assets, const QString& key,
+                                   const std::function<QStringList(QStringList)>& edit) const
+{
+    // The copies in memory may be old. The server sets whole lists, so the list is read just before it is written.
+    QList<QVariantMap> values;
+    for (const AssetPtr& asset : assets) {
+        const Result<AssetPtr> stored = DXSearchManager::sharedManager().searchAssetWithLibrary(m_library, asset->id());
+        RETURN_IF_FAILED(stored);
+        const AssetPtr& current = *stored ? *stored : asset; // one that is gone fails in the update
+        values.append({{key, edit(current->metaValue(key).toStringList())}});
+    }
+    return updateAssets(assets, values);
+}
+
+void AssetOperations::editList(const AssetList& assets, const QString& key,
+                               std::function<QStringList(QStringList)> edit, const QObject* context,
+                               Completion<> completion) const
+{
+    batch::editQueue(m_library).run(
+        context, [*this, assets, key, edit = std::move(edit)] { return editList(assets, key, edit); },
+        std::move(completion));
 }
 
 void AssetOperations::updateAssetsColor(const AssetList& assets, ColorLabel color, const QObject* context,

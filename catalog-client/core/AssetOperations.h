@@ -46,6 +46,13 @@ public:
     void updateAssets(const AssetList& assets, const QList<QVariantMap>& metaDictArray, const QObject* context,
                       Completion<> completion) const;
 
+    /// Changes a list of each asset's record, such as its "tags", as the catalog holds it at that moment: `edit` gets
+    /// the stored list and gives the new one. What others added or removed since the asset was read stays so.
+    Result<> editList(const AssetList& assets, const QString& key,
+                      const std::function<QStringList(QStringList)>& edit) const;
+    void editList(const AssetList& assets, const QString& key, std::function<QStringList(QStringList)> edit,
+                  const QObject* context, Completion<> completion) const;
+
     void updateAssetsColor(const AssetList& assets, ColorLabel color, const QObject* context,
                            Completion<> completion) const;
     void updateAssetsRating(const AssetList& assets, int rating, const QObject* context, Completion<> completion) const;

@@ -12,6 +12,7 @@
 #include "controls/DXSlateSearchField.h"
 #include "platform/Files.h"
 #include "platform/PropertyList.h"
+#include "tests/app/OtherClient.h"
 #include "tests/client/SecondMachine.h"
 
 using namespace client;
@@ -211,6 +212,31 @@ TEST_F(Sidebar, TakesDropsOfAssetsAndFiles)
     EXPECT_FALSE(drop(files, event(EventType::AllMedia)));
     EXPECT_TRUE(drop(files, target));
     EXPECT_THAT(imported, ElementsAre("/card/a.mov", "Target"));
+}
+
+TEST_F(Sidebar, CountsWhatAnotherUserAddsAndTrashes)
+{
+    startWithLibrary();
+    const AssetPtr clip = catalog().addAsset({{"name", "Harbour"}});
+    DXMediaCountService::sharedService().updateAll();
+    const auto counts = [](const QList<EventType>& types) {
+        QList<qint64> totals;
+        for (const EventType type : types)
+            totals << event(type).as<DXEventItem>()->totalSearchCount;
+        return totals;
+    };
+    const QList<EventType> shown{EventType::AllMedia, EventType::Video, EventType::Image, EventType::Trash};
+    ASSERT_TRUE(waitUntil([&] { return counts(shown) == QList<qint64>({1, 1, 0, 0}); }));
+
+    // Nothing that this program does tells it of these.
+    const support::OtherClient other;
+    ASSERT_EQ(other.addImages(3), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        return counts(shown) == QList<qint64>({4, 1, 3, 0});
+    })) << QVariant::fromValue(counts(shown)).toStringList().join(',').toStdString();
+    ASSERT_EQ(other.update(clip, {{"trash", true}}), 0);
+    EXPECT_TRUE(waitUntil([&] { return counts(shown) == QList<qint64>({3, 0, 3, 1}); }));
+    savePicture(&window(), "sidebar-counts-of-another-user");
 }
 
 TEST_F(Sidebar, FollowsFinalCutItemsLiveFoldersAndDevices)

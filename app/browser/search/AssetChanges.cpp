@@ -124,6 +124,20 @@ void setEachMetadata(const ThumbnailItemList& items, const QList<QVariantMap>& v
         });
 }
 
+void editList(const ThumbnailItemList& items, const QString& key, std::function<QStringList(QStringList)> edit,
+              const QObject* context, Completion<> finished)
+{
+    if (!mayChange(items, "meta.change.permission.deny"))
+        return;
+    operations().editList(
+        DXSearchResult::assetsWithItems(items), key, std::move(edit), nullptr,
+        [update = updating(items), caller = dispatch::Recipient(context), finished](const Result<>& outcome) {
+            update(outcome);
+            if (caller.isAlive())
+                finished(outcome);
+        });
+}
+
 QString roleKeyPath(content::RoleKind kind)
 {
     return "fcpx.com_apple_role." + roleKey(kind);

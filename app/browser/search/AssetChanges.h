@@ -31,6 +31,11 @@ void setMetadata(const ThumbnailItemList& items, const QVariantMap& values, std:
 void setEachMetadata(const ThumbnailItemList& items, const QList<QVariantMap>& values, const QObject* context,
                      Completion<> finished);
 
+/// Changes a list in each item's record as the catalog holds it now, so that what another user changed meanwhile
+/// stays: `edit` gets the stored list and gives the new one. `finished` follows a failure too, but not a refusal.
+void editList(const ThumbnailItemList& items, const QString& key, std::function<QStringList(QStringList)> edit,
+              const QObject* context, Completion<> finished);
+
 /// Where an asset's document keeps that kind of role.
 QString roleKeyPath(content::RoleKind kind);
 

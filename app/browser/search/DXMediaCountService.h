@@ -6,7 +6,9 @@
 
 #include <QObject>
 
-/// Counts the assets behind the sidebar's fixed entries. Main thread.
+/// Counts the assets behind the sidebar's fixed entries. While it works, it also looks every 3 s at the two counts that
+/// cost least, all media and the trash, and counts everything again when another user's imports or deletions have
+/// changed them. Main thread.
 class DXMediaCountService : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +31,14 @@ private:
     DXMediaCountService() = default;
 
     void check();
-    void updateCount(EventType type, client::search::Kind kind, std::function<void()> then = {});
+    void updateCount(EventType type, client::search::Kind kind, std::function<void(qint64)> then = {});
+    void watch();
 
     Timer m_firstCount;
+    Timer m_watchTimer;
+    /// The last counts of all media and of the trash; -1 before the first.
+    qint64 m_allCount = -1;
+    qint64 m_trashCount = -1;
     Timer m_allTimer;
     Timer m_flagTimer;
     Timer m_trashTimer;

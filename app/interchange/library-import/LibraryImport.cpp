@@ -289,7 +289,12 @@ Result<> LibraryImport::createTags(const AssetPtr& asset, const QStringList& key
     if (tags == earlier)
         return {};
     m_tags.insert(asset->id(), tags);
-    const Result<> updated = AssetOperations(m_library).updateAssets({asset}, QVariantMap{{"tags", tags}});
+    // Added to the tags that the record holds now: another user may have tagged it too.
+    const Result<> updated = AssetOperations(m_library).editList({asset}, "tags", [&tags](QStringList stored) {
+        std::ranges::copy_if(tags, std::back_inserter(stored),
+                             [&](const QString& tag) { return !stored.contains(tag); });
+        return stored;
+    });
     if (!updated)
         logLine("FCPX update tags error:%@", updated.error());
     return updated;

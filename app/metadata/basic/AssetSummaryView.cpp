@@ -162,8 +162,10 @@ void AssetSummaryView::display()
 
     if (!m_titleField->isModified())
         displayTitle(assets);
-    if (!m_areTagsEdited)
-        m_tagsField->setTokens(commonTags(assets));
+    if (!m_areTagsEdited) {
+        m_shownTags = commonTags(assets);
+        m_tagsField->setTokens(m_shownTags);
+    }
 }
 
 void AssetSummaryView::displayTitle(const AssetList& assets)
@@ -195,10 +197,13 @@ void AssetSummaryView::saveTags()
 {
     if (!std::exchange(m_areTagsEdited, false))
         return;
-    const AssetList assets = DXSearchResult::assetsWithItems(m_items);
-    const QStringList tags = m_tagsField->tokens();
-    if (isEqualToTags(tags, commonTags(assets)) || !changes::checkEditable("meta.tag.permission.deny"))
+    // Against what the field showed: the records may have changed since, and those changes are not the user's.
+    const QStringList before = m_shownTags;
+    const QStringList after = m_tagsField->tokens();
+    if (isEqualToTags(after, before) || !changes::checkEditable("meta.tag.permission.deny"))
         return display();
-    taglist::checkNewTags(tags);
-    changes::setEachMetadata(m_items, tagsDictArray(assets, tags), this, [this](const Result<>&) { display(); });
+    taglist::checkNewTags(after);
+    changes::editList(
+        m_items, "tags", [before, after](const QStringList& stored) { return editedTags(stored, before, after); }, this,
+        [this](const Result<>&) { display(); });
 }

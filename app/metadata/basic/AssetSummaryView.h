@@ -45,4 +45,5 @@ private:
     DXColorLabelMenuItemView* m_colorLabelView;
     DXSlateTokenField* m_tagsField;
     bool m_areTagsEdited = false;
+    QStringList m_shownTags; ///< The common tags that the field showed before the user edited it.
 };

@@ -20,17 +20,12 @@ QStringList commonTags(const client::AssetList& assets)
     return DXAssetUtil::tagsFromAssets(assets).split(u',', Qt::SkipEmptyParts);
 }
 
-QList<QVariantMap> tagsDictArray(const client::AssetList& assets, const QStringList& tags)
+QStringList editedTags(const QStringList& stored, const QStringList& before, const QStringList& after)
 {
-    const QStringList edited = commonTags(assets) + tags;
-    QList<QVariantMap> updates;
-    for (const client::AssetPtr& asset : assets) {
-        // The field shows a stored tag that holds commas in pieces, so it is the pieces that were edited.
-        QStringList own = asset->tags().join(u',').split(u',');
-        own = substractTags(own, edited) + tags;
-        own.removeIf(isBlank);
-        own.removeDuplicates();
-        updates << QVariantMap{{"tags", own}};
-    }
-    return updates;
+    // The field shows a stored tag that holds commas in pieces, so it is the pieces that were edited.
+    QStringList tags = substractTags(stored.join(u',').split(u','), substractTags(before, after));
+    tags += substractTags(after, before);
+    tags.removeIf(isBlank);
+    tags.removeDuplicates();
+    return tags;
 }

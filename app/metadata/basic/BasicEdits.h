@@ -10,5 +10,6 @@ QList<QVariantMap> titleDictArray(const QString& title, qsizetype count);
 /// The tags that all the assets have.
 QStringList commonTags(const client::AssetList& assets);
 
-/// The updates after the user has changed those common tags into `tags`. Each asset keeps the ones of its own.
-QList<QVariantMap> tagsDictArray(const client::AssetList& assets, const QStringList& tags);
+/// An asset's stored tags after the user has changed the common tags shown from `before` into `after`: the tags
+/// removed there go, those added come at the end, and all others stay, whoever set them.
+QStringList editedTags(const QStringList& stored, const QStringList& before, const QStringList& after);

@@ -18,6 +18,8 @@ using namespace client;
 namespace {
 
 constexpr auto kPollInterval = 800ms;
+/// Other users and programs change records without telling: how soon the page shows that, when nothing is under way.
+constexpr auto kRecordInterval = 2s;
 
 JobWatcher::Report inquire(const AssetPtr& asset, bool withRecord)
 {
@@ -86,6 +88,8 @@ void JobWatcher::poll(bool mustAskAgain, bool withRecord)
             const bool hasEnded = std::exchange(m_wasBusy, isBusy) && !isBusy;
             if (isBusy || mustAskAgain || hasEnded)
                 m_timer.once(kPollInterval, [this, isBusy, hasEnded] { poll(isBusy, hasEnded); });
+            else
+                m_timer.once(kRecordInterval, [this] { poll(false, true); });
             emit reported(report);
         });
 }

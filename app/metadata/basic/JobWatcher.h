@@ -8,8 +8,9 @@
 #include <QObject>
 
 /// Follows the jobs and the preview movie of one asset: it asks every 0.8 s while a job is unfinished, and once more
-/// after that. Replies about an earlier asset are dropped. The asset's record is read again when it is chosen and when
-/// its jobs end, as a job may have tagged or labelled it; a change reaches every view of the page. Main thread.
+/// after that. Replies about an earlier asset are dropped. The asset's record is read again when it is chosen, when
+/// its jobs end, as a job may have tagged or labelled it, and every 2 s besides, as other users may change it; a change
+/// reaches every view of the page. Main thread.
 class JobWatcher : public QObject {
     Q_OBJECT
 

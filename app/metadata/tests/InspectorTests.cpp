@@ -27,6 +27,7 @@
 #include "platform/Texts.h"
 #include "platform/http/Server.h"
 #include "tests/app/AppTest.h"
+#include "tests/app/OtherClient.h"
 #include "tests/client/SecondMachine.h"
 #include "tests/media/TestMedia.h"
 
@@ -168,7 +169,7 @@ TEST_F(Inspector, EditsOfSeveralAssetsKeepWhatIsTheirOwn)
     NOTI_SEARCH_ITEMS_UPDATED.post({}); // leaves the typing alone
     QTest::keyClick(tags->editor(), Qt::Key_Return);
     ASSERT_TRUE(comesToHold(clips[0], "tags", QVariantList{"a", "b", "d"}));
-    EXPECT_EQ(stored(clips[1], "tags"), (QVariantList{"c", "b", "d"}));
+    EXPECT_EQ(stored(clips[1], "tags"), (QVariantList{"b", "c", "d"})) << "in their order, the new ones last";
     EXPECT_EQ(preferences::tagsString(), "b,d");
 
     const AssetPtr last = content::selectedItems().last()->asset();
@@ -347,6 +348,44 @@ TEST_F(Inspector, ARecordReadAgainKeepsEveryFactOfTheView)
         EXPECT_TRUE(asset->hasPreview()) << "Sharing to a review service needs it";
         EXPECT_EQ(presentation::onlineString(asset), "Online");
     }
+}
+
+TEST_F(Inspector, ShowsAnotherUsersTagsAndChangesOnlyTheUsersOwn)
+{
+    const AssetPtr clip = catalog().addAsset({{"name", "Harbour"}});
+    list(1);
+    select({clip});
+    const support::OtherClient other;
+    auto* tags = findControl<DXSlateTokenField>(inspector());
+    ASSERT_EQ(other.update(clip, {{"tags", QStringList{"approved", "sea"}}}), 0);
+    // Without choosing it again.
+    ASSERT_TRUE(waitUntil([&] {
+        return tags->tokens() == QStringList({"approved", "sea"});
+    })) << tags->tokens().join(',').toStdString();
+
+    // The user types while the other adds a tag, which the field, busy, doesn't show yet.
+    QTest::keyClicks(tags->editor(), "mi");
+    ASSERT_EQ(other.update(clip, {{"tags", QStringList{"approved", "sea", "night"}}}), 0);
+    const auto shown = [&] { return DXSearchCache::sharedCache().searchResult()->assetWithAssetID(clip->id()); };
+    ASSERT_TRUE(waitUntil([&] { return shown()->tags().contains("night"); }));
+    EXPECT_EQ(tags->tokens(), QStringList({"approved", "sea", "mi"})) << "The typing stays";
+    QTest::keyClicks(tags->editor(), "ne");
+    QTest::keyClick(tags->editor(), Qt::Key_Return);
+    const auto comeToBe = [&](const QStringList& wanted) {
+        return waitUntil([&] { return stored(clip, "tags").toStringList() == wanted; });
+    };
+    EXPECT_TRUE(comeToBe({"approved", "sea", "night", "mine"}))
+        << stored(clip, "tags").toStringList().join(',').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return tags->tokens().size() == 4; }));
+
+    // A removal takes only that tag.
+    QTest::keyClick(tags->editor(), Qt::Key_Backspace);
+    ASSERT_EQ(other.update(clip, {{"tags", QStringList{"approved", "sea", "night", "mine", "dusk"}}}), 0);
+    QTest::keyClick(tags->editor(), Qt::Key_Return);
+    EXPECT_TRUE(comeToBe({"approved", "sea", "night", "dusk"}))
+        << stored(clip, "tags").toStringList().join(',').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return tags->tokens() == QStringList({"approved", "sea", "night", "dusk"}); }));
+    savePicture(&window(), "inspector-tags-of-two-users");
 }
 
 TEST_F(Inspector, SelectingMendsOldRecords)

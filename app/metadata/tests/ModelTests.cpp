@@ -195,11 +195,13 @@ TEST(BasicEdits, NumbersTitlesAndMergesTags)
     EXPECT_EQ(titleDictArray("Clip", 5)[4]["name"], "Clip 5");
     EXPECT_EQ(titleDictArray("Clip", 12)[0]["name"], "Clip 01");
 
-    const AssetList assets{assetWith({{"tags", QStringList{"a", "b", "c"}}}),
-                           assetWith({{"tags", QStringList{"b", "c", "d"}}})};
-    EXPECT_EQ(tagsDictArray(assets, {"b"})[1]["tags"], (QStringList{"d", "b"}));
-    EXPECT_EQ(tagsDictArray(assets, {})[0]["tags"], QStringList{"a"});
-    EXPECT_EQ(tagsDictArray({assets[0]}, {})[0]["tags"], QStringList());
+    // The common tags b and c of "a, b, c" and "b, c, d" were shown; what else is stored now is someone else's.
+    const QStringList shown{"b", "c"};
+    EXPECT_EQ(editedTags({"b", "c", "d"}, shown, {"b"}), (QStringList{"b", "d"}));
+    EXPECT_EQ(editedTags({"a", "b", "c", "e"}, shown, {}), (QStringList{"a", "e"}));
+    EXPECT_EQ(editedTags({"a", "b", "c"}, shown, {"b", "c", "x"}), (QStringList{"a", "b", "c", "x"}));
+    EXPECT_EQ(editedTags({"x", "a,b"}, {"x", "a", "b"}, {"x", "a"}), (QStringList{"x", "a"})) << "in pieces";
+    EXPECT_EQ(editedTags({}, {"gone"}, {"gone", "new"}), QStringList{"new"}) << "removed meanwhile";
 }
 
 TEST(PreviewLight, FollowsFileFlagAndJob)
