@@ -181,24 +181,45 @@ private:
             m_position = start;
             m_unsearchable = noted;
         }
-        const qsizetype start = m_position;
-        if (!accept(u"("))
-            return comparison();
+        // A bracket may also open an operand, as in "(rating + 1) > 3".
+        skipBlanks();
+        if (!rest().startsWith('(') || opensOperand())
+            return comparison(depth);
+        accept(u"(");
         if (depth >= Predicate::kMaxDepth)
             return expected("fewer nested parentheses");
         auto inner = disjunction(depth + 1);
         if (inner && !accept(u")"))
-            inner = expected("a closing parenthesis");
-        if (inner)
-            return inner;
-        // A bracket may also open an operand, as in "(rating + 1) > 3".
-        const qsizetype reached = m_position;
-        m_position = start;
-        m_unsearchable = noted;
-        if (auto compared = comparison())
-            return compared;
-        m_position = reached;
+            return expected("a closing parenthesis");
         return inner;
+    }
+
+    /// Whether the bracket that comes next is followed, after its partner, by what continues an operand.
+    bool opensOperand()
+    {
+        const qsizetype start = m_position;
+        const auto restored = qScopeGuard([&] { m_position = start; });
+        int open = 0;
+        while (m_position < m_text.size()) {
+            const QChar character = m_text[m_position++];
+            if (character == '"' || character == '\'' || character == '`') {
+                if (!textUpTo(character))
+                    return false;
+            } else if (character == '(') {
+                ++open;
+            } else if (character == ')' && --open == 0) {
+                break;
+            }
+        }
+        if (open != 0)
+            return false;
+        if (!rest().isEmpty() && QStringView(u"@[.").contains(rest().front()))
+            return true;
+        skipBlanks();
+        if (!rest().isEmpty() && QStringView(u"+-*/").contains(rest().front()))
+            return true;
+        return std::ranges::any_of(kSpellings, [&](const Spelling& spelling) { return accept(spelling.text); }) ||
+               std::ranges::any_of(kTypeOperators, [&](QStringView word) { return accept(word); });
     }
 
     bool acceptNegation()
@@ -210,25 +231,25 @@ private:
         return true;
     }
 
-    Result<Predicate> comparison()
+    Result<Predicate> comparison(int depth)
     {
         for (const ModifierSpelling& spelling : kModifiers) {
             const qsizetype start = m_position;
             const auto noted = m_unsearchable;
             if (!accept(spelling.text))
                 continue;
-            if (auto modified = comparison(spelling.modifier))
+            if (auto modified = comparison(spelling.modifier, depth))
                 return modified;
             m_position = start; // A key of that name.
             m_unsearchable = noted;
             break;
         }
-        return comparison(Modifier::Direct);
+        return comparison(Modifier::Direct, depth);
     }
 
-    Result<Predicate> comparison(Modifier modifier)
+    Result<Predicate> comparison(Modifier modifier, int depth)
     {
-        auto left = operand(Side::Left, 0);
+        auto left = operand(Side::Left, depth);
         RETURN_IF_FAILED(left);
         std::optional<Operator> op;
         for (const Spelling& spelling : kSpellings) {
@@ -248,7 +269,7 @@ private:
         const auto options = comparisonOptions();
         if (!options)
             return expected("[c], [d], [cd], [n] or [l]");
-        auto right = operand(Side::Right, 0);
+        auto right = operand(Side::Right, depth);
         RETURN_IF_FAILED(right);
         return lowered(*left, *op, *options, modifier, *right);
     }
@@ -382,7 +403,7 @@ private:
 
     Result<Operand> term(Side side, int depth)
     {
-        if (depth >= Predicate::kMaxDepth)
+        if (depth > Predicate::kMaxDepth)
             return expected("fewer nested terms");
         skipBlanks();
         const qsizetype start = m_position;

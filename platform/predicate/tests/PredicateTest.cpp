@@ -70,6 +70,8 @@ TEST(Predicate, RefusesWhatItCannotRead)
                                            "SUBQUERY(tags, $t, $t ==).@count > 0",
                                            "tags.@count > 2 AND (",
                                            "(rating + ) > 1",
+                                           QString("SUBQUERY(x, $a, (").repeated(60) + "a == 1",
+                                           QString("(-").repeated(60) + "1" + QString(")").repeated(60) + " < n",
                                            tooDeep})
         EXPECT_EQ(support::errorCode(Predicate::parse(text)), Predicate::Unparsable) << qPrintable(text.left(40));
 }
@@ -114,6 +116,7 @@ TEST(Predicate, ReadsTheRestOfTheGrammarAndSaysWhatCantBeSearchedFor)
                                            "TERNARY(rating > 3, 1, 0) == 1",
                                            "now() > importdate",
                                            "(rating + 1) * 2 > 3",
+                                           "((n)) > 1 AND ((tags.@count) > 1)",
                                            "-rating < 0",
                                            "name ==[l] 'x'",
                                            "type UTI-CONFORMS-TO 'public.movie'",
