@@ -4,6 +4,9 @@
 #include "platform/Folders.h"
 #include "platform/Json.h"
 
+#include <atomic>
+#include <thread>
+
 namespace bench {
 
 bool wants(const QString& row)
@@ -33,8 +36,37 @@ Result<double> seconds(const Work& work, const Work& prepare, int runs)
         if (run > 0)
             times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
+    return median(times);
+}
+
+double median(std::vector<double> times)
+{
     std::ranges::sort(times);
-    return times[times.size() / 2];
+    return times.empty() ? qQNaN() : times[times.size() / 2];
+}
+
+Result<Medians> inTurns(const Timed& value, const Timed& floor, int runs, bool warms)
+{
+    const auto once = [](const Timed& timed) -> Result<double> {
+        if (timed.prepare)
+            RETURN_IF_FAILED(timed.prepare());
+        const auto start = std::chrono::steady_clock::now();
+        RETURN_IF_FAILED(timed.work());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> values;
+    std::vector<double> floors;
+    for (int run = warms ? -1 : 0; run < std::max(runs, kLeastRuns); ++run) {
+        const auto valueTime = once(value);
+        RETURN_IF_FAILED(valueTime);
+        const auto floorTime = once(floor);
+        RETURN_IF_FAILED(floorTime);
+        if (run >= 0) {
+            values.push_back(*valueTime);
+            floors.push_back(*floorTime);
+        }
+    }
+    return Medians{median(values), median(floors)};
 }
 
 Result<> expect(bool holds, const QString& what)
@@ -47,6 +79,26 @@ double ownMegabytes(int processId)
     const QString status = files::read(QString("/proc/%1/status").arg(processId)).valueOr({});
     const auto kilobytes = QRegularExpression(R"(RssAnon:\s*(\d+))").match(status);
     return kilobytes.hasMatch() ? kilobytes.captured(1).toDouble() / 1024 : qQNaN();
+}
+
+Result<double> peakMegabytes(const QList<int>& processes, const Work& work)
+{
+    std::atomic<bool> done = false;
+    double peak = 0;
+    std::jthread sampler([&] {
+        while (!done) {
+            double sum = 0;
+            for (const int process : processes)
+                sum += ownMegabytes(process);
+            peak = std::max(peak, sum);
+            std::this_thread::yield();
+        }
+    });
+    const Result<> worked = work();
+    done = true;
+    sampler.join();
+    RETURN_IF_FAILED(worked);
+    return peak;
 }
 
 QString cachePath(const QString& name)

@@ -10,8 +10,10 @@
 namespace bench {
 namespace {
 
-/// Raise it when the assets or the server's file format change, so that the kept fixtures are made again.
-const QString kVersion = QStringLiteral("5");
+/// Raise them when the assets, the server's file format or the plain table change, so that the kept fixtures are made
+/// again. A server that opens a catalog of an older format brings it up to date itself.
+const QString kCatalogVersion = QStringLiteral("5");
+const QString kPlainVersion = QStringLiteral("6");
 
 const QStringList kWords = {"beach",  "sunset", "interview", "city",  "aerial", "night", "forest", "crowd",
                             "studio", "market", "harbour",   "train", "winter", "close", "wide",   "river"};
@@ -46,12 +48,19 @@ QVariantMap mediaInfo(int seconds)
             {"audio_format", "PCM"}};
 }
 
-/// Makes a fixture beside its place and renames it, so that an interrupted run leaves no half of one.
-Result<QString> cachedFolder(const QString& name, const std::function<Result<>(const QString&)>& fill)
+/// Makes a fixture beside its place and renames it, so that an interrupted run leaves no half of one. The fixture's
+/// other versions go first: a million assets take gigabytes.
+Result<QString> cachedFolder(const QString& name, const QString& version,
+                             const std::function<Result<>(const QString&)>& fill)
 {
-    const QString folder = cachePath(name + '-' + kVersion);
+    const QString folder = cachePath(name + '-' + version);
     if (files::exists(folder))
         return folder;
+    const QRegularExpression otherVersion('^' + QRegularExpression::escape(name) + R"(-\d+$)");
+    for (const QString& kept : files::list(QFileInfo(folder).path()).valueOr({})) {
+        if (otherVersion.match(kept).hasMatch())
+            RETURN_IF_FAILED(files::remove(cachePath(kept)));
+    }
     const QString draft = scratchFolder(name);
     RETURN_IF_FAILED(fill(draft));
     RETURN_IF_FAILED(files::rename(draft, folder, files::IfExists::Fail));
@@ -80,72 +89,100 @@ Result<> fillDatabase(const QString& folder, int count)
     return expect(server->stop(), "the server to shut down");
 }
 
-Result<> fillPlainTable(const QString& folder)
+/// The table of the floors. Of the 100,000 assets, it keeps each as JSON too, and their texts in a table of FTS5.
+Result<> fillPlainTable(const QString& folder, int count)
 {
+    const bool isSmall = count == kAssetCount;
     const auto database = sqlite::Database::open(folder + "/plain.sqlite");
     RETURN_IF_FAILED(database);
     return (*database)->transaction([&]() -> Result<> {
         RETURN_IF_FAILED((*database)->executeScript(R"(
             CREATE TABLE documents (id INTEGER PRIMARY KEY, trash INTEGER, importdate INTEGER, rating INTEGER,
-                                    body BLOB);
+                                    body BLOB, json TEXT);
             CREATE VIRTUAL TABLE search USING fts5(name, tags, fileext, tokenize = 'trigram');)"));
-        for (int number = 0; number < kAssetCount; ++number) {
+        for (int number = 0; number < count; ++number) {
             const QVariantMap fields = asset(number);
             const auto bson = mongo::Bson::from(fields);
             RETURN_IF_FAILED(bson);
             const QByteArray body(reinterpret_cast<const char*>(bson_get_data(bson->get())), bson->get()->len);
-            RETURN_IF_FAILED(
-                (*database)->execute("INSERT INTO documents VALUES (?, ?, ?, ?, ?)",
-                                     {number + 1, fields["trash"], fields["importdate"], fields["rating"], body}));
-            RETURN_IF_FAILED((*database)->execute(
-                "INSERT INTO search (rowid, name, tags, fileext) VALUES (?, ?, ?, ?)",
-                {number + 1, fields["name"], fields["tags"].toStringList().join(' '), fields["fileext"]}));
+            QByteArray json;
+            if (isSmall) {
+                size_t length = 0;
+                char* text = bson_as_relaxed_extended_json(bson->get(), &length);
+                json = QByteArray(text, qsizetype(length));
+                bson_free(text);
+            }
+            RETURN_IF_FAILED((*database)->execute("INSERT INTO documents VALUES (?, ?, ?, ?, ?, ?)",
+                                                  {number + 1, fields["trash"], fields["importdate"], fields["rating"],
+                                                   body, isSmall ? QVariant(QString::fromUtf8(json)) : QVariant()}));
+            if (isSmall)
+                RETURN_IF_FAILED((*database)->execute(
+                    "INSERT INTO search (rowid, name, tags, fileext) VALUES (?, ?, ?, ?)",
+                    {number + 1, fields["name"], fields["tags"].toStringList().join(' '), fields["fileext"]}));
         }
+        // The count of each side of the trash, kept by every change.
         return (*database)->executeScript(R"(
             CREATE INDEX by_trash_and_importdate ON documents (trash, importdate);
-            CREATE INDEX by_rating ON documents (rating);)");
+            CREATE INDEX by_rating ON documents (rating);
+            CREATE TABLE counts (trash INTEGER PRIMARY KEY, documents INTEGER NOT NULL);
+            INSERT INTO counts SELECT trash, count(*) FROM documents GROUP BY trash;
+            CREATE TRIGGER counted_in AFTER INSERT ON documents BEGIN
+                INSERT INTO counts VALUES (new.trash, 1)
+                    ON CONFLICT (trash) DO UPDATE SET documents = documents + 1;
+            END;
+            CREATE TRIGGER counted_out AFTER DELETE ON documents BEGIN
+                UPDATE counts SET documents = documents - 1 WHERE trash = old.trash;
+            END;
+            CREATE TRIGGER counted_across AFTER UPDATE OF trash ON documents WHEN new.trash IS NOT old.trash BEGIN
+                UPDATE counts SET documents = documents - 1 WHERE trash = old.trash;
+                INSERT INTO counts VALUES (new.trash, 1)
+                    ON CONFLICT (trash) DO UPDATE SET documents = documents + 1;
+            END;)");
     });
 }
 
-Result<std::unique_ptr<sqlite::Database>> openPlainTable()
+Result<std::shared_ptr<sqlite::Database>> openPlainTable(int count = kAssetCount)
 {
-    const auto folder = cachedFolder("plain", fillPlainTable);
+    const auto folder = cachedFolder(count == kAssetCount ? "plain" : QString("plain-%1").arg(count), kPlainVersion,
+                                     [&](const QString& folder) { return fillPlainTable(folder, count); });
     RETURN_IF_FAILED(folder);
-    return sqlite::Database::open(*folder + "/plain.sqlite");
+    auto database = sqlite::Database::open(*folder + "/plain.sqlite");
+    RETURN_IF_FAILED(database);
+    return std::shared_ptr<sqlite::Database>(std::move(*database));
 }
 
 /// Each timed search of the floor follows a write, as each of the server's does: one connection writes and reads, as
 /// an engineer's single process would.
-Work writeBefore(sqlite::Database& database)
+Work writeBefore(const std::shared_ptr<sqlite::Database>& database)
 {
-    return [&database]() -> Result<> {
-        RETURN_IF_FAILED(database.execute("UPDATE documents SET rating = rating WHERE id = 1"));
+    return [database]() -> Result<> {
+        RETURN_IF_FAILED(database->execute("UPDATE documents SET rating = rating WHERE id = 1"));
         return {};
     };
 }
 
-/// The seconds that a count and a read of bodies take together.
-Result<double> countAndRead(const QString& countSQL, const QString& readSQL, const QVariantList& countParameters,
-                            const QVariantList& readParameters, int expectedCount, int expectedRead)
+/// A count and a read of bodies together.
+Result<Timed> countAndRead(const QString& countSQL, const QString& readSQL, const QVariantList& countParameters,
+                           const QVariantList& readParameters, int expectedCount, int expectedRead,
+                           int assets = kAssetCount)
 {
-    const auto database = openPlainTable();
+    const auto database = openPlainTable(assets);
     RETURN_IF_FAILED(database);
-    return seconds(
-        [&]() -> Result<> {
-            qint64 count = -1;
-            RETURN_IF_FAILED((*database)->forEachRow(countSQL, countParameters, [&](const sqlite::Row& row) {
-                count = row.integer(0);
-                return false;
-            }));
-            int read = 0;
-            qint64 bytes = 0;
-            RETURN_IF_FAILED((*database)->forEachRow(readSQL, readParameters, [&](const sqlite::Row& row) {
-                bytes += row.bytes(0).toByteArray().size();
-                return ++read > 0;
-            }));
-            return expect(count == expectedCount && read == expectedRead && bytes > 0, "the floor's count and bodies");
-        },
-        writeBefore(**database));
+    const auto work = [=, database = *database]() -> Result<> {
+        qint64 count = -1;
+        RETURN_IF_FAILED(database->forEachRow(countSQL, countParameters, [&](const sqlite::Row& row) {
+            count = row.integer(0);
+            return false;
+        }));
+        int read = 0;
+        qint64 bytes = 0;
+        RETURN_IF_FAILED(database->forEachRow(readSQL, readParameters, [&](const sqlite::Row& row) {
+            bytes += row.bytes(0).toByteArray().size();
+            return ++read > 0;
+        }));
+        return expect(count == expectedCount && read == expectedRead && bytes > 0, "the floor's count and bodies");
+    };
+    return Timed{work, writeBefore(*database)};
 }
 
 bool holdsTerm(const bson_iter_t& value, const char* term)
@@ -233,8 +270,9 @@ QVariantMap asset(int number)
 
 Result<> installCatalog(const QString& databaseFolder, int count)
 {
-    const auto source = cachedFolder(count == kAssetCount ? "catalog" : QString("catalog-%1").arg(count),
-                                     [&](const QString& folder) { return fillDatabase(folder, count); });
+    const auto source =
+        cachedFolder(count == kAssetCount ? "catalog" : QString("catalog-%1").arg(count), kCatalogVersion,
+                     [&](const QString& folder) { return fillDatabase(folder, count); });
     RETURN_IF_FAILED(source);
     RETURN_IF_FAILED(files::remove(databaseFolder));
     RETURN_IF_FAILED(files::makeFolder(databaseFolder));
@@ -258,7 +296,7 @@ Result<double> scanFloor()
     });
 }
 
-Result<double> textFloor(const QString& term, int expectedCount)
+Result<Timed> textFloor(const QString& term, int expectedCount)
 {
     // CROSS JOIN keeps the text index outside, as an engineer would have it.
     const QString matches =
@@ -267,48 +305,39 @@ Result<double> textFloor(const QString& term, int expectedCount)
                         {'"' + term + '"'}, {'"' + term + '"'}, expectedCount, std::min(expectedCount, 100));
 }
 
-Result<double> pageFloor(int limit)
+Result<Timed> pageFloor(int limit, int count)
 {
-    return countAndRead("SELECT count(*) FROM documents WHERE trash = 0",
+    return countAndRead("SELECT documents FROM counts WHERE trash = 0",
                         "SELECT body FROM documents WHERE trash = 0 ORDER BY importdate DESC LIMIT ?", {}, {limit},
-                        kUntrashedCount, limit);
+                        count / 20 * 19, limit, count);
 }
 
-Result<double> ratingFloor()
+Result<Timed> ratingFloor()
 {
     return countAndRead(
-        "SELECT count(*) FROM documents WHERE trash = 0",
+        "SELECT documents FROM counts WHERE trash = 0",
         "SELECT body FROM documents INDEXED BY by_rating WHERE trash = 0 ORDER BY rating DESC LIMIT 100", {}, {},
         kUntrashedCount, 100);
 }
 
-Result<double> jsonPageFloor(int limit)
+Result<Timed> jsonPageFloor(int limit)
 {
     const auto database = openPlainTable();
     RETURN_IF_FAILED(database);
-    return seconds(
-        [&]() -> Result<> {
-            QByteArray json = "[";
-            RETURN_IF_FAILED((*database)->forEachRow(
-                "SELECT body FROM documents WHERE trash = 0 ORDER BY importdate DESC LIMIT ?", {limit},
-                [&](const sqlite::Row& row) {
-                    const QByteArrayView body = row.bytes(0);
-                    bson_t document;
-                    if (!bson_init_static(&document, reinterpret_cast<const uint8_t*>(body.data()),
-                                          size_t(body.size())))
-                        return false;
-                    size_t length = 0;
-                    char* text = bson_as_relaxed_extended_json(&document, &length);
-                    if (json.size() > 1)
-                        json += ',';
-                    json.append(text, qsizetype(length));
-                    bson_free(text);
-                    return true;
-                }));
-            json += ']';
-            return expect(json.count("\"_id\"") == limit, "the floor's page as JSON");
-        },
-        writeBefore(**database));
+    const auto work = [limit, database = *database]() -> Result<> {
+        QByteArray json = "[";
+        RETURN_IF_FAILED(
+            database->forEachRow("SELECT json FROM documents WHERE trash = 0 ORDER BY importdate DESC LIMIT ?", {limit},
+                                 [&](const sqlite::Row& row) {
+                                     if (json.size() > 1)
+                                         json += ',';
+                                     json += row.bytes(0);
+                                     return true;
+                                 }));
+        json += ']';
+        return expect(json.count("\"_id\"") == limit, "the floor's page as JSON");
+    };
+    return Timed{work, writeBefore(*database)};
 }
 
 } // namespace bench

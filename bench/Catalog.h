@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Result.h"
+#include "bench/Bench.h"
 
 /// A large made-up catalog, the same on every run, and the floor that is measured on it.
 namespace bench {
@@ -28,19 +28,23 @@ Result<> installCatalog(const QString& databaseFolder, int count = kAssetCount);
 /// look for the rare term in three fields of each.
 Result<double> scanFloor();
 
-// The floors of indexed work: the same documents in an SQLite table with an FTS5 trigram table over name, tags and
-// fileext, and indexes on (trash, importdate) and on rating.
+// The floors of indexed work: the same documents in an SQLite table, with an FTS5 trigram table over name, tags and
+// fileext, indexes on (trash, importdate) and on rating, and the number of assets in and out of the trash that
+// triggers keep, as an engineer who shows that count on every page would keep it. Each writes to its table before
+// each run, as the values' servers are written to.
 
 /// Counts the assets outside the trash whose three fields hold `term`, and reads the newest 100 of them.
-Result<double> textFloor(const QString& term, int expectedCount);
+Result<Timed> textFloor(const QString& term, int expectedCount);
 
-/// Counts the assets outside the trash, and reads the `limit` newest of them.
-Result<double> pageFloor(int limit);
+/// Counts the assets outside the trash, and reads the `limit` newest of them; among `count` assets, where a million
+/// has a table of its own without the text table.
+Result<Timed> pageFloor(int limit, int count = kAssetCount);
 
-/// Reads the `limit` newest assets outside the trash and writes them as one JSON array.
-Result<double> jsonPageFloor(int limit);
+/// Reads the `limit` newest assets outside the trash and writes them as one JSON array, from the JSON of each that
+/// the table keeps beside its BSON, as an engineer who serves JSON would keep it.
+Result<Timed> jsonPageFloor(int limit);
 
 /// Counts the assets outside the trash, and reads the 100 of them rated highest.
-Result<double> ratingFloor();
+Result<Timed> ratingFloor();
 
 } // namespace bench

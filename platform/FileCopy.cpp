@@ -1,6 +1,7 @@
 #include "platform/FileCopy.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileSender.h"
 #include "platform/Format.h"
 #include "platform/NativePath.h"
 #include "platform/Paths.h"
@@ -25,7 +26,7 @@ void copyMetadata(int source, int target)
     QByteArray names(std::max<ssize_t>(0, ::flistxattr(source, nullptr, 0)), '\0');
     if (::flistxattr(source, names.data(), names.size()) > 0) {
         for (const QByteArray& name : names.split('\0')) {
-            if (!name.startsWith("user."))
+            if (!name.startsWith("user.") || name == kSenderAttribute)
                 continue;
             QByteArray value(std::max<ssize_t>(0, ::fgetxattr(source, name.constData(), nullptr, 0)), '\0');
             if (::fgetxattr(source, name.constData(), value.data(), value.size()) == value.size())

@@ -34,7 +34,11 @@ void createAssets(const Request& request, const mongo::Collection& assets, Batch
             reply.fail(i, document.error());
             continue;
         }
-        const AssetFiles files(item, package);
+        const AssetFiles files(*document, package);
+        if (const Result<> named = files.checkNamedItems({}, request.requestor, assets); !named) {
+            reply.fail(i, named.error());
+            continue;
+        }
         files.mirrorLabelsOnto(files.path(MediaFolder::Master), item.contains(kDXAssetColorLabel)
                                                                     ? AssetFiles::NoColor::ClearsFile
                                                                     : AssetFiles::NoColor::LeavesFile);
@@ -61,12 +65,20 @@ void updateAssets(const Request& request, const mongo::Collection& assets, Batch
     const LibraryPackage& package = request.library->package();
     const QVariantList items = request.items();
     const QStringList ids = documents::idsOf(items);
+    // What the items name is judged against what the records held before.
+    const Result<documents::Index> before = documents::Index::read(assets, ids, kFileFields);
     QList<documents::Change> changes;
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (ids[i].isEmpty() || !asset::checkPaths(items[i].toMap(), package))
+        const QVariantMap item = items[i].toMap();
+        const std::optional<QVariantMap> stored = before ? before->find(ids[i]) : std::nullopt;
+        const Result<> named =
+            stored ? AssetFiles(item, package).checkNamedItems(*stored, request.requestor, assets) : Result<>();
+        if (ids[i].isEmpty() || !asset::checkPaths(item, package))
             reply.fail(i, corvixError(ErrorCodeInvalidParameter));
+        else if (!named)
+            reply.fail(i, named.error());
         else
-            changes.append({i, ids[i], asset::setupUpdateRequest(items[i].toMap())});
+            changes.append({i, ids[i], asset::setupUpdateRequest(item)});
     }
 
     const QList<Result<>> outcomes = documents::updateAll(assets, changes);
@@ -93,13 +105,13 @@ Result<> removeFiles(const Request& request, const mongo::Collection& assets, co
     if (const Result<> allowed = mayEdit(request); !allowed) {
         const QString id = document.value(kDXAssetID).toString();
         return UnfinishedUploads::sharedInstance().belongsTo(id, request.requestor.userID)
-                   ? files.removeOwnFiles(assets)
+                   ? files.removeOwnFiles(request.requestor, assets)
                    : allowed;
     }
     RETURN_IF_FAILED(asset::checkPaths(document, package));
     if (request.query.value(kDXDeleteOriginal).toUpper() == "YES")
         RETURN_IF_FAILED(files.removeOriginal(request.requestor));
-    return files.removeFromPackage();
+    return files.removeFromPackage(assets);
 }
 
 void deleteAnnotationWithAssetID(const QStringList& assetIDs, const DXLibrary& library)

@@ -3,6 +3,7 @@
 #include "CorvixWAS/access/ReferenceAccess.h"
 #include "CorvixWAS/assets/AssetDocument.h"
 #include "CorvixWAS/assets/BatchReply.h"
+#include "platform/FileSender.h"
 #include "platform/FileTags.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -22,6 +23,15 @@ Result<> removeIfPresent(const QString& path)
         return itemError(ErrorCodeDelete, removed.error().description);
     return {};
 }
+
+/// A folder that is no document of its own, as a dated upload folder is. A package is one file.
+bool isPlainFolder(const QString& path)
+{
+    return !files::isLink(path) && files::isFolder(path) && !files::isPackage(path);
+}
+
+/// The items that a record names as its own files, besides its catalog folder.
+constexpr std::array kSingleItems{MediaFolder::Master, MediaFolder::Thumbnail, MediaFolder::Preview};
 
 } // namespace
 
@@ -72,20 +82,61 @@ Result<> AssetFiles::removeOriginal(const DXUser& requestor) const
     return {};
 }
 
-Result<> AssetFiles::removeFromPackage() const
+Result<> AssetFiles::checkNamedItems(const QVariantMap& stored, const DXUser& requestor,
+                                     const mongo::Collection& assets) const
 {
-    for (const MediaFolder kind : asset::kMediaFolders)
-        RETURN_IF_FAILED(removeIfPresent(path(kind)));
+    for (const MediaFolder kind : kSingleItems) {
+        const QString key = asset::pathKey(kind);
+        if (!m_document.contains(key) || asset::relativePath(m_document, kind) == asset::relativePath(stored, kind))
+            continue;
+        if (const QString file = path(kind); isPlainFolder(file)) {
+            logLine("Refused a folder as an item of an asset : %@", file);
+            return corvixError(ErrorCodeInvalidParameter);
+        }
+        if (kind != MediaFolder::Master || requestor.isAdministrator() ||
+            asset::relativePath(m_document, kind).isEmpty())
+            continue;
+        // A file that someone else sent and has not recorded yet is theirs to record.
+        const QString sender = files::senderOf(path(kind));
+        if (isSharedWithAnother(kind, assets).valueOr(true) || (!sender.isEmpty() && sender != requestor.userID)) {
+            logLine("Refused a master that another record or user holds : %@", path(kind));
+            return corvixError(ErrorCodeInvalidParameter);
+        }
+    }
+    return {};
+}
+
+Result<> AssetFiles::removeFromPackage(const mongo::Collection& assets) const
+{
+    const QString id = m_document.value(kDXAssetID).toString();
+    for (const MediaFolder kind : kSingleItems) {
+        const QString file = path(kind);
+        if (file.isEmpty() || !files::exists(file))
+            continue;
+        if (isPlainFolder(file))
+            logLine("Left a folder that a record names in place : %@", file);
+        else if (isSharedWithAnother(kind, assets).valueOr(true))
+            logLine("Left a file that another record names in place : %@", file);
+        else
+            RETURN_IF_FAILED(removeIfPresent(file));
+    }
+    // The catalog is a folder that the server makes for the asset and names after it.
+    if (const QString catalog = path(MediaFolder::Catalog);
+        paths::fileName(catalog).compare(id, Qt::CaseInsensitive) == 0 && !id.isEmpty())
+        RETURN_IF_FAILED(removeIfPresent(catalog));
     const QString master = path(MediaFolder::Master);
     if (master.isEmpty())
         return {};
-    return removeIfPresent(paths::join(paths::parent(master), m_document.value(kDXAssetID).toString() + ".plist"));
+    const QString sideFile = paths::join(paths::parent(master), id + ".plist");
+    return files::isFile(sideFile) ? removeIfPresent(sideFile) : Result<>();
 }
 
 Result<bool> AssetFiles::isSharedWithAnother(MediaFolder kind, const mongo::Collection& assets) const
 {
+    // A path may be spelled with or without its first slash, and with doubled ones.
     const QString given = asset::relativePath(m_document, kind);
-    const QVariantList spellings{given, QDir::cleanPath(paths::join(QStringLiteral("/"), given))};
+    const QString clean = QDir::cleanPath(paths::join(QStringLiteral("/"), given));
+    const QVariantList spellings{given, clean, clean.mid(1)};
     mongo::FindOptions options;
     options.limit = 2;
     options.fields = {kDXAssetID};
@@ -96,11 +147,13 @@ Result<bool> AssetFiles::isSharedWithAnother(MediaFolder kind, const mongo::Coll
     });
 }
 
-Result<> AssetFiles::removeOwnFiles(const mongo::Collection& assets) const
+Result<> AssetFiles::removeOwnFiles(const DXUser& requestor, const mongo::Collection& assets) const
 {
     for (const MediaFolder kind : {MediaFolder::Master, MediaFolder::Thumbnail, MediaFolder::Preview}) {
         const QString file = path(kind);
-        if ((files::isLink(file) || files::isFile(file)) && !isSharedWithAnother(kind, assets).valueOr(true)) {
+        // Taking a link away loses no media, and its completion makes it again.
+        const bool isOwn = files::isLink(file) || (files::isFile(file) && files::senderOf(file) == requestor.userID);
+        if (isOwn && !isSharedWithAnother(kind, assets).valueOr(true)) {
             if (const Result<> removed = files::remove(file); !removed)
                 return itemError(ErrorCodeDelete, removed.error().description);
         }

@@ -25,15 +25,21 @@ public:
     /// Removes the source file of a reference. Only a refusal (35) is a failure.
     Result<> removeOriginal(const DXUser& requestor) const;
 
-    /// Removes what the package holds of the asset, stopping at the first item that stays (22).
-    Result<> removeFromPackage() const;
+    /// Fails with 3 when the document names a folder as its master, thumbnail or preview, or when a user who is not an
+    /// administrator names a master that another record holds or another user sent. `stored` is the document before an
+    /// update, whose items stay as they are; empty at creation.
+    Result<> checkNamedItems(const QVariantMap& stored, const DXUser& requestor, const mongo::Collection& assets) const;
+
+    /// Removes what the package holds of the asset, stopping at the first item that stays (22). A plain folder, or an
+    /// item that another record names too, is left where it is: a record names its own files, never a tree of others.
+    Result<> removeFromPackage(const mongo::Collection& assets) const;
 
     /// Whether another asset of the collection has the same item in that folder.
     Result<bool> isSharedWithAnother(MediaFolder kind, const mongo::Collection& assets) const;
 
-    /// Removes its single files that no other asset has. An uploader can name any path, and must not get to delete
-    /// other people's media by taking an upload back.
-    Result<> removeOwnFiles(const mongo::Collection& assets) const;
+    /// Removes its single files that the requestor sent and no other asset has. An uploader can name any path, and
+    /// must not get to delete other people's media by taking an upload back.
+    Result<> removeOwnFiles(const DXUser& requestor, const mongo::Collection& assets) const;
 
 private:
     QVariantMap m_document;

@@ -2,6 +2,7 @@
 
 #include "CorvixWAS/access/Authority.h"
 #include "CorvixWAS/access/ReferenceAccess.h"
+#include "CorvixWAS/access/ServedFiles.h"
 #include "CorvixWAS/libraries/DXLibrary.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -27,7 +28,7 @@ Response responseForMediaFile(const Request& request, MediaFolder kind)
         return noResponse();
     const QString relativePath = paths::join(LibraryPackage::relativeFolder(kind), request.resources.join('/'));
     const auto path = request.library->package().mediaPath(kind, relativePath);
-    return path ? Response::withFile(*path) : noResponse();
+    return path && authority::maySendFile(request.library->package(), *path) ? Response::withFile(*path) : noResponse();
 }
 
 Response responseForTreeFile(const Request& request, TreeFile tree)

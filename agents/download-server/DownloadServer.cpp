@@ -4,6 +4,7 @@
 #include "CorvixWAS/access/DXLibraryReader.h"
 #include "CorvixWAS/access/HttpRules.h"
 #include "CorvixWAS/access/LibraryPackage.h"
+#include "CorvixWAS/access/ServedFiles.h"
 #include "agents/download-server/MasterLinks.h"
 #include "service-links/request/Vocabulary.h"
 
@@ -32,11 +33,12 @@ std::optional<QString> fileFor(const http::ServerRequest& request, MasterLinks& 
 
     const LibraryPackage package(library->packageFolder);
     const QString path = '/' + address->names.join('/');
+    std::optional<QString> file;
     if (address->kind == "copy")
-        return copiedFile(package, path);
-    if (address->kind == "reference" && links.hasTarget(package.mediaFolder(MediaFolder::Master), path))
-        return path;
-    return std::nullopt;
+        file = copiedFile(package, path);
+    else if (address->kind == "reference" && links.hasTarget(package.mediaFolder(MediaFolder::Master), path))
+        file = path;
+    return file && authority::maySendFile(package, *file) ? file : std::nullopt;
 }
 
 } // namespace

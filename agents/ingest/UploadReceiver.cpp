@@ -1,6 +1,7 @@
 #include "agents/ingest/UploadReceiver.h"
 
 #include "platform/FileCompare.h"
+#include "platform/FileSender.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PathComponent.h"
@@ -17,6 +18,27 @@ namespace {
 
 const QByteArray kDifferentMaster = "A different file of this name is in the library already.";
 
+/// The names that a master may have whose picture of this kind has this name: "clip.mov" for the thumbnail
+/// "clip.mov.jpg", the preview movie "clip.mov.mp4" and the preview of the image "clip.mov". A catalog belongs to an
+/// asset by its ID, which no file name tells.
+QStringList masterNamesOf(MediaFolder kind, const QString& name)
+{
+    const auto without = [&](QStringView extension) {
+        return name.endsWith(extension, Qt::CaseInsensitive) ? QStringList{name.chopped(extension.size())}
+                                                             : QStringList();
+    };
+    switch (kind) {
+    case MediaFolder::Thumbnail:
+        return without(u".jpg");
+    case MediaFolder::Preview:
+        return without(u".mp4") << name;
+    case MediaFolder::Master:
+    case MediaFolder::Catalog:
+        return {};
+    }
+    Q_UNREACHABLE();
+}
+
 /// Why a file could not be stored, as the catalog server's envelope, so that the sender can say what to do.
 QByteArray storageFailure(const Error& error)
 {
@@ -30,8 +52,10 @@ QByteArray storageFailure(const Error& error)
 
 } // namespace
 
-UploadReceiver::UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder, Replacing replacing)
-    : m_package(std::move(package)), m_kind(kind), m_relativeFolder(std::move(relativeFolder)), m_replacing(replacing)
+UploadReceiver::UploadReceiver(LibraryPackage package, MediaFolder kind, QString relativeFolder, QString senderID,
+                               Replacing replacing)
+    : m_package(std::move(package)), m_kind(kind), m_relativeFolder(std::move(relativeFolder)),
+      m_senderID(std::move(senderID)), m_replacing(replacing)
 {}
 
 UploadReceiver::~UploadReceiver()
@@ -51,11 +75,27 @@ void UploadReceiver::beginField(const Field& field)
 
     m_hadFile = true;
     // A master that is there already is still received, to tell a second delivery of it from another file.
-    if (m_kind != MediaFolder::Master && m_replacing == Replacing::Refused && files::isOccupied(*path)) {
-        logLine("Not allowed to replace %@", *path);
-        return fail(HttpForbidden);
+    if (m_kind != MediaFolder::Master && m_replacing == Replacing::Refused) {
+        if (files::isOccupied(*path)) {
+            logLine("Not allowed to replace %@", *path);
+            return fail(HttpForbidden);
+        }
+        if (!isOwnMaster(masterNamesOf(m_kind, name->text()))) {
+            logLine("Not allowed to add a picture to the asset of another user : %@", *path);
+            return fail(HttpForbidden);
+        }
     }
     openFile(*path);
+}
+
+bool UploadReceiver::isOwnMaster(const QStringList& names) const
+{
+    const QString folders = m_relativeFolder.mid(LibraryPackage::relativeFolder(m_kind).size());
+    const QString masterFolder = LibraryPackage::relativeFolder(MediaFolder::Master) + folders;
+    return std::ranges::any_of(names, [&](const QString& name) {
+        const auto master = m_package.mediaPath(MediaFolder::Master, paths::join(masterFolder, name));
+        return master && files::isFile(*master) && files::senderOf(*master) == m_senderID;
+    });
 }
 
 void UploadReceiver::openFile(const QString& path)
@@ -72,6 +112,9 @@ void UploadReceiver::openFile(const QString& path)
         return fail(HttpInternalError, storageFailure(file.error()));
     }
     m_file = std::move(*file);
+    // Marked before it gets its name, so that no file of the package is ever without its sender.
+    if (const Result<> marked = files::setSender(m_file.get(), m_senderID); !marked)
+        logLine("%@", marked.error());
 }
 
 void UploadReceiver::receive(QByteArrayView bytes)

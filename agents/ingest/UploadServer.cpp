@@ -86,7 +86,7 @@ http::Admission admitUpload(const http::ServerRequest& request, const Target& ta
     const auto replacing =
         authority::checkEdit(user, *library) ? UploadReceiver::Replacing::Allowed : UploadReceiver::Replacing::Refused;
     return std::make_unique<UploadReceiver>(LibraryPackage(library->packageFolder), target.kind, target.relativeFolder,
-                                            replacing);
+                                            user.userID, replacing);
 }
 
 /// Everything is decided from the header, so that no body is read for a request that will be refused.

@@ -159,8 +159,8 @@ AnnotationList mergeAnnotations(const AnnotationList& annotations, const Annotat
     AnnotationList runs;
     for (const AnnotationPtr& next : annotations) {
         const AnnotationPtr run = runs.value(runs.size() - 1);
-        if (!run || run->markerType != next->markerType || run->endTimecode != next->startTimecode ||
-            run->comment != next->comment) {
+        if (!run || run->markerType != next->markerType || run->isReject != next->isReject ||
+            run->endTimecode != next->startTimecode || run->comment != next->comment) {
             runs << next;
             continue;
         }

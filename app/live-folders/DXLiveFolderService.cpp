@@ -40,7 +40,7 @@ QString scanOneFile(const LiveFolderPtr& folder, const QString& fileName)
         return {};
     }
     const QString path = paths::join(folder->path(), name->text());
-    const std::optional<FileRecord> file = listedFile(path);
+    const std::optional<FileRecord> file = listedFile(path, folder->rootLiveFolder()->path());
     if (!file) {
         logLine("Manual Scan Notification - Cannot find to scan file - Path=%@", path);
         return {};

@@ -15,11 +15,22 @@ bool hasSkippedExtension(const QString& path)
     return extensions.contains(paths::extension(path), Qt::CaseInsensitive);
 }
 
+QString realPath(const QString& path)
+{
+    return files::resolved(path).valueOr(path);
+}
+
 /// A link counts as the file that it points to. One to a folder is never followed: it could lead in a circle.
-std::optional<FileRecord> fileOf(const QString& path, const files::Attributes& item)
+std::optional<FileRecord> fileOf(const QString& path, const files::Attributes& item, const QString& realRoot)
 {
     if (hasSkippedExtension(path))
         return std::nullopt;
+    if (item.kind == files::Kind::Link) {
+        if (const Result<QString> target = files::resolved(path); target && !paths::isAtOrBelow(*target, realRoot)) {
+            logLine("LIVEFOLDER:LINK LEADS OUT OF THE FOLDER (NOT IMPORTED) = %@ -> %@", path, *target);
+            return std::nullopt;
+        }
+    }
     const files::Attributes target = item.kind == files::Kind::Link ? files::attributes(path).valueOr({}) : item;
     if (target.kind == files::Kind::File || (item.kind == files::Kind::Folder && files::isPackage(path)))
         return FileRecord::of(path, target);
@@ -28,11 +39,17 @@ std::optional<FileRecord> fileOf(const QString& path, const files::Attributes& i
 
 } // namespace
 
-std::optional<FileRecord> listedFile(const QString& path)
+std::optional<FileRecord> listedFile(const QString& path, const QString& root)
 {
     const Result<files::Attributes> item = files::attributes(path, files::Links::DontFollow);
-    return item && !paths::fileName(path).startsWith('.') ? fileOf(path, *item) : std::nullopt;
+    return item && !paths::fileName(path).startsWith('.') ? fileOf(path, *item, realPath(root)) : std::nullopt;
 }
+
+FolderListing::FolderListing(const QString& root, CancelToken cancel, std::function<void(const QString&)> willList,
+                             std::function<bool(const QString&)> descends)
+    : m_realRoot(realPath(root)), m_cancel(std::move(cancel)), m_willList(std::move(willList)),
+      m_descends(std::move(descends))
+{}
 
 void FolderListing::add(const QString& folder)
 {
@@ -57,7 +74,7 @@ void FolderListing::add(const QString& folder)
         m_itemPaths.insert(path);
         if (!item)
             logLine("Can't get file attribute : %@", item.error());
-        else if (std::optional<FileRecord> file = fileOf(path, *item))
+        else if (std::optional<FileRecord> file = fileOf(path, *item, m_realRoot))
             listed.files.append(*std::move(file));
         else if (item->kind == files::Kind::Folder && !hasSkippedExtension(path) && m_descends(path))
             subFolders.append(path);

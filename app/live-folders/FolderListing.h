@@ -14,17 +14,17 @@ struct ListedFolder {
     bool isEmpty = false; ///< Not even a hidden item: so looks a mount point whose volume has gone.
 };
 
-/// The file or package at the path, unless live folders pass over it by its name or kind.
-std::optional<FileRecord> listedFile(const QString& path);
+/// The file or package at the path, in the live folder `root`, unless live folders pass over it by its name or kind.
+/// A link counts as the file that it leads to when that lies in the live folder too: one that leads out of it is
+/// reported and left out, since the library would hand out what it points to.
+std::optional<FileRecord> listedFile(const QString& path, const QString& root);
 
-/// Lists folders, each before those inside it. It changes nothing.
+/// Lists folders of one live folder, each before those inside it. It changes nothing.
 class FolderListing {
 public:
     /// `willList` is told each folder just before it is read. `descends` says whether to go into a sub-folder.
-    FolderListing(CancelToken cancel, std::function<void(const QString&)> willList,
-                  std::function<bool(const QString&)> descends)
-        : m_cancel(std::move(cancel)), m_willList(std::move(willList)), m_descends(std::move(descends))
-    {}
+    FolderListing(const QString& root, CancelToken cancel, std::function<void(const QString&)> willList,
+                  std::function<bool(const QString&)> descends);
 
     /// Lists the folder and what `descends` lets it reach. A folder that is listed already is passed over.
     void add(const QString& folder);
@@ -36,6 +36,7 @@ public:
     bool sawItem(const QString& path) const { return m_itemPaths.contains(path); }
 
 private:
+    const QString m_realRoot; ///< With its links resolved.
     const CancelToken m_cancel;
     const std::function<void(const QString&)> m_willList;
     const std::function<bool(const QString&)> m_descends;

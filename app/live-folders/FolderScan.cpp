@@ -25,7 +25,7 @@ bool isMissing(const QString& path)
 FolderListing everythingIn(const QString& folder, const CancelToken& cancel,
                            const std::function<void(const QString&)>& willList)
 {
-    FolderListing listing(cancel, willList, [](const QString&) { return true; });
+    FolderListing listing(folder, cancel, willList, [](const QString&) { return true; });
     listing.add(folder);
     return listing;
 }
@@ -112,7 +112,7 @@ void FolderScan::indexNodes()
 void FolderScan::list()
 {
     indexNodes();
-    m_listing.emplace(m_cancel, m_willList, [this](const QString& path) {
+    m_listing.emplace(m_root->path(), m_cancel, m_willList, [this](const QString& path) {
         const auto holds = [&](const QString& tree) { return paths::isAtOrBelow(path, tree); };
         const LiveFolderPtr node = m_nodes.value(path);
         return std::ranges::any_of(m_scope.trees, holds) || !node ||

@@ -70,7 +70,7 @@ Result<> expectCatalogued(const client::LibraryPtr& library, const QStringList& 
 /// Stores the records that a first scan would leave, without the minutes of importing.
 Result<> recordAsImported(const client::LiveFolderPtr& root)
 {
-    FolderListing listing({}, {}, [](const QString&) { return true; });
+    FolderListing listing(root->path(), {}, {}, [](const QString&) { return true; });
     listing.add(root->path());
     QList<FileRecord> records;
     for (const ListedFolder& folder : listing.folders())

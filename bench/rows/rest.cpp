@@ -1,6 +1,7 @@
-// Searches of 100,000 assets as a client makes them: over HTTP, up to the decoded reply; one of them at a million.
+// Searches of 100,000 assets as a client makes them: over HTTP, up to the decoded reply; two of them at a million.
 //
-// rows: rest-page rest-text rest-text-case rest-text-1m rest-page-5000 rest-sort server-memory
+// rows: rest-page rest-text rest-text-case rest-text-1m rest-page-5000 rest-sort server-memory rest-page-1m
+// rows: rest-page-1m-floor
 // uses: test-catalog
 // runs: CorvixCatalogService
 
@@ -12,9 +13,6 @@
 #include "service-links/request/Vocabulary.h"
 #include "tests/catalog/TestCatalog.h"
 
-#include <atomic>
-#include <thread>
-
 namespace {
 
 constexpr int kPageSize = 100;
@@ -25,48 +23,35 @@ constexpr double kMemoryAllowance = 100;
 const QString kTextSearch =
     "(name CONTAINS%2 '%1' OR tags CONTAINS%2 '%1' OR fileext CONTAINS%2 '%1') AND trash == false";
 
-/// The time of a search, each after a write, so that the database can't answer from what it remembers.
-Result<double> timedSearch(const support::TestCatalog& catalog, const support::TestLibrary& library, QVariantMap body,
-                           int total)
+/// A search, each run after a write, so that the database can't answer from what it remembers.
+Result<bench::Timed> timedSearch(const support::TestCatalog& catalog, const support::TestLibrary& library,
+                                 QVariantMap body, int total)
 {
     const int limit = body.value("limit", kPageSize).toInt();
     body["limit"] = limit;
-    QVariant someID;
-    const auto search = [&] {
+    const auto someID = std::make_shared<QVariant>();
+    const auto search = [&catalog, library, body, total, limit, someID] {
         const QVariantMap reply = catalog.post(library.path("assets/search"), body);
         const QList<QVariantMap> items = support::itemsOf(reply);
-        someID = items.value(0).value("_id");
+        *someID = items.value(0).value("_id");
         return bench::expect(reply["total"] == total && items.size() == std::min(total, limit),
                              "the matches of " + body["query"].toString());
     };
-    const auto write = [&] {
-        const QVariantMap item{{"_id", someID}, {"note", newUUID()}};
+    const auto write = [&catalog, library, someID] {
+        const QVariantMap item{{"_id", *someID}, {"note", newUUID()}};
         return bench::expect(support::codeOf(catalog.postItems(library.path("assets/update"), {item})) == 0,
                              "an update");
     };
     RETURN_IF_FAILED(search());
-    return bench::seconds(search, write);
+    return bench::Timed{search, write};
 }
 
-/// The most that the processes own together while `work` runs, sampled as often as the machine allows.
-Result<double> peakMegabytes(const QList<int>& processes, const bench::Work& work)
+/// A search beside its floor, in turns.
+Result<bench::Medians> searchBeside(const Result<bench::Timed>& search, const Result<bench::Timed>& floor)
 {
-    std::atomic<bool> done = false;
-    double peak = 0;
-    std::jthread sampler([&] {
-        while (!done) {
-            double sum = 0;
-            for (const int process : processes)
-                sum += bench::ownMegabytes(process);
-            peak = std::max(peak, sum);
-            std::this_thread::yield();
-        }
-    });
-    const Result<> worked = work();
-    done = true;
-    sampler.join();
-    RETURN_IF_FAILED(worked);
-    return peak;
+    RETURN_IF_FAILED(search);
+    RETURN_IF_FAILED(floor);
+    return bench::inTurns(*search, *floor);
 }
 
 } // namespace
@@ -77,49 +62,52 @@ Result<> bench::run()
     support::TestCatalog catalog;
     const support::TestLibrary library = catalog.addLibrary({{"dbname", "large"}});
     const QString newest = "trash == false";
+    const QString rare = kTextSearch.arg(kRareTerm, "");
+    const QVariantMap byRating{{"query", newest}, {"sort", QVariantMap{{"sortfield", "rating"}, {"ascending", false}}}};
 
-    if (wants("rest-page")) {
-        const auto floor = pageFloor(kPageSize);
-        const auto page = timedSearch(catalog, library, {{"query", newest}}, kUntrashedCount);
-        RETURN_IF_FAILED(floor);
-        RETURN_IF_FAILED(page);
-        report("rest-page", *page, *floor, 2);
+    // The rows at a million compare with these at 100,000, measured in turns with them.
+    std::optional<support::TestLibrary> million;
+    if (wants("rest-text-1m") || wants("rest-page-1m") || wants("rest-page-1m-floor")) {
+        // Ten times the assets; the same rare matches among them.
+        RETURN_IF_FAILED(
+            installCatalog(paths::join(DXBookmarkUtil::rootFolder(), kDXDatabasePathName, "million"), kMillion));
+        million = catalog.addLibrary({{"dbname", "million"}});
     }
 
-    const auto text = timedSearch(catalog, library, {{"query", kTextSearch.arg(kRareTerm, "")}}, kRareCount);
-    RETURN_IF_FAILED(text);
+    if (wants("rest-page")) {
+        const auto page =
+            searchBeside(timedSearch(catalog, library, {{"query", newest}}, kUntrashedCount), pageFloor(kPageSize));
+        RETURN_IF_FAILED(page);
+        report("rest-page", page->value, page->floor, 2);
+    }
+
     if (wants("rest-text")) {
-        const auto floor = textFloor(kRareTerm, kRareCount);
-        RETURN_IF_FAILED(floor);
-        report("rest-text", *text, *floor, 3);
+        const auto text = searchBeside(timedSearch(catalog, library, {{"query", rare}}, kRareCount),
+                                       textFloor(kRareTerm, kRareCount));
+        RETURN_IF_FAILED(text);
+        report("rest-text", text->value, text->floor, 3);
     }
 
     if (wants("rest-text-case")) {
         const QVariantMap body{{"query", kTextSearch.arg(kCapitalisedTerm, "[cd]")}};
-        const auto floor = textFloor(kCapitalisedTerm, kCapitalisedCount);
-        const auto found = timedSearch(catalog, library, body, kCapitalisedCount);
-        RETURN_IF_FAILED(floor);
+        const auto found = searchBeside(timedSearch(catalog, library, body, kCapitalisedCount),
+                                        textFloor(kCapitalisedTerm, kCapitalisedCount));
         RETURN_IF_FAILED(found);
-        report("rest-text-case", *found, *floor, 3);
+        report("rest-text-case", found->value, found->floor, 3);
     }
 
     if (wants("rest-page-5000")) {
-        const auto floor = jsonPageFloor(kLargePageSize);
         const auto page =
-            timedSearch(catalog, library, {{"query", newest}, {"limit", kLargePageSize}}, kUntrashedCount);
-        RETURN_IF_FAILED(floor);
+            searchBeside(timedSearch(catalog, library, {{"query", newest}, {"limit", kLargePageSize}}, kUntrashedCount),
+                         jsonPageFloor(kLargePageSize));
         RETURN_IF_FAILED(page);
-        report("rest-page-5000", *page, *floor, 2);
+        report("rest-page-5000", page->value, page->floor, 2);
     }
 
     if (wants("rest-sort")) {
-        const QVariantMap byRating{{"query", newest},
-                                   {"sort", QVariantMap{{"sortfield", "rating"}, {"ascending", false}}}};
-        const auto floor = ratingFloor();
-        const auto sorted = timedSearch(catalog, library, byRating, kUntrashedCount);
-        RETURN_IF_FAILED(floor);
+        const auto sorted = searchBeside(timedSearch(catalog, library, byRating, kUntrashedCount), ratingFloor());
         RETURN_IF_FAILED(sorted);
-        report("rest-sort", *sorted, *floor, 3);
+        report("rest-sort", sorted->value, sorted->floor, 3);
     }
 
     if (wants("server-memory")) {
@@ -135,13 +123,24 @@ Result<> bench::run()
     }
 
     if (wants("rest-text-1m")) {
-        // Ten times the assets, and the same matches among them.
-        RETURN_IF_FAILED(
-            installCatalog(paths::join(DXBookmarkUtil::rootFolder(), kDXDatabasePathName, "million"), kMillion));
-        const support::TestLibrary million = catalog.addLibrary({{"dbname", "million"}});
-        const auto found = timedSearch(catalog, million, {{"query", kTextSearch.arg(kRareTerm, "")}}, kRareCount);
+        const auto found = searchBeside(timedSearch(catalog, *million, {{"query", rare}}, kRareCount),
+                                        timedSearch(catalog, library, {{"query", rare}}, kRareCount));
         RETURN_IF_FAILED(found);
-        report("rest-text-1m", *found, *text, 1.3);
+        report("rest-text-1m", found->value, found->floor, 1.3);
+    }
+
+    if (wants("rest-page-1m")) {
+        const auto page = searchBeside(timedSearch(catalog, *million, {{"query", newest}}, kMillion / 20 * 19),
+                                       timedSearch(catalog, library, {{"query", newest}}, kUntrashedCount));
+        RETURN_IF_FAILED(page);
+        report("rest-page-1m", page->value, page->floor, 1.3);
+    }
+
+    if (wants("rest-page-1m-floor")) {
+        const auto page = searchBeside(timedSearch(catalog, *million, {{"query", newest}}, kMillion / 20 * 19),
+                                       pageFloor(kPageSize, kMillion));
+        RETURN_IF_FAILED(page);
+        report("rest-page-1m-floor", page->value, page->floor, 2);
     }
     return {};
 }

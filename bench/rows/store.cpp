@@ -13,11 +13,11 @@ namespace {
 constexpr int kPageSize = 100;
 constexpr double kMemoryAllowance = 300;
 
-/// The time to count the matches and fetch the newest of them.
-Result<double> firstPage(const mongo::Collection& assets, const QString& query, int total)
+/// Counts the matches and fetches the newest of them, each run after a write.
+bench::Timed firstPage(const mongo::Collection& assets, const QString& query, int total)
 {
     const mongo::Filter filter = *mongo::translate(*Predicate::parse(query));
-    const auto search = [&]() -> Result<> {
+    const auto search = [=]() -> Result<> {
         const auto count = assets.count(filter);
         const auto page = assets.find(filter, {.limit = kPageSize, .sort = {{"importdate", mongo::Order::Descending}}});
         RETURN_IF_FAILED(count);
@@ -25,11 +25,17 @@ Result<double> firstPage(const mongo::Collection& assets, const QString& query, 
         return bench::expect(*count == total && page->size() == std::min(total, kPageSize), "the matches of " + query);
     };
     // After a write, the server can't answer from what it remembers of the run before.
-    const auto write = [&]() -> Result<> {
+    const auto write = [=]() -> Result<> {
         RETURN_IF_FAILED(assets.updateOne({}, {{"note", mongo::newObjectId()}}));
         return {};
     };
-    return bench::seconds(search, write);
+    return {search, write};
+}
+
+Result<bench::Medians> pageBeside(const bench::Timed& page, const Result<bench::Timed>& floor)
+{
+    RETURN_IF_FAILED(floor);
+    return bench::inTurns(page, *floor);
 }
 
 } // namespace
@@ -44,21 +50,29 @@ Result<> bench::run()
     // As the catalog server makes it when it opens a library.
     RETURN_IF_FAILED(assets.createCompoundIndex({{"trash"}, {"importdate", mongo::Order::Descending}}));
 
-    const auto pageBase = pageFloor(kPageSize);
-    const auto page = firstPage(assets, "trash == false", kUntrashedCount);
-    RETURN_IF_FAILED(pageBase);
-    RETURN_IF_FAILED(page);
-    report("store-page", *page, *pageBase, 1.5);
+    if (wants("store-page")) {
+        const auto page = pageBeside(firstPage(assets, "trash == false", kUntrashedCount), pageFloor(kPageSize));
+        RETURN_IF_FAILED(page);
+        report("store-page", page->value, page->floor, 1.5);
+    }
 
-    const QString search = "(name CONTAINS '%1' OR tags CONTAINS '%1' OR fileext CONTAINS '%1') AND trash == false";
-    const auto textBase = textFloor(kRareTerm, kRareCount);
-    const auto text = firstPage(assets, search.arg(kRareTerm), kRareCount);
-    RETURN_IF_FAILED(textBase);
-    RETURN_IF_FAILED(text);
-    report("store-text", *text, *textBase, 2);
+    if (wants("store-text")) {
+        const QString search = "(name CONTAINS '%1' OR tags CONTAINS '%1' OR fileext CONTAINS '%1') AND trash == false";
+        const auto text =
+            pageBeside(firstPage(assets, search.arg(kRareTerm), kRareCount), textFloor(kRareTerm, kRareCount));
+        RETURN_IF_FAILED(text);
+        report("store-text", text->value, text->floor, 2);
+    }
 
-    // A hungry search: a huge page, sorted by a field that has no index.
-    RETURN_IF_FAILED(assets.find({}, {.limit = 20'000, .sort = {{"importfrompath"}}}));
-    report("store-memory", ownMegabytes(server->process->id()), kMemoryAllowance, 1);
+    if (wants("store-memory")) {
+        // A hungry search: a huge page, sorted by a field that has no index. Its peak is while it is found.
+        const auto peak = peakMegabytes({int(server->process->id())}, [&]() -> Result<> {
+            const auto page = assets.find({}, {.limit = 20'000, .sort = {{"importfrompath"}}});
+            RETURN_IF_FAILED(page);
+            return expect(page->size() == 20'000, "a page of 20,000");
+        });
+        RETURN_IF_FAILED(peak);
+        report("store-memory", *peak, kMemoryAllowance, 1);
+    }
     return {};
 }

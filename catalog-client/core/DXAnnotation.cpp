@@ -8,6 +8,10 @@
 namespace client {
 namespace {
 
+/// Stored beside the favorite kind, so that annotations stored before it, and readers that know only the kind, still
+/// see a favorite.
+constexpr const char* kRejectKey = "reject";
+
 QVariantMap encode(const DXAnnotation& annotation)
 {
     const auto dateNumber = [](const QDateTime& date) { return date.isValid() ? datenumber::fromDate(date) : 0; };
@@ -23,6 +27,7 @@ QVariantMap encode(const DXAnnotation& annotation)
         {"endTimecode", annotation.endTimecode},
         {"durationTimecode", annotation.durationTimecode},
         {"markerType", static_cast<qint64>(annotation.markerType)},
+        {"isReject", annotation.isReject},
         {"createDate", dateNumber(annotation.createDate)},
         {"modifyDate", dateNumber(annotation.modifyDate)},
         {"fcpxEventID", annotation.fcpxEventID},
@@ -43,6 +48,7 @@ DXAnnotation decode(const QVariantMap& coded)
         .endTimecode = coded["endTimecode"].toString(),
         .durationTimecode = coded["durationTimecode"].toString(),
         .markerType = static_cast<MarkerType>(coded["markerType"].toInt()),
+        .isReject = coded["isReject"].toBool(),
         .createDate = DXCorvixUtil::dateFromNumber(coded["createDate"]),
         .modifyDate = DXCorvixUtil::dateFromNumber(coded["modifyDate"]),
         .fcpxEventID = coded["fcpxEventID"].toString(),
@@ -88,6 +94,7 @@ AnnotationPtr DXAnnotation::annotationWithDictionary(const QVariantMap& document
         .endTimecode = text("endtimecode"),
         .durationTimecode = text("durationtimecode"),
         .markerType = static_cast<MarkerType>(integer("markertype")),
+        .isReject = values::toBool(document[kRejectKey]),
         .createDate = DXCorvixUtil::dateFromNumber(document["createdate"]),
         .modifyDate = DXCorvixUtil::dateFromNumber(document["modifydate"]),
         .fcpxEventID = text("fcpx_event"),
@@ -110,6 +117,7 @@ std::optional<QVariantMap> DXAnnotation::annotationDictionary() const
         {"colorlabel", static_cast<qint64>(colorType)},
         {"markertype", static_cast<qint64>(markerType)},
         {"fcpx_event", fcpxEventID},
+        {kRejectKey, isReject},
     };
     if (!id.isEmpty())
         document.insert("_id", id);

@@ -33,7 +33,8 @@ public:
     QString endTimecode;
     QString durationTimecode;
     MarkerType markerType = MarkerType::Marker;
-    QDateTime createDate; ///< The server keeps both dates.
+    bool isReject = false; ///< Of a favorite: a range that the editor rejected, and gets back as rejected.
+    QDateTime createDate;  ///< The server keeps both dates.
     QDateTime modifyDate;
     QString fcpxEventID; ///< The Final Cut Pro event that it came from.
 

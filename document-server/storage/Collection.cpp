@@ -131,6 +131,15 @@ Result<> Collection::createCatalog(sqlite::Database& database)
     RETURN_IF_FAILED(addColumn(database, "collections", "indexes_tag", "INTEGER NOT NULL DEFAULT 0"));
     // The last row that a text index being built holds; null once it holds them all.
     RETURN_IF_FAILED(addColumn(database, "indexes", "filled", "INTEGER"));
+    // For each ordered index of one field, the keys that two entries or more share and how many do: a key that is
+    // not here has one entry or none. Exact for the indexes marked `counted`.
+    RETURN_IF_FAILED(database.executeScript(R"(
+        CREATE TABLE IF NOT EXISTS key_counts (idx INTEGER NOT NULL, key BLOB NOT NULL, entries INTEGER NOT NULL,
+                                               PRIMARY KEY (idx, key)) WITHOUT ROWID;)"));
+    RETURN_IF_FAILED(addColumn(database, "indexes", "counted", "INTEGER NOT NULL DEFAULT 0"));
+    // The revision at which this server last changed the collection, and kept the numbers of its keys: another
+    // program's change moves the revision alone, and the next start counts them again.
+    RETURN_IF_FAILED(addColumn(database, "collections", "counted_revision", "INTEGER"));
     return {};
 }
 
@@ -195,6 +204,7 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database, bool countsE
         // What is left of it, if any.
         (void)database.executeScript("DROP TABLE IF EXISTS " + indexTable(index.id));
         (void)database.executeScript("DROP TABLE IF EXISTS " + looseTable(indexTable(index.id)));
+        RETURN_IF_FAILED(database.execute("DELETE FROM key_counts WHERE idx = ?", {index.id}));
         RETURN_IF_FAILED(database.execute("DELETE FROM indexes WHERE id = ?", {index.id}));
         if (index.isId) {
             Collection collection(database);
@@ -204,6 +214,30 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database, bool countsE
         }
     }
     return database.executeScript("UPDATE collections SET indexes_tag = random()");
+}
+
+Result<> Collection::countSharedKeys(sqlite::Database& database)
+{
+    RETURN_IF_FAILED(database.executeScript(R"(
+        UPDATE indexes SET counted = 0 WHERE collection IN
+            (SELECT id FROM collections WHERE counted_revision IS NOT revision);
+        UPDATE collections SET counted_revision = revision;)"));
+    std::vector<qint64> uncounted;
+    RETURN_IF_FAILED(database.forEachRow("SELECT id, specification FROM indexes WHERE counted = 0 AND keyed = 1", {},
+                                         [&](const sqlite::Row& row) {
+                                             if (!isTextSpecification(Document(bytesAt(row, 1))))
+                                                 uncounted.push_back(row.integer(0));
+                                             return true;
+                                         }));
+    for (const qint64 index : uncounted) {
+        RETURN_IF_FAILED(database.execute("DELETE FROM key_counts WHERE idx = ?", {index}));
+        // Read in the order of its keys, as it lies.
+        RETURN_IF_FAILED(database.execute("INSERT INTO key_counts SELECT ?, key, count(*) FROM " + indexTable(index) +
+                                              " GROUP BY key HAVING count(*) > 1",
+                                          {index}));
+        RETURN_IF_FAILED(database.execute("UPDATE indexes SET counted = 1 WHERE id = ?", {index}));
+    }
+    return {};
 }
 
 Result<std::vector<std::string>> Collection::names(sqlite::Database& database, const std::string& databaseName)
@@ -291,8 +325,8 @@ Result<> Collection::loadIndexes()
 {
     m_indexes = std::make_shared<std::vector<Index>>();
     return m_database->forEachRow(
-        "SELECT id, name, specification, keyed, single, filled FROM indexes WHERE collection = ? ORDER BY id", {m_id},
-        [&](const sqlite::Row& row) {
+        "SELECT id, name, specification, keyed, single, filled, counted FROM indexes WHERE collection = ? ORDER BY id",
+        {m_id}, [&](const sqlite::Row& row) {
             const Document specification(bytesAt(row, 2));
             Index index{indexTable(row.integer(0)), std::string(bytesAt(row, 1)), std::string(specification.bytes()),
                         *FieldPath::parse(specification.first().name)};
@@ -306,6 +340,7 @@ Result<> Collection::loadIndexes()
                 if (qint64(index.paths.size()) < keyed)
                     index.paths.push_back(*FieldPath::parse(field.name));
             }
+            index.countsKeys = index.kind == Index::Kind::Ordered && index.paths.size() == 1 && row.integer(6) != 0;
             m_indexes->push_back(std::move(index));
             return true;
         });
@@ -546,6 +581,55 @@ Result<size_t> Collection::countInRange(const Index& index, const KeyRange& rang
     return countEntries(index, range);
 }
 
+Result<size_t> Collection::countKey(const Index& index, const OrderKey& key) const
+{
+    std::optional<qint64> shared;
+    if (index.countsKeys)
+        RETURN_IF_FAILED(m_database->forEachRow("SELECT entries FROM key_counts WHERE idx = ? AND key = ?",
+                                                {index.id, blob(key)}, [&](const sqlite::Row& row) {
+                                                    shared = row.integer(0);
+                                                    return false;
+                                                }));
+    if (shared)
+        return size_t(*shared);
+    // One entry or none, where the numbers are kept.
+    const KeyRange range = KeyRange::equalTo(key);
+    qint64 few = 0;
+    RETURN_IF_FAILED(visitRows("SELECT count(*) FROM (SELECT 1 FROM " + index.table + " WHERE key = ? LIMIT 2)",
+                               {blob(key)}, [&](RowId counted) {
+                                   few = counted;
+                                   return false;
+                               }));
+    return index.countsKeys && few < 2 ? Result<size_t>(size_t(few)) : countEntries(index, range);
+}
+
+Result<> Collection::recount(const Index& index, const OrderKey& key, int change)
+{
+    if (!index.countsKeys)
+        return {};
+    const auto changed = m_database->execute("UPDATE key_counts SET entries = entries + ? WHERE idx = ? AND key = ?",
+                                             {change, index.id, blob(key)});
+    RETURN_IF_FAILED(changed);
+    if (*changed > 0) {
+        if (change < 0)
+            RETURN_IF_FAILED(m_database->execute("DELETE FROM key_counts WHERE idx = ? AND key = ? AND entries < 2",
+                                                 {index.id, blob(key)}));
+        return {};
+    }
+    if (change < 0)
+        return {}; // It had the one entry.
+    // Shared from now on, if another entry has it.
+    bool isShared = false;
+    RETURN_IF_FAILED(visitRows("SELECT count(*) FROM (SELECT 1 FROM " + index.table + " WHERE key = ? LIMIT 2)",
+                               {blob(key)}, [&](RowId counted) {
+                                   isShared = counted > 1;
+                                   return false;
+                               }));
+    if (isShared)
+        RETURN_IF_FAILED(m_database->execute("INSERT INTO key_counts VALUES (?, ?, 2)", {index.id, blob(key)}));
+    return {};
+}
+
 Result<> Collection::lookUpText(const Index& index, const std::string& query, const RowVisitor& visit) const
 {
     return visitRows("SELECT rowid FROM " + index.table + " WHERE " + index.table + " MATCH ?",
@@ -598,11 +682,20 @@ Result<> Collection::changeEntries(const Index& index, RowId row, const std::vec
         RETURN_IF_FAILED(markIndexesChanged());
         index.isSingleValued = false;
     }
-    for (const OrderKey& key : oldKeys)
+    // Keys that stay keep their entries.
+    for (const OrderKey& key : oldKeys) {
+        if (std::ranges::binary_search(newKeys, key))
+            continue;
         RETURN_IF_FAILED(
             m_database->execute("DELETE FROM " + index.table + " WHERE key = ? AND document = ?", {blob(key), row}));
-    for (const OrderKey& key : newKeys)
+        RETURN_IF_FAILED(recount(index, key, -1));
+    }
+    for (const OrderKey& key : newKeys) {
+        if (std::ranges::binary_search(oldKeys, key))
+            continue;
         RETURN_IF_FAILED(m_database->execute("INSERT INTO " + index.table + " VALUES (?, ?)", {blob(key), row}));
+        RETURN_IF_FAILED(recount(index, key, 1));
+    }
     return {};
 }
 
@@ -651,10 +744,11 @@ Result<> Collection::remove(RowId row, Document document)
 Result<> Collection::addIndex(const std::string& name, Document specification)
 {
     const bool isText = isTextSpecification(specification);
+    // An ordered index of one field counts its keys as it is filled.
     const auto id = m_database->insert(
-        "INSERT INTO indexes (collection, name, specification, keyed, filled) VALUES (?, ?, ?, ?, ?)",
+        "INSERT INTO indexes (collection, name, specification, keyed, filled, counted) VALUES (?, ?, ?, ?, ?, ?)",
         {m_id, blob(name), blob(specification.bytes()), qint64(fieldCount(specification)),
-         isText ? QVariant(qint64(0)) : QVariant()});
+         isText ? QVariant(qint64(0)) : QVariant(), !isText && fieldCount(specification) == 1});
     RETURN_IF_FAILED(id);
     RETURN_IF_FAILED(m_database->executeScript(
         isText ? "CREATE VIRTUAL TABLE " + indexTable(*id) + " USING fts5(" + columnList(fieldCount(specification)) +
@@ -674,6 +768,7 @@ Result<> Collection::dropIndex(const std::string& name)
     if (index == m_indexes->end() || name == "_id_")
         return {};
     RETURN_IF_FAILED(m_database->execute("DELETE FROM indexes WHERE id = ?", {index->id}));
+    RETURN_IF_FAILED(m_database->execute("DELETE FROM key_counts WHERE idx = ?", {index->id}));
     // An FTS5 table takes the tables that it keeps its entries in with it.
     RETURN_IF_FAILED(m_database->executeScript("DROP TABLE IF EXISTS " + index->table + "; DROP TABLE IF EXISTS " +
                                                looseTable(index->table)));
@@ -728,13 +823,24 @@ Result<> Collection::fillIndex(const Index& index)
     const QString insertion = "INSERT INTO " + index.table + " VALUES (?, ?)";
     for (const auto& [key, row] : entries)
         RETURN_IF_FAILED(m_database->execute(insertion, {blob(key), row}));
+    if (!index.countsKeys)
+        return {};
+    for (auto run = entries.begin(); run != entries.end();) {
+        const auto end = std::find_if(run, entries.end(), [&](const auto& entry) { return entry.first != run->first; });
+        if (end - run > 1)
+            RETURN_IF_FAILED(m_database->execute("INSERT INTO key_counts VALUES (?, ?, ?)",
+                                                 {index.id, blob(run->first), qint64(end - run)}));
+        run = end;
+    }
     return {};
 }
 
 Result<> Collection::markChanged()
 {
-    RETURN_IF_FAILED(m_database->execute("UPDATE collections SET revision = ?, documents = documents + ? WHERE id = ?",
-                                         {++m_revision, m_documentDelta, m_id}));
+    ++m_revision;
+    RETURN_IF_FAILED(m_database->execute(
+        "UPDATE collections SET revision = ?, counted_revision = ?, documents = documents + ? WHERE id = ?",
+        {m_revision, m_revision, m_documentDelta, m_id}));
     m_documentDelta = 0;
     return {};
 }

@@ -43,6 +43,10 @@ struct Index {
     /// While a text index is built, in steps that writes may come between: the last row that it holds. Searches
     /// leave it alone until it holds them all.
     std::optional<qint64> filledTo;
+    /// An ordered index of one field keeps the number of entries of each key that two or more share, with every
+    /// change, so that a count of one value reads one row whatever its share. Known to be exact from the start that
+    /// counted them, or the build that made the index.
+    bool countsKeys = false;
 
     /// The keys of a document, or a text index's columns of it followed by a key that is empty unless it is loose.
     std::vector<OrderKey> keysOf(Document document) const;
@@ -98,6 +102,9 @@ public:
     /// The same, sooner: in a single-valued index, a large range is counted by the few entries outside it.
     Result<size_t> countInRange(const Index& index, const KeyRange& range) const;
 
+    /// The number of entries of one key, from the kept numbers of an index that `countsKeys`.
+    Result<size_t> countKey(const Index& index, const OrderKey& key) const;
+
     /// An index and keys, one of which a row has to have in it.
     using Membership = std::pair<const Index*, std::vector<OrderKey>>;
 
@@ -134,6 +141,10 @@ public:
     /// documents, so that they are made anew when next asked for; the one on "_id" is made anew at once.
     static Result<> dropDamagedIndexes(sqlite::Database& database, bool countsEntries);
 
+    /// Counts the shared keys of the indexes whose numbers are not known to be exact: those of a catalog made before
+    /// they were kept, and all of a collection that a change of another program's may have left behind them.
+    static Result<> countSharedKeys(sqlite::Database& database);
+
     /// Moves on to the next revision. Once for each transaction that changes documents.
     Result<> markChanged();
 
@@ -147,6 +158,8 @@ private:
     Result<> fillIndex(const Index& index);
     Result<> changeEntries(const Index& index, RowId row, const std::vector<OrderKey>& oldKeys,
                            const std::vector<OrderKey>& newKeys);
+    /// Keeps the number of entries of a key right after one of them was added (`change` 1) or taken out (-1).
+    Result<> recount(const Index& index, const OrderKey& key, int change);
     Result<> reindex(RowId row, std::optional<Document> before, std::optional<Document> after);
     Result<> visitRows(const QString& sql, const QVariantList& parameters, const RowVisitor& visit) const;
     Result<> visitDocuments(const QString& condition, const QVariantList& parameters,

@@ -540,6 +540,9 @@ Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filt
 
 Result<std::optional<size_t>> countByIndex(const Collection& collection, const Filter& filter)
 {
+    // Every change keeps the number of documents.
+    if (filter.kind == Filter::Kind::All && filter.terms.empty() && collection.documentCount())
+        return std::optional(size_t(*collection.documentCount()));
     // Each document has one entry for each different value: of one value, never two.
     const bool isOneValue = filter.terms.size() == 1 && filter.terms.front().kind == Filter::Kind::Within &&
                             filter.terms.front().suitsIndex && filter.terms.front().ranges.size() == 1 &&
@@ -554,7 +557,8 @@ Result<std::optional<size_t>> countByIndex(const Collection& collection, const F
     }
     if (!collection.exists() || !index)
         return std::optional<size_t>();
-    const auto count = collection.countInRange(*index, range);
+    const auto count =
+        index->countsKeys ? collection.countKey(*index, range.from) : collection.countInRange(*index, range);
     RETURN_IF_FAILED(count);
     return std::optional(*count);
 }

@@ -86,7 +86,8 @@ Result<std::unique_ptr<Store>> Store::open(const QString& folder)
     RETURN_IF_FAILED(database.executeScript("PRAGMA cache_size = -32768; PRAGMA journal_size_limit = 33554432"));
     RETURN_IF_FAILED(database.transaction([&]() -> Result<> {
         RETURN_IF_FAILED(Collection::createCatalog(database));
-        return Collection::dropDamagedIndexes(database, !wasClosed);
+        RETURN_IF_FAILED(Collection::dropDamagedIndexes(database, !wasClosed));
+        return Collection::countSharedKeys(database);
     }));
     return std::unique_ptr<Store>(new Store(std::move(*lock), path, std::move(*writer)));
 }

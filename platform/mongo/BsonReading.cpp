@@ -421,15 +421,36 @@ QVariant readValue(const Element& element, ReaderState& state, KeyEntry* key)
     }
 }
 
+/// Cleared with the thread's own objects. A plain flag, so that it can still be read after them.
+thread_local bool hasThreadState = true;
+
+/// The state that a thread keeps; none once its own objects are being destroyed, which for the main thread at an
+/// exit comes before the statics whose destructors still read the replies of their database.
+ReaderState* threadState()
+{
+    struct Kept {
+        ReaderState state;
+        ~Kept() { hasThreadState = false; }
+    };
+    if (!hasThreadState)
+        return nullptr;
+    thread_local Kept kept;
+    return &kept.state;
+}
+
 } // namespace
 
 QVariantMap toVariantMap(const bson_t& document)
 {
-    thread_local ReaderState state;
     // As libbson's iterator, which trusts the document's own length.
     constexpr uint32_t kEmptyLength = 5;
-    return document.len >= kEmptyLength ? readMap(Elements(bson_get_data(&document), document.len), state)
-                                        : QVariantMap();
+    if (document.len < kEmptyLength)
+        return {};
+    const Elements elements(bson_get_data(&document), document.len);
+    if (ReaderState* state = threadState())
+        return readMap(elements, *state);
+    ReaderState state;
+    return readMap(elements, state);
 }
 
 } // namespace mongo

@@ -18,6 +18,8 @@ constexpr int kShuttleMilliseconds = 15;
 
 /// A step has no answer of its own: one that brings no frame in this time becomes a seek.
 constexpr int kStepMilliseconds = 500;
+/// The least time that the pictures still on their way at the end of a movie are waited for.
+constexpr int kLastPicturesMilliseconds = 250;
 
 /// libmpv shows the first frame that is at most this much earlier than the time asked for.
 constexpr double kSeekTolerance = 0.005;
@@ -103,6 +105,11 @@ DXMoviePlayer::DXMoviePlayer(QObject* parent) : QObject(parent)
     shareArenas();
     m_stepDeadline.setSingleShot(true);
     connect(&m_stepDeadline, &QTimer::timeout, this, &DXMoviePlayer::abandonStep);
+    m_lastPicturesDeadline.setSingleShot(true);
+    connect(&m_lastPicturesDeadline, &QTimer::timeout, this, [this] {
+        if (playsByItself() && !isSeeking() && m_decoderAtEnd)
+            stopAt(lastPosition(m_facts));
+    });
     m_shuttleTimer.setInterval(kShuttleMilliseconds);
     connect(&m_shuttleTimer, &QTimer::timeout, this, &DXMoviePlayer::shuttle);
 }
@@ -160,6 +167,8 @@ void DXMoviePlayer::close()
     m_load.reset();
     release(std::move(m_mpv));
     m_shuttleTimer.stop();
+    m_lastPicturesDeadline.stop();
+    m_sinceTimedPicture.invalidate();
     m_reversePlay.reset();
     m_source.clear();
     m_facts = {};
@@ -195,12 +204,18 @@ void DXMoviePlayer::restarted(double time)
 void DXMoviePlayer::pictureReady(const QImage& picture, double time)
 {
     // While a movie plays, the time follows the pictures, so that it names the frame on screen.
-    if (m_facts.video && playsByItself() && !isSeeking() && std::isfinite(time))
+    const bool followed = m_facts.video && playsByItself() && !isSeeking() && std::isfinite(time);
+    if (followed) {
+        m_sinceTimedPicture.start();
         setPosition(std::clamp(positionOfSeconds(m_facts, time - m_firstTime), m_position, lastPosition(m_facts)));
+    }
     if (m_heldPicture)
         m_heldPicture = picture;
     else
         emit pictureChanged(picture);
+    // Once it is on screen, the picture of the last frame ends the play.
+    if (followed)
+        checkEnd();
 }
 
 void DXMoviePlayer::releasePicture()
@@ -223,6 +238,11 @@ void DXMoviePlayer::timeChanged(double time)
         // as for a player that is not on screen. Past the last frame, the time is the movie's end, not that of a
         // next frame, and the last pictures are still to come: the end is told apart.
         if (m_facts.video && reached > lastPosition(m_facts))
+            return;
+        // While pictures come with their times, they alone move a movie's position: a window that is late with them
+        // would otherwise see the position run ahead of the picture that it shows.
+        if (m_facts.video && m_sinceTimedPicture.isValid() &&
+            m_sinceTimedPicture.elapsed() < std::max<qint64>(500, std::llround(3000 * secondsOfPosition(m_facts, 1))))
             return;
         setPosition(std::clamp(m_facts.video ? reached - 1 : reached, m_position, lastPosition(m_facts)));
     }
@@ -350,13 +370,22 @@ void DXMoviePlayer::abandonStep()
 
 void DXMoviePlayer::checkEnd()
 {
-    if (playsByItself() && !isSeeking() && (m_decoderAtEnd || m_position >= lastPosition(m_facts)))
-        stopAt(lastPosition(m_facts));
+    if (!playsByItself() || isSeeking())
+        return;
+    if (m_position >= lastPosition(m_facts) || (m_decoderAtEnd && !m_facts.video))
+        return stopAt(lastPosition(m_facts));
+    // The decoder reaches the end while the last pictures of a movie are still on their way. The position follows
+    // them there, so that each of them is shown under its own frame; a player whose pictures don't come, as one
+    // that is not on screen, stops at the end a moment later all the same.
+    if (m_decoderAtEnd && !m_lastPicturesDeadline.isActive())
+        m_lastPicturesDeadline.start(
+            std::max(kLastPicturesMilliseconds, int(std::ceil(3000 * secondsOfPosition(m_facts, 1)))));
 }
 
 void DXMoviePlayer::stopAt(qint64 position)
 {
     const bool wasForward = m_rate > 0;
+    m_lastPicturesDeadline.stop();
     m_position = position;
     setRate(0);
     // The pictures of the last frames may still be on their way: the last of them is shown once the player stands

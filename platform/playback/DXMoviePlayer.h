@@ -119,6 +119,9 @@ private:
     std::optional<Move> m_move;
     std::optional<qint64> m_nextTarget;
     QTimer m_stepDeadline;
+    QTimer m_lastPicturesDeadline;
+    QElapsedTimer m_sinceTimedPicture; ///< since a picture came with the time that it shows, while playing ///< how
+                                       ///< long the last pictures may take to come once the decoder is at the end
     int m_rate = 0;
     bool m_decoderAtEnd = false;
 

@@ -117,6 +117,8 @@ void Mpv::command(const QByteArrayList& arguments)
     for (const QByteArray& argument : arguments)
         words.push_back(argument.constData());
     words.push_back(nullptr);
+    if (!arguments.isEmpty() && (arguments.front() == "seek" || arguments.front() == "loadfile"))
+        m_seeking = true;
     mpv_command_async(m_handle, 0, words.data());
 }
 
@@ -148,6 +150,7 @@ void Mpv::hearEvents()
     while (!m_ending) {
         const mpv_event& event = *mpv_wait_event(m_handle, -1);
         if (event.event_id == MPV_EVENT_PLAYBACK_RESTART) {
+            m_seeking = false;
             double time = 0;
             int atEnd = 0;
             mpv_get_property(m_handle, "time-pos", MPV_FORMAT_DOUBLE, &time);
@@ -195,9 +198,11 @@ void Mpv::drawFrames()
         drawnSize = size;
         // The frame about to be drawn is the last one that was queued, so this is its time. The next frame is
         // queued only once this one is drawn, and "time-pos" moves on then: read afterwards, or as it is
-        // announced, it runs a frame ahead of the picture.
+        // announced, it runs a frame ahead of the picture. The picture that a seek arrives at is told by the
+        // restart, and no time is needed for it.
         double time = std::numeric_limits<double>::quiet_NaN();
-        mpv_get_property(m_handle, "time-pos", MPV_FORMAT_DOUBLE, &time);
+        if (!m_seeking)
+            mpv_get_property(m_handle, "time-pos", MPV_FORMAT_DOUBLE, &time);
         QImage picture = draw(size);
         if (hasFrame && !picture.isNull() && mailbox->exchange({std::move(picture), time}).picture.isNull())
             m_listener.context.post([mailbox, ready = m_listener.pictureReady] {

@@ -60,6 +60,9 @@ private:
     QSize m_size;
     bool m_needsDrawing = false;
     std::atomic_bool m_ending = false;
+    /// From a seek until it arrives. Reading the time then would wait for the core, which is decoding its way to the
+    /// target: every seek would take several times as long.
+    std::atomic_bool m_seeking = false;
 
     std::thread m_eventThread;
     std::thread m_drawingThread;

@@ -256,7 +256,8 @@ std::optional<Bins> binAsItIs(const QString& path, const AVStream& stream, const
         stretches[0] = {.end = std::numeric_limits<qint64>::max()};
         readPart(path, stream.index, first, bins, cancel, stretches[0]);
     }
-    if (!stretches[0].bins)
+    // A cancelled read may have ended some parts and not others.
+    if (cancel.isCancelled() || !std::ranges::all_of(stretches, [](const Part& p) { return bool(p.bins); }))
         return std::nullopt;
     for (size_t index = 1; index < stretches.size(); ++index)
         stretches[0].bins->append(std::move(*stretches[index].bins));

@@ -3,6 +3,7 @@
 #include "platform/FileCompare.h"
 #include "platform/FileCopy.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileSender.h"
 #include "platform/FileTags.h"
 #include "platform/NativePath.h"
 #include "platform/PathComponent.h"
@@ -92,6 +93,8 @@ TEST(FileCopy, CopiesATreeWithItsDatesAndTags)
     const QString clip = makeFile("card/DCIM/a.mov", QByteArray(20'000'000, 'x'));
     ASSERT_OK(files::makeLink(scratchPath("card/loop"), "."));
     const bool keepsTags = files::setTags(clip, {"Red", "one, two"}).ok();
+    if (const auto opened = FileDescriptor::open(clip, O_RDONLY))
+        std::ignore = files::setSender(opened->get(), "ada");
     const QTemporaryDir otherFileSystem("/dev/shm/trovane-test-XXXXXX");
 
     for (const QString& copy : {scratchPath("copy"), otherFileSystem.filePath("copy")}) {
@@ -104,6 +107,9 @@ TEST(FileCopy, CopiesATreeWithItsDatesAndTags)
     }
     if (keepsTags) {
         EXPECT_EQ(files::tags(scratchPath("copy/DCIM/a.mov")), (QStringList{"Red", "one, two"}));
+        // Who sent a file tells who put it at its place, so a copy has no sender.
+        EXPECT_EQ(files::senderOf(clip), "ada");
+        EXPECT_EQ(files::senderOf(scratchPath("copy/DCIM/a.mov")), "");
     }
     ASSERT_OK(files::move(clip, otherFileSystem.filePath("moved.mov")));
     EXPECT_FALSE(files::exists(clip));

@@ -67,6 +67,26 @@ protected:
         return library.file(relativePath);
     }
 
+    /// Sends a file through the upload server to a package-relative path in an upload folder, such as
+    /// `masterPath(name)`. Gives the HTTP status.
+    int deliver(const QString& relativePath, const As& account = {}) const
+    {
+        static const QMap<QString, QString> kinds{
+            {"Master", "upload"}, {"Thumbnail", "thumbnail"}, {"Preview", "preview"}};
+        const QStringList names = relativePath.split('/', Qt::SkipEmptyParts);
+        const QString address =
+            catalog.url(library.path(paths::join("assets", kinds.value(names.value(1)), names.mid(2, 4).join('/'))), 1);
+        const QString source = support::makeFile("sent/" + names.last(), relativePath.toUtf8());
+        return catalog.upload(address, source, names.last(), account);
+    }
+
+    /// Delivers a file that must arrive, and gives its full path.
+    QString send(const QString& relativePath, const As& account = {}) const
+    {
+        EXPECT_EQ(deliver(relativePath, account), 200) << qPrintable(relativePath);
+        return library.file(relativePath);
+    }
+
     /// The full path of one of an asset's files.
     QString fileOf(const QString& id, const QString& key) const
     {

@@ -1,5 +1,6 @@
 #include "CorvixWAS/assets/tests/AssetTest.h"
 #include "platform/Folders.h"
+#include "platform/PropertyList.h"
 
 using Safety = AssetTest;
 
@@ -43,8 +44,10 @@ TEST_F(Safety, NetworkUsersReachOnlyGrantedFiles)
     const auto access = [&](const QString& path, const As& account) {
         return post("assets/access", {Map{{"path", path}}}, account);
     };
+    int links = 0;
     const auto link = [&](const QString& path) {
-        const QString id = create("link.txt", {{"importtype", 0}, {"importfrompath", path}}, user);
+        const QString name = QString("link %1.txt").arg(++links); // a record of each attempt holds its master
+        const QString id = create(name, {{"importtype", 0}, {"importfrompath", path}}, user);
         return codeOf(post("assets/upload", {withID(id)}, user));
     };
     for (const QString& path : {secret, disguised, QString(secret + ".missing"), DXBookmarkUtil::bookmarkPlist(),
@@ -90,18 +93,66 @@ TEST_F(Safety, AnUploaderTakesBackOnlyTheirOwnUnfinishedUpload)
         return codeOf(post("assets/delete", {withID(id)}, account));
     };
 
-    const QString ownFile = putFile(masterPath("own.txt"));
-    const QString own = create("own.txt", {}, ada);
+    // What they sent goes with their record, pictures too.
+    const QString thumbnail = "/Media/Thumbnail/2024/03/05/140709/own.txt.jpg";
+    const QStringList ownFiles{send(masterPath("own.txt"), ada), send(thumbnail, ada)};
+    const QString own = create("own.txt", {{"thumbnailpath", thumbnail}}, ada);
     EXPECT_EQ(remove(own, bob), ErrorCodeNotEditableLibrary);
     EXPECT_EQ(remove(own, ada), 0);
-    EXPECT_FALSE(files::exists(ownFile));
+    for (const QString& file : ownFiles)
+        EXPECT_FALSE(files::exists(file)) << qPrintable(file);
 
-    for (const QString& path : {masterPath("others.txt"), masterPath("/others.txt"), QString("/Media/Master/2024")})
-        remove(create("trick", {{"masterpath", path}}, ada), ada);
+    // A master that another user sent and has not recorded yet is theirs to record. One that came by another way, as
+    // through a mounted volume, stays when a record of it is taken back.
+    const QString bobs = send(masterPath("bobs.txt"), bob);
+    EXPECT_EQ(codeOf(post("assets/create", {Map{{"name", "bobs"}, {"masterpath", masterPath("bobs.txt")}}}, ada)),
+              ErrorCodeInvalidParameter);
+    const QString mounted = putFile(masterPath("mounted.txt"));
+    EXPECT_EQ(remove(create("mounted.txt", {}, ada), ada), 0);
+    EXPECT_TRUE(files::isFile(mounted));
+    EXPECT_EQ(codeOf(post("assets/upload", {withID(create("bobs.txt", {}, bob))}, bob)), 0);
+    EXPECT_TRUE(files::isFile(bobs));
+
+    for (const QString& path : {masterPath("others.txt"), masterPath("/others.txt"), QString("/Media/Master/2024")}) {
+        const Map trick{{"name", "trick"}, {"masterpath", path}};
+        EXPECT_EQ(codeOf(post("assets/create", {trick}, ada)), ErrorCodeInvalidParameter) << qPrintable(path);
+    }
     EXPECT_TRUE(files::exists(others));
 
     putFile(masterPath("done.txt"));
     const QString done = create("done.txt", {}, ada);
     ASSERT_EQ(codeOf(post("assets/upload", {withID(done)}, ada)), 0);
     EXPECT_EQ(remove(done, ada), ErrorCodeNotEditableLibrary);
+}
+
+TEST_F(Safety, NoLinkCarriesAServedFileOutOfItsPlace)
+{
+    const QString secret = support::makeFile("elsewhere/secret.txt", "secret");
+    const QString live = support::makeFolder("live");
+    ASSERT_OK(files::makeLink(live + "/sneaky.mov", secret));
+    ASSERT_OK(files::makeLink(live + "/near.mov", support::makeFile("live/inside.txt", "inside")));
+    ASSERT_OK(plist::write(library.file("LiveFolder/livefolder.plist"),
+                           Map{{"livefolders", List{Map{{"path", live}, {"name", "live"}}}}}));
+
+    // As a scan that followed every link would have catalogued them, beside what the owner referred to and copied.
+    const QMap<QString, QByteArray> served{
+        {importReference(live + "/sneaky.mov"), ""},
+        {importReference(live + "/near.mov"), "inside"},
+        {importReference(support::makeFile("elsewhere/plain.txt", "plain")), "plain"},
+        {importCopy("copy.txt"), "content"}};
+    for (const auto& [id, content] : served.asKeyValueRange()) {
+        const QString masterPath = stored(id).value("masterpath").toString();
+        SCOPED_TRACE(qPrintable(masterPath));
+        const QString download = itemsOf(post("assets/download", {withID(id, {{"masterpath", masterPath}})}))
+                                     .value(0)
+                                     .value("url")
+                                     .toString();
+        for (const QString& address :
+             {catalog.url(library.path("master/" + masterPath.mid(QString("/Media/Master/").size()))),
+              QString("http://" + download)}) {
+            const http::Response response = catalog.send(catalog.request(address, support::Account()));
+            EXPECT_EQ(response.status, content.isEmpty() ? 404 : 200) << qPrintable(address);
+            EXPECT_EQ(response.isSuccess() ? response.body : QByteArray(), content);
+        }
+    }
 }

@@ -120,15 +120,24 @@ TEST_F(Uploads, NeedRightsOnTheLibrary)
     catalog.changeLibrary(library, {{"uploadable", true}});
     EXPECT_EQ(upload("upload", "a", "a", member), 200);
 
-    // Without the right to edit, an uploader brings the pictures of new assets but replaces nobody's.
+    // Without the right to edit, an uploader brings the pictures of the masters that they sent, and replaces nobody's.
     catalog.changeLibrary(library, {{"editable", false}});
+    EXPECT_EQ(upload("upload", "mine.jpg", "mine", member), 200);
+    EXPECT_EQ(upload("upload", "theirs.jpg", "theirs"), 200);
     for (const QString kind : {"thumbnail", "preview"}) {
-        EXPECT_EQ(upload(kind, "theirs.jpg", "theirs"), 200);
-        EXPECT_EQ(upload(kind, "mine.jpg", "mine", member), 200);
-        EXPECT_EQ(upload(kind, "theirs.jpg", "replaced", member), 403);
-        EXPECT_EQ(upload(kind, "theirs.jpg", "replaced"), 200) << "an administrator may";
+        for (const QString& name : {QString("mine.jpg.jpg"), QString("mine.jpg")}) {
+            EXPECT_EQ(upload(kind, name, "theirs"), 200) << "an administrator adds to any";
+            EXPECT_EQ(upload(kind, name, "replaced", member), 403);
+        }
+        EXPECT_EQ(upload(kind, "theirs.jpg.jpg", "planted", member), 403);
     }
-    EXPECT_EQ(contentOf(folder("Preview") + "/mine.jpg"), "mine");
+    EXPECT_EQ(upload("preview", "mine.jpg.mp4", "mine", member), 200);
+    EXPECT_EQ(upload("upload", "clip.mov", "clip", member), 200);
+    EXPECT_EQ(upload("thumbnail", "clip.mov.jpg", "clip", member), 200);
+    EXPECT_EQ(upload("thumbnail", "mine.jpg.jpg", "replaced"), 200) << "an administrator replaces any";
+    EXPECT_EQ(upload("catalog", "mine.jpg", "mine", member), 403) << "no name tells whose a catalog is";
+    EXPECT_EQ(stored("Preview"), (QStringList{"mine.jpg", "mine.jpg.jpg", "mine.jpg.mp4"}));
+    EXPECT_EQ(contentOf(folder("Preview") + "/mine.jpg.mp4"), "mine");
 }
 
 TEST_F(Uploads, OneThatIsCutOffLeavesNoMaster)

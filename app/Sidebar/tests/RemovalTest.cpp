@@ -179,4 +179,38 @@ TEST_F(Removal, TheSheetCountsDownAndCancelStopsItAfterThePageInHand)
     EXPECT_TRUE(presenter.alerts.isEmpty());
 }
 
+TEST_F(Removal, CancelStopsEmptyingTheTrashBeforeTheAssetsThatFollow)
+{
+    startWithLibrary();
+    const int trashed = AssetSweep::kPageSize + 10;
+    QList<QVariantMap> records;
+    for (int number = 0; number < trashed; ++number)
+        records << QVariantMap{{"name", QString::number(number)}, {"trash", true}};
+    catalog().addAssets(records);
+    ASSERT_EQ(count(search::Trash{}), trashed);
+
+    std::promise<void> goOn;
+    int shares = 0;
+    AssetSweep sweep = AssetSweep::emptyingTrash(catalog().library(), false);
+    sweep.step = [&, deleteAll = sweep.step](const AssetList& share) {
+        if (++shares == 2)
+            goOn.get_future().wait();
+        return deleteAll(share);
+    };
+
+    std::optional<int> code;
+    auto* sheet = new SweepWindow(sweep, {.title = "Empty Trash", .working = "Working", .itemsLeft = "%@ left"});
+    sheet->begin(&window(), [&](int ended) { code = ended; });
+    const int firstLeft = trashed - AssetSweep::kDeletionShare;
+    EXPECT_TRUE(waitUntil([&] { return findControl(sheet, formatText("%d left", firstLeft)); }));
+    savePicture(sheet, "empty-trash-countdown");
+    sheet->reject();
+    goOn.set_value();
+
+    ASSERT_TRUE(waitUntil([&] { return code.has_value(); }));
+    EXPECT_EQ(code, Sheet::Rejected);
+    EXPECT_EQ(count(search::Trash{}), trashed - 2 * AssetSweep::kDeletionShare);
+    EXPECT_TRUE(presenter.alerts.isEmpty());
+}
+
 } // namespace

@@ -18,19 +18,30 @@ Result<> AssetSweep::run(const CancelToken& cancel, const std::function<void(Pro
 {
     const SearchRequest request{.kind = search, .pageLimit = kPageSize, .useTypeFilter = false};
     std::optional<Progress> progress;
+    std::optional<qint64> lastCount;
     while (!cancel.isCancelled()) {
         const auto page = DXSearchManager::sharedManager().searchAssetWithLibrary(library, request);
         RETURN_IF_FAILED(page);
         if (cancel.isCancelled())
             break;
-        if (progress && page->totalCount >= progress->left)
+        if (lastCount && page->totalCount >= *lastCount)
             return stuck;
 
+        lastCount = page->totalCount;
         progress = Progress{page->totalCount, progress ? progress->totalCount : page->totalCount};
         report(*progress);
         if (page->totalCount == 0)
             return {};
-        RETURN_IF_FAILED(step(page->result));
+        // What is left counts down as each share is done, whether its assets went or stayed: the next page's count
+        // tells which.
+        const AssetList& assets = page->result;
+        for (qsizetype first = 0; first < assets.size(); first += shareSize) {
+            if (cancel.isCancelled())
+                return Error::cancelled();
+            const AssetList share = assets.mid(first, shareSize);
+            RETURN_IF_FAILED(step(share));
+            report({std::max<qint64>(progress->left - first - share.size(), 0), progress->totalCount});
+        }
     }
     return Error::cancelled();
 }
@@ -57,5 +68,6 @@ AssetSweep AssetSweep::emptyingTrash(const LibraryPtr& library, bool wantRemoveO
             logLine("Can't delete asset. (Trashcan) : %@", deleted.error());
         return {};
     };
-    return {library, search::Trash{}, step, clientError(ClientError::BatchFailed, "empty.trash.cant.delete")};
+    return {library, search::Trash{}, step, clientError(ClientError::BatchFailed, "empty.trash.cant.delete"),
+            kDeletionShare};
 }

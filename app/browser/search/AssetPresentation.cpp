@@ -18,6 +18,9 @@ using namespace client;
 namespace presentation {
 namespace {
 
+/// Kept in the record, but never stored: what the browser found out about the files, which holds until it looks again.
+const QStringList kFindings{QStringLiteral("online"), QStringLiteral("previewOnline")};
+
 bool awaitsMedia(const AssetPtr& asset)
 {
     return asset->isDuplicated() && asset->importStatus() != ImportStatus::Succeeded;
@@ -188,6 +191,25 @@ bool previewOnline(const AssetPtr& asset)
 void setPreviewOnline(const AssetPtr& asset, bool isOnline)
 {
     asset->setMetaValue(isOnline ? 1 : 0, u"previewOnline");
+}
+
+QVariantMap storedRecord(const AssetPtr& asset)
+{
+    QVariantMap record = asset->metaDataDictionary();
+    for (const QString& key : kFindings)
+        record.remove(key);
+    return record;
+}
+
+bool takeRecord(const AssetPtr& asset, const QVariantMap& document)
+{
+    const QVariantMap before = asset->metaDataDictionary();
+    QVariantMap record = document;
+    for (const QString& key : kFindings) {
+        if (before.contains(key))
+            record.insert(key, before.value(key));
+    }
+    return record != before && asset->setAssetDictionary(record);
 }
 
 QVariantMap vuzurozuNameSpace(const AssetPtr& asset)

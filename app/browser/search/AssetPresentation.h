@@ -42,6 +42,12 @@ void setOnline(const client::AssetPtr& asset, bool isOnline);
 bool previewOnline(const client::AssetPtr& asset);
 void setPreviewOnline(const client::AssetPtr& asset, bool isOnline);
 
+/// The asset's record as the catalog has it, without what the browser found out about its files.
+QVariantMap storedRecord(const client::AssetPtr& asset);
+/// Replaces the record by the catalog's whole document, keeping what the browser found out about the files. False, and
+/// no change, when the document is no record or holds nothing new.
+bool takeRecord(const client::AssetPtr& asset, const QVariantMap& document);
+
 // The review.
 QVariantMap vuzurozuNameSpace(const client::AssetPtr& asset);
 QString approvedBy(const client::AssetPtr& asset); ///< The reviewer's ID.

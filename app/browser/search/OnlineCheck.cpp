@@ -39,7 +39,7 @@ void report(const Findings& findings)
 }
 
 void check(const ThumbnailItemList& items, bool withPreviews, const dispatch::Recipient& recipient,
-           const CancelToken& cancel)
+           const CancelToken& cancel, bool isWholePage = true)
 {
     const auto onMain = [&](dispatch::Task task) {
         recipient.post([cancel, task = std::move(task)] {
@@ -56,7 +56,8 @@ void check(const ThumbnailItemList& items, bool withPreviews, const dispatch::Re
         }
         onMain([findings] { report(findings); });
     }
-    onMain([] { NOTI_SEARCH_ITEMS_ONLINE_CHECK_COMPLETED.post(); });
+    if (isWholePage)
+        onMain([] { NOTI_SEARCH_ITEMS_ONLINE_CHECK_COMPLETED.post(); });
 }
 
 } // namespace
@@ -65,6 +66,18 @@ OnlineCheck::OnlineCheck(QObject* parent) : QObject(parent)
 {
     NOTI_SEARCH_REQUESTED.observe(this, [this] { m_cancel.cancel(); });
     NOTI_LIBRARY_CONNECTING.observe(this, [this] { m_cancel.cancel(); });
+
+    // A duplicate has its master only once its copy ends.
+    NOTI_SEARCH_ITEMS_WORKING_STATUS_CHANGED.observe(this, [this](const ThumbnailItemList& changed) {
+        ThumbnailItemList copied = changed;
+        copied.removeIf([](const ThumbnailItemPtr& item) {
+            return item->asset()->importStatus() != client::ImportStatus::Succeeded;
+        });
+        if (!copied.isEmpty()) {
+            dispatch::background([copied, withPreviews = m_checksPreviews, recipient = dispatch::Recipient(this),
+                                  cancel = m_cancel] { check(copied, withPreviews, recipient, cancel, false); });
+        }
+    });
 
     const auto checkAgain = [this] { checkAssetsOnline(DXSearchCache::sharedCache().searchResult()); };
     auto* volumes = new VolumeWatcher(this);

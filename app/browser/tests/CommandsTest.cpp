@@ -110,6 +110,8 @@ TEST_F(Commands, ADuplicateFollowsItsOriginAndGetsItsMedia)
     EXPECT_EQ(duplicate->originID(), clips[0]->id());
     ASSERT_TRUE(waitUntil([&] { return duplicate->importStatus() == ImportStatus::Succeeded; }));
     EXPECT_EQ(contentOf(presentation::mountMasterPath(duplicate)), contentOf(scratchPath("clip.mov")));
+    EXPECT_TRUE(waitUntil([&] { return presentation::onlineString(duplicate) == "Online"; }))
+        << "It looks for the copied master";
 }
 
 TEST_F(Commands, TrashRestoreAndTheTwoQuestionsBeforeOriginalsGo)

@@ -22,7 +22,8 @@ void AssetItemModel::setItems(const ThumbnailItemList& items, bool withLoadMoreM
     m_items = items;
     m_hasMarker = withLoadMoreMarker;
     m_turnedAway.clear();
-    m_askedAgain.clear();
+    m_unpainted.clear();
+    m_isPagePainted = false;
     m_rows.clear();
     m_rows.reserve(items.size());
     for (int row = 0; row < items.size(); ++row)
@@ -68,7 +69,8 @@ QImage AssetItemModel::thumbnail(int row)
 {
     const ThumbnailItemPtr item = itemAt(row);
     QImage image = item->image();
-    m_askedAgain.remove(row);
+    m_unpainted.remove(row);
+    m_isPagePainted = true;
     if (!image.isNull() && m_hasLoadedSinceNotice)
         noticeDrawing();
     if (!image.isNull() || m_loading.contains(item.get()))
@@ -86,14 +88,21 @@ void AssetItemModel::thumbnailArrived(const ThumbnailItemPtr& item)
 {
     m_loading.remove(item.get());
     m_hasLoadedSinceNotice = true;
-    refresh({item});
-    if (m_loading.size() > kMostLoads / 2)
-        return;
-    // Those still on screen are painted, and so ask again.
-    for (const int row : std::exchange(m_turnedAway, {})) {
-        m_askedAgain << row;
+    // Its row is painted later. Until then it shows nothing, and if the thumbnail came too late for the cache, or
+    // the load was cancelled, it has still to ask again.
+    for (const int row : rowsOf({item})) {
+        m_unpainted << row;
         refreshRows(row, row);
     }
+    if (m_loading.size() <= kMostLoads / 2) {
+        // Those still on screen are painted, and so ask again.
+        for (const int row : std::exchange(m_turnedAway, {})) {
+            m_unpainted << row;
+            refreshRows(row, row);
+        }
+    }
+    // The last rows may have been scrolled away, and then nothing is painted.
+    noticeDrawing();
 }
 
 void AssetItemModel::noticeDrawing()
@@ -103,8 +112,9 @@ void AssetItemModel::noticeDrawing()
     // After the rest of this painting, in which every row on screen asks for its thumbnail.
     QTimer::singleShot(0, this, [this] {
         m_isNoticePending = false;
-        // A row that was asked to paint again has not yet asked for its thumbnail.
-        if (m_loading.isEmpty() && m_turnedAway.isEmpty() && m_askedAgain.isEmpty() &&
+        // A row that has been scrolled away is not painted again; one on screen that has not been yet will be.
+        m_unpainted.removeIf([this](int row) { return !m_isShown || !m_isShown(row); });
+        if (m_isPagePainted && m_loading.isEmpty() && m_turnedAway.isEmpty() && m_unpainted.isEmpty() &&
             std::exchange(m_hasLoadedSinceNotice, false))
             emit thumbnailsDrawn();
     });

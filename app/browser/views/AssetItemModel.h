@@ -15,6 +15,8 @@ public:
     /// The same items in the same order are only repainted, which leaves the selection and an open editor alone.
     void setItems(const ThumbnailItemList& items, bool withLoadMoreMarker = false);
     void setNamesAreEditable(bool editable) { m_namesAreEditable = editable; }
+    /// Whether a row's cell is on screen, so that it is painted when it changes. Until this is set, none is.
+    void setRowIsShown(std::function<bool(int row)> isShown) { m_isShown = std::move(isShown); }
 
     const ThumbnailItemList& items() const { return m_items; }
 
@@ -63,8 +65,10 @@ private:
     QHash<int, bool> m_awaitedFlags;
     QSet<const DXThumbnailItem*> m_loading;
     QSet<int> m_turnedAway; ///< Rows that wanted their thumbnail while the most loads were under way.
-    QSet<int> m_askedAgain; ///< Turned-away rows that were told to paint again, and have not yet asked.
+    QSet<int> m_unpainted;  ///< Rows told to paint again, since their thumbnail came or they were turned away.
+    std::function<bool(int row)> m_isShown;
     bool m_hasLoadedSinceNotice = false;
+    bool m_isPagePainted = false; ///< A new page is laid out and painted a turn later.
     bool m_isNoticePending = false;
     bool m_hasMarker = false;
     bool m_namesAreEditable = true;

@@ -20,6 +20,9 @@ void ItemViewController::setUp(QAbstractItemView* view, AssetItemModel* model, A
     m_view = view;
     m_model = model;
     model->setNamesAreEditable(m_options.namesAreEditable);
+    model->setRowIsShown([view](int row) {
+        return view->viewport()->visibleRegion().intersects(view->visualRect(view->model()->index(row, 0)));
+    });
     view->setModel(model);
     view->setItemDelegate(delegate);
     view->setDragDropMode(QAbstractItemView::DragOnly);

@@ -65,7 +65,8 @@ AnnotationPtr MediaClock::annotation(const DXFCPXMark& mark, double at, double o
                                                        .startTimecode = text(at),
                                                        .endTimecode = text(at + length),
                                                        .durationTimecode = text(length),
-                                                       .markerType = markerTypeOf(mark.kind)});
+                                                       .markerType = markerTypeOf(mark.kind),
+                                                       .isReject = mark.kind == DXFCPXMark::Kind::Reject});
 }
 
 ClipAnnotations ClipAnnotations::of(const DXFCPXAssetItem& clip, const DXAsset& asset)

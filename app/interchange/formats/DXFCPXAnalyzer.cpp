@@ -7,6 +7,8 @@
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 
+#include <QVersionNumber>
+
 #include <set>
 #include <unordered_map>
 
@@ -44,25 +46,42 @@ DXFCPXTime timeOf(xml_node node, const char* name)
     return DXFCPXTime::parse(attribute(node, name)).value_or(DXFCPXTime{});
 }
 
-/// Whether each time that the element gives can be read; an element with one that can't is passed over.
-bool hasReadableTimes(xml_node node)
+bool isMark(xml_node node)
 {
-    for (const char* name : {"start", "duration", "offset"}) {
-        if (node.attribute(name) && !DXFCPXTime::parse(attribute(node, name))) {
-            logLine("fcp xml - %@ with unreadable time %@=\"%@\" passed over", QString::fromUtf8(node.name()),
-                    QString::fromUtf8(name), attribute(node, name));
-            return false;
-        }
-    }
-    return true;
+    return isNamed(node, "marker") || isNamed(node, "keyword") || isNamed(node, "rating");
 }
 
-std::optional<DXFCPXMark> markOf(xml_node node)
+/// The elements passed over for a time that can't be read, each counted once.
+class Refusals {
+public:
+    /// Whether each time that the element gives can be read; one that can't is logged and counted. A mark lies within
+    /// its clip, so one that begins or lasts below zero is refused too.
+    bool passes(xml_node node)
+    {
+        for (const char* name : {"start", "duration", "offset"}) {
+            if (!node.attribute(name))
+                continue;
+            const auto time = DXFCPXTime::parse(attribute(node, name));
+            if (!time || (isMark(node) && time->timeValue < 0)) {
+                logLine("fcp xml - %@ with unreadable time %@=\"%@\" passed over", QString::fromUtf8(node.name()),
+                        QString::fromUtf8(name), attribute(node, name));
+                m_elements.insert(node.internal_object());
+                return false;
+            }
+        }
+        return true;
+    }
+
+    qsizetype count() const { return qsizetype(m_elements.size()); }
+
+private:
+    std::set<const void*> m_elements;
+};
+
+std::optional<DXFCPXMark> markOf(xml_node node, Refusals& refusals)
 {
     using enum DXFCPXMark::Kind;
-    if (!isNamed(node, "marker") && !isNamed(node, "keyword") && !isNamed(node, "rating"))
-        return std::nullopt;
-    if (!hasReadableTimes(node))
+    if (!isMark(node) || !refusals.passes(node))
         return std::nullopt;
     const auto start = DXFCPXTime::parse(attribute(node, "start"));
     const auto duration = DXFCPXTime::parse(attribute(node, "duration"));
@@ -71,27 +90,44 @@ std::optional<DXFCPXMark> markOf(xml_node node)
                 attribute(node, "duration"), attribute(node, "value"), attribute(node, "note"));
         return std::nullopt;
     }
-    const auto kind = isNamed(node, "marker") ? Marker : isNamed(node, "keyword") ? Keyword : Rating;
-    const bool goesByName = kind == Rating && node.attribute("name");
+    const bool isRating = isNamed(node, "rating");
+    const auto kind = isNamed(node, "marker")                ? Marker
+                      : isNamed(node, "keyword")             ? Keyword
+                      : attribute(node, "value") == "reject" ? Reject
+                                                             : Rating;
+    const bool goesByName = isRating && node.attribute("name");
     return DXFCPXMark{kind, start, *duration, attribute(node, goesByName ? "name" : "value"), attribute(node, "note")};
 }
 
-QList<DXFCPXMark> marksOf(xml_node clip)
+QList<DXFCPXMark> marksOf(xml_node clip, Refusals& refusals)
 {
     QList<DXFCPXMark> marks;
     for (const xml_node child : clip.children()) {
-        if (const auto mark = markOf(child))
+        if (const auto mark = markOf(child, refusals))
             marks << *mark;
     }
     return marks;
 }
 
-/// Nothing without an ID or a source. Since version 1.9 the source is that of a child.
-std::optional<DXFCPXAssetItem> resourceOf(xml_node asset)
+/// Where the document's assets name their files.
+enum class Sources {
+    Own,       ///< Before version 1.9, and in a document that gives no version: in their own "src".
+    MediaReps, ///< From 1.9 on: in their "original-media" representation, and nowhere else.
+};
+
+Sources sourcesOf(xml_node root)
+{
+    static const QVersionNumber kFirstWithMediaReps(1, 9);
+    const QVersionNumber version = QVersionNumber::fromString(attribute(root, "version"));
+    return version >= kFirstWithMediaReps ? Sources::MediaReps : Sources::Own;
+}
+
+/// Nothing without an ID or a source.
+std::optional<DXFCPXAssetItem> resourceOf(xml_node asset, Sources sources, Refusals& refusals)
 {
     const xml_node holder =
-        asset.attribute("src") ? asset : asset.find_child_by_attribute("media-rep", "kind", "original-media");
-    if (!asset.attribute("id") || !holder.attribute("src") || !hasReadableTimes(asset))
+        sources == Sources::Own ? asset : asset.find_child_by_attribute("media-rep", "kind", "original-media");
+    if (!asset.attribute("id") || !holder.attribute("src") || !refusals.passes(asset))
         return std::nullopt;
     return DXFCPXAssetItem{.assetID = attribute(asset, "id"),
                            .name = attribute(asset, "name"),
@@ -164,6 +200,7 @@ public:
         }
         if (m_result.fcpEventItems.isEmpty())
             return refusal("fcp xml - /fcpxml/library/event not found");
+        m_result.refusedCount = m_refusals.count();
         return std::move(m_result);
     }
 
@@ -178,7 +215,7 @@ private:
     void readResources(xml_node resources)
     {
         for (const xml_node asset : resources.children("asset")) {
-            const auto resource = resourceOf(asset);
+            const auto resource = resourceOf(asset, sourcesOf(resources.parent()), m_refusals);
             if (resource && hasAll(asset, {"name", "uid", "start", "duration"}))
                 m_resources.try_emplace(resource->assetID, *resource);
         }
@@ -210,7 +247,7 @@ private:
                 readSyncClip(child);
             } else if (isClip(child)) {
                 if (auto item = namedClip(child, Reference::OwnElseFirstChild)) {
-                    item->annotations = marksOf(child);
+                    item->annotations = marksOf(child, m_refusals);
                     add(*item);
                 }
             } else if (isNamed(child, "project")) {
@@ -226,7 +263,7 @@ private:
     void readMulticamClip(xml_node element)
     {
         const auto media = m_multicams.find(attribute(element, "ref"));
-        if (media == m_multicams.end() || !hasReadableTimes(element))
+        if (media == m_multicams.end() || !m_refusals.passes(element))
             return;
         DXFCPXMulticamItem& multicam = m_result.fcpMulticamItems[media->second.index];
         multicam.eventUID = currentEvent().eventUUID;
@@ -246,7 +283,7 @@ private:
     void readSyncClip(xml_node element)
     {
         const QString name = attribute(element, "name");
-        if (!hasReadableTimes(element))
+        if (!m_refusals.passes(element))
             return;
         if (!m_syncClips.emplace(currentEvent().eventUUID, name.normalized(QString::NormalizationForm_C)).second)
             return;
@@ -256,7 +293,7 @@ private:
 
         const xml_node first = element.find_child([](xml_node node) { return isClip(node) || isNamed(node, "spine"); });
         for (const xml_node primary : (isNamed(first, "spine") ? first : element).children()) {
-            if (!isClip(primary) || !hasReadableTimes(primary))
+            if (!isClip(primary) || !m_refusals.passes(primary))
                 continue;
             for (const xml_node connected : primary.children()) {
                 if (auto item = isClip(connected) ? namedClip(connected, Reference::OwnElseLastChild) : std::nullopt) {
@@ -275,7 +312,7 @@ private:
     /// The clip under the name of its resource.
     std::optional<DXFCPXAssetItem> clip(xml_node element, Reference rule, const char* missingLogLine)
     {
-        if (!hasReadableTimes(element))
+        if (!m_refusals.passes(element))
             return std::nullopt;
         const auto resource = m_resources.find(referenceOf(element, rule));
         if (resource == m_resources.end()) {
@@ -316,7 +353,7 @@ private:
         item.multicamName = multicam.multicamName;
         item.multicamUID = multicam.multicamUUID;
         item.multicamStart = timeOf(element, "start");
-        item.annotations = marksOf(element);
+        item.annotations = marksOf(element, m_refusals);
         multicam.assetClipItems << m_result.fcpAssetClipItems.size();
         add(item);
     }
@@ -334,6 +371,7 @@ private:
     std::unordered_map<QString, DXFCPXAssetItem> m_resources;
     std::unordered_map<QString, MulticamMedia> m_multicams;
     std::set<std::pair<QString, QString>> m_syncClips; ///< By event and name.
+    Refusals m_refusals;
     bool m_stopped = false;
 };
 
@@ -365,8 +403,9 @@ Result<QList<DXFCPXAssetItem>> DXFCPXAnalyzer::fcpAssetItemsWithXML(const QByteA
         return refusal("fcp xml - /fcpxml/resources/asset not found");
 
     QList<DXFCPXAssetItem> items;
+    Refusals refusals;
     for (const xml_node asset : resources.children("asset")) {
-        const auto resource = resourceOf(asset);
+        const auto resource = resourceOf(asset, sourcesOf(document.child("fcpxml")), refusals);
         if (!resource)
             continue;
         items << *resource;
@@ -381,14 +420,15 @@ Result<DXFCPXAssetItem> DXFCPXAnalyzer::firstClipWithXML(const QByteArray& text)
     pugi::xml_document document;
     if (!xml::parse(document, text))
         return refusal("Application information xml is not valid");
+    Refusals refusals;
     for (const char* kind : {"asset-clip", "clip"}) {
         if (const xml_node clip = document.find_node([kind](xml_node node) { return isNamed(node, kind); })) {
-            if (!hasReadableTimes(clip))
+            if (!refusals.passes(clip))
                 return refusal("asset-clip or clip has an unreadable time");
             return DXFCPXAssetItem{.name = attribute(clip, "name"),
                                    .start = timeOf(clip, "start"),
                                    .duration = timeOf(clip, "duration"),
-                                   .annotations = marksOf(clip)};
+                                   .annotations = marksOf(clip, refusals)};
         }
     }
     return refusal("asset-clip or clip count is nil");

@@ -78,6 +78,7 @@ struct DXFCPXAnalyzer {
     QList<DXFCPXAssetItem> fcpAssetClipItems;
     QList<DXFCPXMulticamItem> fcpMulticamItems;
     qsizetype projectClipCount = 0; ///< The clips inside the events' projects, which are not imported.
+    qsizetype refusedCount = 0;     ///< The elements passed over because a time of theirs can't be read.
 
     /// Told each item's path and how many there are so far. False ends the analysis with what it has.
     using AnalyzingHandler = std::function<bool(const QString& path, qsizetype count)>;
@@ -88,7 +89,8 @@ struct DXFCPXAnalyzer {
     /// The identifier in the settings of the bundle that the document names.
     static Result<QString> analyzeLibraryIDWithFCPXML(const QByteArray& text);
 
-    /// Only the resources that have an ID and a source, of any FCPXML document. Fails when it has none at all.
+    /// Only the resources that have an ID and a source, of any FCPXML document: from version 1.9 on the source is that
+    /// of the original media's representation, before it the asset's own. Fails when it has no asset at all.
     static Result<QList<DXFCPXAssetItem>> fcpAssetItemsWithXML(const QByteArray& text,
                                                                const AnalyzingHandler& handler = {});
 

@@ -77,6 +77,27 @@ void addKeywordRanges(const QStringList& tags, DXFCPXClip& clip, const OptionalT
         addKeywordRanges(tags, clip, start, timeOfMilliseconds(*facts.durationMilliseconds));
 }
 
+/// The tags that no keyword range among the annotations gives over the whole medium already. A range that came from
+/// the editor is kept as a tag too, and the editor would list such a keyword twice. Within a frame is whole enough,
+/// as the medium's length is that of its longest track.
+QStringList tagsWithoutRanges(const Medium& medium, const MediaFacts& facts, const DXFCPXTime& frame)
+{
+    if (!facts.durationMilliseconds || frame.timeValue < 1 || frame.timeScale < 1)
+        return medium.keywords;
+    const double wholeLength = *facts.durationMilliseconds / 1000 - std::max(frame.seconds(), 0.001);
+    QStringList ranged;
+    for (const client::AnnotationPtr& annotation : medium.annotations) {
+        if (annotation->markerType != MarkerType::KeywordRange || annotation->startFrame != 0 ||
+            (frame * annotation->duration).seconds() < wholeLength)
+            continue;
+        for (const QString& keyword : annotation->comment.split(','))
+            ranged << keyword.trimmed();
+    }
+    QStringList tags = medium.keywords;
+    tags.removeIf([&](const QString& tag) { return !tag.trimmed().isEmpty() && ranged.contains(tag.trimmed()); });
+    return tags;
+}
+
 /// The roles, note and studio fields that the catalog keeps for the editor.
 void addEditorMetadata(const QVariantMap& fcpx, DXFCPXClip& clip)
 {
@@ -142,7 +163,7 @@ DXFCPXClip DXFCPXXML::addVideoWithURL(const Medium& medium, const MediaFacts& fa
                  .sourceChannels = firstChannels(facts.audio[track - 1].channels.value_or(0))});
         }
     }
-    addKeywordRanges(medium.keywords, clip, timing.start, facts);
+    addKeywordRanges(tagsWithoutRanges(medium, facts, timing.frameDuration), clip, timing.start, facts);
     addAnnotations(medium.annotations, clip, timing.start, timing.frameDuration);
     return clip;
 }
@@ -163,9 +184,10 @@ DXFCPXClip DXFCPXXML::addAudioWithURL(const Medium& medium, const MediaFacts& fa
                                             .sourceChannels = {channel}});
         }
     }
-    addKeywordRanges(medium.keywords, clip, clip.start, facts);
+    const DXFCPXTime sample{1, track.sampleRate.value_or(0)};
+    addKeywordRanges(tagsWithoutRanges(medium, facts, sample), clip, clip.start, facts);
     if (track.sampleRate)
-        addAnnotations(medium.annotations, clip, clip.start, {1, *track.sampleRate});
+        addAnnotations(medium.annotations, clip, clip.start, sample);
     return clip;
 }
 
@@ -217,13 +239,17 @@ void DXFCPXXML::addAnnotations(const client::AnnotationList& annotations, DXFCPX
             clip.marks.push_back({Kind::Marker, start, frameDuration, annotation->comment, annotation->note});
             break;
         case MarkerType::KeywordRange: {
-            const QStringList keywords = annotation->comment.split(',');
+            // Trimmed, or "a, b" from the editor would come back to it as "a,  b" with a keyword " b".
+            QStringList keywords = annotation->comment.split(',');
+            for (QString& keyword : keywords)
+                keyword = keyword.trimmed();
             m_event.addKeywordCollection(keywords);
             clip.marks.push_back({Kind::Keyword, start, length, keywords.join(", "), annotation->note});
             break;
         }
         case MarkerType::Favorite:
-            clip.marks.push_back({Kind::Rating, start, length, annotation->comment, annotation->note});
+            clip.marks.push_back({annotation->isReject ? Kind::Reject : Kind::Rating, start, length,
+                                  annotation->comment, annotation->note});
             break;
         }
     }

@@ -117,11 +117,12 @@ void DXFCPXVideo::xmlNode(pugi::xml_node parent) const
 
 void DXFCPXMark::xmlNode(pugi::xml_node parent) const
 {
-    const bool isRating = kind == Kind::Rating;
+    const bool isRating = kind == Kind::Rating || kind == Kind::Reject;
     const pugi::xml_node node = parent.append_child(isRating ? "rating" : kind == Kind::Marker ? "marker" : "keyword");
     setAttributeIfAny(node, "start", textOf(start));
     setAttribute(node, "duration", duration.stringValue());
-    setAttribute(node, "value", isRating ? QStringLiteral("favorite") : text);
+    const QString ratingValue = kind == Kind::Reject ? QStringLiteral("reject") : QStringLiteral("favorite");
+    setAttribute(node, "value", isRating ? ratingValue : text);
     if (isRating)
         setAttribute(node, "name", text);
     setAttributeIfAny(node, "note", note);

@@ -75,9 +75,14 @@ struct DXFCPXVideo {
     void xmlNode(pugi::xml_node parent) const;
 };
 
-/// A marker, a keyword range or a favorite, as written and as read.
+/// A marker, a keyword range, a favorite or a reject, as written and as read.
 struct DXFCPXMark {
-    enum class Kind { Marker, Keyword, Rating };
+    enum class Kind {
+        Marker,
+        Keyword,
+        Rating, ///< A favorite.
+        Reject, ///< A rating whose value is "reject".
+    };
 
     Kind kind = Kind::Marker;
     OptionalTime start;

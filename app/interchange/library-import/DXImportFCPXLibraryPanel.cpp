@@ -66,13 +66,29 @@ void DXImportFCPXLibraryPanel::becomeReady()
 {
     const bool isKnown = m_import->isExistFCPXLibrary();
     const DXFCPXAnalyzer& analysis = m_import->analysis();
-    // Importing would seem to succeed, and yet bring no clip at all.
-    const bool hasOnlyProjectClips = analysis.fcpAssetClipItems.isEmpty() && analysis.projectClipCount > 0;
-    setSubtitle(LocalizedString(hasOnlyProjectClips ? "fcpxlibrary.import.desc.projects.only"
-                                : isKnown           ? "fcpxlibrary.import.desc.duplicated"
-                                                    : "fcpxlibrary.import.desc.new",
-                                analysis.fcpLibraryItem.libraryName));
-    m_replaceDuplicatedMedia->setVisible(isKnown);
+    const QString& name = analysis.fcpLibraryItem.libraryName;
+    const qsizetype clipCount = analysis.fcpAssetClipItems.size();
+    const qsizetype knownCount = m_import->duplicateCount();
+    // Each says what Import will really add, so that an import that brings no clip is no surprise.
+    if (clipCount == 0) {
+        setSubtitle(LocalizedString(analysis.projectClipCount > 0 ? "fcpxlibrary.import.desc.projects.only"
+                                                                  : "fcpxlibrary.import.desc.events.only",
+                                    name));
+    } else if (knownCount == clipCount) {
+        setSubtitle(LocalizedString("fcpxlibrary.import.desc.all.known", name));
+    } else if (knownCount > 0) {
+        setSubtitle(LocalizedString("fcpxlibrary.import.desc.some.known", name, decimalString(clipCount - knownCount),
+                                    decimalString(clipCount)));
+    } else {
+        setSubtitle(
+            LocalizedString(isKnown ? "fcpxlibrary.import.desc.duplicated" : "fcpxlibrary.import.desc.new", name));
+    }
+    if (analysis.refusedCount > 0) {
+        showProblem(analysis.refusedCount == 1
+                        ? LocalizedString("fcpxlibrary.import.refused.one")
+                        : LocalizedString("fcpxlibrary.import.refused.many", decimalString(analysis.refusedCount)));
+    }
+    m_replaceDuplicatedMedia->setVisible(isKnown && knownCount > 0); // Else there is nothing to replace.
     m_browser->setAnalysis(analysis);
     endProgress();
 }

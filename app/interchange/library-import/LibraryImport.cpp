@@ -46,14 +46,17 @@ QStringList identityOf(const QVariantMap& record)
                     record["fcpx_multicam_name"].toString(), record["fcpx_multicam_uid"].toString());
 }
 
-Result<AssetList> assetsOfEvent(const LibraryPtr& library, const QString& eventUID)
+/// Those of the event in this editor's library only: a copy of a library keeps the identifiers of its events, and
+/// its clips are no less new for that.
+Result<AssetList> assetsOfEvent(const LibraryPtr& library, const QString& libraryUID, const QString& eventUID)
 {
     const auto equals = [](const char* key, const QVariant& value) {
         return Predicate::compare(key, Predicate::Operator::Equal, value);
     };
-    const Predicate imported = Predicate::allOf(
-        {equals("fcpx_event", eventUID), equals("isfcpxlibrary", true), equals("trash", false),
-         equals("importtype", int(ImportType::Reference)), equals("importstatus", int(ImportStatus::Succeeded))});
+    const Predicate imported = Predicate::allOf({equals("fcpx_library", libraryUID), equals("fcpx_event", eventUID),
+                                                 equals("isfcpxlibrary", true), equals("trash", false),
+                                                 equals("importtype", int(ImportType::Reference)),
+                                                 equals("importstatus", int(ImportStatus::Succeeded))});
     // The order must be a strict one, or an asset could slip between two pages.
     SearchRequest request{.kind = search::QueryText{imported.predicateFormat(), "_id"}, .pageLimit = kSearchPageSize};
     for (AssetList assets;; ++request.pageIndex) {
@@ -105,7 +108,7 @@ Result<> LibraryImport::checkDuplicatedMedia(const CancelToken& cancel, const Pr
             return Error::cancelled();
         if (event.assetClipItems.isEmpty())
             continue;
-        const auto assets = assetsOfEvent(m_library, event.eventUUID);
+        const auto assets = assetsOfEvent(m_library, m_analysis.fcpLibraryItem.libraryUUID, event.eventUUID);
         RETURN_IF_FAILED(assets);
         for (const AssetPtr& asset : *assets) {
             if (const QStringList key = identityOf(asset->metaDataDictionary()); !m_duplicateIDs.contains(key))
@@ -114,6 +117,13 @@ Result<> LibraryImport::checkDuplicatedMedia(const CancelToken& cancel, const Pr
         progress(m_analysis.fcpAssetClipItems[event.assetClipItems.last()], event.assetClipItems.last() + 1);
     }
     return {};
+}
+
+qsizetype LibraryImport::duplicateCount() const
+{
+    return std::ranges::count_if(m_analysis.fcpAssetClipItems, [this](const DXFCPXAssetItem& clip) {
+        return m_duplicateIDs.contains(identityOf(clip));
+    });
 }
 
 Result<LibraryImport::Outcome> LibraryImport::importXMLFromFCPX(bool replaceAsset, const CancelToken& cancel,

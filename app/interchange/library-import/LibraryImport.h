@@ -29,6 +29,9 @@ public:
     /// Finds the clips that the catalog already holds. It must have succeeded before `importXMLFromFCPX`.
     Result<> checkDuplicatedMedia(const CancelToken& cancel, const Progress& progress);
 
+    /// How many clips of the document the catalog holds, as the check found.
+    qsizetype duplicateCount() const;
+
     /// Those clips are left alone, or with `replaceAsset` get the document's names and annotations. It fails only when
     /// it can't begin: a clip that fails is counted, and the others go on.
     Result<Outcome> importXMLFromFCPX(bool replaceAsset, const CancelToken& cancel, const Progress& progress);

@@ -1,6 +1,7 @@
 #include "app/Sidebar/model/SidebarHooks.h"
 #include "app/Utils/Notifications.h"
 #include "app/Utils/PasteboardTypes.h"
+#include "app/browser/search/ContentActions.h"
 #include "app/browser/search/DXSearchCache.h"
 #include "app/interchange/FCPXInfoPopup.h"
 #include "app/interchange/formats/Xml.h"
@@ -45,10 +46,11 @@ protected:
     }
 
     /// A library of one event. The medium "r4" is offline.
-    static QByteArray document(const QString& clips, const QString& bundlePath = "Show.fcpbundle")
+    static QByteArray document(const QString& clips, const QString& bundlePath = "Show.fcpbundle",
+                               const QString& libraryID = "LIB")
     {
         const QString bundle = makeFolder(bundlePath);
-        required(plist::write(bundle + "/Settings.plist", QVariantMap{{"libraryID", "LIB"}}));
+        required(plist::write(bundle + "/Settings.plist", QVariantMap{{"libraryID", libraryID}}));
         QString assets;
         for (const QString id : {"r1", "r2", "r3", "r4"}) {
             assets += QString(R"(<asset id="%1" name="%1" uid="U%1" start="0s" duration="2s" src="%2"/>)")
@@ -107,7 +109,11 @@ protected:
         const auto found =
             DXSearchManager::sharedManager().searchAnnotationInAsset(assetsByName().value(name), library());
         for (const AnnotationPtr& item : found->annotations)
-            lines << QString("%1 %2@%3").arg(int(item->markerType)).arg(item->comment).arg(item->startFrame);
+            lines << QString("%1%2 %3@%4")
+                         .arg(int(item->markerType))
+                         .arg(item->isReject ? "r" : "")
+                         .arg(item->comment)
+                         .arg(item->startFrame);
         lines.sort();
         return lines;
     }
@@ -128,7 +134,7 @@ TEST_F(LibraryImporting, ImportsOnceAndRemovalLeavesTheMedia)
     const auto assets = assetsByName();
     ASSERT_THAT(assets.keys(), ElementsAre("Beach", "r2", "r3"));
     EXPECT_THAT(assets.value("Beach")->tags(), ElementsAre("sun", "sea"));
-    EXPECT_THAT(annotationsOf("Beach"), ElementsAre("1 sun, sea@0", "2 reject@25"));
+    EXPECT_THAT(annotationsOf("Beach"), ElementsAre("1 sun, sea@0", "2r reject@25"));
     EXPECT_THAT(annotationsOf("r2"), ElementsAre("0 Laugh@30"));
     EXPECT_THAT(annotationsOf("r3"), ElementsAre("0 Laugh@5"));
     ASSERT_TRUE(assets.value("r3")->fcpxMulticam());
@@ -184,6 +190,34 @@ TEST_F(LibraryImporting, ALaterImportFollowsTheLibraryAndReplacesOnlyWhenAsked)
     EXPECT_EQ(assets.value("Recorder")->fcpxMulticam(), syncClips.first());
 }
 
+TEST_F(LibraryImporting, RatingsAndWholeClipKeywordsGoBackToTheEditorAsTheyCame)
+{
+    importDocument(
+        document(QString(kPlainClip)
+                     .replace("</asset-clip>",
+                              R"(<rating start="0s" duration="1s" value="favorite" name="Opening"/></asset-clip>)")));
+    const AssetPtr beach = assetsByName().value("Beach");
+    ASSERT_TRUE(beach);
+    EXPECT_THAT(annotationsOf("Beach"), ElementsAre("1 sun, sea@0", "2 Opening@0", "2r reject@25"));
+
+    const QString path = scratchPath("Beach.fcpxml");
+    presenter.willChoose({path});
+    content::handOff(content::HandOff::ExportFCPXML, {beach}, false);
+    ASSERT_TRUE(waitUntil([&] { return files::exists(path); }));
+    pugi::xml_document exported;
+    ASSERT_OK(xml::parse(exported, contentOf(path)));
+    const auto all = [&](const char* expression) {
+        QStringList found;
+        for (const pugi::xpath_node& node : exported.select_nodes(expression))
+            found << QString::fromUtf8(node.attribute().value());
+        found.sort();
+        return found;
+    };
+    EXPECT_THAT(all("//asset-clip/keyword/@value"), ElementsAre("sun, sea"));
+    EXPECT_THAT(all("//asset-clip/rating[@value='reject']/@duration"), ElementsAre("25000/25000s"));
+    EXPECT_THAT(all("//asset-clip/rating[@value='favorite']/@name"), ElementsAre("Opening"));
+}
+
 TEST_F(LibraryImporting, AnAngleTakesNoTagFromAPlainClipOfItsFile)
 {
     // The plain clip comes first, and tags the file that the angle "A" shares with it.
@@ -210,6 +244,47 @@ TEST_F(LibraryImporting, SaysWhenEveryClipLiesInAProject)
     confirm(panel);
     EXPECT_TRUE(library()->fcpxLibraryWithID("LIB"));
     EXPECT_TRUE(assetsByName().isEmpty());
+}
+
+TEST_F(LibraryImporting, SaysWhatItWillAddAndWhatItLeavesOut)
+{
+    const QString clips = kPlainClip + kMulticam;
+    importDocument(document(clips));
+    const QString unreadable = R"(<asset-clip name="Lost take" ref="r4"><marker start="-1s" duration="1/25s"
+        value="before the clip"/></asset-clip><asset-clip name="Bad" ref="r1" start="1/0s"/>)";
+    const struct {
+        QByteArray text;
+        QString description;
+        QString problem;
+        const char* picture = nullptr;
+    } cases[] = {
+        {document(clips), LocalizedString("fcpxlibrary.import.desc.all.known", "Show")},
+        {document(clips + unreadable), LocalizedString("fcpxlibrary.import.desc.some.known", "Show", 1, 4),
+         LocalizedString("fcpxlibrary.import.refused.many", 2), "interchange-import-left-out"},
+        {document(R"(<title name="Caption" ref="r9" duration="2s"/><ref-clip name="Compound" ref="r8" duration="2s"/>
+             <project name="Empty"><sequence><spine/></sequence></project>)"),
+         LocalizedString("fcpxlibrary.import.desc.events.only", "Show"),
+         {},
+         "interchange-import-events-only"},
+    };
+    for (const auto& [text, description, problem, picture] : cases) {
+        EXPECT_TRUE(sidebar::dragFCPXXMLInFCPXLibraries(*dragOf(text)));
+        const QPointer<Sheet> panel = readyPanel();
+        EXPECT_TRUE(findControl<QLabel>(panel, description)) << qPrintable(description);
+        if (!problem.isEmpty())
+            EXPECT_TRUE(findControl<QLabel>(panel, problem)) << qPrintable(problem);
+        if (picture)
+            savePicture(panel, picture);
+        click(panel, "Cancel");
+        ASSERT_TRUE(waitUntil([&] { return !panel; }));
+    }
+
+    // A copy of the library keeps the identifiers of its events, and its clips are still new to the catalog.
+    importDocument(document(clips, "Copy.fcpbundle", "COPY"));
+    const auto assets = assetsByName();
+    EXPECT_EQ(assets.size(), 6);
+    EXPECT_EQ(std::ranges::count_if(assets, [](const AssetPtr& asset) { return asset->fcpxLibrary()->id() == "COPY"; }),
+              3);
 }
 
 TEST_F(LibraryImporting, ShowsTheClipsAndGoesOnPastAnOfflineOne)

@@ -341,3 +341,22 @@ TEST_F(LiveFolders, ARemoteRequestScansOnlyAFileOfTheFolderItself)
     settle();
     EXPECT_EQ(catalogued().keys(), QStringList{"live/asked for.txt"});
 }
+
+TEST_F(LiveFolders, ALinkThatLeadsOutOfTheFolderIsLeftOut)
+{
+    startWithLibrary();
+    const QString secret = makeFile("elsewhere/secret.txt");
+    ASSERT_OK(files::makeLink(scratchPath("live/sneaky.mov"), secret));
+    ASSERT_OK(files::makeLink(scratchPath("live/near.txt"), makeFile("live/inside.txt")));
+    const LiveFolderPtr root = add(scratchPath("live"));
+    const QStringList inside{"live/inside.txt", "live/near.txt"};
+    EXPECT_EQ(catalogued().keys(), inside);
+
+    // Nor does a scan of that one file take it.
+    LiveFolderRegistry& registry = library()->liveFolderRegistry();
+    EXPECT_OK(
+        await([&](auto done) { registry.requestManualScanForLiveFolder(root->id(), "sneaky.mov", nullptr, done); }));
+    ASSERT_TRUE(waitUntil([&] { return service().isAllScanCompleted(); }));
+    settle();
+    EXPECT_EQ(catalogued().keys(), inside);
+}

@@ -33,7 +33,7 @@ JobWatcher::Report inquire(const AssetPtr& asset, bool withRecord)
     if (const LibraryPtr library = DXAppData::sharedData().currentLibrary(); withRecord && library) {
         if (const auto stored = DXSearchManager::sharedManager().searchAssetWithLibrary(library, asset->id());
             stored && *stored)
-            report.record = (*stored)->assetDictionary();
+            report.record = (*stored)->metaDataDictionary(); // the whole document, with the keys that no field has
     }
     return report;
 }
@@ -45,6 +45,7 @@ void JobWatcher::setAsset(const AssetPtr& asset)
     const bool isNew = std::exchange(m_asset, asset) != asset;
     if (isNew) {
         m_wasBusy = false;
+        m_isRecordWanted = false;
         emit assetChanged();
     }
     poll(true, isNew);
@@ -62,16 +63,21 @@ void JobWatcher::poll(bool mustAskAgain, bool withRecord)
     const int pollCount = ++m_pollCount;
     if (!m_asset)
         return;
+    // A poll that replaces one still on its way asks for what that one asked for.
+    withRecord = withRecord || m_isRecordWanted;
+    m_isRecordWanted = withRecord;
 
     // An edit made here while the record is on its way is newer than the record.
-    const QVariantMap before = withRecord ? m_asset->assetDictionary() : QVariantMap();
+    const QVariantMap before = withRecord ? presentation::storedRecord(m_asset) : QVariantMap();
     m_polls.run(
         this, [asset = m_asset, withRecord] { return inquire(asset, withRecord); },
         [this, pollCount, mustAskAgain, before](const Report& report) {
             if (pollCount != m_pollCount)
                 return;
-            if (report.record)
+            if (report.record) {
+                m_isRecordWanted = false;
                 takeRecord(*report.record, before);
+            }
             // Only ever raised: old jobs are purged, and their previews stay.
             if (report.preview.job == JobStatus::Done)
                 m_asset->setHasPreview(true);
@@ -94,8 +100,7 @@ void JobWatcher::takeRecord(const QVariantMap& record, const QVariantMap& before
     batch::editQueue(library).run(
         this,
         [asset = m_asset, record, before] {
-            const QVariantMap now = asset->assetDictionary();
-            return now == before && record != now && asset->setAssetDictionary(record);
+            return presentation::storedRecord(asset) == before && presentation::takeRecord(asset, record);
         },
         [asset = m_asset](bool taken) {
             const SearchResultPtr page = DXSearchCache::sharedCache().searchResult();

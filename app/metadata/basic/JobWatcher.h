@@ -42,6 +42,7 @@ private:
     client::AssetPtr m_asset;
     int m_pollCount = 0;
     bool m_wasBusy = false;
+    bool m_isRecordWanted = false;
     Timer m_timer;
     dispatch::Queue m_polls;
 };

@@ -1,5 +1,8 @@
+#include "app/Utils/DXAssetUtil.h"
 #include "app/Utils/Preferences.h"
 #include "app/browser/DXContentViewController.h"
+#include "app/browser/search/AssetChanges.h"
+#include "app/browser/search/AssetPresentation.h"
 #include "app/browser/search/ContentActions.h"
 #include "app/browser/search/DXSearchCache.h"
 #include "app/browser/search/DXThumbnailItem.h"
@@ -14,7 +17,9 @@
 #include "app/metadata/tests/Gestures.h"
 #include "catalog-client/core/AssetOperations.h"
 #include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXSearchManager.h"
+#include "controls/DXSlateLabel.h"
 #include "controls/DXSlateTokenField.h"
 #include "metadata-kit/DXMetaNameSpace.h"
 #include "platform/Files.h"
@@ -281,6 +286,67 @@ TEST_F(Inspector, ShowsWhatAnotherProgramChangedOnceTheAssetIsChosen)
         << tags->tokens().join(',').toStdString();
     EXPECT_EQ(content::selectedItems().first()->asset()->tags(), QStringList{"approved"})
         << "The page keeps the old one";
+}
+
+TEST_F(Inspector, ARecordReadAgainKeepsEveryFactOfTheView)
+{
+    const AssetPtr clip = catalog().importFiles({testmedia::makeClip("Harbour.mov")}).first();
+    const AssetPtr other = catalog().addAsset({{"name", "other"}});
+    ASSERT_OK(AssetOperations(catalog().library())
+                  .updateAssets({clip}, QVariantMap{{"importdisklabel", "CARD 7"},
+                                                    {"importvolume", "/media/card7"},
+                                                    {"importfrompath", "/media/card7/DCIM/Harbour.mov"},
+                                                    {"haspreview", true}}));
+    list(2);
+    // The page's copy, which a search made meanwhile replaces.
+    const auto shown = [&] { return DXSearchCache::sharedCache().searchResult()->assetWithAssetID(clip->id()); };
+    const QString mediaLine = DXAssetUtil::mediaInfoFromAsset(shown());
+    ASSERT_FALSE(mediaLine.isEmpty());
+    ASSERT_FALSE(DXAssetUtil::durationFromAsset(shown()).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return presentation::online(shown()) == presentation::Online::Yes; }));
+    const auto fact = [&](const QString& name) {
+        const auto labels = inspector()->findChildren<DXSlateLabel*>();
+        const auto value = std::ranges::find_if(labels, [&](auto* label) { return label->accessibleName() == name; });
+        return value == labels.end() ? QString("(none)") : (*value)->text();
+    };
+
+    // Each changes the stored record, so that the next read differs from the page's copy and replaces it.
+    struct Edit {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool(const AssetPtr&)> isShown;
+    };
+    const std::vector<Edit> edits{
+        {"a rating in the list", [&] { changes::setRating(content::selectedItems(), 4); },
+         [](const AssetPtr& asset) { return asset->rating() == 4; }},
+        {"a flag", [&] { changes::toggleFlag(content::selectedItems()); },
+         [](const AssetPtr& asset) { return asset->flagged(); }},
+        {"another program",
+         [&] {
+             const AssetPtr elsewhere = DXAsset::assetWithDictionary(shown()->metaDataDictionary());
+             ASSERT_OK(AssetOperations(catalog().library()).updateAssets({elsewhere}, QVariantMap{{"rating", 1}}));
+         },
+         [](const AssetPtr&) { return true; }},
+    };
+    for (const auto& [edit, make, isShown] : edits) {
+        SCOPED_TRACE(edit);
+        select({clip});
+        make();
+        ASSERT_TRUE(waitUntil([&] { return isShown(shown()); }));
+        select({other});
+        select({clip});
+        const QDateTime changed = DXCorvixUtil::dateFromNumber(stored(clip, "updatedate"));
+        ASSERT_TRUE(waitUntil([&] { return shown()->updateDate() == changed; }));
+        settle();
+        const AssetPtr asset = shown();
+        EXPECT_EQ(fact("Disk label"), "CARD 7");
+        EXPECT_EQ(fact("Volume"), "/media/card7");
+        EXPECT_EQ(asset->importFromPath(), "/media/card7/DCIM/Harbour.mov");
+        EXPECT_EQ(DXAssetUtil::mediaInfoFromAsset(asset), mediaLine);
+        EXPECT_FALSE(DXAssetUtil::durationFromAsset(asset).isEmpty());
+        EXPECT_TRUE(asset->hasPreview()) << "Sharing to a review service needs it";
+        EXPECT_EQ(presentation::onlineString(asset), "Online");
+    }
 }
 
 TEST_F(Inspector, SelectingMendsOldRecords)

@@ -120,9 +120,16 @@ TEST(AssetRecord, LocatesItsMedia)
 TEST(AnnotationRecord, SurvivesTheClipboard)
 {
     EXPECT_FALSE(DXAnnotation::annotationWithDictionary({{"_id", "a"}}));
-    const AnnotationPtr annotation = DXAnnotation::annotationWithDictionary(
-        {{"_id", "a"}, {"assetid", "b"}, {"comment", "é\n"}, {"colorlabel", 3}, {"createdate", 20210301134506789LL}});
+    const AnnotationPtr annotation = DXAnnotation::annotationWithDictionary({{"_id", "a"},
+                                                                             {"assetid", "b"},
+                                                                             {"comment", "é\n"},
+                                                                             {"colorlabel", 3},
+                                                                             {"createdate", 20210301134506789LL},
+                                                                             {"markertype", 2},
+                                                                             {"reject", true}});
     EXPECT_EQ(annotation->duration, -1);
+    EXPECT_TRUE(annotation->isReject);
+    EXPECT_EQ(annotation->annotationDictionary()->value("reject"), true);
 
     const AnnotationList pasted = DXAnnotation::unarchive(DXAnnotation::archive({annotation}));
     ASSERT_EQ(pasted.size(), 1);

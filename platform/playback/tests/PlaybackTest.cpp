@@ -93,21 +93,45 @@ INSTANTIATE_TEST_SUITE_P(Playback, EveryFormat,
 
 TEST_F(Playback, WhileItPlaysThePositionNamesTheFrameOnScreen)
 {
-    for (const Clip& clip : {Clip{.frames = 100}, Clip{.rate = "30000/1001", .frames = 100}}) {
+    struct Case {
+        Clip clip;
+        bool busyWindow = false; ///< now and then late to take a picture, as a window that draws much else
+    };
+    for (const auto& [clip, busyWindow] : {Case{{.frames = 100}}, Case{{.rate = "30000/1001", .frames = 100}},
+                                           Case{{.rate = "30000/1001", .frames = 100}, true}}) {
+        const std::string name = clip.rate.toStdString() + (busyWindow ? ", busy" : "");
         ASSERT_TRUE(load(makeNumberedClip("count.mp4", clip)));
         ASSERT_TRUE(restsOn(0));
         std::vector<std::pair<int, qint64>> wrong;
-        int shown = 0;
+        QSet<int> shown;
+        int onScreen = 0;
         const auto check = QObject::connect(&player, &DXMoviePlayer::pictureChanged, [&](const QImage& frame) {
-            ++shown;
-            if (frameNumberIn(frame) != player.position())
-                wrong.emplace_back(frameNumberIn(frame), player.position());
+            onScreen = frameNumberIn(frame);
+            shown.insert(onScreen);
+            if (onScreen != player.position())
+                wrong.emplace_back(onScreen, player.position());
+            if (busyWindow && shown.size() % 7 == 0)
+                QThread::msleep(60);
+        });
+        // The time label is drawn from the position once the window has handled what came: it may never name a
+        // frame that is not on screen by then.
+        const auto follow = QObject::connect(&player, &DXMoviePlayer::positionChanged, &player, [&] {
+            QMetaObject::invokeMethod(
+                &player,
+                [&] {
+                    if (player.rate() != 0 && onScreen != player.position())
+                        wrong.emplace_back(onScreen, player.position());
+                },
+                Qt::QueuedConnection);
         });
         player.setRate(1);
         ASSERT_TRUE(waitUntil([&] { return player.rate() == 0; }));
         QObject::disconnect(check);
-        EXPECT_GT(shown, 50) << clip.rate.toStdString();
-        EXPECT_THAT(wrong, testing::IsEmpty()) << clip.rate.toStdString() << ": frame shown, and position";
+        QObject::disconnect(follow);
+        EXPECT_GT(shown.size(), 50) << name;
+        EXPECT_TRUE(shown.contains(99)) << name << ": the last frame is shown";
+        EXPECT_THAT(wrong, testing::IsEmpty()) << name << ": frame shown, and position";
+        EXPECT_TRUE(restsOn(99)) << name;
     }
 }
 
@@ -280,6 +304,30 @@ TEST(Waveform, ReadsEveryKindOfSampleAlike)
     ASSERT_EQ(cut.size(), 2);
     EXPECT_EQ(cut[1].size(), 2 * 48000 / WaveSampleProvider::binSize(3));
     EXPECT_EQ(cut, peaksOf(shorter));
+}
+
+TEST(Waveform, AReadCancelledWhileItsPartsAreReadEndsAsCancelled)
+{
+    // Read in parts side by side, which end at slightly different times: cancelled at moments spread over a whole
+    // read, some part has ended and another has not.
+    const QString path = support::scratchPath("long.wav");
+    support::run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "aevalsrc='sin(300*t)|sin(7*t)':s=48000:d=60", "-c:a",
+                            "pcm_s16le", path});
+    const WaveSampleProvider::Format format{.duration = 60};
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_OK(WaveSampleProvider::createSampleData(path, format));
+    const auto whole = std::chrono::steady_clock::now() - started;
+    constexpr int kMoments = 40;
+    for (int moment = 0; moment <= kMoments; ++moment) {
+        const CancelToken cancel;
+        std::jthread canceller([&, moment] {
+            std::this_thread::sleep_until(std::chrono::steady_clock::now() + whole * moment / kMoments);
+            cancel.cancel();
+        });
+        const auto read = WaveSampleProvider::createSampleData(path, format, cancel);
+        canceller.join();
+        EXPECT_TRUE(read ? read->channelCount() == 2 : read.error().isCancelled()) << "at " << moment;
+    }
 }
 
 } // namespace

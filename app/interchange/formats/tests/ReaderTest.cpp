@@ -152,6 +152,30 @@ TEST(ClipAnnotations, ShiftsAMulticamsMarksOntoASoundAndCountsSamples)
     EXPECT_TRUE(ClipAnnotations::of(angle, *assetWith(AssetType::Audio, {})).annotations.isEmpty());
 }
 
+TEST(Reader, TakesTheSourceThatTheVersionGivesAssets)
+{
+    const QString own = R"(src="file:///m/own%20file.mov")";
+    const QString original = R"(<media-rep kind="original-media" src="file:///m/original.mov"/>)";
+    const QString proxy = R"(<media-rep kind="proxy-media" src="file:///m/proxy.mov"/>)";
+    const std::tuple<QString, QString, QString, QString> cases[] = {
+        {R"(version="1.8")", own, "", "/m/own file.mov"},
+        {R"(version="1.8")", "", original, ""},
+        {"", own, "", "/m/own file.mov"},
+        {R"(version="1.9")", "", proxy + original, "/m/original.mov"},
+        {R"(version="1.9")", "", proxy, ""},
+        {R"(version="1.9")", own, "", ""},
+        {R"(version="1.13")", own, original, "/m/original.mov"},
+    };
+    for (const auto& [version, source, children, expected] : cases) {
+        const QString text =
+            QString(R"(<fcpxml %1><resources><asset id="r1" name="a" %2>%3</asset></resources></fcpxml>)")
+                .arg(version, source, children);
+        const auto items = DXFCPXAnalyzer::fcpAssetItemsWithXML(text.toUtf8());
+        ASSERT_OK(items);
+        EXPECT_EQ(items->isEmpty() ? QString() : items->first().path, expected) << qPrintable(text);
+    }
+}
+
 TEST(Reader, PassesOverElementsWhoseTimesCantBeRead)
 {
     // The resource "r2", an "mc-clip" and a clip each give one time that no count of frames can hold, or no scale.
@@ -163,6 +187,7 @@ TEST(Reader, PassesOverElementsWhoseTimesCantBeRead)
         <library %1><event name="Day" uid="E">
             <asset-clip name="kept" ref="r1" start="1001/30000s" duration="10s">
                 <marker start="1s" duration="1/25s" value="good"/>
+                <keyword start="-1s" duration="1s" value="before the clip"/>
                 <marker start="2s" duration="9223372036854775807/1s" value="too long"/>
                 <marker start="5/0s" duration="1/25s" value="no scale"/>
                 <keyword start="0s" duration="10/-1s" value="negative scale"/>
@@ -177,6 +202,7 @@ TEST(Reader, PassesOverElementsWhoseTimesCantBeRead)
     const auto read = DXFCPXAnalyzer::fcpAnalysisWithXML(text.toUtf8());
     ASSERT_OK(read);
     ASSERT_EQ(read->fcpAssetClipItems.size(), 1);
+    EXPECT_EQ(read->refusedCount, 10);
     const DXFCPXAssetItem& kept = read->fcpAssetClipItems[0];
     EXPECT_EQ(kept.name, "kept");
     EXPECT_EQ(kept.start, (DXFCPXTime{1001, 30000}));

@@ -1,7 +1,9 @@
+#include "app/interchange/formats/ClipAnnotations.h"
 #include "app/interchange/formats/DXFCPXXML.h"
 #include "app/interchange/formats/Xmeml.h"
 #include "app/interchange/formats/Xml.h"
 #include "catalog-client/core/DXAnnotation.h"
+#include "catalog-client/core/DXAsset.h"
 #include "metadata-kit/DXMediaInfo.h"
 #include "platform/Files.h"
 #include "tests/media/TestMedia.h"
@@ -155,6 +157,35 @@ TEST(FCPXMLWriter, RefusesWhatHasNoClipAndTimesAPDFByItsPages)
     expectAll(document.data(), {{"count(//asset)", "1"},
                                 {"//clip/@name", "My%20Script"},
                                 {"concat(//clip/@duration, //video/@duration)", "3s3s"}});
+}
+
+TEST(FCPXMLWriter, GivesTheEditorItsOwnRatingsAndWholeClipKeywordsBackOnce)
+{
+    // What the editor wrote, as the library import reads it: the whole-clip range becomes tags and an annotation.
+    DXFCPXAssetItem clip = *DXFCPXAnalyzer::firstClipWithXML(R"(<fcpxml><asset-clip name="Take" duration="2s">
+        <keyword start="0s" duration="2s" value="sun, sea" note="all day"/><keyword start="1s" duration="1s" value="sun"/>
+        <rating start="0s" duration="1s" value="reject"/><rating start="1/2s" duration="1/2s" value="reject" name="Dull"/>
+        <rating start="1s" duration="1s" value="favorite" name="Best"/></asset-clip></fcpxml>)");
+    clip.originDuration = clip.duration;
+    const AssetPtr asset = DXAsset::assetWithDictionary({{"_id", "id"},
+                                                         {"name", "Take"},
+                                                         {"type", int(AssetType::Video)},
+                                                         {"mediainfo", QVariantMap{{"video_frame_rate", 25}}}});
+    const ClipAnnotations found = ClipAnnotations::of(clip, *asset);
+    EXPECT_THAT(found.keywords, testing::ElementsAre("sun", "sea"));
+
+    QVariantMap mediaInfo = video(25);
+    mediaInfo["general"] = QVariantMap{{"durationms", 2000}};
+    Medium medium = described("/Take.mov", mediaInfo, found.annotations);
+    medium.keywords = found.keywords + QStringList{"tagged here"};
+    expectAll(written({medium}, DXFCPXXML("Day", "1.9")),
+              {{"count(//keyword)", "3"},
+               {"concat(//keyword[1]/@value, '|', //keyword[2]/@value)", "tagged here|sun, sea"},
+               {"//keyword[2]/@note", "all day"},
+               {"count(//rating)", "3"},
+               {"concat(//rating[1]/@value, ' ', //rating[1]/@name)", "reject reject"},
+               {"concat(//rating[2]/@value, ' ', //rating[2]/@name)", "reject Dull"},
+               {"concat(//rating[3]/@value, ' ', //rating[3]/@name)", "favorite Best"}});
 }
 
 TEST(XmemlWriters, FinalCut7TurnsEveryAnnotationIntoAMarker)
