@@ -17,6 +17,7 @@
 #include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXProject.h"
 #include "catalog-client/core/DXSearchManager.h"
+#include "catalog-client/core/SearchQueries.h"
 #include "platform/Log.h"
 #include "platform/Texts.h"
 
@@ -94,7 +95,7 @@ search::Kind linkedItemsIn(const SidebarNode& node)
     return search::Condition{Predicate::allOf({
         Predicate::compare(isLiveFolder ? "islivefolder" : "isfcpxlibrary", Operator::Equal, true),
         Predicate::compare(idKey, Operator::Equal, node.id()),
-        Predicate::compare("project", Operator::NotEqual, QString("")),
+        SearchQueries::createQueryInAnyProject(),
     })};
 }
 

@@ -258,6 +258,13 @@ Predicate SearchQueries::createQueryWithTrash(bool trash)
     return equal("trash", trash);
 }
 
+Predicate SearchQueries::createQueryInAnyProject()
+{
+    // "!=" alone would take a missing project for one.
+    return Predicate::allOf({Predicate::compare("project", Operator::NotEqual, QStringLiteral("")),
+                             Predicate::compare("project", Operator::NotEqual, values::null())});
+}
+
 Predicate SearchQueries::createQueryWithWantReview()
 {
     return equal("wantreview", true);

@@ -40,6 +40,8 @@ public:
     std::optional<Predicate> createAssetTypeQuery() const;
 
     static Predicate createQueryWithTrash(bool trash);
+    /// Assets that are in some project: a record without a project, or with "" or nil, is in none.
+    static Predicate createQueryInAnyProject();
     static Predicate createQueryWithWantReview();
     static Predicate createQueryWithReviewerID(const QString& reviewerID);
     static Predicate createQueryWithReviewStatus(ReviewStatus status);

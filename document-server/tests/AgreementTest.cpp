@@ -100,6 +100,16 @@ TEST_F(DocumentServer, PredicatesMeanTheSameInMemoryAndInTheDatabase)
         {"name MATCHES '. x.y' OR name MATCHES 'ab'", "4"},
         {"_id MATCHES '111111111111111111111111' OR _id == '333333333333333333333333' OR _id == 'x'", "13"},
         {"_id > '333333333333333333333333' AND name != 'x'", "45"},
+        {"'sun' IN tags", "02"},
+        {"'su' IN tags", "2"},
+        {"'a' IN name", "0123"},
+        {"'.' IN name", "2"},
+        {"10 IN n", "3"},
+        {"-1.5 IN n", ""},
+        {"NOT 'sun' IN tags", "1345"},
+        {"20240305140709251 < n", "1"},
+        {"'sun' == tags", "02"},
+        {"{'abc', 'a.c'} CONTAINS name", "23"},
     };
     expectAgreement(client, documents, cases, {"name", "tags", "tags.1", "n", "trash", "m.r"});
 }
@@ -160,6 +170,11 @@ TEST_F(DocumentServer, TheWholeGrammarMeansTheSameInMemoryAndInTheDatabase)
         {"!(name BEGINSWITH 'c' OR n > 4)", "0345"},
         {"NOT (tags == 'sea' AND n == '5')", "01245"},
         {"NOT NOT name ==[c] 'a*B?C'", "4"},
+        {"'sea' IN tags", "3"},
+        {"'sea' IN[c] tags", "03"},
+        {"'cafe' IN[cd] name", "12"},
+        {"'*' IN name", "4"},
+        {"'x' IN tags", "5"},
     };
     expectAgreement(client, documents, cases, {"name", "tags", "n", "note", "m.r"});
 }

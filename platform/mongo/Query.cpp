@@ -182,6 +182,8 @@ Result<QVariantMap> operand(const Comparison& comparison)
     case Operator::Matches:
     case Operator::Like:
         return searchOperand(comparison, Anchoring::Anywhere);
+    case Operator::HeldBy:
+        break; // not a test of each value: see `heldBy`
     }
     return untranslatable(comparison, "its operator is unknown");
 }
@@ -207,9 +209,34 @@ Filter noneOf(const QVariantList& filters)
     return {{"$nor", filters}};
 }
 
+/// "constant IN key": a list with an element equal to the constant, or a text that holds it.
+Result<Filter> heldBy(const Comparison& comparison)
+{
+    const QString& key = comparison.key;
+    if (key == kIdKey)
+        return untranslatable(comparison, "an ID can only be looked for as a whole");
+    const QVariant& constant = comparison.constant;
+    const bool withoutMarks = comparison.options & Predicate::DiacriticInsensitive;
+    const QVariantMap element =
+        comparesTexts(comparison)
+            ? regexOperand(predicates::textPattern(constant.toString(), Anchoring::Whole, withoutMarks),
+                           comparison.options)
+            : QVariantMap{{"$eq", constant}};
+    const Filter inList = condition(key, "$elemMatch", element);
+    if (!values::isText(constant))
+        return inList;
+    const QVariantMap part = regexOperand(
+        predicates::textPattern(constant.toString(), Anchoring::Anywhere, withoutMarks), comparison.options);
+    const Filter inText{
+        {"$and", QVariantList{condition(key, "$not", QVariantMap{{"$type", "array"}}), Filter{{key, part}}}}};
+    return Filter{{"$or", QVariantList{inList, inText}}};
+}
+
 Result<Filter> translateComparison(const Comparison& comparison)
 {
     RETURN_IF_FAILED(check(comparison));
+    if (comparison.op == Operator::HeldBy)
+        return heldBy(comparison);
     if (isLookup(comparison))
         return Filter{{comparison.key, comparison.constant}};
     const auto wanted = operand(comparison);

@@ -23,6 +23,7 @@ public:
         Like,    ///< A whole text, where "*" stands for any run of characters and "?" for any one.
         In,      ///< Equal to an element of the constant, a list.
         Between, ///< At least the first and at most the second element of the constant, each held by some value.
+        HeldBy,  ///< The constant is an element of the key's list, or a part of its text: "constant IN key".
     };
 
     /// How texts are compared: without regard to letter case, to diacritics, or both ("[c]", "[d]", "[cd]").
@@ -60,7 +61,8 @@ public:
     static Predicate allOf(std::vector<Predicate> terms); ///< True when there are none; a single term is itself.
     static Predicate anyOf(std::vector<Predicate> terms); ///< False when there are none; a single term is itself.
 
-    /// Reads the text form. Fails with `Unparsable`.
+    /// Reads the text form. Fails with `Unparsable` at what the grammar doesn't allow, and with `Untranslatable` for
+    /// a text that it allows but that holds what this tree can't, such as arithmetic or a count of a list.
     static Result<Predicate> parse(QStringView text);
 
     /// The text form, as it travels to the catalog server.

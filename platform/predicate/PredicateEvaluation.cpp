@@ -141,6 +141,23 @@ bool holds(const QVariant& value, Operator op, const QVariant& constant, int opt
     }
 }
 
+/// "constant IN key": an element of a list equals the constant, or a text holds it as a part.
+bool isHeldBy(const QVariant& value, const QVariant& constant, int options)
+{
+    if (values::isList(value)) {
+        return std::ranges::any_of(value.toList(), [&](const QVariant& element) {
+            return holds(element, Operator::Equal, constant, options);
+        });
+    }
+    if (!values::isText(value) || !values::isText(constant))
+        return false;
+    if (options == 0)
+        return value.toString().contains(constant.toString());
+    const QString pattern = predicates::textPattern(constant.toString(), predicates::Anchoring::Anywhere,
+                                                    options & Predicate::DiacriticInsensitive);
+    return isFound(pattern, options, value.toString());
+}
+
 /// Whether a value that the path leads to passes; a list at its end is passed whole. A step into a list names a
 /// position, or a key of its dictionaries, and a dead end is a missing value.
 bool anyValue(const QVariant& value, std::span<const QString> path, const ValueTest& test)
@@ -181,6 +198,8 @@ bool satisfies(const QVariantMap& document, const Predicate::Comparison& compari
     const auto found = [&](const ValueTest& test) {
         return anyValue(document, std::span(path.constData(), path.size()), test);
     };
+    if (comparison.op == Operator::HeldBy)
+        return found([&](const QVariant& value) { return isHeldBy(value, comparison.constant, comparison.options); });
     const auto passes = [&](const QVariant& value) {
         return holds(value, comparison.op, comparison.constant, comparison.options);
     };

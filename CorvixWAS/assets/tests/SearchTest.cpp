@@ -127,8 +127,10 @@ TEST_F(Search, TellsTheTreesChangeHashes)
 TEST_F(Search, FindsTextWithoutRegardToCaseAndTellsWhatItCannotSearch)
 {
     List items;
+    int rating = 0;
     for (const QString name : {"Beach Sunset", "Caf\u00e9 at dawn", "beachball", "Harbour"})
-        items.append(Map{{"name", name}, {"masterpath", masterPath(name)}, {"tags", List{"Sea"}}});
+        items.append(
+            Map{{"name", name}, {"masterpath", masterPath(name)}, {"tags", List{"Sea"}}, {"rating", rating++}});
     ASSERT_EQ(codeOf(post("assets", items)), 0);
 
     const std::pair<QString, QStringList> found[] = {
@@ -136,6 +138,9 @@ TEST_F(Search, FindsTextWithoutRegardToCaseAndTellsWhatItCannotSearch)
         {"name CONTAINS[cd] \"BEACH\" OR name CONTAINS[cd] \"cafe\"",
          {"Beach Sunset", "Caf\u00e9 at dawn", "beachball"}},
         {"NOT ANY tags ==[c] \"sea\" OR name IN {\"Harbour\"}", {"Harbour"}},
+        {"rating => 0x2 AND rating =< 0b11", {"Harbour", "beachball"}},
+        {"\"Sea\" IN tags AND 1 > rating", {"Beach Sunset"}},
+        {"\"ball\" IN name OR {\"Harbour\"} CONTAINS name", {"Harbour", "beachball"}},
     };
     for (const auto& [query, names] : found) {
         const Map reply = search({{"query", query}, {"sort", Map{{"sortfield", "name"}, {"ascending", true}}}});
@@ -147,7 +152,12 @@ TEST_F(Search, FindsTextWithoutRegardToCaseAndTellsWhatItCannotSearch)
 
     const std::pair<QString, int> refused[] = {
         {"name CONTAINS[x] \"a\"", ErrorCodeExceptionOccured},
-        {"name BETWEEN {\"a\"}", ErrorCodeExceptionOccured},
+        {"name BETWEEN {\"a\"", ErrorCodeExceptionOccured},
+        {"tags.@count > 2 AND", ErrorCodeExceptionOccured},
+        {"name BETWEEN {\"a\"}", ErrorCodeFailedParsing},
+        {"tags.@count > 0", ErrorCodeFailedParsing},
+        {"SUBQUERY(tags, $t, $t BEGINSWITH \"S\").@count > 0", ErrorCodeFailedParsing},
+        {"CAST(\"3\", \"NSNumber\") == rating", ErrorCodeFailedParsing},
         {"name <[c] \"b\"", ErrorCodeFailedParsing},
         {"name MATCHES[d] \"b.*\"", ErrorCodeFailedParsing},
     };

@@ -63,7 +63,8 @@ DXProjectInfoPopup::DXProjectInfoPopup(ProjectPtr project) : m_project(std::move
     heading->addWidget(m_name);
 
     auto* form = new Form;
-    form->addValue(LocalizedString("project.info.type"), m_project->isGroup() ? "Group" : "Project");
+    form->addValue(LocalizedString("project.info.type"),
+                   LocalizedString(m_project->isGroup() ? "project.info.kind.group" : "project.info.kind.project"));
     m_location = form->addValue(LocalizedString("project.info.location"));
     form->addValue(LocalizedString("project.info.id"), m_project->id());
     m_count = form->addValue(LocalizedString("project.info.count"));

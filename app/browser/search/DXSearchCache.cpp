@@ -8,6 +8,7 @@
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXSearchManager.h"
 #include "catalog-client/core/DXUser.h"
+#include "catalog-client/core/SearchQueries.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 
@@ -207,8 +208,7 @@ void DXSearchCache::searchWithPredicate(const Predicate& predicate)
 
 void DXSearchCache::searchInProjects()
 {
-    searchWithPredicate(Predicate::allOf(
-        {Predicate::compare("project", Predicate::Operator::NotEqual, QStringLiteral("")), equals("trash", false)}));
+    searchWithPredicate(Predicate::allOf({SearchQueries::createQueryInAnyProject(), equals("trash", false)}));
 }
 
 void DXSearchCache::searchInLiveFolders()

@@ -50,7 +50,6 @@ TEST(Predicate, RefusesWhatItCannotRead)
                                            "name == %@",
                                            "%K == 1",
                                            "a ==",
-                                           "a == b",
                                            "a == \"x",
                                            "(a == 1",
                                            "a == 1)",
@@ -60,17 +59,71 @@ TEST(Predicate, RefusesWhatItCannotRead)
                                            "a CONTAINS[x] 'x'",
                                            "a CONTAINS[cc] 'x'",
                                            "a ==[] 1",
-                                           "a IN 1",
                                            "a IN {1",
-                                           "a IN {{1}}",
-                                           "a BETWEEN {1}",
-                                           "a == {1}",
                                            "NOT",
                                            "! a",
                                            "ANY",
                                            "ALL a",
+                                           "tags.@ > 1",
+                                           "tags[FIRST == 'a'",
+                                           "SUBQUERY(tags, t, t == 'a').@count > 0",
+                                           "SUBQUERY(tags, $t, $t ==).@count > 0",
+                                           "tags.@count > 2 AND (",
+                                           "(rating + ) > 1",
+                                           QString("SUBQUERY(x, $a, (").repeated(60) + "a == 1",
+                                           QString("(-").repeated(60) + "1" + QString(")").repeated(60) + " < n",
                                            tooDeep})
         EXPECT_EQ(support::errorCode(Predicate::parse(text)), Predicate::Unparsable) << qPrintable(text.left(40));
+}
+
+TEST(Predicate, ReadsTheRestOfTheGrammarAndSaysWhatCantBeSearchedFor)
+{
+    // Other spellings, numbers in other bases, and a constant on the left.
+    const std::pair<QString, QString> same[] = {
+        {"rating => 3 AND rating =< 5", "rating >= 3 AND rating <= 5"},
+        {"n == 0x1F OR n == 0o17 OR n == 0b101 OR n == -0X10", "n == 31 OR n == 15 OR n == 5 OR n == -16"},
+        {"5 < rating AND -1.5 >= n AND 'Dawn' ==[c] name AND 3 != n", "rating > 5 AND n <= -1.5 AND name ==[c] "
+                                                                      "\"Dawn\" AND n != 3"},
+        {"{'a', 'b'} CONTAINS[c] name", "name IN[c] {\"a\", \"b\"}"},
+        {"1 < 2 AND 'a' == 'b'", "TRUEPREDICATE AND FALSEPREDICATE"},
+        {"(rating) > 3 AND name ==[n] 'x'", "rating > 3 AND name == \"x\""},
+        {"\"sea\" IN tags OR 'Café' IN[cd] name", "\"sea\" IN tags OR \"Café\" IN[cd] name"},
+    };
+    for (const auto& [text, canonical] : same) {
+        const auto parsed = Predicate::parse(text);
+        ASSERT_OK(parsed) << qPrintable(text);
+        EXPECT_EQ(parsed->predicateFormat(), canonical);
+        EXPECT_TRUE(*Predicate::parse(canonical) == *parsed) << qPrintable(canonical);
+    }
+    EXPECT_TRUE(*Predicate::parse(u"'sea' IN tags") == Predicate::compare("tags", Operator::HeldBy, "sea"));
+    EXPECT_EQ(Predicate::compare("2024", Operator::Equal, 1).predicateFormat(), "`2024` == 1")
+        << "a key that begins like a number is not read as one";
+
+    // What the grammar allows but no search can hold.
+    for (const QString& text : QStringList{"a == b",
+                                           "a IN 1",
+                                           "a IN {{1}}",
+                                           "a IN {b, 1}",
+                                           "a BETWEEN {1}",
+                                           "a == {1}",
+                                           "tags.@count > 2",
+                                           "name == 'x' AND tags.@sum >= 1",
+                                           "tags[FIRST] == 'sea'",
+                                           "tags[0] == 'sea' OR tags[SIZE] > 1",
+                                           "SUBQUERY(tags, $t, $t BEGINSWITH 's').@count > 0",
+                                           "CAST('2024', 'NSNumber') == n",
+                                           "FUNCTION(name, 'uppercaseString') == 'A'",
+                                           "TERNARY(rating > 3, 1, 0) == 1",
+                                           "now() > importdate",
+                                           "(rating + 1) * 2 > 3",
+                                           "((n)) > 1 AND ((tags.@count) > 1)",
+                                           "-rating < 0",
+                                           "name ==[l] 'x'",
+                                           "type UTI-CONFORMS-TO 'public.movie'",
+                                           "'harbour at dawn' CONTAINS name",
+                                           "ANY 5 < n",
+                                           "NOT (tags.@count == 0)"})
+        EXPECT_EQ(support::errorCode(Predicate::parse(text)), Predicate::Untranslatable) << qPrintable(text);
 }
 
 TEST(Predicate, WritesAndReadsBackTheWholeGrammar)

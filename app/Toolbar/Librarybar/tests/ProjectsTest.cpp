@@ -55,11 +55,16 @@ TEST_F(Projects, ThePopoverCountsAndRenames)
     startWithLibrary();
     catalog().addClips(1);
     catalog().addClips(2, required(catalog().project()->addGroupWithName("Day 1")));
+    // Made by another client, which names the project and no group.
+    required(catalog().library()->postItems("assets/create", {QVariantMap{{"name", "Elsewhere"},
+                                                                          {"project", catalog().project()->id()},
+                                                                          {"masterpath", "/Media/Master/a.mov"}}}));
     DXProjectInfoPopup::popOverWithRelativeView(&window(), catalog().project(), {0, 200, 200, 24});
     auto* popup = waitFor<DXProjectInfoPopup>();
-    waitFor<QLabel>("1 asset");
+    waitFor<QLabel>("2 assets");
+    EXPECT_TRUE(findControl<QLabel>(popup, "Project"));
     click(popup, "Count the assets of its groups too");
-    EXPECT_TRUE(waitUntil([&] { return findControl<QLabel>(popup, "3 assets") != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return findControl<QLabel>(popup, "4 assets") != nullptr; }));
     savePicture(&window(), "project-info");
 
     enter(popup, "Name", " ");

@@ -133,6 +133,20 @@ TEST_F(Search, EachKindFindsItsAssetsAndKeepsToThemUnderAText)
     }
 }
 
+TEST_F(Search, InProjectsLeavesOutAssetsThatAreInNone)
+{
+    catalog.addAssets({{{"name", "inside"}}, {{"name", "left"}, {"project", ""}}});
+    // Made by another client: with no project at all, or a nil one.
+    for (const QVariantMap& outside :
+         {QVariantMap{{"name", "missing"}, {"masterpath", "/Media/Master/a/b.mov"}},
+          QVariantMap{{"name", "nil"}, {"masterpath", "/Media/Master/a/c.mov"}, {"project", QVariant()}}})
+        required(catalog.library()->postItems("assets/create", {outside}));
+    search.searchWithProject(nullptr);
+    EXPECT_EQ(names(), "inside left missing nil");
+    search.searchInProjects();
+    EXPECT_EQ(names(), "inside");
+}
+
 TEST_F(Search, ATypedWordIsFoundWithoutRegardToCaseOrAccentsButAStoredConditionKeepsItsOwn)
 {
     catalog.addAssets({{{"name", "Beach Sunset"}},
