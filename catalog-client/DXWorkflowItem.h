@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog-client/core/Models.h"
-#include "workflow/JobTypes.h"
+#include "service-links/request/JobTypes.h"
 
 #include <QVariantMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workflow/JobTypes.h"
+#include "service-links/request/JobTypes.h"
 
 #include <QVariantMap>
 

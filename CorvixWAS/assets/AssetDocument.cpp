@@ -1,12 +1,12 @@
 #include "CorvixWAS/assets/AssetDocument.h"
 
 #include "CorvixWAS/assets/BatchReply.h"
-#include "metadata-kit/file-types/FileTypes.h"
 #include "platform/DateNumber.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Values.h"
 #include "platform/mongo/Query.h"
+#include "service-links/file-types/FileTypes.h"
 #include "service-links/request/Vocabulary.h"
 
 namespace server::asset {

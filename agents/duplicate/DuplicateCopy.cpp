@@ -1,12 +1,12 @@
 #include "agents/duplicate/DuplicateCopy.h"
 
-#include "metadata-kit/file-types/FileTypes.h"
 #include "platform/FileCopy.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Values.h"
 #include "service-links/agent-links/DuplicateProtocol.h"
+#include "service-links/file-types/FileTypes.h"
 #include "service-links/request/Vocabulary.h"
 #include "service-links/thumbnails/Thumbnails.h"
 

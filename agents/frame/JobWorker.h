@@ -2,7 +2,7 @@
 
 #include "agents/frame/Agent.h"
 #include "agents/frame/Job.h"
-#include "workflow/JobTypes.h"
+#include "service-links/request/JobTypes.h"
 
 namespace agents {
 

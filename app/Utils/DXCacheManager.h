@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog-client/core/Models.h"
-#include "metadata-kit/file-types/FileTypes.h"
+#include "service-links/file-types/FileTypes.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 #include "app/Utils/DXDRMChecker.h"
 
-#include "metadata-kit/file-types/FileTypes.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "service-links/file-types/FileTypes.h"
 
 namespace {
 

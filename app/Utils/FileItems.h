@@ -1,6 +1,6 @@
 #pragma once
 
-#include "metadata-kit/file-types/FileTypes.h"
+#include "service-links/file-types/FileTypes.h"
 
 #include <QDateTime>
 #include <QVariantMap>

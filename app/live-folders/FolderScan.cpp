@@ -4,10 +4,10 @@
 #include "app/Utils/Notifications.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/import/MediaAhead.h"
-#include "metadata-kit/file-types/FileTypes.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "service-links/file-types/FileTypes.h"
 
 using client::LiveFolderPtr;
 using client::ScanStatus;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "metadata-kit/file-types/FileTypes.h"
+#include "service-links/file-types/FileTypes.h"
 
 // These values are stored in the catalog, so they are fixed. A document that lacks one reads as -1.
 namespace client {

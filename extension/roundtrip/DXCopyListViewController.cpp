@@ -6,11 +6,11 @@
 #include "controls/EmptyStateView.h"
 #include "controls/Figures.h"
 #include "extension/roundtrip/DXCopyManager.h"
-#include "metadata-kit/file-types/FileTypes.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
 #include "platform/desktop/Desktop.h"
+#include "service-links/file-types/FileTypes.h"
 
 namespace extension {
 

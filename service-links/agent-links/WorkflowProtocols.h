@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/link/Message.h"
-#include "workflow/JobTypes.h"
+#include "service-links/request/JobTypes.h"
 
 inline const QString kJobEngineServiceName = QStringLiteral("com.ondrix.JobEngineWorker");
 inline const QString kCopyCoordinatorServiceName = QStringLiteral("com.ondrix.CopyCoordinator");

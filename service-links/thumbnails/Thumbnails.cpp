@@ -1,12 +1,12 @@
 #include "service-links/thumbnails/Thumbnails.h"
 
-#include "metadata-kit/file-types/FileTypes.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/media/Pictures.h"
 #include "platform/media/Probe.h"
+#include "service-links/file-types/FileTypes.h"
 #include "service-links/red-clip/DXR3DClip.h"
 
 #include <QFileInfo>

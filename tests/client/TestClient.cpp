@@ -7,9 +7,9 @@
 #include "catalog-client/core/DXSearchResponse.h"
 #include "catalog-client/core/DXUserManager.h"
 #include "catalog-client/import/ProjectImport.h"
-#include "metadata-kit/file-types/FileTypes.h"
 #include "platform/DateNumber.h"
 #include "platform/Format.h"
+#include "service-links/file-types/FileTypes.h"
 
 using namespace client;
 

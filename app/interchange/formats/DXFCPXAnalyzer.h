@@ -2,8 +2,8 @@
 
 #include "app/interchange/formats/FCPXElements.h"
 #include "catalog-client/core/DXFCPXMulticam.h"
-#include "metadata-kit/file-types/FileTypes.h"
 #include "platform/Result.h"
+#include "service-links/file-types/FileTypes.h"
 
 #include <QDateTime>
 

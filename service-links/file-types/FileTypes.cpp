@@ -1,4 +1,4 @@
-#include "metadata-kit/file-types/FileTypes.h"
+#include "service-links/file-types/FileTypes.h"
 
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
