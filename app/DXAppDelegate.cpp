@@ -66,7 +66,9 @@ DXAppDelegate::DXAppDelegate()
     addService(
         ServicePlace::BonjourServer,
         [=] {
-            announcer->startWithServiceName(kCatalogServiceName);
+            // Others reach the catalog server by its own port, which may not be the usual one.
+            announcer->startWithServiceName(kCatalogServiceName,
+                                            {kCatalogPortKey + '=' + QString::number(preferences::servicePort())});
             monitor->start();
         },
         [=] {

@@ -46,11 +46,16 @@ void TwoLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const look::Colors& colors = look::colors();
     const QColor dim = row.state & QStyle::State_Selected ? colors.text : colors.secondaryText;
     const int lineHeight = row.fontMetrics.height();
-    const QRect upper(area.x(), option.rect.center().y() + 1 - lineHeight, area.width(), lineHeight);
+    const QString detail = index.data(DetailRole).toString();
+    const QString detailRemark = index.data(DetailRemarkRole).toString();
+    // A row with nothing below its title shows the title in the middle.
+    const bool isOneLine = detail.isEmpty() && detailRemark.isEmpty();
+    const QRect upper(area.x(), option.rect.center().y() + 1 - (isOneLine ? lineHeight / 2 : lineHeight), area.width(),
+                      lineHeight);
     painter->save();
     paintLine(*painter, upper, title, look::Font::Strong, row.state & QStyle::State_Enabled ? colors.text : dim,
               index.data(RemarkRole).toString(), dim);
-    paintLine(*painter, upper.translated(0, lineHeight), index.data(DetailRole).toString(), look::Font::Small, dim,
-              index.data(DetailRemarkRole).toString(), dim);
+    if (!isOneLine)
+        paintLine(*painter, upper.translated(0, lineHeight), detail, look::Font::Small, dim, detailRemark, dim);
     painter->restore();
 }

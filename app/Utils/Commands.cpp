@@ -85,8 +85,13 @@ void refill(QMenu& submenu, CommandId id)
 /// An item of a menu that stands for a command.
 class CommandItem : public QAction {
 public:
-    CommandItem(CommandId id, QMenu& menu) : QAction(&menu), m_id(id), m_menu(menu)
+    CommandItem(CommandId id, QMenu& menu, bool withShortcut)
+        : QAction(&menu), m_id(id), m_menu(menu), m_withShortcut(withShortcut)
     {
+        // Only the main menu's item answers the keys; another that held them too would make them ambiguous, and
+        // dead, wherever both are reachable, as when the focus is on the button that opens its menu.
+        if (withShortcut)
+            setShortcut(commands::shortcut(id));
         connect(this, &QAction::triggered, this, [id] { run(id); });
         connect(&menu, &QMenu::aboutToShow, this, &CommandItem::validate);
         connect(&menu, &QMenu::aboutToHide, this, &CommandItem::rest, Qt::QueuedConnection);
@@ -99,7 +104,9 @@ public:
     void validate()
     {
         const CommandState now = state(m_id);
-        const QString hint = keyHint(m_id);
+        QString hint = keyHint(m_id);
+        if (hint.isEmpty() && !m_withShortcut)
+            hint = commands::shortcut(m_id).toString(QKeySequence::NativeText);
         setText(QString(now.title).replace('&', "&&") + (hint.isEmpty() ? hint : '\t' + hint));
         setVisible(now.visible);
         setEnabled(now.enabled);
@@ -132,6 +139,7 @@ private:
 
     const CommandId m_id;
     QMenu& m_menu;
+    const bool m_withShortcut;
 };
 
 void show(QAbstractButton& button, CommandId id)
@@ -201,9 +209,8 @@ bool run(CommandId id)
 
 QAction* addToMenu(QMenu& menu, CommandId id, bool withShortcut)
 {
-    auto* item = new CommandItem(id, menu);
-    item->setShortcut(shortcut(id));
-    item->setShortcutContext(withShortcut ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    auto* item = new CommandItem(id, menu, withShortcut);
+    item->setShortcutContext(Qt::WindowShortcut);
     menu.addAction(item);
     if (withShortcut)
         revalidate();

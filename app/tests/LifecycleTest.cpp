@@ -1,6 +1,8 @@
 #include "app/Utils/Notifications.h"
 #include "app/Utils/Preferences.h"
 #include "app/WelcomeSheet.h"
+#include "app/Window/NewLibrary/DXNewLibraryPanel.h"
+#include "app/Window/Projects/NewProjectPanels.h"
 #include "catalog-client/LocalLibraries.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "platform/Files.h"
@@ -10,6 +12,7 @@
 #include "tests/app/AppTest.h"
 
 #include <QTcpServer>
+#include <QTest>
 
 using support::waitUntil;
 using testing::HasSubstr;
@@ -54,6 +57,35 @@ TEST_F(Lifecycle, TheWelcomeHoldsEveryCommandAndLeadsToALibrary)
     support::savePicture(welcome, "shell-welcome");
     support::click(welcome, "New Library…");
     EXPECT_TRUE(waitUntil([&] { return askedForLibrary; }));
+}
+
+TEST_F(Lifecycle, TheFirstLibraryFromTheWelcomeTakesItsShortcutsAtOnce)
+{
+    start();
+    support::click(support::waitForWindow<WelcomeSheet>(), "New Library…");
+    auto* panel = support::waitForWindow<DXNewLibraryPanel>();
+    ASSERT_TRUE(panel);
+    support::fill(panel, "Name", "First");
+    presenter.willChoose({support::makeFolder("Movies")});
+    QTest::keyClick(support::findControl<QComboBox>(panel), Qt::Key_End);
+    ASSERT_TRUE(waitUntil([&] { return support::findControl<QComboBox>(panel)->currentText() == "Movies"; }));
+    support::click(panel, "Create");
+    ASSERT_TRUE(waitUntil([] { return data().isConnected() && data().currentLibrary()->name() == "First"; }, 90s));
+    support::settle();
+
+    // As the user does it, before any menu has been opened: the window is active again once its sheet has gone (as
+    // the offscreen platform doesn't do by itself), and the keys go to whatever holds the focus.
+    QApplication::setActiveWindow(&window());
+    support::settle();
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    QStringList held;
+    for (const QAction* item : window().findChildren<QAction*>()) {
+        if (!item->shortcut().isEmpty())
+            held << item->shortcut().toString();
+    }
+    EXPECT_EQ(QSet(held.begin(), held.end()).size(), held.size()) << qPrintable(held.join(' '));
+    EXPECT_TRUE(support::waitForWindow<DXNewProjectPanel>());
 }
 
 TEST_F(Lifecycle, TheNextStartReopensTheLibrary)

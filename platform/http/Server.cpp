@@ -37,13 +37,32 @@ constexpr size_t kStreamBlockSize = 4 * 1024;
 
 using NativeResponse = std::unique_ptr<MHD_Response, decltype(&MHD_destroy_response)>;
 
+/// One socket for IPv4 and IPv6 alike, so that "[::1]:port" reaches the same server as "127.0.0.1:port". Only where
+/// the system has no IPv6, or for loopback alone (which is two addresses), is it IPv4 only.
 Result<FileDescriptor> listenOn(int port, bool loopbackOnly)
 {
     const QString action = formatText("Could not listen on port %d", port);
     if (port < 0 || port > 0xFFFF)
         return Error::posix(EINVAL, action);
-    FileDescriptor listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const int on = 1;
+    const int off = 0;
+    if (!loopbackOnly) {
+        FileDescriptor listener(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (listener.get() >= 0) {
+            ::setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            ::setsockopt(listener.get(), IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+            const sockaddr_in6 address{
+                .sin6_family = AF_INET6, .sin6_port = htons(static_cast<uint16_t>(port)), .sin6_addr = in6addr_any};
+            if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                if (::listen(listener.get(), SOMAXCONN) != 0)
+                    return Error::posix(errno, action);
+                return listener;
+            }
+            if (errno != EADDRNOTAVAIL && errno != EAFNOSUPPORT)
+                return Error::posix(errno, action);
+        }
+    }
+    FileDescriptor listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     ::setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     const sockaddr_in address{.sin_family = AF_INET,
                               .sin_port = htons(static_cast<uint16_t>(port)),
@@ -56,17 +75,27 @@ Result<FileDescriptor> listenOn(int port, bool loopbackOnly)
 
 int portOf(const FileDescriptor& listener)
 {
-    sockaddr_in address{};
+    sockaddr_storage address{};
     socklen_t size = sizeof address;
     ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
+    return address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port)
+                                         : ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
 }
 
+/// IPv4 peers in dotted form, also when they came through the IPv6 socket.
 QString peerAddressOf(MHD_Connection* connection)
 {
     const sockaddr* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)->client_addr;
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address->sa_family != AF_INET6) {
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+        return text;
+    }
+    const in6_addr& six = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&six))
+        ::inet_ntop(AF_INET, &six.s6_addr[12], text, sizeof text);
+    else
+        ::inet_ntop(AF_INET6, &six, text, sizeof text);
     return text;
 }
 

@@ -19,12 +19,12 @@ DXBonjourServer::DXBonjourServer(QObject* parent) : QObject(parent), m_listener(
 
 DXBonjourServer::~DXBonjourServer() = default;
 
-bool DXBonjourServer::startWithServiceName(const QString& name)
+bool DXBonjourServer::startWithServiceName(const QString& name, const QStringList& text)
 {
     if (m_listener->isListening() || name.isEmpty() || !m_listener->listen(QHostAddress::Any))
         return false;
     m_serviceName = serviceTypeWithName(name);
-    m_publisher = std::make_unique<ServicePublisher>(m_serviceName, port());
+    m_publisher = std::make_unique<ServicePublisher>(m_serviceName, port(), text);
     return true;
 }
 

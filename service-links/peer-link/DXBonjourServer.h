@@ -16,8 +16,8 @@ public:
     ~DXBonjourServer() override;
 
     /// Listens on a free port and publishes it as "_<name>._tcp.". False when it runs already, has no name, or can't
-    /// listen. A missing discovery daemon is no failure.
-    bool startWithServiceName(const QString& name);
+    /// listen. A missing discovery daemon is no failure. `text` is announced besides, each "key=value".
+    bool startWithServiceName(const QString& name, const QStringList& text = {});
     void stop();
 
     const QString& serviceName() const { return m_serviceName; } ///< The whole type.

@@ -3,6 +3,8 @@
 #include "platform/Dispatch.h"
 
 #include <avahi-client/lookup.h>
+#include <avahi-common/malloc.h>
+#include <avahi-common/strlst.h>
 #include <net/if.h>
 
 namespace {
@@ -16,6 +18,22 @@ QString textOf(const AvahiAddress& address, AvahiIfIndex interface)
         text.startsWith(u"fe80:") && if_indextoname(static_cast<unsigned>(interface), name))
         text += '%' + QString::fromUtf8(name);
     return text;
+}
+
+QMap<QString, QString> entriesOf(AvahiStringList* text)
+{
+    QMap<QString, QString> entries;
+    for (AvahiStringList* entry = text; entry; entry = avahi_string_list_get_next(entry)) {
+        char* key = nullptr;
+        char* value = nullptr;
+        size_t size = 0;
+        if (avahi_string_list_get_pair(entry, &key, &value, &size) != 0)
+            continue;
+        entries.insert(QString::fromUtf8(key), value ? QString::fromUtf8(value, qsizetype(size)) : QString());
+        avahi_free(key);
+        avahi_free(value);
+    }
+    return entries;
 }
 
 class Search : public DiscoverySession::Task {
@@ -59,14 +77,14 @@ private:
 
     static void onResolve(AvahiServiceResolver* resolver, AvahiIfIndex interface, AvahiProtocol,
                           AvahiResolverEvent event, const char* name, const char*, const char*, const char* hostName,
-                          const AvahiAddress* address, uint16_t port, AvahiStringList*, AvahiLookupResultFlags,
+                          const AvahiAddress* address, uint16_t port, AvahiStringList* text, AvahiLookupResultFlags,
                           void* context)
     {
         auto* search = static_cast<Search*>(context);
         if (event != AVAHI_RESOLVER_FOUND || !address)
             return search->retryWithIPv6(resolver);
         const NetService service{
-            QString::fromUtf8(name), QString::fromUtf8(hostName), port, {textOf(*address, interface)}};
+            QString::fromUtf8(name), QString::fromUtf8(hostName), port, {textOf(*address, interface)}, entriesOf(text)};
         search->m_recipient.post(std::bind_front(search->m_handlers.resolved, service));
     }
 
@@ -93,7 +111,7 @@ private:
     {
         sighting.resolver.reset(avahi_service_resolver_new(
             m_client, route.first, route.second, name.toUtf8().constData(), m_type.constData(), "local",
-            sighting.addressFamily, AVAHI_LOOKUP_NO_TXT, onResolve, this));
+            sighting.addressFamily, AvahiLookupFlags{}, onResolve, this));
     }
 
     /// IPv4 is asked for first, because callers store the first address that they hear of.

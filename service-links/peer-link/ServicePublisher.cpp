@@ -13,7 +13,12 @@ namespace {
 
 class Publication : public DiscoverySession::Task {
 public:
-    Publication(const QString& type, int port) : m_type(DiscoverySession::daemonType(type)), m_port(port) {}
+    Publication(const QString& type, int port, const QStringList& text)
+        : m_type(DiscoverySession::daemonType(type)), m_port(port)
+    {
+        for (const QString& entry : text)
+            m_text.reset(avahi_string_list_add(m_text.release(), entry.toUtf8().constData()));
+    }
 
     void begin(AvahiClient* client) override
     {
@@ -52,7 +57,7 @@ private:
     {
         return avahi_entry_group_add_service_strlst(m_group.get(), AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, {},
                                                     m_name.constData(), m_type.constData(), "local", nullptr,
-                                                    static_cast<uint16_t>(m_port), nullptr);
+                                                    static_cast<uint16_t>(m_port), m_text.get());
     }
 
     void takeNextName()
@@ -64,11 +69,13 @@ private:
 
     const QByteArray m_type;
     const int m_port;
+    std::unique_ptr<AvahiStringList, decltype(&avahi_string_list_free)> m_text{nullptr, avahi_string_list_free};
     QByteArray m_name = machine::hostName().toUtf8().left(AVAHI_LABEL_MAX - 1);
     std::unique_ptr<AvahiEntryGroup, int (*)(AvahiEntryGroup*)> m_group{nullptr, avahi_entry_group_free};
 };
 
 } // namespace
 
-ServicePublisher::ServicePublisher(const QString& type, int port) : m_session(std::make_unique<Publication>(type, port))
+ServicePublisher::ServicePublisher(const QString& type, int port, const QStringList& text)
+    : m_session(std::make_unique<Publication>(type, port, text))
 {}

@@ -41,7 +41,7 @@ QString messageForConnectError(const Error& error, const QString& address)
 DXConnectCorvixPanel::DXConnectCorvixPanel(ServerNetwork network)
     : Sheet(LocalizedString("connect.remote.title")), m_network(std::move(network)),
       m_browser(new DXBonjourClient(this)), m_address(new QLineEdit), m_serverMenu(new QMenu(this)),
-      m_status(new DXSlateLabel({}, look::Font::Small, DXSlateLabel::Tone::Secondary))
+      m_status(DXSlateLabel::hint({}))
 {
     setSubtitle(LocalizedString("connect.remote.subtitle"));
     m_address->setPlaceholderText(LocalizedString("connect.remote.address.placeholder"));
@@ -53,7 +53,9 @@ DXConnectCorvixPanel::DXConnectCorvixPanel(ServerNetwork network)
     body()->addLayout(form);
     form->addControls(LocalizedString("connect.remote.address"), {m_address, serverButton});
     m_credentials = new CredentialFields(*form, CredentialFields::Rules::Login);
-    addAccessory(m_status);
+    // Below the fields, where a whole sentence has room to wrap.
+    m_status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    form->setWidget(form->rowCount(), QFormLayout::FieldRole, m_status);
     addCancelButton();
     m_okButton = addDefaultButton(LocalizedString("connect.remote.connect"));
 
@@ -75,7 +77,7 @@ void DXConnectCorvixPanel::loadCorvixServerMenu()
     addCaption(LocalizedString("connect.remote.bonjour.title"));
     for (const NetService& service : m_browser->services() | std::views::reverse) {
         if (isIPAddress(service.ipAddress()) && !m_network.isOwnAddress(service.ipAddress()))
-            addServerItem(service.name, service.ipAddress());
+            addServerItem(service.name, addressOf(service));
     }
     if (m_serverMenu->actions().size() == 1)
         addCaption(LocalizedString("connect.remote.server.fetching"));
@@ -90,6 +92,14 @@ void DXConnectCorvixPanel::loadCorvixServerMenu()
         ->addAction(LocalizedString("connect.remote.remove.recently"), this,
                     &DXConnectCorvixPanel::removeRecentlyAction)
         ->setEnabled(!recent.isEmpty());
+}
+
+QString DXConnectCorvixPanel::addressOf(const NetService& service) const
+{
+    // The announced port is that of the link between the applications; the catalog server's own is said besides.
+    bool isNumber = false;
+    const int port = service.text.value(kCatalogPortKey).toInt(&isNumber);
+    return ServerAddress{service.ipAddress(), isNumber && port > 0 ? port : m_network.port}.text(m_network.port);
 }
 
 void DXConnectCorvixPanel::addServerItem(const QString& name, const QString& address)

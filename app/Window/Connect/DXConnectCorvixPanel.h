@@ -7,6 +7,7 @@
 
 class CredentialFields;
 class DXBonjourClient;
+struct NetService;
 class QLineEdit;
 class QMenu;
 
@@ -38,6 +39,8 @@ public:
 
 private:
     void loadCorvixServerMenu();
+    /// How the field names a server found on the network.
+    QString addressOf(const NetService& service) const;
     void addServerItem(const QString& name, const QString& address);
     void removeRecentlyAction();
     QString missingPart() const; ///< What keeps the sheet from connecting, in words; empty when nothing does.

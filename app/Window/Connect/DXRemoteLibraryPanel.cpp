@@ -35,7 +35,8 @@ QWidget* DXRemoteLibraryPanel::makeTable()
     for (const LibraryPtr& library : libraries) {
         const bool isListed = DXLibraryManager::sharedManager().findLibrary(library);
         auto* row = new QStandardItem(look::icon(libraryIconName(*library)), library->name());
-        row->setData(isBlank(library->desc()) ? library->dbName() : library->desc(), TwoLineDelegate::DetailRole);
+        // The database's name is a number that means nothing to a user.
+        row->setData(library->desc().trimmed(), TwoLineDelegate::DetailRole);
         row->setData(isListed ? LocalizedString("connect.remote.libraries.listed") : QString(),
                      TwoLineDelegate::RemarkRole);
         row->setCheckable(true);

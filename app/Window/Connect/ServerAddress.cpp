@@ -45,3 +45,10 @@ std::optional<ServerAddress> ServerAddress::parse(const QString& typed, int defa
         return std::nullopt;
     return ServerAddress{host, *port};
 }
+
+QString ServerAddress::text(int defaultPort) const
+{
+    if (port == defaultPort)
+        return host;
+    return (host.contains(u':') ? '[' + host + ']' : host) + ':' + QString::number(port);
+}

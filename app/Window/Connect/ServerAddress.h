@@ -11,4 +11,7 @@ struct ServerAddress {
 
     /// The address, or none when the text can't be one. Without a port, `defaultPort` is taken.
     static std::optional<ServerAddress> parse(const QString& typed, int defaultPort);
+
+    /// As `parse` reads it back: without the port when that is `defaultPort`, and IPv6 in brackets when with one.
+    QString text(int defaultPort) const;
 };

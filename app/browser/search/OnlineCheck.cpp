@@ -1,16 +1,22 @@
 #include "app/browser/search/OnlineCheck.h"
 
+#include "app/Utils/DXAppData.h"
 #include "app/browser/search/AssetPresentation.h"
 #include "app/browser/search/DXSearchCache.h"
 #include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/core/ServerAddress.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/VolumeWatcher.h"
+#include "platform/http/Client.h"
 
 namespace {
 
 /// About a screenful: the first answers show at once, and the rest don't flood the main loop.
 constexpr qsizetype kItemsPerReport = 100;
+/// A server that takes longer than this to say whether it has a master is no better than one that hasn't.
+constexpr std::chrono::seconds kServerPatience{10};
 
 struct Finding {
     ThumbnailItemPtr item;
@@ -28,6 +34,48 @@ Finding lookFor(const ThumbnailItemPtr& item, bool withPreview)
     return finding;
 }
 
+/// Where the server serves each master; an empty address for one that it can't name.
+QStringList masterAddresses(const client::DXLibrary& library, const ThumbnailItemList& items)
+{
+    QVariantList request;
+    for (const ThumbnailItemPtr& item : items)
+        request << QVariantMap{{"_id", item->asset()->id()}, {"masterpath", item->asset()->masterPath()}};
+    QStringList addresses;
+    if (const auto reply = library.postItems("assets/download", request)) {
+        for (const QVariant& entry : reply->value("items").toList())
+            addresses << entry.toMap().value("url").toString();
+    }
+    // A batch with any item that the server refuses fails whole: each is then asked for alone.
+    if (addresses.size() != items.size()) {
+        addresses.clear();
+        for (const ThumbnailItemPtr& item : items)
+            addresses << item->asset()->downloadURL().toString();
+    }
+    return addresses;
+}
+
+/// In a network library whose package isn't mounted here, a master is online when its server can hand it over.
+void lookOnServer(const client::DXLibrary& library, Findings& findings)
+{
+    ThumbnailItemList items;
+    for (const Finding& finding : std::as_const(findings)) {
+        if (!finding.isOnline && !finding.item->asset()->masterPath().isEmpty())
+            items << finding.item;
+    }
+    if (items.isEmpty())
+        return;
+    const QStringList addresses = masterAddresses(library, items);
+    for (Finding& finding : findings) {
+        const qsizetype index = items.indexOf(finding.item);
+        if (index < 0 || addresses[index].isEmpty())
+            continue;
+        const QUrl url = client::urlFromServerAddress(addresses[index]);
+        const auto reply =
+            http::send({.url = url.toString(QUrl::FullyEncoded), .method = "HEAD", .timeout = kServerPatience});
+        finding.isOnline = reply && reply->isSuccess();
+    }
+}
+
 void report(const Findings& findings)
 {
     for (const auto& [item, isOnline, isPreviewOnline] : findings) {
@@ -38,8 +86,8 @@ void report(const Findings& findings)
     }
 }
 
-void check(const ThumbnailItemList& items, bool withPreviews, const dispatch::Recipient& recipient,
-           const CancelToken& cancel, bool isWholePage = true)
+void check(const ThumbnailItemList& items, bool withPreviews, const client::LibraryPtr& server,
+           const dispatch::Recipient& recipient, const CancelToken& cancel, bool isWholePage = true)
 {
     const auto onMain = [&](dispatch::Task task) {
         recipient.post([cancel, task = std::move(task)] {
@@ -54,10 +102,20 @@ void check(const ThumbnailItemList& items, bool withPreviews, const dispatch::Re
                 return logLine("breaked while checking media online");
             findings.append(lookFor(item, withPreviews));
         }
+        if (server && !cancel.isCancelled())
+            lookOnServer(*server, findings);
         onMain([findings] { report(findings); });
     }
     if (isWholePage)
         onMain([] { NOTI_SEARCH_ITEMS_ONLINE_CHECK_COMPLETED.post(); });
+}
+
+/// The server that a master is fetched from, for a network library whose package isn't mounted here.
+client::LibraryPtr fetchingServer()
+{
+    const DXAppData& data = DXAppData::sharedData();
+    const client::LibraryPtr library = data.currentLibrary();
+    return library && library->isNetwork() && !data.isMountedLibrary() ? library : nullptr;
 }
 
 } // namespace
@@ -74,8 +132,10 @@ OnlineCheck::OnlineCheck(QObject* parent) : QObject(parent)
             return item->asset()->importStatus() != client::ImportStatus::Succeeded;
         });
         if (!copied.isEmpty()) {
-            dispatch::background([copied, withPreviews = m_checksPreviews, recipient = dispatch::Recipient(this),
-                                  cancel = m_cancel] { check(copied, withPreviews, recipient, cancel, false); });
+            dispatch::background([copied, withPreviews = m_checksPreviews, server = fetchingServer(),
+                                  recipient = dispatch::Recipient(this), cancel = m_cancel] {
+                check(copied, withPreviews, server, recipient, cancel, false);
+            });
         }
     });
 
@@ -94,8 +154,8 @@ void OnlineCheck::checkAssetsOnline(const SearchResultPtr& page)
 {
     std::exchange(m_cancel, {}).cancel();
     if (page) {
-        dispatch::background([items = page->items(), withPreviews = m_checksPreviews,
+        dispatch::background([items = page->items(), withPreviews = m_checksPreviews, server = fetchingServer(),
                               recipient = dispatch::Recipient(this),
-                              cancel = m_cancel] { check(items, withPreviews, recipient, cancel); });
+                              cancel = m_cancel] { check(items, withPreviews, server, recipient, cancel); });
     }
 }

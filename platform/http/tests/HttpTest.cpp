@@ -153,6 +153,24 @@ TEST(Http, AFailureToGetAnAnswerNamesTheServerInWords)
     }
 }
 
+TEST(Http, AServerForOthersAnswersAtBothLoopbackAddressesAndKnowsItsPeers)
+{
+    QStringList peers;
+    std::mutex mutex;
+    const auto server = *Server::start({.handle = [&](const ServerRequest& request) {
+        const std::scoped_lock lock(mutex);
+        peers << request.peerAddress;
+        return ServerResponse::withStatus(200, "here");
+    }});
+    for (const char* host : {"127.0.0.1", "[::1]"}) {
+        const auto reply = send({formatText("http://%s:%d/", host, server->port())});
+        ASSERT_OK(reply);
+        EXPECT_EQ(reply->body, "here") << host;
+    }
+    const std::scoped_lock lock(mutex);
+    EXPECT_EQ(peers, (QStringList{"127.0.0.1", "::1"}));
+}
+
 TEST(Http, ServesRangesOfAFile)
 {
     const QString folder = makeFolder("served");

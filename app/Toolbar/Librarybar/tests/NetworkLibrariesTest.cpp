@@ -1,6 +1,7 @@
 #include "app/PreferencesWindow.h"
 #include "app/Toolbar/Librarybar/InlineField.h"
 #include "app/Toolbar/Librarybar/tests/LibrariesTest.h"
+#include "app/Utils/Preferences.h"
 #include "app/Window/Connect/DXRemoteLibraryPanel.h"
 #include "app/Window/Connect/NetworkLogin.h"
 #include "app/Window/Connect/RecentServers.h"
@@ -14,10 +15,12 @@
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXUser.h"
 #include "catalog-client/core/DXUserManager.h"
+#include "controls/TwoLineDelegate.h"
 #include "platform/Format.h"
 #include "platform/Identifiers.h"
 #include "platform/PropertyList.h"
 #include "platform/Texts.h"
+#include "service-links/peer-link/DXBonjourClient.h"
 #include "service-links/peer-link/DXBonjourServer.h"
 #include "service-links/peer-link/NetService.h"
 #include "service-links/request/ErrorCodes.h"
@@ -57,22 +60,44 @@ protected:
     }
 };
 
-TEST_F(NetworkLibraries, AServerIsFoundOnTheNetwork)
+TEST_F(NetworkLibraries, AServerIsFoundOnTheNetworkAndReachedAtItsOwnPort)
 {
     const TestDiscovery discovery;
     SKIP_WITHOUT_DISCOVERY(discovery);
     const SecondMachine host;
     startWithLibrary();
+    // This computer says where its catalog server is; the other one had to take another port than the usual.
+    DXBonjourClient browser;
+    browser.openWithServiceName(kCatalogServiceName);
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::any_of(browser.services(), [](const NetService& service) {
+            return service.text.value(kCatalogPortKey) == QString::number(preferences::servicePort());
+        });
+    }));
     DXBonjourServer announcer;
-    ASSERT_TRUE(announcer.startWithServiceName(kCatalogServiceName));
+    ASSERT_TRUE(
+        announcer.startWithServiceName(kCatalogServiceName, {kCatalogPortKey + '=' + QString::number(host.port())}));
 
-    DXConnectCorvixPanel* panel = beginConnecting(host);
-    const QMenu* servers = panel->findChild<QMenu*>();
-    ASSERT_TRUE(waitUntil([&] { return servers->actions().size() > 1 && servers->actions()[1]->isEnabled(); }));
-    servers->actions()[1]->trigger();
+    app().find<NetworkLogin>()->connectRemoteLibraryAction({reservePort(), [](const QString&) { return false; }});
+    auto* panel = waitForWindow<DXConnectCorvixPanel>();
+    QMenu* servers = panel->findChild<QMenu*>();
+    const QString address = formatText("127.0.0.1:%d", host.port());
+    // Both computers announce themselves at the loopback address here: the server is the one at the other's port.
+    ASSERT_TRUE(waitUntil([&] {
+        emit servers->aboutToShow();
+        for (QAction* item : servers->actions()) {
+            if (item->isEnabled() && !item->icon().isNull()) {
+                item->trigger();
+                if (findControl<QLineEdit>(panel, "Server")->text() == address)
+                    return true;
+            }
+        }
+        return false;
+    }));
     logIn(panel);
     click(waitForWindow<DXRemoteLibraryPanel>(), "Add");
     ASSERT_TRUE(waitUntilOpen("Shared"));
+    EXPECT_EQ(data().currentLibrary()->connection().port, host.port());
     EXPECT_THAT(recentServers::list().at(0).name.toStdString(), HasSubstr(machine::hostName().toStdString()));
     quit();
 }
@@ -93,6 +118,9 @@ TEST_F(NetworkLibraries, AReadOnlyLibraryIsReachedByAddressAndRefusesChanges)
     auto* choice = waitForWindow<DXRemoteLibraryPanel>();
     ASSERT_TRUE(choice);
     savePicture(choice, "library-choose");
+    // A library without a description shows its name alone, not the number of its database.
+    const QModelIndex row = findControl<QAbstractItemView>(choice)->model()->index(0, 0);
+    EXPECT_EQ(row.data(TwoLineDelegate::DetailRole).toString(), "");
     click(choice, "Add");
     ASSERT_TRUE(waitUntilOpen("Shared"));
 
@@ -156,6 +184,7 @@ TEST_F(NetworkLibraries, AServerOnAnotherPortIsReachedAsHostAndPortWithAnyAccoun
         return findControl<QLabel>(panel, argument.isEmpty() ? LocalizedString(key) : LocalizedString(key, argument));
     };
     EXPECT_TRUE(says("connect.remote.need.address"));
+    savePicture(panel, "library-connect-missing");
     for (const QString& wrong : {"127.0.0.1:", "127.0.0.1:99999", "[::1", "studio mac"}) {
         fill(panel, "Server", wrong);
         EXPECT_TRUE(says("connect.remote.bad.address", wrong)) << wrong.toStdString();
@@ -176,6 +205,23 @@ TEST_F(NetworkLibraries, AServerOnAnotherPortIsReachedAsHostAndPortWithAnyAccoun
     click(choice, "Add");
     ASSERT_TRUE(waitUntilOpen("Shared"));
     EXPECT_EQ(data().currentLibrary()->connection().port, host.port());
+}
+
+TEST_F(NetworkLibraries, AServerIsReachedAtItsIPv6Address)
+{
+    const SecondMachine host;
+    startWithLibrary();
+    DXConnectCorvixPanel* panel = beginConnecting(host);
+    const QString address = formatText("[::1]:%d", host.port());
+    fill(panel, "Server", address);
+    logIn(panel);
+    auto* choice = waitForWindow<DXRemoteLibraryPanel>();
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(recentServers::list().value(0).address, address);
+    click(choice, "Add");
+    ASSERT_TRUE(waitUntilOpen("Shared"));
+    EXPECT_EQ(data().currentLibrary()->connection().address, "::1");
+    EXPECT_OK(data().currentLibrary()->get("projects"));
 }
 
 TEST_F(NetworkLibraries, ALoginElsewhereIsTakenBackOrClosesTheLibrary)

@@ -13,6 +13,7 @@
 #include "app/browser/views/tests/Pointer.h"
 #include "app/browser/views/tests/SamplePages.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/Texts.h"
 #include "tests/app/AppTest.h"
 #include "tests/client/SecondMachine.h"
@@ -276,6 +277,26 @@ TEST_F(Browsing, ThumbnailsLoadAndAMissingMasterShowsAsOffline)
         bringUp(type).selectRow(2);
         support::savePicture(&window(), QString("views-window-%1").arg(int(type)));
     }
+}
+
+TEST_F(Browsing, ANetworkLibrarysClipIsOnlineWhenItsServerHasTheMaster)
+{
+    startWithLibrary();
+    const support::SecondMachine machine;
+    const client::LibraryPtr shared = machine.connect();
+    const client::AssetList clips = catalog().addClips(2, shared->projects().first());
+    const QString master = paths::join(machine.packageFolder(), clips[0]->masterPath());
+    ASSERT_TRUE(QDir().mkpath(paths::parent(master)));
+    ASSERT_TRUE(files::write(master, "master"));
+    // Seen from another computer, whose disk doesn't reach the package: only the server does.
+    ASSERT_OK(shared->update({.mountPath = QString()}));
+    openLibrary(shared);
+    ASSERT_FALSE(DXAppData::sharedData().isMountedLibrary());
+    ASSERT_EQ(search(), (QStringList{"Clip 1", "Clip 2"}));
+    EXPECT_TRUE(waitUntil([&] { return cell(list(), rowOf(list(), "Clip 1"), "online").data() == "Online"; }));
+    EXPECT_TRUE(waitUntil([&] { return cell(list(), rowOf(list(), "Clip 2"), "online").data() == "Offline"; }));
+    bringUp(ContentViewType::Thumbnail);
+    support::savePicture(&window(), "views-network-online");
 }
 
 TEST_F(Browsing, DroppedFilesGoToTheImport)
