@@ -13,6 +13,9 @@
 
 #include <QRandomGenerator>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+
 using namespace support;
 
 namespace {
@@ -160,6 +163,38 @@ TEST_F(Engine, TagActionsChangeTheCatalogsOwnList)
     EXPECT_EQ(asset()["colorlabel"], 5);
     EXPECT_THAT(files::tags(master),
                 testing::AllOf(testing::IsSupersetOf({"a", "b", "blue"}), testing::Not(testing::Contains("Red"))));
+}
+
+/// The programs that this test starts obey file permissions, as those of a user other than root do, while the test
+/// itself still reads everything. Dropping the right from the bounding set takes it from every program started after.
+struct WithoutRootsFileRights {
+    WithoutRootsFileRights()
+        : isDropped(::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) == 0 &&
+                    ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) == 0)
+    {}
+    const bool isDropped;
+};
+
+class EngineWithoutRootsFileRights : public WithoutRootsFileRights, public Engine {};
+
+TEST_F(EngineWithoutRootsFileRights, ATagJobThatCantReadTheFilesTagsFailsAndLeavesThem)
+{
+    if (!isDropped)
+        GTEST_SKIP() << "This process may not give up rights";
+    makeFileAtMaster("movie");
+    createAsset({{"tags", QStringList{"in catalog"}}});
+    ASSERT_OK(files::setTags(master, {"keep", "Red"}));
+    ASSERT_TRUE(QFile::setPermissions(master, QFile::WriteOwner)); // its tags may be written, but not read
+    runWorkflow({{.actionType = Action::Type::AddTags, .tags = "a"}});
+    runWorkflow({{.actionType = Action::Type::ColorLabel, .color = 5}});
+
+    ASSERT_TRUE(jobsReach({Failed, Failed}));
+    EXPECT_EQ(files::tags(master), (QStringList{"keep", "Red"}));
+    EXPECT_EQ(asset()["tags"].toStringList(), QStringList{"in catalog"});
+    EXPECT_EQ(asset()["colorlabel"], 0);
+    for (const int index : {0, 1})
+        EXPECT_TRUE(job(index)["error"].toString().startsWith("Could not read the tags of"))
+            << qPrintable(job(index)["error"].toString());
 }
 
 TEST_F(Engine, ACopyNeverOverwritesAndCountsOnlyTheSameBytesAsDone)
