@@ -165,22 +165,22 @@ TEST_F(Engine, TagActionsChangeTheCatalogsOwnList)
                 testing::AllOf(testing::IsSupersetOf({"a", "b", "blue"}), testing::Not(testing::Contains("Red"))));
 }
 
-/// The programs that this test starts obey file permissions, as those of a user other than root do, while the test
-/// itself still reads everything. Dropping the right from the bounding set takes it from every program started after.
+/// The programs that this test starts obey file permissions, as those of users other than root do. Root's right to
+/// pass them is dropped from the bounding set, which takes it from every program started after, but not from the test.
 struct WithoutRootsFileRights {
     WithoutRootsFileRights()
-        : isDropped(::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) == 0 &&
-                    ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) == 0)
+        : obeyPermissions(::geteuid() != 0 || (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) == 0 &&
+                                               ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) == 0))
     {}
-    const bool isDropped;
+    const bool obeyPermissions;
 };
 
 class EngineWithoutRootsFileRights : public WithoutRootsFileRights, public Engine {};
 
 TEST_F(EngineWithoutRootsFileRights, ATagJobThatCantReadTheFilesTagsFailsAndLeavesThem)
 {
-    if (!isDropped)
-        GTEST_SKIP() << "This process may not give up rights";
+    if (!obeyPermissions)
+        GTEST_SKIP() << "This process may not give up root's rights";
     makeFileAtMaster("movie");
     createAsset({{"tags", QStringList{"in catalog"}}});
     ASSERT_OK(files::setTags(master, {"keep", "Red"}));
@@ -189,6 +189,7 @@ TEST_F(EngineWithoutRootsFileRights, ATagJobThatCantReadTheFilesTagsFailsAndLeav
     runWorkflow({{.actionType = Action::Type::ColorLabel, .color = 5}});
 
     ASSERT_TRUE(jobsReach({Failed, Failed}));
+    ASSERT_TRUE(QFile::setPermissions(master, QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(files::tags(master), (QStringList{"keep", "Red"}));
     EXPECT_EQ(asset()["tags"].toStringList(), QStringList{"in catalog"});
     EXPECT_EQ(asset()["colorlabel"], 0);
