@@ -25,7 +25,9 @@ QStringList mergedTags(QStringList tags, const QStringList& added)
 
 Result<> addTags(const QString& path, const QStringList& added)
 {
-    const QStringList before = tags(path);
+    const Result<QStringList> read = readTags(path);
+    RETURN_IF_FAILED(read);
+    const QStringList& before = *read;
     const QStringList after = mergedTags(before, added);
     return after == before ? Result<>() : setTags(path, after);
 }
@@ -42,7 +44,9 @@ bool isColorTag(const QString& tag)
 
 Result<> setColorTag(const QString& path, qint64 colorLabel)
 {
-    const QStringList before = tags(path);
+    const Result<QStringList> read = readTags(path);
+    RETURN_IF_FAILED(read);
+    const QStringList& before = *read;
     QStringList after = before;
     after.removeIf(isColorTag);
     if (const QString color = colorString(colorLabel); isColorTag(color))

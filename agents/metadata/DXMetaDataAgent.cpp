@@ -74,7 +74,10 @@ Result<> DXMetaDataAgent::doTagString(const Job& job, const QString& path, TagCh
         return tags;
     };
 
-    RETURN_IF_FAILED(files::setTags(path, changed(files::tags(path))));
+    // Tags that can't be read are not there for the job to change: writing the list would wipe them.
+    const Result<QStringList> own = files::readTags(path);
+    RETURN_IF_FAILED(own);
+    RETURN_IF_FAILED(files::setTags(path, changed(*own)));
     if (!updatesCatalog(job))
         return {};
     // The catalog has a list of its own: the file's may lack tags, or hold ones that the user has removed.

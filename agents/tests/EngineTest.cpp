@@ -13,6 +13,9 @@
 
 #include <QRandomGenerator>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+
 using namespace support;
 
 namespace {
@@ -164,6 +167,39 @@ TEST_F(Engine, TagActionsChangeTheCatalogsOwnList)
     EXPECT_EQ(asset()["colorlabel"], 5);
     EXPECT_THAT(files::tags(master),
                 testing::AllOf(testing::IsSupersetOf({"a", "b", "blue"}), testing::Not(testing::Contains("Red"))));
+}
+
+/// The programs that this test starts obey file permissions, as those of users other than root do. Root's right to
+/// pass them is dropped from the bounding set, which takes it from every program started after, but not from the test.
+struct WithoutRootsFileRights {
+    WithoutRootsFileRights()
+        : obeyPermissions(::geteuid() != 0 || (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) == 0 &&
+                                               ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) == 0))
+    {}
+    const bool obeyPermissions;
+};
+
+class EngineWithoutRootsFileRights : public WithoutRootsFileRights, public Engine {};
+
+TEST_F(EngineWithoutRootsFileRights, ATagJobThatCantReadTheFilesTagsFailsAndLeavesThem)
+{
+    if (!obeyPermissions)
+        GTEST_SKIP() << "This process may not give up root's rights";
+    makeFileAtMaster("movie");
+    createAsset({{"tags", QStringList{"in catalog"}}});
+    ASSERT_OK(files::setTags(master, {"keep", "Red"}));
+    ASSERT_TRUE(QFile::setPermissions(master, QFile::WriteOwner)); // its tags may be written, but not read
+    runWorkflow({{.actionType = Action::Type::AddTags, .tags = "a"}});
+    runWorkflow({{.actionType = Action::Type::ColorLabel, .color = 5}});
+
+    ASSERT_TRUE(jobsReach({Failed, Failed}));
+    ASSERT_TRUE(QFile::setPermissions(master, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(files::tags(master), (QStringList{"keep", "Red"}));
+    EXPECT_EQ(asset()["tags"].toStringList(), QStringList{"in catalog"});
+    EXPECT_EQ(asset()["colorlabel"], 0);
+    for (const int index : {0, 1})
+        EXPECT_TRUE(job(index)["error"].toString().startsWith("Could not read the tags of"))
+            << qPrintable(job(index)["error"].toString());
 }
 
 TEST_F(Engine, ACopyNeverOverwritesAndCountsOnlyTheSameBytesAsDone)

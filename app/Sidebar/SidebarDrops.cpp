@@ -6,6 +6,7 @@
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/DXCorvixAction.h"
 #include "app/Utils/PasteboardTypes.h"
+#include "app/browser/search/DXMediaCountService.h"
 #include "app/browser/search/DXSearchCache.h"
 #include "app/browser/search/DXSearchResult.h"
 #include "catalog-client/core/AssetOperations.h"
@@ -239,7 +240,14 @@ bool SidebarDrops::moveAssetsToProject(const QMimeData& data, const ProjectPtr& 
     const AssetList assets = draggedAssets(data, kAssetTypes);
     if (assets.isEmpty())
         return false;
-    AssetOperations(library()).moveAssets(assets, project, this, updatingPage(assets, DXSearchResult::updateItems));
+    // Out of the trash, they count among all media and their types again.
+    const bool leavesTrash = std::ranges::any_of(assets, &DXAsset::isDeleted);
+    const Completion<> update = updatingPage(assets, DXSearchResult::updateItems);
+    AssetOperations(library()).moveAssets(assets, project, this, [update, leavesTrash](const Result<>& outcome) {
+        update(outcome);
+        if (leavesTrash)
+            DXMediaCountService::sharedService().updateAll();
+    });
     return true;
 }
 

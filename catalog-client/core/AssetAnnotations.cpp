@@ -96,7 +96,7 @@ AnnotationPtr twinOf(const DXAnnotation& annotation, const AnnotationList& store
 {
     const auto twin = std::ranges::find_if(stored, [&](const AnnotationPtr& other) {
         return other->startFrame == annotation.startFrame && other->duration == annotation.duration &&
-               other->markerType == annotation.markerType && other->isReject == annotation.isReject;
+               other->markerType == annotation.markerType;
     });
     return twin == stored.end() ? nullptr : *twin;
 }

@@ -239,6 +239,36 @@ TEST_F(Sidebar, CountsWhatAnotherUserAddsAndTrashes)
     savePicture(&window(), "sidebar-counts-of-another-user");
 }
 
+TEST_F(Sidebar, AnAssetDraggedOutOfTheTrashCountsAgain)
+{
+    startWithLibrary();
+    const ProjectPtr day = addGroup(catalog().project(), "Day 1");
+    const AssetList assets = catalog().addAssets({{{"name", "kept"}}, {{"name", "thrown away"}, {"trash", true}}});
+    DXMediaCountService& counts = DXMediaCountService::sharedService();
+    counts.stopService(); // only what the drop sets off counts again
+    counts.updateAll();
+    const auto allAndTrash = [] {
+        return std::pair(event(EventType::AllMedia).as<DXEventItem>()->totalSearchCount,
+                         event(EventType::Trash).as<DXEventItem>()->totalSearchCount);
+    };
+    ASSERT_TRUE(waitUntil([&] { return allAndTrash() == std::pair<qint64, qint64>(1, 1); }));
+
+    choose(event(EventType::Trash));
+    QMimeData dragged;
+    dragged.setData(pasteboard::kAsset, plist::serialize(QStringList{assets[1]->id()}));
+    ASSERT_TRUE(drop(dragged, day));
+    const auto isRestored = [&] {
+        const LibraryPtr library = DXAppData::sharedData().currentLibrary();
+        const AssetPtr stored =
+            required(DXSearchManager::sharedManager().searchAssetWithLibrary(library, assets[1]->id()));
+        return !stored->isDeleted() && stored->metaValue(u"group") == day->id();
+    };
+    EXPECT_TRUE(waitUntil(isRestored));
+    EXPECT_TRUE(waitUntil([&] { return allAndTrash() == std::pair<qint64, qint64>(2, 0); }))
+        << allAndTrash().first << ", " << allAndTrash().second;
+    savePicture(&window(), "sidebar-restored-by-a-drop");
+}
+
 TEST_F(Sidebar, FollowsFinalCutItemsLiveFoldersAndDevices)
 {
     startWithLibrary();

@@ -17,10 +17,11 @@ bool AnnotationCSV::addMediaWithURL(const Medium& medium)
     for (const QString& tags : joinsTags ? QStringList{medium.keywords.join(", ")} : medium.keywords)
         appendRecord({medium.name, medium.fileExtension, "Tag", {}, {}, {}, tags});
     for (const client::AnnotationPtr& annotation : medium.annotations) {
-        appendRecord({medium.name, medium.fileExtension,
-                      DXAssetUtil::stringFromMarkerType(static_cast<int>(annotation->markerType)),
-                      annotation->startTimecode, annotation->endTimecode, annotation->durationTimecode,
-                      annotation->comment, annotation->note,
+        const QString kind = annotation->isReject
+                                 ? QStringLiteral("Reject")
+                                 : DXAssetUtil::stringFromMarkerType(static_cast<int>(annotation->markerType));
+        appendRecord({medium.name, medium.fileExtension, kind, annotation->startTimecode, annotation->endTimecode,
+                      annotation->durationTimecode, annotation->comment, annotation->note,
                       colorStringFromColorType(static_cast<int>(annotation->colorType))});
     }
     return true;

@@ -150,19 +150,25 @@ TEST_F(HandingOff, AClipWithoutItsAnnotationsGoesInButDoesNotCount)
 TEST_F(HandingOff, TheListReadsBackAsCSV)
 {
     const AssetPtr asset = catalog().addAsset({{"name", "Say \"cheese\""}, {"tags", QStringList{"a\"b", "海"}}});
-    required(AssetAnnotations(asset).createAnnotations({DXAnnotation::annotationWithAssetID(
-        asset->id(), 0, 2, "S", "E", "D", "one,\n\"two\"", ColorLabel::Blue, MarkerType::KeywordRange, "note")}));
+    const AnnotationPtr reject = DXAnnotation::annotationWithAssetID(asset->id(), 3, 1, "S2", "E2", "D2", "reject",
+                                                                     ColorLabel::None, MarkerType::Favorite, {});
+    reject->isReject = true;
+    required(AssetAnnotations(asset).createAnnotations(
+        {DXAnnotation::annotationWithAssetID(asset->id(), 0, 2, "S", "E", "D", "one,\n\"two\"", ColorLabel::Blue,
+                                             MarkerType::KeywordRange, "note"),
+         reject}));
     const QString path = scratchPath("list.csv");
     exportTo(path, ExportCSV, {asset, catalog().addAsset({{"name", "bare"}})});
     ASSERT_TRUE(waitUntil([&] { return files::exists(path); }));
 
-    EXPECT_TRUE(contentOf(path).endsWith(R"("note","Blue")"));
+    EXPECT_TRUE(contentOf(path).endsWith(R"("reject","","")"));
     const QByteArray rows = run("python3", {"-Xutf8", "-c", R"(import csv, sys
 for row in csv.reader(open(sys.argv[1], newline=''), strict=True): print(len(row), *row, sep='|'))",
                                             path});
     EXPECT_EQ(rows, "9|Name|Extension|Type|Start|End|Duration|Comment|Note|Color\n"
                     "9|Say \"cheese\"|mov|Tag||||a\"b, 海||\n"
-                    "9|Say \"cheese\"|mov|Keyword|S|E|D|one,\n\"two\"|note|Blue\n");
+                    "9|Say \"cheese\"|mov|Keyword|S|E|D|one,\n\"two\"|note|Blue\n"
+                    "9|Say \"cheese\"|mov|Reject|S2|E2|D2|reject||\n");
 }
 
 TEST_F(HandingOff, ADragCarriesIDsFilesAndFCPXML)

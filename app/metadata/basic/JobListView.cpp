@@ -94,6 +94,8 @@ JobListView::JobListView(JobWatcher& watcher) : m_watcher(watcher), m_rows(new Q
         m_groups.flush();
         showJobs(true);
     });
+    // Jobs that were purged meanwhile leave the list then; the rows stay until the next report replaces them.
+    connect(&watcher, &JobWatcher::refreshed, this, [this] { m_groups.flush(); });
     connect(&watcher, &JobWatcher::reported, this, [this](const JobWatcher::Report& report) {
         showJobs(m_groups.extractWorkflowItems(report.jobs, m_watcher.asset()));
     });

@@ -55,6 +55,7 @@ void JobWatcher::setAsset(const AssetPtr& asset)
 
 void JobWatcher::refresh()
 {
+    emit refreshed();
     poll(true); // A job that was just asked for may not be listed yet.
 }
 

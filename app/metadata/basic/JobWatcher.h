@@ -34,6 +34,8 @@ public:
 
 signals:
     void assetChanged();
+    /// New jobs were asked for, such as a preview, or a failed job again: the list is read afresh.
+    void refreshed();
     void reported(const JobWatcher::Report& report);
 
 private:

@@ -348,6 +348,7 @@ TEST_F(Inspector, ARecordReadAgainKeepsEveryFactOfTheView)
         EXPECT_TRUE(asset->hasPreview()) << "Sharing to a review service needs it";
         EXPECT_EQ(presentation::onlineString(asset), "Online");
     }
+    savePicture(&window(), "inspector-record-read-again");
 }
 
 TEST_F(Inspector, ShowsAnotherUsersTagsAndChangesOnlyTheUsersOwn)
