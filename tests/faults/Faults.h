@@ -5,6 +5,7 @@
 #include "app/import/sheets/DXImportErrorPanel.h"
 #include "app/import/sheets/DXImportOptionPanel.h"
 #include "app/import/tests/ImportFixture.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 
 #include <csignal>
@@ -31,12 +32,17 @@ protected:
     /// A transcode that waits first leaves the file `waiting`, where one is named.
     static void useGatedTranscoder(const QString& gate, const QString& waiting = {})
     {
-        QByteArray script = "#!/bin/sh\nffmpeg \"$@\" || exit\n";
+        // The engine runs the first FFmpeg on the path; the one set in the preferences switches the fallback on. The
+        // gate holds only the transcodes into a "Masters" folder, not the clips that the test makes.
+        const QString real = QStandardPaths::findExecutable("ffmpeg");
+        QByteArray script = "#!/bin/sh\n'" + real.toUtf8() + "' \"$@\" || exit\n";
+        script += "case \"$*\" in *'/Masters/'*) ;; *) exit 0 ;; esac\n";
         if (!waiting.isEmpty())
             script += ": > '" + waiting.toUtf8() + "'\n";
         script += "until [ -e '" + gate.toUtf8() + "' ] || [ ! -e \"$0\" ]; do sleep 0.1; done\n";
         const QString path = makeFile("bin/ffmpeg", script);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(paths::parent(path)) + ':' + qgetenv("PATH"));
         preferences::ffmpegLocation.set(path);
     }
 

@@ -83,10 +83,17 @@ protected:
     /// Has transcodes wait at their end until the file that this names exists.
     static QString holdTranscodes()
     {
+        // The engine runs the first FFmpeg on the path; the one set in the preferences switches the fallback on. The
+        // gate holds only the transcodes into a "Masters" folder, not the clips that the test makes.
         const QString gate = scratchPath("gate");
-        const QString script = makeFile("bin/ffmpeg", "#!/bin/sh\nffmpeg \"$@\" || exit\nuntil [ -e '" + gate.toUtf8() +
-                                                          "' ] || [ ! -e \"$0\" ]; do sleep 0.1; done\n");
+        const QString real = QStandardPaths::findExecutable("ffmpeg");
+        const QString script =
+            makeFile("bin/ffmpeg", "#!/bin/sh\n'" + real.toUtf8() +
+                                       "' \"$@\" || exit\ncase \"$*\" in *'/Masters/'*) ;; *) exit 0 ;; "
+                                       "esac\nuntil [ -e '" +
+                                       gate.toUtf8() + "' ] || [ ! -e \"$0\" ]; do sleep 0.1; done\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(paths::parent(script)) + ':' + qgetenv("PATH"));
         preferences::ffmpegLocation.set(script);
         return gate;
     }
