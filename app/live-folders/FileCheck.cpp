@@ -48,6 +48,74 @@ QString FileCheck::scanWithFile(const FileRecord& found, const client::LiveFolde
                                 client::MediaAhead* ahead)
 {
     const std::scoped_lock lock(scanFileLock);
+    return scanLocked(found, parentFolder, ahead);
+}
+
+QStringList FileCheck::scanNewFiles(const QList<FileRecord>& found, const client::LiveFolderPtr& parentFolder,
+                                    client::MediaAhead* ahead)
+{
+    const std::scoped_lock lock(scanFileLock);
+    const auto records = m_store.loadCacheWithLiveFolderPath(m_place);
+    if (!records)
+        return QStringList(found.size());
+    QStringList ids(found.size());
+    QList<qsizetype> fresh;
+    for (qsizetype file = 0; file < found.size(); ++file) {
+        if (records->searchFileWithPath(found[file].path))
+            ids[file] = scanLocked(found[file], parentFolder, ahead); // catalogued since it was listed
+        else if (isReady(found[file]))
+            fresh << file;
+    }
+    if (!m_volumeMetaData)
+        m_volumeMetaData = volumeMetaData(m_place.liveFolderPath);
+    QList<client::LiveFolderImport::File> files;
+    QList<FileRecord> imported;
+    for (const qsizetype file : std::as_const(fresh)) {
+        const QString& path = found[file].path;
+        logLine("LIVEFOLDER:NEW FILE = %@", path);
+        files.append({path, metaDataWithPath(path, *m_volumeMetaData), annotationsWithPath(path)});
+        imported << found[file];
+    }
+    if (files.isEmpty())
+        return ids;
+    const QStringList importedIDs =
+        recordImported(imported, client::LiveFolderImport(parentFolder).importAll(files, ahead));
+    for (qsizetype file = 0; file < fresh.size(); ++file)
+        ids[fresh[file]] = importedIDs[file];
+    return ids;
+}
+
+QStringList FileCheck::recordImported(QList<FileRecord> found, const std::vector<Result<client::AssetPtr>>& assets)
+{
+    QStringList ids(found.size());
+    QList<FileRecord> records;
+    for (qsizetype file = 0; file < found.size(); ++file) {
+        const Result<client::AssetPtr>& asset = assets[size_t(file)];
+        if (!asset) {
+            logLine("Can't import livefolder file - %@(%@)", asset.error(), found[file].path);
+            continue;
+        }
+        found[file].assetID = (*asset)->id();
+        if ((*asset)->metaValue(client::importrecord::kMediaUnreadable).toBool())
+            logLine("LIVEFOLDER:UNREADABLE MEDIA = %@", found[file].path);
+        records << found[file];
+        ids[file] = found[file].assetID;
+    }
+    if (records.isEmpty() || m_store.storeFiles(m_place, records))
+        return ids;
+    for (qsizetype file = 0; file < found.size(); ++file) {
+        if (!assets[size_t(file)])
+            continue;
+        logLine("Can't add file to SQLITE. - %@", found[file].path);
+        std::ignore = client::AssetDeletion(m_library).deleteAsset(*assets[size_t(file)], false);
+        ids[file].clear();
+    }
+    return ids;
+}
+
+QString FileCheck::scanLocked(const FileRecord& found, const client::LiveFolderPtr& parentFolder,
+                              client::MediaAhead* ahead)
+{
     std::optional<FileRecord> known;
     if (const auto records = m_store.loadCacheWithLiveFolderPath(m_place))
         known = records->searchFileWithPath(found.path);
@@ -88,20 +156,7 @@ QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& par
         client::LiveFolderImport(parentFolder)
             .importWithPath(found.path, metaDataWithPath(found.path, *m_volumeMetaData),
                             annotationsWithPath(found.path), ahead);
-    if (!asset) {
-        logLine("Can't import livefolder file - %@(%@)", asset.error(), found.path);
-        return {};
-    }
-    found.assetID = (*asset)->id();
-    if ((*asset)->metaValue(client::importrecord::kMediaUnreadable).toBool())
-        logLine("LIVEFOLDER:UNREADABLE MEDIA = %@", found.path);
-    if (m_store.storeFiles(m_place, {found}))
-        return found.assetID;
-
-    // Without its record the file would be imported once more by every scan.
-    logLine("Can't add file to SQLITE. - %@", found.path);
-    std::ignore = client::AssetDeletion(m_library).deleteAsset(*asset, false);
-    return {};
+    return recordImported({found}, {asset}).front();
 }
 
 QString FileCheck::refreshFile(const FileRecord& known, FileRecord found, const client::LiveFolderPtr& parentFolder)

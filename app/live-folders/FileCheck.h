@@ -29,6 +29,11 @@ public:
     QString scanWithFile(const FileRecord& found, const client::LiveFolderPtr& parentFolder,
                          client::MediaAhead* ahead = nullptr);
 
+    /// The same for files that were new when listed, all in `parentFolder`: those still new are catalogued together,
+    /// their records stored in one request. Gives each file's asset ID, or none.
+    QStringList scanNewFiles(const QList<FileRecord>& found, const client::LiveFolderPtr& parentFolder,
+                             client::MediaAhead* ahead);
+
     /// Points the assets at the files' new places. They are stored together, as one may take another's name.
     void followMoves(const QList<FileMove>& moves);
 
@@ -39,6 +44,10 @@ public:
     const QSet<QString>& unsettledFolders() const { return m_unsettledFolders; }
 
 private:
+    QString scanLocked(const FileRecord& found, const client::LiveFolderPtr& parentFolder, client::MediaAhead* ahead);
+    /// Keeps the files' records of their assets, or takes the assets back: without its record, a file would be
+    /// imported once more by every scan.
+    QStringList recordImported(QList<FileRecord> found, const std::vector<Result<client::AssetPtr>>& assets);
     bool isReady(const FileRecord& found);
     QString importFile(FileRecord found, const client::LiveFolderPtr& parentFolder,
                        client::MediaAhead* ahead = nullptr);

@@ -302,6 +302,18 @@ void FolderScan::checkFiles()
             ahead->prepare(newFiles[readUpTo], filetypes::typeOfPath(newFiles[readUpTo]));
     };
 
+    // New files whose media is read go to the catalog together, while the next file is still being read or once a
+    // batch of them is full: one, then as many as before, so that the first are in the catalog at once.
+    constexpr qsizetype kMostFilesTogether = 64;
+    qsizetype catalogued = 0;
+    QList<FileRecord> pending;
+    const auto catalogPending = [&](const LiveFolderPtr& node) {
+        if (pending.isEmpty())
+            return;
+        m_files.scanNewFiles(pending, node, ahead.get());
+        catalogued += pending.size();
+        pending.clear();
+    };
     for (const ListedFolder& folder : m_listing->folders()) {
         const LiveFolderPtr node = m_nodes.value(folder.path);
         if (!node)
@@ -315,9 +327,18 @@ void FolderScan::checkFiles()
             setScanStatus(node, ScanStatus::Scanning);
             const bool isNew = checked < newFiles.size() && newFiles[checked] == file.path;
             readAhead();
-            m_files.scanWithFile(file, node, isNew ? ahead.get() : nullptr);
             checked += isNew ? 1 : 0;
+            if (isNew && ahead) {
+                pending << file;
+                const bool nextIsRead = checked < newFiles.size() && ahead->isRead(newFiles[checked]);
+                if (!nextIsRead || pending.size() >= std::clamp(catalogued, qsizetype(1), kMostFilesTogether))
+                    catalogPending(node);
+                continue;
+            }
+            catalogPending(node);
+            m_files.scanWithFile(file, node, isNew ? ahead.get() : nullptr);
         }
+        catalogPending(node);
         if (node != m_root)
             setScanStatus(node, folder.isReadable ? ScanStatus::Normal : ScanStatus::Error);
     }

@@ -256,6 +256,39 @@ Result<AssetPtr> ImportPipeline::adopt(const DXImportAsset& item, MediaAhead* ah
     return job.asset;
 }
 
+std::vector<Result<AssetPtr>> ImportPipeline::adoptAll(const QList<DXImportAsset>& items, MediaAhead* ahead)
+{
+    std::vector<Result<AssetPtr>> outcomes;
+    if (!m_target.library->isLocal()) {
+        for (const DXImportAsset& item : items)
+            outcomes.push_back(adopt(item, ahead));
+        return outcomes;
+    }
+    m_ahead = ahead;
+    const auto stopReading = qScopeGuard([&] { m_ahead = nullptr; });
+    std::vector<Job> jobs;
+    jobs.reserve(size_t(items.size()));
+    std::vector<Result<>> prepared;
+    QList<DXAsset*> assets;
+    for (const DXImportAsset& item : items) {
+        jobs.push_back(Job{.item = item, .doCopy = false});
+        prepared.push_back(importFile(jobs.back(), false));
+        if (prepared.back())
+            assets << jobs.back().asset.get();
+    }
+    std::vector<Result<>> created =
+        assets.isEmpty() ? std::vector<Result<>>() : importrecord::createAssets(*m_target.library, assets);
+    auto next = created.begin();
+    for (size_t item = 0; item < jobs.size(); ++item) {
+        Job& job = jobs[item];
+        const Result<> imported = prepared[item] ? afterStoring(job, *next++) : prepared[item];
+        if (!imported)
+            undo(job);
+        outcomes.push_back(imported ? Result<AssetPtr>(job.asset) : Result<AssetPtr>(imported.error()));
+    }
+    return outcomes;
+}
+
 Result<> ImportPipeline::importFile(Job& job, bool storesNow)
 {
     const Result<> made = makeRecord(job);

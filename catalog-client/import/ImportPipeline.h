@@ -39,6 +39,10 @@ public:
     /// file, if anything.
     Result<AssetPtr> adopt(const DXImportAsset& item, MediaAhead* ahead = nullptr);
 
+    /// The same for several files, whose records a local library stores in one request: the outcome of each, in
+    /// their order.
+    std::vector<Result<AssetPtr>> adoptAll(const QList<DXImportAsset>& items, MediaAhead* ahead = nullptr);
+
     /// Has this computer's engine queue the previews and the workflows that the target's node gives a stored asset of
     /// a local library. An asset never gets a workflow twice, so an import that was cut off may ask again.
     static void queueJobs(const ImportTarget& target, const DXAsset& asset);

@@ -47,18 +47,31 @@ void createAnnotations(const AssetPtr& asset, const QList<QVariantMap>& entries)
 Result<AssetPtr> LiveFolderImport::importWithPath(const QString& path, const QVariantMap& metaData,
                                                   const QList<QVariantMap>& annotations, MediaAhead* ahead) const
 {
-    const ImportTarget target = ImportTarget::of(m_folder);
-    RETURN_IF_FAILED(target.checkLocalPackage());
-    DXImportAsset item{.path = path, .metaData = metaData};
-    if (const QString role = m_folder->audioRoles(); m_folder->useFCPXAudioRoles() && !role.isEmpty())
-        values::setAtPath(item.metaData, u"fcpx.com_apple_role.audiorole", role);
+    return std::move(importAll({{path, metaData, annotations}}, ahead).front());
+}
 
+std::vector<Result<AssetPtr>> LiveFolderImport::importAll(const QList<File>& files, MediaAhead* ahead) const
+{
+    const ImportTarget target = ImportTarget::of(m_folder);
+    if (const Result<> checked = target.checkLocalPackage(); !checked)
+        return std::vector<Result<AssetPtr>>(size_t(files.size()), checked.error());
+    QList<DXImportAsset> items;
+    for (const File& file : files) {
+        DXImportAsset item{.path = file.path, .metaData = file.metaData};
+        if (const QString role = m_folder->audioRoles(); m_folder->useFCPXAudioRoles() && !role.isEmpty())
+            values::setAtPath(item.metaData, u"fcpx.com_apple_role.audiorole", role);
+        items << item;
+    }
     const ImportFolders folders{target.library->packageFolder(), target.library->createAssetLiveFolder()};
-    const Result<AssetPtr> asset =
-        ImportPipeline(target, {.importType = ImportType::Reference}, folders).adopt(item, ahead);
-    if (asset)
-        createAnnotations(*asset, annotations);
-    return asset;
+    ImportPipeline pipeline(target, {.importType = ImportType::Reference}, folders);
+    std::vector<Result<AssetPtr>> assets = items.size() == 1
+                                               ? std::vector<Result<AssetPtr>>{pipeline.adopt(items.front(), ahead)}
+                                               : pipeline.adoptAll(items, ahead);
+    for (qsizetype file = 0; file < files.size(); ++file) {
+        if (assets[size_t(file)])
+            createAnnotations(*assets[size_t(file)], files[file].annotations);
+    }
+    return assets;
 }
 
 void LiveFolderImport::importWithPath(const QString& path, const QVariantMap& metaData,

@@ -3,6 +3,8 @@
 #include "catalog-client/core/Models.h"
 #include "platform/Result.h"
 
+#include <vector>
+
 class QObject;
 
 namespace client {
@@ -23,6 +25,17 @@ public:
                                     const QList<QVariantMap>& annotations = {}, MediaAhead* ahead = nullptr) const;
     void importWithPath(const QString& path, const QVariantMap& metaData, const QList<QVariantMap>& annotations,
                         const QObject* context, Completion<AssetPtr> completion) const;
+
+    /// One file of `importAll`.
+    struct File {
+        QString path;
+        QVariantMap metaData;
+        QList<QVariantMap> annotations;
+    };
+
+    /// The same for several files of this folder, whose records are stored in one request: the outcome of each, in
+    /// their order.
+    std::vector<Result<AssetPtr>> importAll(const QList<File>& files, MediaAhead* ahead = nullptr) const;
 
 private:
     LiveFolderPtr m_folder;

@@ -540,16 +540,28 @@ Result<> Collection::walkWhere(const Index& index, bool backwards, size_t most,
                                const std::vector<Membership>& memberships, const RowVisitor& visit) const
 {
     const QString order = backwards ? " ORDER BY key DESC, document DESC" : " ORDER BY key, document";
-    QString sql = "SELECT document FROM (SELECT key, document FROM " + index.table + order + " LIMIT ?) AS walked";
-    QVariantList parameters{qint64(most)};
-    for (size_t term = 0; term < memberships.size(); ++term) {
-        const auto& [member, keys] = memberships[term];
-        sql += (term == 0 ? " WHERE" : " AND") + QString(" EXISTS (SELECT 1 FROM ") + member->table +
-               " WHERE document = walked.document AND key IN (" + QStringList(keys.size(), "?").join(", ") + "))";
+    // The last entry that the walk may reach, found first, so that the rows that meet the memberships come in the
+    // index's own order as they are found, with no sort of all that the walk reads.
+    std::optional<std::pair<QByteArray, RowId>> last;
+    RETURN_IF_FAILED(m_database->forEachRow("SELECT key, document FROM " + index.table + order + " LIMIT 1 OFFSET ?",
+                                            {qint64(most) - 1}, [&](const sqlite::Row& row) {
+                                                last.emplace(row.blob(0), row.integer(1));
+                                                return false;
+                                            }));
+    QStringList conditions;
+    QVariantList parameters;
+    if (last) {
+        conditions << (backwards ? "(key, document) >= (?, ?)" : "(key, document) <= (?, ?)");
+        parameters << last->first << last->second;
+    }
+    for (const auto& [member, keys] : memberships) {
+        conditions << "EXISTS (SELECT 1 FROM " + member->table + " WHERE document = walked.document AND key IN (" +
+                          QStringList(keys.size(), "?").join(", ") + "))";
         for (const OrderKey& key : keys)
             parameters << blob(key);
     }
-    return visitRows(sql + order, parameters, visit);
+    const QString where = conditions.isEmpty() ? QString() : " WHERE " + conditions.join(" AND ");
+    return visitRows("SELECT document FROM " + index.table + " AS walked" + where + order, parameters, visit);
 }
 
 Result<size_t> Collection::countInRange(const Index& index, const KeyRange& range) const

@@ -52,19 +52,57 @@ Owned<AVFrame> frameAt(AVFormatContext& file, AVStream& stream, double seconds)
     return decodeUpTo(file, stream, std::max<qint64>(0, timestampOf(stream, seconds - kLongestGroupSeconds)), target);
 }
 
-void setSourceColors(SwsContext& scaler, const AVFrame& frame)
+/// The frame's own colour space, or where it says none, the one that its size implies.
+int colorSpaceOf(const AVFrame& frame)
 {
     constexpr int kSmallestHighDefinition = 720;
+    if (frame.colorspace != AVCOL_SPC_UNSPECIFIED)
+        return frame.colorspace;
+    return frame.height >= kSmallestHighDefinition ? SWS_CS_ITU709 : SWS_CS_ITU601;
+}
+
+void setSourceColors(SwsContext& scaler, const AVFrame& frame)
+{
     constexpr int kUnchanged = 1 << 16;
-    int space = frame.colorspace;
-    if (space == AVCOL_SPC_UNSPECIFIED)
-        space = frame.height >= kSmallestHighDefinition ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    const int space = colorSpaceOf(frame);
     sws_setColorspaceDetails(&scaler, sws_getCoefficients(space), frame.color_range == AVCOL_RANGE_JPEG,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, kUnchanged, kUnchanged);
 }
 
+/// The frame scaled to `size` in its own YUV format and colours, or nothing for a frame of another kind.
+Owned<AVFrame> scaledInPlace(const AVFrame& frame, QSize size, int quality)
+{
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    const AVPixFmtDescriptor* description = av_pix_fmt_desc_get(format);
+    constexpr auto kNotYUV = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL |
+                             AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_FLOAT;
+    if (!description || (description->flags & kNotYUV) || description->nb_components < 3)
+        return nullptr;
+    Owned<AVFrame> scaled(av_frame_alloc());
+    scaled->format = format;
+    scaled->width = size.width();
+    scaled->height = size.height();
+    // Its size no longer tells its colour space.
+    scaled->colorspace = static_cast<AVColorSpace>(colorSpaceOf(frame));
+    scaled->color_range = frame.color_range;
+    const Owned<SwsContext> scaler(sws_getContext(frame.width, frame.height, format, size.width(), size.height(),
+                                                  format, (quality & ~SWS_FULL_CHR_H_INT) | SWS_ACCURATE_RND, nullptr,
+                                                  nullptr, nullptr));
+    if (!scaler || av_frame_get_buffer(scaled.get(), 0) < 0 ||
+        sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, scaled->data, scaled->linesize) <= 0)
+        return nullptr;
+    return scaled;
+}
+
 QImage toImage(const AVFrame& frame, QSize size, int quality)
 {
+    // A frame several times the picture's size is scaled in its own YUV first, as a JPEG encoder would take it, and
+    // only the picture's pixels are then converted to RGB, with full chroma: the same picture for far less work.
+    constexpr int kLeastShrink = 2;
+    if (size.width() * kLeastShrink <= frame.width && size.height() * kLeastShrink <= frame.height) {
+        if (const Owned<AVFrame> scaled = scaledInPlace(frame, size, quality))
+            return toImage(*scaled, size, quality);
+    }
     const auto source = static_cast<AVPixelFormat>(frame.format);
     const Owned<SwsContext> scaler(sws_getContext(frame.width, frame.height, source, size.width(), size.height(),
                                                   AV_PIX_FMT_RGB32, quality, nullptr, nullptr, nullptr));

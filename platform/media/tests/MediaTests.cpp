@@ -32,6 +32,29 @@ TEST(Pictures, AFrameIsTheOneOnScreenAtThatTime)
     }
 }
 
+// A frame that says nothing of its colours is read by the convention of its size, also where it is shrunk a lot.
+TEST(Pictures, AShrunkFrameKeepsTheColoursThatItsSizeImplies)
+{
+    const QColor orange(230, 120, 30);
+    for (const auto& [size, matrix] : {std::pair(QSize(1920, 1080), "bt709"), std::pair(QSize(720, 576), "bt601")}) {
+        SCOPED_TRACE(matrix);
+        const QString path = support::scratchPath(QString("orange-%1.mp4").arg(size.height()));
+        support::run("ffmpeg",
+                     {"-v", "error", "-f", "lavfi", "-i",
+                      QString("color=c=%1:size=%2x%3").arg(orange.name()).arg(size.width()).arg(size.height()),
+                      "-frames:v", "1", "-vf", QString("scale=out_color_matrix=%1,format=yuv420p").arg(matrix), "-c:v",
+                      "libx264", path});
+        for (const Scale scale : {Scale::full(), Scale::shorterSide(300), Scale::within(64)}) {
+            const QImage frame = media::readFrame(path, 0, scale);
+            ASSERT_FALSE(frame.isNull());
+            const QColor read = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+            EXPECT_NEAR(read.red(), orange.red(), 4) << frame.width();
+            EXPECT_NEAR(read.green(), orange.green(), 4) << frame.width();
+            EXPECT_NEAR(read.blue(), orange.blue(), 4) << frame.width();
+        }
+    }
+}
+
 TEST(Pictures, FramesComeUprightWithSquarePixels)
 {
     const QString turned = testmedia::makeClip("turned.mp4", {.frames = 2, .rotation = 90});
