@@ -92,6 +92,7 @@ TEST_F(ImportTest, OnlyLargeOrReferencedStillsGetAPreview)
     const QString small = testmedia::makeStill("small.png", {1600, 1200});
     const AssetList copies = catalog.importFiles({small, testmedia::makeStill("large.png", {1602, 1200})});
     EXPECT_TRUE(copies[0]->previewURL().isEmpty());
+    EXPECT_EQ(stored(copies[0])->previewPath(), "") << "names no file that is not there";
     EXPECT_EQ(picture(copies[1]->previewURL()).width(), 1600);
     EXPECT_TRUE(copies[1]->previewPath().endsWith("/large.png"));
     EXPECT_FALSE(picture(catalog.importFiles({small}, ImportType::Reference)[0]->previewURL()).isNull());
