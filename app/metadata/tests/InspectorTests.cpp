@@ -269,7 +269,7 @@ TEST_F(Inspector, TheJobsAfterAFailedOneSayWhyTheyDidNotRun)
     const auto rowText = [&](int row) {
         return jobs->model()->index(row, 0, jobs->model()->index(0, 0)).data().toString();
     };
-    ASSERT_TRUE(waitUntil([&] { return rowText(1).contains("Not started"); })) << qPrintable(rowText(1));
+    ASSERT_TRUE(waitUntil([&] { return rowText(1).contains("The job before it failed"); })) << qPrintable(rowText(1));
     EXPECT_TRUE(rowText(0).contains("The folder Deliveries is gone.")) << qPrintable(rowText(0));
     savePicture(&window(), "inspector-failed-chain");
 }
