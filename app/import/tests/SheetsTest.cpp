@@ -174,13 +174,14 @@ TEST_F(Import, ImportsOddNamesAndReportsMediaThatCantBeRead)
         files::IfExists::Fail));
     makeFile("odd/garbage.mov", "not a movie");
     makeFile("odd/folder.mov/notes.txt");
+    makeFile("odd/cut.jpg", contentOf(testmedia::makeStill("whole.jpg", {640, 480})).left(500));
     DXImportOptionPanel* sheet = beginInProject({scratchPath("odd")});
-    EXPECT_TRUE(findControl(sheet, LocalizedString("import.files.toimport", "3")));
+    EXPECT_TRUE(findControl(sheet, LocalizedString("import.files.toimport", "4")));
 
-    EXPECT_EQ(import(sheet), LocalizedString("import.reports.success", "3", "Project", "Project") + ' ' +
-                                 LocalizedString("import.report.unreadable"));
-    EXPECT_THAT(reportedNames(), ElementsAre("garbage.mov"));
-    EXPECT_THAT(assetNames(), ElementsAre("garbage", "notes", QStringView(u"\uFFFDclip").toString()));
+    EXPECT_EQ(import(sheet), LocalizedString("import.reports.success", "4", "Project", "Project") + ' ' +
+                                 LocalizedString("import.reports.unreadable", "2"));
+    EXPECT_THAT(reportedNames(), ElementsAre("cut.jpg", "garbage.mov"));
+    EXPECT_THAT(assetNames(), ElementsAre("cut", "garbage", "notes", QStringView(u"\uFFFDclip").toString()));
 }
 
 TEST_F(Import, NumbersFilteredFilesAndReportsTheOneThatVanished)
