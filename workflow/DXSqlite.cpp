@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::chrono::seconds kJobLifetime = std::chrono::days(6);
 constexpr int kPriority = 1; // stored for other readers of the file; nothing orders by it
+constexpr int kLongestChain = 10'000;
 
 const QString kSchema = QStringLiteral(R"(
     CREATE TABLE IF NOT EXISTS WorkflowJob (
@@ -290,7 +291,8 @@ Result<> DXSqlite::retryJobWithID(const QString& jobID)
     QString first = jobID;
     RETURN_IF_FAILED(loggingFailure(
         transaction([&]() -> Result<> {
-            for (;;) {
+            // Each job follows one made before it; the bound only keeps a file edited by hand from holding the queue.
+            for (int step = 0; step < kLongestChain; ++step) {
                 const auto earlier =
                     (*m_database)
                         ->scalar(

@@ -164,6 +164,12 @@ private:
 
         const QVariantMap facts = mediaFacts(master);
         upload.changes.insert(facts);
+        // Clients ask for the picture that the record names: a small still gets no preview, and names none.
+        if (upload.changes.contains(kDXAssetPreviewPath) && filetypes::typeOfPath(master) == MediaType::Image &&
+            !getsPreview(upload)) {
+            upload.changes.remove(kDXAssetPreviewPath);
+            upload.document.remove(kDXAssetPreviewPath);
+        }
         // The master is kept all the same; the mark tells why it shows no picture and plays no sound.
         if (const MediaType type = filetypes::typeOfPath(master);
             facts.isEmpty() && (type == MediaType::Video || type == MediaType::Audio || type == MediaType::Image))
@@ -187,24 +193,40 @@ private:
             upload.masterFile, thumbnail,
             [id = upload.id, named, thumbnail, assets = m_assets] {
                 logLine("Failed to create thumbnail image file for ID %@.", id);
-                // A client may have sent its own picture meanwhile: the record keeps naming that one.
-                if (files::exists(thumbnail))
-                    return;
-                mongo::Filter stillNamed = mongo::byId(id);
-                stillNamed.insert(kDXAssetThumbnailPath, named);
-                if (const Result<qint64> cleared = assets.updateOne(stillNamed, {{kDXAssetThumbnailPath, QString("")}});
-                    !cleared)
-                    logLine("Failed to forget the thumbnail of ID %@. (%@)", id, cleared.error());
+                forgetUnmade(assets, id, kDXAssetThumbnailPath, named, thumbnail);
             },
             isStored);
 
-        const QVariant info = upload.changes.value(kDXAssetMediaInfo);
-        if (filetypes::typeOfPath(upload.masterFile) == MediaType::Image && info.isValid() &&
-            thumbnails::needsPreview(info.toMap(), asset::isReference(upload.document))) {
+        if (filetypes::typeOfPath(upload.masterFile) == MediaType::Image && getsPreview(upload)) {
+            const QString previewNamed = asset::imagePreviewPathOf(masterPath);
+            const QString preview = place(MediaFolder::Preview, previewNamed);
             pictures::extractPreview(
-                upload.masterFile, place(MediaFolder::Preview, asset::imagePreviewPathOf(masterPath)),
-                [id = upload.id] { logLine("Failed to create preview image file for ID %@.", id); }, isStored);
+                upload.masterFile, preview,
+                [id = upload.id, previewNamed, preview, assets = m_assets] {
+                    logLine("Failed to create preview image file for ID %@.", id);
+                    forgetUnmade(assets, id, kDXAssetPreviewPath, previewNamed, preview);
+                },
+                isStored);
         }
+    }
+
+    /// A still that is large, of unknown size, or outside its library.
+    static bool getsPreview(const Upload& upload)
+    {
+        const QVariant info = upload.changes.value(kDXAssetMediaInfo);
+        return info.isValid() && thumbnails::needsPreview(info.toMap(), asset::isReference(upload.document));
+    }
+
+    /// A client may have sent its own picture meanwhile: the record keeps naming that one.
+    static void forgetUnmade(const mongo::Collection& assets, const QString& id, const QString& key,
+                             const QString& named, const QString& file)
+    {
+        if (files::exists(file))
+            return;
+        mongo::Filter stillNamed = mongo::byId(id);
+        stillNamed.insert(key, named);
+        if (const Result<qint64> cleared = assets.updateOne(stillNamed, {{key, QString("")}}); !cleared)
+            logLine("Failed to forget the picture of ID %@. (%@)", id, cleared.error());
     }
 
     void store(const std::vector<Upload>& uploads)

@@ -12,6 +12,7 @@
 #include "platform/Values.h"
 #include "service-links/file-types/FileTypes.h"
 #include "service-links/request/Vocabulary.h"
+#include "service-links/thumbnails/Thumbnails.h"
 #include "workflow/DXJobRulesKit.h"
 #include "workflow/DXSqlite.h"
 
@@ -82,7 +83,9 @@ QVariantMap choosePaths(const Origin& origin, const QString& duplicateID)
     const auto type = static_cast<MediaType>(values::toInteger(origin.document->value(kDXAssetType)));
     if (type == MediaType::Video)
         preview = choose(MediaFolder::Preview, asset::videoPreviewPathOf(master));
-    else if (type == MediaType::Image)
+    else if (type == MediaType::Image &&
+             thumbnails::needsPreview(origin.document->value(kDXAssetMediaInfo).toMap(),
+                                      asset::isReference(*origin.document))) // the duplicate makes one only then
         preview = choose(MediaFolder::Preview, asset::imagePreviewPathOf(master));
 
     return {{kDXAssetMasterPath, master},

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <array>
+
 #include <unistd.h>
 
 namespace server::UploadLeftovers {
@@ -63,11 +65,6 @@ QString stagingPathFor(const QString& path)
 {
     const QString name = kPrefix + QString::number(::getpid()) + '-' + newUUID().left(8);
     return paths::join(paths::parent(path), paths::appendExtension(name, paths::extension(path).left(32)));
-}
-
-int sweepPackage(const QString& packageFolder)
-{
-    return sweepPackage(packageFolder, receivers());
 }
 
 int sweep()

@@ -14,7 +14,4 @@ QString stagingPathFor(const QString& path);
 /// behind, and gives how many went. It waits for the disks.
 int sweep();
 
-/// The same for one package.
-int sweepPackage(const QString& packageFolder);
-
 } // namespace server::UploadLeftovers

@@ -3,6 +3,7 @@
 #include "platform/Guarded.h"
 #include "platform/NativePath.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/PropertyList.h"
 #include "platform/link/Connection.h"
 #include "service-links/agent-links/WatcherProtocol.h"
@@ -63,23 +64,24 @@ TEST(DXWatchManager, AnItemIsCompleteOnceItHasStayedTheSameForTheLatency)
     const QList<DXWatchFolder> folders{{.path = makeFolder("inbox")}};
     agents::DXWatchManager detector(scratchPath("handled.plist"));
     makeFile("inbox/.hidden");
-    makeFile("inbox/plain folder/a.mov");
     for (int size = 1; size <= 4; ++size) {
         makeFile("inbox/clip.mov", QByteArray(size, 'x'));
+        makeFile("inbox/plain folder/a.mov", QByteArray(size, 'x'));
         makeFile("inbox/talk.key/Data/slide", QByteArray(size, 'x'));
         EXPECT_TRUE(detector.decideComplete(folders).isEmpty());
         Clock::advance(6s);
     }
     EXPECT_TRUE(detector.decideComplete(folders).isEmpty());
     Clock::advance(5s);
-    EXPECT_EQ(detector.decideComplete(folders).size(), 2);
+    EXPECT_EQ(detector.decideComplete(folders).size(), 3) << "the package, the file, and the file in a folder";
 
     QFile writer(scratchPath("inbox/talk.key/Data/slide"));
     ASSERT_TRUE(writer.open(QIODevice::Append));
     detector.options.useLSOF = true;
-    EXPECT_EQ(detector.decideComplete(folders).size(), 1);
+    EXPECT_EQ(detector.decideComplete(folders).size(), 2);
 
     detector.markHandled(scratchPath("inbox/clip.mov"));
+    detector.markHandled(scratchPath("inbox/plain folder/a.mov"));
     EXPECT_TRUE(detector.decideComplete(folders).isEmpty());
 }
 
@@ -122,6 +124,29 @@ TEST_F(WatchFolderAgent, MovesFilesIntoTheLibraryAndSetsFailuresAside)
     EXPECT_EQ(*files::list(inbox), QStringList{"failed"});
 }
 
+TEST_F(WatchFolderAgent, FilesInFoldersAreImportedAndLinksSetAsideWithWhy)
+{
+    const QString secret = makeFile("secret.mov", "not for the library");
+    makeFile("inbox/Card/Day 1/take.mov", "a take");
+    makeFile("inbox/failed/kept.mov", "set aside before");
+    ASSERT_OK(files::makeLink(inbox + "/link.mov", secret));
+    ASSERT_OK(files::makeLink(inbox + "/Card/gone.mov", scratchPath("nowhere.mov")));
+    start({.path = inbox, .library = "db"});
+
+    EXPECT_TRUE(logOf("link.mov").startsWith("A link is not imported"));
+    const QString goneLog = inbox + "/failed/gone.mov.log";
+    ASSERT_TRUE(waitUntil([&] { return files::exists(goneLog); }));
+    EXPECT_TRUE(contentOf(goneLog).startsWith("A link is not imported"));
+    EXPECT_TRUE(files::isLink(inbox + "/failed/gone.mov")) << "a link that leads nowhere is set aside as well";
+    ASSERT_TRUE(waitUntil([&] { return imports.get().size() == 1; }));
+    EXPECT_EQ(imports.get()[0].metadata["importfrompath"], inbox + "/Card/Day 1/take.mov");
+    EXPECT_EQ(contentOf(imports.get()[0].path), "a take");
+    EXPECT_EQ(contentOf(secret), "not for the library");
+    EXPECT_EQ(contentOf(inbox + "/failed/kept.mov"), "set aside before");
+    settle();
+    EXPECT_EQ(imports.get().size(), 1);
+}
+
 TEST_F(WatchFolderAgent, ASidecarNamesOnlyAFileOfItsOwnFolder)
 {
     const QString secret = makeFile("secret.txt");
@@ -145,4 +170,20 @@ TEST_F(WatchFolderAgent, ASidecarNamesOnlyAFileOfItsOwnFolder)
     EXPECT_EQ(import.metadata["rating"], 4);
     EXPECT_EQ(import.metadata["importfrompath"], store + "/clip.mov");
     EXPECT_TRUE(files::exists(secret) && files::exists(inbox + "/unnamed.mov"));
+}
+
+TEST_F(WatchFolderAgent, AFolderThatIsADiskOfItsOwnIsWatchedToo)
+{
+    const auto exitStatusOf = [](const QString& program, const QStringList& arguments) {
+        const auto outcome = Process::run({.program = program, .arguments = arguments});
+        return outcome ? outcome->exitStatus : -1;
+    };
+    if (exitStatusOf("mount", {"-t", "tmpfs", "-o", "size=4m", "tmpfs", inbox}) != 0)
+        GTEST_SKIP() << "Mounting a file system is not permitted here.";
+    const auto unmount = qScopeGuard([&] { EXPECT_EQ(exitStatusOf("umount", {"--lazy", inbox}), 0); });
+    makeFile("inbox/clip.mov", "a clip");
+    start({.path = inbox, .library = "db"});
+    ASSERT_TRUE(waitUntil([&] { return imports.get().size() == 1; }));
+    EXPECT_EQ(contentOf(imports.get()[0].path), "a clip");
+    agent.reset();
 }

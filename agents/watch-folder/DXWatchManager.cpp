@@ -92,18 +92,33 @@ QList<DXWatchItem> DXWatchManager::decideComplete(const QList<DXWatchFolder>& ta
 QStringList DXWatchManager::checkTarget(const DXWatchFolder& target) const
 {
     const QVariantMap handled = m_handled.storedValues();
+    const bool isSidecar = target.watchType == DXWatchFolder::WatchType::Sidecar;
     QStringList found;
-    for (const QString& name : files::list(target.path).valueOr({})) {
-        const QString path = paths::join(target.path, name);
-        const QString extension = paths::extension(name).toLower();
-        const bool isWanted = (target.watchType != DXWatchFolder::WatchType::Sidecar || extension == "plist") &&
-                              (options.acceptExtensions.isEmpty() || options.acceptExtensions.contains(extension));
-        if (name.startsWith('.') || !isWanted || files::isLink(path) ||
-            !(files::isFile(path) || files::isPackage(path)))
-            continue;
-        if (const QString key = keyOf(path); !handled.contains(key) || handled.value(key) != stateOf(path))
-            found.append(path);
-    }
+    // Media may come in folders of their own, which are looked through; sidecars name files of the folder itself.
+    // A link is an item too, so that it is set aside and said to be left out.
+    const std::function<void(const QString&)> lookThrough = [&](const QString& folder) {
+        const Result<QStringList> names = files::list(folder);
+        if (!names)
+            logLine("The watch folder %@ can't be looked through: %@", folder, names.error());
+        for (const QString& name : names.valueOr({})) {
+            const QString path = paths::join(folder, name);
+            if (name.startsWith('.') || (folder == target.path && name == kFailedFolderName))
+                continue;
+            const bool isLink = files::isLink(path);
+            if (!isLink && !isSidecar && files::isFolder(path) && !files::isPackage(path)) {
+                lookThrough(path);
+                continue;
+            }
+            const QString extension = paths::extension(name).toLower();
+            const bool isWanted = (!isSidecar || extension == "plist") &&
+                                  (options.acceptExtensions.isEmpty() || options.acceptExtensions.contains(extension));
+            if (!isWanted || !(isLink || files::isFile(path) || files::isPackage(path)))
+                continue;
+            if (const QString key = keyOf(path); !handled.contains(key) || handled.value(key) != stateOf(path))
+                found.append(path);
+        }
+    };
+    lookThrough(target.path);
     return found;
 }
 
@@ -127,11 +142,12 @@ void DXWatchManager::markHandled(const QString& path)
 
 void DXWatchManager::forgetVanishedItems()
 {
-    m_observations.removeIf([](const auto& entry) { return !files::exists(entry.key()); });
+    // A link that leads nowhere is still there.
+    const auto isThere = [](const QString& path) { return files::exists(path) || files::isLink(path); };
+    m_observations.removeIf([&](const auto& entry) { return !isThere(entry.key()); });
     for (const QString& key : m_handled.storedValues().keys()) {
         // An empty folder may be a share that is not mounted just now.
-        if (const QString path = pathOf(key);
-            !files::exists(path) && !files::list(paths::parent(path)).valueOr({}).isEmpty())
+        if (const QString path = pathOf(key); !isThere(path) && !files::list(paths::parent(path)).valueOr({}).isEmpty())
             std::ignore = m_handled.setValue(key, {});
     }
 }

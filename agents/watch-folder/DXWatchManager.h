@@ -9,6 +9,9 @@
 
 namespace agents {
 
+/// Where a watch folder keeps what it could not import, each with a log that says why. It is never looked through.
+inline const QString kFailedFolderName = QStringLiteral("failed");
+
 /// A file or package that has arrived in a watch folder.
 struct DXWatchItem {
     QString itemPath;

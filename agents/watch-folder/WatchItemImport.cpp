@@ -23,7 +23,7 @@ QString availableFilePathWithPath(const QString& folder, const QString& fileName
 
 Result<QString> makeFailedFolder(const QString& besideFolder)
 {
-    const QString folder = paths::join(besideFolder, "failed");
+    const QString folder = paths::join(besideFolder, kFailedFolderName);
     if (const Result<> made = files::makeFolder(folder); !made) {
         logLine("Can't craete directory - %@ : %@", folder, made.error());
         return made.error();
@@ -91,6 +91,9 @@ void WatchItemImport::resumeUnfinishedImports(DXWatchManager& detector, ipc::Con
 std::optional<WatchItemImport::Request> WatchItemImport::processFile()
 {
     const QString& path = m_item.itemPath;
+    // A link could bring in any file on this computer.
+    if (files::isLink(path))
+        return setAside(formatText("A link is not imported: put the file itself in the watch folder. %@", path));
     if (!passesProtectionCheck(path))
         return std::nullopt;
     if (const QString extension = paths::extension(path).toLower(); extension == "r3d" || extension == "rmd")
@@ -101,6 +104,9 @@ std::optional<WatchItemImport::Request> WatchItemImport::processFile()
 std::optional<WatchItemImport::Request> WatchItemImport::processPlist()
 {
     const DXWatchFolder& folder = m_item.folder;
+    if (files::isLink(m_item.itemPath))
+        return setAside(
+            formatText("A link is not imported: put the file itself in the watch folder. %@", m_item.itemPath));
     const Result<QVariantMap> sidecar = plist::readMap(m_item.itemPath);
     if (!sidecar)
         return setAside(formatText("Plist file is not valid. %@", m_item.itemPath));

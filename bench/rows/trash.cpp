@@ -1,4 +1,5 @@
-// Emptying a trash of 10,000 assets, beside deleting the same assets by their known IDs in batches of the same size.
+// Emptying a trash of 10,000 assets, beside deleting the same assets by their known IDs a page at a time. The sweep
+// deletes each page in smaller shares, so that Cancel spares the assets after the share in hand.
 //
 // rows: empty-trash
 // uses: app-asset-removal test-client

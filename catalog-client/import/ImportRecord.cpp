@@ -157,10 +157,15 @@ void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& me
     }
 
     const QVariant info = asset.metaValue(kDXAssetMediaInfo);
-    if (asset.type() == AssetType::Image && info.isValid() &&
-        thumbnails::needsPreview(info.toMap(), asset.importType() == ImportType::Reference)) {
-        write(thumbnails::extractPreviewImage, asset.previewPath(),
-              DXCorvixUtil::assetPreviewFolderWithPackageFolder(library.packageFolder()));
+    if (asset.type() != AssetType::Image || asset.previewPath().isEmpty())
+        return;
+    // A small still is shown from its master, and names no preview.
+    const bool needsPreview =
+        info.isValid() && thumbnails::needsPreview(info.toMap(), asset.importType() == ImportType::Reference);
+    if (!needsPreview || !write(thumbnails::extractPreviewImage, asset.previewPath(),
+                                DXCorvixUtil::assetPreviewFolderWithPackageFolder(library.packageFolder()))) {
+        asset.setPreviewPath("");
+        asset.setMetaValue(QString(""), kDXAssetPreviewPath);
     }
 }
 

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QPainter>
 
+#include <cstring>
+#include <span>
+
 namespace media {
 namespace {
 
@@ -36,6 +39,72 @@ QList<StillReader> readersFor(const QString& path)
     if (std::ranges::any_of(std::array<QByteArrayView, 5>{"II", "MM", "FUJIFILM", "FOVb", {"\0MRM", 4}}, startsWith))
         return {kRawReader, kCommonReader, kFilmReader};
     return {kCommonReader, kFilmReader};
+}
+
+using Bytes = std::span<const uchar>;
+
+quint32 bigEndian(Bytes bytes, size_t at, size_t count)
+{
+    quint32 value = 0;
+    for (size_t index = 0; index < count; ++index)
+        value = value << 8 | bytes[at + index];
+    return value;
+}
+
+/// Walks the segments to the end-of-image marker, through the coded data after each start of a scan. Only running
+/// out of bytes on the way counts: an odd structure is left to the decoders.
+bool isJpegCutShort(Bytes bytes)
+{
+    constexpr uchar kMarker = 0xFF, kEnd = 0xD9, kScan = 0xDA, kFirstRestart = 0xD0, kLastRestart = 0xD7;
+    constexpr uchar kTemporary = 0x01, kStuffing = 0x00;
+    size_t at = 2;
+    while (at + 2 <= bytes.size()) {
+        if (bytes[at] != kMarker)
+            return false;
+        const uchar marker = bytes[at + 1];
+        at += 2;
+        if (marker == kMarker) { // fill bytes before a marker
+            --at;
+            continue;
+        }
+        if (marker == kEnd)
+            return false;
+        if (marker == kTemporary || (marker >= kFirstRestart && marker <= kLastRestart))
+            continue;
+        if (at + 2 > bytes.size())
+            return true;
+        at += bigEndian(bytes, at, 2);
+        if (marker != kScan)
+            continue;
+        for (; at + 1 < bytes.size(); ++at) {
+            const uchar next = bytes[at + 1];
+            if (bytes[at] == kMarker && next != kStuffing && next != kMarker &&
+                (next < kFirstRestart || next > kLastRestart))
+                break;
+        }
+    }
+    return true;
+}
+
+/// Walks the chunks to the last one.
+bool isPngCutShort(Bytes bytes)
+{
+    constexpr size_t kSignature = 8, kChunkFrame = 12;
+    for (size_t at = kSignature; at + kChunkFrame <= bytes.size();) {
+        const size_t length = bigEndian(bytes, at, 4);
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0)
+            return false;
+        at += kChunkFrame + length;
+    }
+    return true;
+}
+
+/// The container says how long it is.
+bool isWebPCutShort(Bytes bytes)
+{
+    constexpr size_t kHeader = 8;
+    const quint32 length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | quint32(bytes[7]) << 24;
+    return bytes.size() < kHeader + length;
 }
 
 QImage onWhite(const QImage& image)
@@ -67,8 +136,32 @@ QImage Scale::appliedTo(const QImage& image) const
     return size == image.size() ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+bool isCutShort(const QString& path)
+{
+    QFile file;
+    if (!files::isFile(path) || !files::openForReading(file, path) || file.size() < 16)
+        return false;
+    const uchar* mapped = file.map(0, file.size());
+    if (!mapped)
+        return false;
+    const Bytes bytes(mapped, static_cast<size_t>(file.size()));
+    const auto startsWith = [&](QByteArrayView magic) {
+        return std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
+    };
+    if (startsWith("\xFF\xD8\xFF"))
+        return isJpegCutShort(bytes);
+    if (startsWith("\x89PNG\r\n\x1A\n"))
+        return isPngCutShort(bytes);
+    if (startsWith("RIFF") && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0)
+        return isWebPCutShort(bytes);
+    return false;
+}
+
 std::optional<StillFacts> probeStill(const QString& path)
 {
+    // The header of such a file is whole, but its picture would come out grey or half there.
+    if (isCutShort(path))
+        return std::nullopt;
     for (const StillReader& reader : readersFor(path)) {
         if (std::optional<StillFacts> facts = reader.probe(path))
             return facts;

@@ -39,8 +39,12 @@ struct StillFacts {
     int pageCount = 1;
 };
 
-/// Nothing for a file that is neither a still picture nor a PDF.
+/// Nothing for a file that is neither a still picture nor a PDF, nor for a JPEG, PNG or WebP file that is cut short,
+/// whose header is whole but whose picture is not there.
 std::optional<StillFacts> probeStill(const QString& path);
+
+/// Whether a JPEG, PNG or WebP file ends before the end that its own structure gives. Other files are never.
+bool isCutShort(const QString& path);
 
 /// A photo, a camera raw file, a film scan or the first page of a PDF.
 QImage readStill(const QString& path, Scale scale = Scale::full());

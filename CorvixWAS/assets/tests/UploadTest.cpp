@@ -78,7 +78,13 @@ TEST_F(Uploads, PicturesGetTheirPositionAndWhereNeededAPreview)
     EXPECT_TRUE(appears(fileOf(large, "previewpath")));
     EXPECT_TRUE(appears(fileOf(reference, "previewpath")));
     EXPECT_TRUE(appears(fileOf(small, "thumbnailpath")));
-    EXPECT_FALSE(files::exists(fileOf(small, "previewpath")));
+    // A small still gets no preview, and so names none, whatever its format.
+    for (const QString format : {"png", "tif", "bmp", "gif", "webp", "jpg"}) {
+        testmedia::makeStill(library.file(masterPath("small." + format)), {320, 240});
+        const QString still = importCopy("small." + format);
+        EXPECT_TRUE(appears(fileOf(still, "thumbnailpath"))) << qPrintable(format);
+        EXPECT_EQ(stored(still).value("previewpath", "").toString(), "") << qPrintable(format);
+    }
     EXPECT_EQ(stored(small)["haslocation"], false);
     EXPECT_NEAR(stored(reference)["latitude"].toDouble(), 37.552, 0.001);
     EXPECT_NEAR(stored(reference)["longitude"].toDouble(), -122.25, 0.001);

@@ -79,11 +79,13 @@ DXDownloadItem DXDownloadItem::downloadPreviewItemWithAsset(const client::DXAsse
 
 Result<> DXDownloadItem::renewAddress()
 {
+    // An item saved before items knew their library, or whose library can't be asked now, keeps the address it has.
     const client::LibraryPtr library = client::DXLibraryManager::sharedManager().libraryForDBName(libraryDBName);
     if (!library)
-        return refusal("download.library.closed");
+        return downloadURL.isEmpty() ? refusal("download.library.closed") : Result<>();
     const auto asset = client::DXSearchManager::sharedManager().searchAssetWithLibrary(library, assetID);
-    RETURN_IF_FAILED(asset);
+    if (!asset)
+        return downloadURL.isEmpty() ? asset.error() : Result<>();
     if (!*asset)
         return refusal("download.asset.gone");
     const bool wasPreview = isPreview();

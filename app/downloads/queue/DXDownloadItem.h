@@ -36,7 +36,7 @@ struct DXDownloadItem {
     static DXDownloadItem downloadPreviewItemWithAsset(const client::DXAsset& asset);
 
     /// Asks the asset's library again for the record and the address, as they may have changed since the item was
-    /// made, and waits. Fails when the library is not open, or gives no address.
+    /// made, and waits. Fails when the library gives no address, or can't be asked and there is none yet.
     Result<> renewAddress();
 
     static DXDownloadItem downloadItemWithDictionary(const QVariantMap& dictionary);

@@ -2,6 +2,7 @@
 
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXSearchManager.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -21,6 +22,16 @@ Identity identityOf(const QString& path, qint64 size)
     return {paths::fileName(path), size};
 }
 
+/// The scan gives a RED clip the size of all its spans, while its record holds that of the first span, which it was
+/// imported from.
+qint64 storedSizeOf(const DXFileItem& file)
+{
+    if (!file.isREDFile || file.isSequentialREDFile)
+        return file.fileSize;
+    const Result<files::Attributes> first = files::attributes(file.path);
+    return first ? first->size : file.fileSize;
+}
+
 /// The longest stretch of a name that a search reads literally. The hits are checked against the whole name anyway.
 QString searchablePart(const QString& name)
 {
@@ -32,7 +43,7 @@ Predicate conditionFor(const FileItemList& files, MatchScope scope)
 {
     std::map<qint64, std::vector<Predicate>> namesBySize;
     for (const FileItemPtr& file : files) {
-        namesBySize[file->fileSize].push_back(
+        namesBySize[storedSizeOf(*file)].push_back(
             Predicate::compare("importfrompath", Operator::Contains, searchablePart(paths::fileName(file->path))));
     }
     std::vector<Predicate> candidates;
@@ -80,7 +91,7 @@ QList<AssetList> matchingAssets(const LibraryPtr& library, const FileItemList& f
         const FileItemList batch = files.mid(matches.size(), kFilesPerSearch);
         auto found = findAll(library, conditionFor(batch, scope), cancel);
         for (const FileItemPtr& file : batch)
-            matches.append(found[identityOf(file->path, file->fileSize)]);
+            matches.append(found[identityOf(file->path, storedSizeOf(*file))]);
         if (progress)
             progress(matches.size());
     }

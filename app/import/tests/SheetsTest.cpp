@@ -144,6 +144,28 @@ TEST_F(Import, ADuplicateHasTheSameWholeNameAndSize)
     EXPECT_THAT(masters(), ElementsAre("1.wav", "longer.wav", "trashed.wav"));
 }
 
+TEST_F(Import, SkipsAClipFolderThatIsInTheLibraryAlready)
+{
+    makeFile("card/A001_C002.RDC/A001_C002_001.R3D", "first span");
+    makeFile("card/A001_C002.RDC/A001_C002_002.R3D", "the second span, longer");
+    makeFile("card/take.wav", "7 bytes");
+    preferences::checkDoNotImportDuplicatedMedia.set(true);
+    const auto importCard = [&] {
+        DXImportOptionPanel* sheet = beginInProject({scratchPath("card")});
+        press(sheet, "import.mode.leaveinplace");
+        return import(sheet);
+    };
+    importCard();
+    // The spans hold no real pictures, which the import offers to list.
+    presenter.willAnswer(AlertButton::Cancel);
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("import.error.want.show.failed.message"));
+    const QStringList first = assetNames();
+    ASSERT_EQ(first.size(), 2);
+
+    EXPECT_EQ(importCard(), LocalizedString("import.no.items.to.import.count", "2"));
+    EXPECT_EQ(assetNames(), first);
+}
+
 TEST_F(Import, ImportsOddNamesAndReportsMediaThatCantBeRead)
 {
     const QString clip = testmedia::makeClip("odd/clip.mov");
@@ -152,13 +174,14 @@ TEST_F(Import, ImportsOddNamesAndReportsMediaThatCantBeRead)
         files::IfExists::Fail));
     makeFile("odd/garbage.mov", "not a movie");
     makeFile("odd/folder.mov/notes.txt");
+    makeFile("odd/cut.jpg", contentOf(testmedia::makeStill("whole.jpg", {640, 480})).left(500));
     DXImportOptionPanel* sheet = beginInProject({scratchPath("odd")});
-    EXPECT_TRUE(findControl(sheet, LocalizedString("import.files.toimport", "3")));
+    EXPECT_TRUE(findControl(sheet, LocalizedString("import.files.toimport", "4")));
 
-    EXPECT_EQ(import(sheet), LocalizedString("import.reports.success", "3", "Project", "Project") + ' ' +
-                                 LocalizedString("import.report.unreadable"));
-    EXPECT_THAT(reportedNames(), ElementsAre("garbage.mov"));
-    EXPECT_THAT(assetNames(), ElementsAre("garbage", "notes", QStringView(u"\uFFFDclip").toString()));
+    EXPECT_EQ(import(sheet), LocalizedString("import.reports.success", "4", "Project", "Project") + ' ' +
+                                 LocalizedString("import.reports.unreadable", "2"));
+    EXPECT_THAT(reportedNames(), ElementsAre("cut.jpg", "garbage.mov"));
+    EXPECT_THAT(assetNames(), ElementsAre("cut", "garbage", "notes", QStringView(u"\uFFFDclip").toString()));
 }
 
 TEST_F(Import, NumbersFilteredFilesAndReportsTheOneThatVanished)

@@ -30,6 +30,8 @@
 #include "tests/app/OtherClient.h"
 #include "tests/client/SecondMachine.h"
 #include "tests/media/TestMedia.h"
+#include "workflow/DXSqlite.h"
+#include "workflow/JobTypes.h"
 
 using namespace client;
 using namespace support;
@@ -239,6 +241,43 @@ TEST_F(Inspector, AFailedJobIsRunAgainFromItsRow)
     EXPECT_TRUE(presenter.takeAlert().contains("failed"));
     EXPECT_TRUE(waitUntil([&] { return preview->light() == Light::Green; }, 120s));
     EXPECT_TRUE(waitUntil([&] { return failed.data(Qt::ToolTipRole).toString().isEmpty(); }));
+}
+
+TEST_F(Inspector, TheJobsAfterAFailedOneSayWhyTheyDidNotRun)
+{
+    const AssetPtr clip = catalog().importFiles({testmedia::makeClip("Quay.mov")}).first();
+    DXSqlite& queue = DXSqlite::sharedInstance();
+    QString copy;
+    // Taken as a worker takes it, so that the copy worker finds none.
+    ASSERT_OK(queue.inOneStep([&] {
+        const auto add = [&](JobType type, const QString& action, const QString& after) {
+            const DXJobItem job{.jobType = type,
+                                .action = action,
+                                .assetID = clip->id(),
+                                .dbName = catalog().library()->dbName(),
+                                .workflowID = "deliver",
+                                .workflowName = "Deliver",
+                                .input = clip->managedMasterPath(),
+                                .output = scratchPath("Deliveries/Quay.mov"),
+                                .prevJobID = after,
+                                .dataDict = {{"value", "Red"}, {"updatedb", false}}};
+            return queue.addJob(job, "run").valueOr({});
+        };
+        copy = add(JobType::Copy, jobaction::kCopy, {});
+        add(JobType::Metadata, "color", copy);
+        EXPECT_TRUE(queue.requestJobWithType(JobType::Copy).valueOr(std::nullopt));
+    }));
+    ASSERT_OK(queue.reportResultWithJobID(copy, JobType::Copy, false, {}, "The folder Deliveries is gone."));
+
+    list(1);
+    select({clip});
+    auto* jobs = findControl<JobListView>(inspector());
+    const auto rowText = [&](int row) {
+        return jobs->model()->index(row, 0, jobs->model()->index(0, 0)).data().toString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return rowText(1).contains("The job before it failed"); })) << qPrintable(rowText(1));
+    EXPECT_TRUE(rowText(0).contains("The folder Deliveries is gone.")) << qPrintable(rowText(0));
+    savePicture(&window(), "inspector-failed-chain");
 }
 
 TEST_F(Inspector, RelinksAMovedFileButNeverToItself)

@@ -15,6 +15,7 @@
 #include "catalog-client/core/DXLibraryManager.h"
 #include "controls/DXSlateDragDropButton.h"
 #include "platform/Clock.h"
+#include "platform/Process.h"
 #include "service-links/agent-links/DXWorkflowEngineInterface.h"
 #include "service-links/request/SharedPreferences.h"
 #include "workflow/DXSearchCriteria.h"
@@ -137,6 +138,26 @@ TEST_F(WatchFolders, AGrowingFileIsImportedOnceAndAFailingOneIsSetAsideWithItsLo
     EXPECT_EQ(assets[0]->originMasterPath(), byReference.storeToPath + "/growing.mov");
     EXPECT_EQ(contentOf(orphaned.path + "/failed/lost.mov"), clip);
     EXPECT_EQ(contentOf(orphaned.path + "/failed/lost.mov.log"), "group not found");
+}
+
+TEST_F(WatchFolders, AFolderThatIsADiskOfItsOwnIsWatchedToo)
+{
+    const auto exitStatusOf = [](const QString& program, const QStringList& arguments) {
+        const auto outcome = Process::run({.program = program, .arguments = arguments});
+        return outcome ? outcome->exitStatus : -1;
+    };
+    const DXWatchFolder disk = folderAt("Card");
+    if (exitStatusOf("mount", {"-t", "tmpfs", "-o", "size=16m", "tmpfs", disk.path}) != 0)
+        GTEST_SKIP() << "Mounting a file system is not permitted here.";
+    const auto unmount = qScopeGuard([&] {
+        quit();
+        EXPECT_EQ(exitStatusOf("umount", {"--lazy", disk.path}), 0);
+    });
+    testmedia::makeClip("Card/take.mov");
+    ASSERT_OK(manager().addWatchFolder(disk));
+    const AssetList assets = waitForAssets(catalog().library(), 1);
+    ASSERT_EQ(assets.size(), 1);
+    EXPECT_TRUE(files::isFile(assets[0]->managedMasterPath()));
 }
 
 TEST_F(WatchFolders, TheSavedSampleSidecarImportsItsFileWithItsFields)

@@ -93,6 +93,7 @@ TEST_F(ImportTest, OnlyLargeOrReferencedStillsGetAPreview)
     const QString small = testmedia::makeStill("small.png", {1600, 1200});
     const AssetList copies = catalog.importFiles({small, testmedia::makeStill("large.png", {1602, 1200})});
     EXPECT_TRUE(copies[0]->previewURL().isEmpty());
+    EXPECT_EQ(stored(copies[0])->previewPath(), "") << "names no file that is not there";
     EXPECT_EQ(picture(copies[1]->previewURL()).width(), 1600);
     EXPECT_TRUE(copies[1]->previewPath().endsWith("/large.png"));
     EXPECT_FALSE(picture(catalog.importFiles({small}, ImportType::Reference)[0]->previewURL()).isNull());
@@ -144,11 +145,13 @@ TEST_F(ImportTest, ANameThatIsNotUTF8IsReadByItsBytesAndStoredAsText)
 TEST_F(ImportTest, AFolderIsNoAssetAndUnreadableMediaIsKeptButMarked)
 {
     makeFile("card/folder.mov/inside.txt");
-    ImportBatch batch = batchOf({scratchPath("card/folder.mov"), makeFile("card/empty.mov", ""),
-                                 makeFile("card/garbage.mov", "not a movie"), testmedia::makeSound("card/s.wav"),
-                                 testmedia::makeClip("card/a.mov")});
+    const QString still = testmedia::makeStill("card/whole.jpg", {640, 480});
+    ImportBatch batch =
+        batchOf({scratchPath("card/folder.mov"), makeFile("card/empty.mov", ""),
+                 makeFile("card/garbage.mov", "not a movie"), testmedia::makeSound("card/s.wav"),
+                 testmedia::makeClip("card/a.mov"), makeFile("card/cut.jpg", contentOf(still).left(500)), still});
     ASSERT_OK(import(batch, kCopy));
-    ASSERT_EQ(codes(), (QList{10001, 0, 0, 0, 0}));
+    ASSERT_EQ(codes(), (QList{10001, 0, 0, 0, 0, 0, 0}));
 
     QList<bool> warned;
     QList<bool> marked;
@@ -156,7 +159,7 @@ TEST_F(ImportTest, AFolderIsNoAssetAndUnreadableMediaIsKeptButMarked)
         warned << end.warning.has_value();
         marked << (end.asset && stored(end.asset)->metaValue(importrecord::kMediaUnreadable).toBool());
     }
-    EXPECT_EQ(warned, (QList{false, true, true, false, false}));
+    EXPECT_EQ(warned, (QList{false, true, true, false, false, true, false}));
     EXPECT_EQ(marked, warned);
     EXPECT_EQ(contentOf(stored(ends[2].asset)->managedMasterPath()), "not a movie");
 }

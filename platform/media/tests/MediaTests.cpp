@@ -3,6 +3,8 @@
 #include "tests/media/TestMedia.h"
 #include "tests/support/TestSupport.h"
 
+#include <QImageWriter>
+
 using media::Scale;
 
 TEST(Probe, CountsFramesAndFindsTheTimecodeInEveryContainer)
@@ -82,6 +84,33 @@ TEST(Pictures, StillsAreReadByContentAndAreNeverMovies)
         EXPECT_EQ(media::readStill(misnamed, Scale::within(64)).size(), QSize(64, 48));
         EXPECT_FALSE(media::probe(misnamed));
     }
+}
+
+TEST(Pictures, AStillCutShortHasNoFactsThoughItsHeaderIsWhole)
+{
+    for (const QString format : {"jpg", "png", "webp", "gif"}) {
+        SCOPED_TRACE(qPrintable(format));
+        const QString whole = testmedia::makeStill("whole." + format, {640, 480});
+        const QByteArray bytes = support::contentOf(whole);
+        const QString cut = support::makeFile("cut." + format, bytes.left(500));
+        const QString nearlyWhole = support::makeFile("nearly." + format, bytes.left(bytes.size() - 2));
+        const QString trailed = support::makeFile("trailed." + format, bytes + QByteArray(64, '\0'));
+        EXPECT_FALSE(media::isCutShort(whole));
+        EXPECT_FALSE(media::isCutShort(trailed));
+        EXPECT_TRUE(media::probeStill(whole));
+        if (format == "gif")
+            continue; // told by its decoders alone
+        EXPECT_TRUE(media::isCutShort(cut));
+        EXPECT_TRUE(media::isCutShort(nearlyWhole));
+        EXPECT_FALSE(media::probeStill(cut));
+    }
+    const QString progressive = support::scratchPath("progressive.jpg");
+    QImageWriter writer(progressive, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(media::readStill(testmedia::makeStill("plain.png"))));
+    const QByteArray scans = support::contentOf(progressive);
+    EXPECT_FALSE(media::isCutShort(progressive));
+    EXPECT_TRUE(media::isCutShort(support::makeFile("progressive-cut.jpg", scans.left(scans.size() * 3 / 4))));
 }
 
 TEST(Pictures, APhotoIsTurnedAsItsExifSays)
