@@ -243,12 +243,15 @@ TEST_F(PlayView, SaysThatThePreviewIsMissingAndOffersToMakeIt)
     EXPECT_FALSE(video().playerView().message().contains("offline"));
     savePicture(&window(), "player-no-preview");
 
+    // Once made, the preview plays by itself: nobody has to select the video again.
     click(&video().playerView(), LocalizedString("play.video.create.preview"));
-    const QStringList underWay{LocalizedString("play.video.preview.ready"),
-                               LocalizedString("play.video.preview.making"), LocalizedString("play.cant.load.video")};
-    EXPECT_TRUE(waitUntil([&] { return underWay.contains(video().playerView().message()); }))
+    EXPECT_TRUE(waitUntil([&] {
+        return !findControl<QPushButton>(&video().playerView(), LocalizedString("play.video.create.preview"));
+    }));
+    ASSERT_TRUE(waitUntil([&] { return video().isReady() && video().playStatus() == PlayStatus::Preview; }, 120s))
         << video().playerView().message().toStdString();
-    EXPECT_FALSE(findControl<QPushButton>(&video().playerView(), LocalizedString("play.video.create.preview")));
+    EXPECT_TRUE(video().playerView().message().isEmpty());
+    EXPECT_EQ(video().player().source(), video().asset()->previewURL());
     click(&view(), "Preview");
     EXPECT_TRUE(waitUntil([&] { return video().isReady() && video().playStatus() == PlayStatus::Original; }));
 }
