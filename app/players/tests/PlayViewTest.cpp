@@ -17,6 +17,7 @@
 #include "app/players/quicklook/SlideShow.h"
 #include "catalog-client/core/AssetAnnotations.h"
 #include "catalog-client/core/AssetOperations.h"
+#include "controls/DXSlateHUDWindow.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
@@ -33,6 +34,18 @@ using namespace testmedia;
 using PlayStatus = DXVideoPlayViewController::PlayStatus;
 
 namespace {
+
+/// How many pixels of the part differ from the picture's first, its background.
+int inkIn(const QImage& picture, const QRect& part)
+{
+    const QRgb background = picture.pixel(0, 0);
+    int ink = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x)
+            ink += picture.pixel(x, y) != background;
+    }
+    return ink;
+}
 
 /// Long enough that a slow machine never plays it to its end by accident.
 const Clip kLongClip{.size = {160, 96}, .rate = "4", .frames = 1600, .audioTracks = 0};
@@ -151,16 +164,69 @@ TEST_F(PlayView, ShowsTheTimeInEveryMode)
     const QRect place = view().timeCodeWindow().geometry();
     EXPECT_TRUE(view().timeCodeWindow().screen()->availableGeometry().contains(place));
 
-    // The next run opens it where it was, with the time of what the player shows.
+    // The next run opens it where it was; before anything is chosen it is not blank, then it has the time of what
+    // the player shows.
     quit();
     start();
     browse(1);
+    DXTimeCodeWindow& timecode = view().timeCodeWindow();
+    ASSERT_TRUE(waitUntil([&] { return timecode.isVisible(); }));
+    const QImage blank = timecode.grab().toImage();
+    const QRect below(0, blank.height() / 2, blank.width(), blank.height() / 2);
+    EXPECT_GT(inkIn(blank, below), 0) << "no time in its place";
+    EXPECT_GT(inkIn(blank, {0, 0, blank.width(), blank.height() / 3}), 0) << "no title";
+    savePicture(&timecode, "timecode-window-blank");
     cue(0);
     ASSERT_TRUE(shows(0));
     ASSERT_TRUE(waitUntil([&] { return view().timeCodeWindow().isVisible(); }));
     EXPECT_EQ(view().timeCodeWindow().geometry(), place);
     EXPECT_TRUE(waitUntil([&] { return view().timeCodeWindow().timeCodeString() == "01:00:00:00"; }))
         << view().timeCodeWindow().timeCodeString().toStdString();
+}
+
+TEST_F(PlayView, TheFloatingWindowsOpenApart)
+{
+    catalog().importFiles({makeNumberedClip("a.mp4", kLongClip)});
+    browse(1);
+    cue(0);
+    for (const CommandId id : {CommandId::ShowTimecodeViewer, CommandId::ShowTagsViewer, CommandId::ShowKeywordViewer})
+        runCommand(id);
+    settle();
+    QList<QWidget*> floating;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<DXSlateHUDWindow*>(window))
+            floating << window;
+    }
+    ASSERT_EQ(floating.size(), 3);
+    const QRect area = window().screen()->availableGeometry();
+    qint64 needed = 0;
+    for (const QWidget* one : floating)
+        needed += qint64(one->frameGeometry().width()) * one->frameGeometry().height();
+    for (const QWidget* one : floating) {
+        EXPECT_TRUE(area.contains(one->frameGeometry())) << one->windowTitle().toStdString();
+        for (const QWidget* other : floating) {
+            // On a screen too small for all, they are only stepped down one after the other.
+            const bool apart = !one->frameGeometry().intersects(other->frameGeometry());
+            const bool stepped = one->frameGeometry().top() != other->frameGeometry().top();
+            EXPECT_TRUE(one == other || (needed * 2 < qint64(area.width()) * area.height() ? apart : stepped))
+                << one->windowTitle().toStdString() << " covers " << other->windowTitle().toStdString();
+        }
+    }
+
+    // The screen as the user sees it: the main window, and the floating windows over it.
+    struct Screen : QWidget {
+        QList<QWidget*> windows;
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), Qt::darkGray);
+            for (QWidget* window : windows)
+                painter.drawPixmap(window->frameGeometry().topLeft() - geometry().topLeft(), window->grab());
+        }
+    } screen;
+    screen.windows = QList<QWidget*>{&window()} + floating;
+    screen.setGeometry(area);
+    savePicture(&screen, "floating-windows");
 }
 
 TEST_F(PlayView, ShuttlesAndStepsByKeyPosition)
