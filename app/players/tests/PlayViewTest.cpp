@@ -229,6 +229,40 @@ TEST_F(PlayView, TheFloatingWindowsOpenApart)
     savePicture(&screen, "floating-windows");
 }
 
+TEST_F(PlayView, WhileItPlaysTheTimeNamesTheFrameOnScreen)
+{
+    preferences::videoPlayerTimeDisplayMode.set(int(TimeDisplayMode::FrameNumber));
+    catalog().importFiles({makeNumberedClip("pal.mp4", {.frames = 100}),
+                           makeNumberedClip("ntsc.mp4", {.rate = "30000/1001", .frames = 100})});
+    browse(2);
+    for (const int row : {0, 1}) {
+        cue(row);
+        ASSERT_TRUE(shows(0));
+        QList<std::pair<QString, int>> wrong;
+        int samples = 0;
+        // As the user reads them: once the window has handled each move.
+        const auto check = QObject::connect(&video().player(), &DXMoviePlayer::positionChanged, &view(), [&] {
+            QMetaObject::invokeMethod(
+                &view(),
+                [&] {
+                    if (!video().isPlaying())
+                        return;
+                    ++samples;
+                    if (label("Position") != QString::number(shownFrame()) + "F")
+                        wrong.append({label("Position"), shownFrame()});
+                },
+                Qt::QueuedConnection);
+        });
+        video().controlRate(1);
+        ASSERT_TRUE(waitUntil([&] { return !video().isPlaying(); }));
+        QObject::disconnect(check);
+        EXPECT_GT(samples, 50) << row;
+        EXPECT_TRUE(wrong.isEmpty()) << row << ": " << wrong.first().first.toStdString() << " over frame "
+                                     << wrong.first().second;
+        EXPECT_EQ(label("Position"), "99F") << row;
+    }
+}
+
 TEST_F(PlayView, ShuttlesAndStepsByKeyPosition)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
