@@ -8,6 +8,7 @@
 #include "app/players/core/DXAudioPlayViewController.h"
 #include "app/players/core/DXImagePlayViewController.h"
 #include "app/players/core/DXInfoPlayViewController.h"
+#include "app/players/core/DXPlaySlider.h"
 #include "app/players/core/DXThinSlider.h"
 #include "app/players/core/DXVideoPlayViewController.h"
 #include "app/players/core/DXWaveFormView.h"
@@ -26,6 +27,7 @@
 #include "tests/client/SecondMachine.h"
 #include "tests/media/TestMedia.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace client;
@@ -589,6 +591,69 @@ TEST_F(PlayView, QuickLookFollowsTheSelectionAndTheSlideshowAdvances)
     Clock::advance(SlideShow::kInterval);
     EXPECT_TRUE(showsWidth(slides, 800));
     slides->close();
+
+    // With several, its slider goes through them.
+    runCommand(CommandId::QuickLook);
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    auto* scrubber = findControl<DXPlaySlider>(panel);
+    ASSERT_TRUE(scrubber);
+    EXPECT_EQ(scrubber->maximum(), 3);
+    EXPECT_TRUE(showsWidth(panel, 640));
+    QTest::mouseClick(scrubber, Qt::LeftButton, {},
+                      scrubber->knobRect().center() + QPoint(scrubber->width() * 2 / 3, 0));
+    ASSERT_TRUE(waitUntil([&] { return findControl<QPlainTextEdit>(panel); }));
+    EXPECT_EQ(scrubber->value(), 2);
+    QTest::keyClick(panel->focusWidget(), Qt::Key_Left);
+    EXPECT_TRUE(showsWidth(panel, 800));
+    EXPECT_EQ(scrubber->value(), 1);
+    savePicture(panel, "quick-look-several");
+}
+
+TEST(PlaySlider, PutsItsKnobAtTheValuesShareOfTheBar)
+{
+    struct Case {
+        double value, minimum, maximum;
+        int knobX;
+    };
+    const QRect bar(0, 0, 200, 20);
+    for (const auto& [value, minimum, maximum, knobX] :
+         {Case{50, 0, 100, 101}, Case{0, 0, 100, 1}, Case{100, 0, 100, 201}, Case{60, 10, 110, 101}, Case{0, 0, 0, 1},
+          Case{5, 5, 5, 1}, Case{1, 0, 3, 67}}) {
+        const QRect knob = DXPlaySliderCell::knobRect(bar, value, minimum, maximum);
+        EXPECT_EQ(knob, QRect(knobX, 6, 2, 8)) << value << " of " << minimum << " to " << maximum;
+    }
+    EXPECT_EQ(DXPlaySliderCell::knobRect(bar.translated(10, 4), 50, 0, 100).topLeft(), QPoint(111, 10));
+
+    // The played part ends one point before the knob, and the track goes on behind it.
+    DXPlaySlider slider;
+    slider.setRange(0, 100);
+    slider.setValue(50);
+    slider.resize(200 + 3, 20);
+    const QImage picture = slider.grab().toImage();
+    const QRect knob = slider.knobRect();
+    const int track = 9;
+    EXPECT_EQ(knob.left(), 101);
+    EXPECT_EQ(picture.pixelColor(knob.left(), track), QColor(Qt::white));
+    EXPECT_EQ(picture.pixelColor(0, track), QColor(105, 194, 252));
+    EXPECT_EQ(picture.pixelColor(99, track + 1), QColor(69, 168, 238));
+    EXPECT_EQ(picture.pixelColor(100, track), QColor(204, 204, 204));
+    EXPECT_EQ(picture.pixelColor(150, track), QColor(204, 204, 204));
+    EXPECT_NE(picture.pixelColor(150, track - 1), QColor(204, 204, 204)) << "the track is 2 high";
+
+    // A slider of nothing draws its knob at the start, and no played part.
+    slider.setRange(0, 0);
+    EXPECT_EQ(slider.knobRect().left(), 1);
+    EXPECT_EQ(slider.grab().toImage().pixelColor(0, track), QColor(204, 204, 204));
+
+    // A press puts the value under the pointer, and a drag follows it.
+    slider.setRange(0, 100);
+    QSignalSpy moved(&slider, &QSlider::sliderMoved);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, {51, 10});
+    EXPECT_EQ(slider.value(), 25);
+    QTest::mouseMove(&slider, {500, 10});
+    EXPECT_EQ(slider.value(), 100);
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, {500, 10});
+    EXPECT_FALSE(moved.isEmpty());
 }
 
 TEST(Timeline, DragsEdgesAndPicksTheMarkOnTop)
