@@ -2,6 +2,7 @@
 
 #include "controls/Look.h"
 
+#include <QApplication>
 #include <QScreen>
 #include <QStyle>
 
@@ -20,6 +21,35 @@ QRect within(QRect frame, const QRect& area)
     frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() - frame.width() + 1));
     frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() - frame.height() + 1));
     return frame;
+}
+
+/// The first of the places that lies in the area and covers none of the frames taken, trying the spot below each
+/// taken frame, then the spot to its left.
+QRect freePlace(const QRect& wanted, const QMargins& frameMargins, const QRect& area, QList<QRect> taken)
+{
+    const auto isFree = [&](const QRect& frame) {
+        const QRect outer = frame.marginsAdded(frameMargins);
+        return area.contains(frame) &&
+               std::ranges::none_of(taken, [&](const QRect& other) { return other.intersects(outer); });
+    };
+    if (isFree(wanted))
+        return wanted;
+    std::ranges::sort(taken, {}, [](const QRect& frame) { return std::pair(frame.top(), -frame.left()); });
+    for (const bool below : {true, false}) {
+        for (const QRect& other : taken) {
+            QRect frame = wanted;
+            if (below)
+                frame.moveTop(other.bottom() + 1 + look::kSpacing + frameMargins.top());
+            else
+                frame.moveTopRight(
+                    {other.left() - 1 - look::kSpacing - frameMargins.right(), other.top() + frameMargins.top()});
+            if (frame = within(frame, area); isFree(frame))
+                return frame;
+        }
+    }
+    // Without room, each is at least a title bar lower than the one before, so that all can be reached.
+    constexpr int kCascade = 28;
+    return within(wanted.translated(0, kCascade * int(taken.size())), area);
 }
 
 } // namespace
@@ -115,11 +145,19 @@ void DXSlateHUDWindow::place()
         kept && kept->isValid()) {
         frame = *kept;
     } else if (owner && owner->isVisible()) {
-        // Beside the owner's window where there is room, else inside its top right corner.
+        // Beside the owner's window where there is room, else inside its top right corner; and not over another of
+        // its floating windows, which would open at the same spot.
         const QRect ownerFrame = owner->frameGeometry();
         frame.moveTopLeft(ownerFrame.topRight() + QPoint(look::kSpacing + frameMargins.left(), frameMargins.top()));
         if (!area.contains(frame))
             frame.moveTopRight(owner->geometry().topRight() + QPoint(-look::kMargin, look::kMargin * 4));
+        QList<QRect> taken;
+        for (const QWidget* other : QApplication::topLevelWidgets()) {
+            if (other != this && other->isVisible() && qobject_cast<const DXSlateHUDWindow*>(other) &&
+                other->parentWidget() && other->parentWidget()->window() == owner)
+                taken << other->frameGeometry();
+        }
+        frame = freePlace(within(frame, area), frameMargins, area, taken);
     } else {
         frame.moveCenter(area.center());
     }

@@ -6,7 +6,8 @@
 #include <optional>
 
 /// A small window that floats above its owner's, such as the timecode or the tag list. Closing only hides it.
-/// It opens beside its owner, on the screen's free area, or where the user last left it.
+/// It opens beside its owner, on the screen's free area and clear of the owner's other floating windows, or where the
+/// user last left it.
 class DXSlateHUDWindow : public QWidget {
     Q_OBJECT
 public:

@@ -34,8 +34,8 @@ constexpr int kDragPictureHeight = 300;
 constexpr QColor kVideoOverlayColor(12, 93, 202, 190);
 constexpr QColor kAudioOverlayColor(176, 104, 16, 220);
 
-/// How the asset's preview job stands; empty when it has none. Waits for the engine.
-QString checkMakingPreview(const client::AssetPtr& asset)
+/// How the asset's preview job stands; no words when it has none. Waits for the engine.
+DXVideoPlayViewController::MissingPreview checkMakingPreview(const client::AssetPtr& asset)
 {
     const QList<client::DXWorkflowItem> jobs = client::AssetWorkflows(asset).loadWorkflowItems();
     const auto job = std::ranges::find(jobs, kPreviewWorkflowID, &client::DXWorkflowItem::workflowID);
@@ -43,14 +43,15 @@ QString checkMakingPreview(const client::AssetPtr& asset)
         return {};
     switch (job->jobStatus) {
     case JobStatus::Waiting:
-        return LocalizedString("play.video.preview.ready");
+        return {.reason = LocalizedString("play.video.preview.ready"), .isUnderWay = true};
     case JobStatus::Working:
-        return LocalizedString("play.video.preview.making");
+        return {.reason = LocalizedString("play.video.preview.making"), .isUnderWay = true};
     case JobStatus::Failed:
-        return LocalizedString("play.video.cant.make.preview");
-    default:
-        return LocalizedString("play.cant.load.video");
+        return {.reason = LocalizedString("play.video.cant.make.preview")};
+    case JobStatus::Done:
+        return {.reason = LocalizedString("play.cant.load.video"), .isMade = true};
     }
+    return {.reason = LocalizedString("play.cant.load.video")};
 }
 
 /// Shift is read anew for every drag.

@@ -6,6 +6,8 @@
 
 namespace {
 
+const QString kNoTime = "00:00:00:00";
+
 /// The digits are all of one width, so one measurement tells the size.
 QFont largestFontWithin(QSize area, const QString& text)
 {
@@ -33,12 +35,14 @@ DXTimeCodeWindow::DXTimeCodeWindow(QWidget* owner)
     column->addStretch();
     setMinimumSize(160, 70);
     resize(360, 110);
+    setTitle({});
     connect(this, &DXSlateHUDWindow::closed, [] { preferences::displayTimecodeViewer.set(false); });
 }
 
 void DXTimeCodeWindow::setTitle(const QString& title)
 {
-    m_title->setText(title);
+    // Never a blank window: without a title it says what brings one.
+    m_title->setText(title.isEmpty() ? LocalizedString("play.timecode.nothing") : title);
 }
 
 void DXTimeCodeWindow::updateTimeCode(const QString& text)
@@ -57,11 +61,12 @@ void DXTimeCodeWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), look::colors().content);
-    if (m_timeCode.isEmpty())
-        return;
+    // Until a player gives a time, a quiet zero holds its place, at the size that the time will have.
+    const bool isBlank = m_timeCode.isEmpty();
+    const QString shown = isBlank ? kNoTime : m_timeCode;
     QRect area = rect() - layout()->contentsMargins();
     area.setTop(m_title->geometry().bottom());
-    painter.setFont(largestFontWithin(area.size(), m_timeCode));
-    painter.setPen(look::colors().brightText);
-    painter.drawText(area, Qt::AlignCenter, m_timeCode);
+    painter.setFont(largestFontWithin(area.size(), shown));
+    painter.setPen(isBlank ? look::colors().disabledText : look::colors().brightText);
+    painter.drawText(area, Qt::AlignCenter, shown);
 }

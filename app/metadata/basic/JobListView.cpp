@@ -130,7 +130,11 @@ void JobListView::showJobs(bool isFresh)
             const auto [text, tip] = rowTexts(job);
             name.setText(text);
             name.setToolTip(tip);
-            name.setForeground(job.jobStatus == JobStatus::Failed ? QBrush(look::colors().danger) : QBrush());
+            // An empty brush would be drawn as black: the others take the view's own text colour.
+            if (job.jobStatus == JobStatus::Failed)
+                name.setForeground(look::colors().danger);
+            else
+                name.setData(QVariant(), Qt::ForegroundRole);
             name.setIcon(statusIcon(job));
             name.setData(job.jobID, kJobIDRole);
             cell(heading, row++, Progress).setText(progressText(job));

@@ -206,6 +206,16 @@ TEST_F(Inspector, ThePreviewLightTurnsGreenByItself)
     auto* jobs = findControl<JobListView>(inspector());
     const QModelIndex job = jobs->model()->index(0, 0, jobs->model()->index(0, 0));
     EXPECT_EQ(job.data(), "Encode Preview");
+    // A finished job's name reads as light text on the dark list, not as the default black.
+    const QImage row = jobs->viewport()->grab(jobs->visualRect(job)).toImage();
+    int lightest = 0;
+    for (int y = 0; y < row.height(); ++y) {
+        for (int x = 0; x < row.width(); ++x) {
+            if (const QColor pixel = row.pixelColor(x, y); pixel.hslSaturation() < 40) // not the status icon
+                lightest = std::max(lightest, pixel.lightness());
+        }
+    }
+    EXPECT_GT(lightest, 150);
     savePicture(&window(), "inspector-info");
     emit jobs->clicked(job);
     EXPECT_TRUE(presenter.takeAlert().contains("is done"));

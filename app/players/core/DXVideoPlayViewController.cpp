@@ -7,6 +7,13 @@
 #include "platform/Log.h"
 #include "platform/Texts.h"
 
+namespace {
+
+/// As often as the inspector asks about the same job.
+constexpr auto kPreviewPollInterval = std::chrono::milliseconds(800);
+
+} // namespace
+
 DXVideoPlayViewController::DXVideoPlayViewController(QWidget* parent)
     : AssetPlayerView(DXMoviePlayer::Content::Video, parent)
 {}
@@ -15,6 +22,8 @@ void DXVideoPlayViewController::loadAsset()
 {
     m_resumeAt.reset();
     m_hasAnnouncedReady = false;
+    m_previewPoll.stop();
+    m_awaitsPreview = false;
     if (!asset()) {
         unload();
         return NOTI_PLAY_VIDEO_CLOSED.post();
@@ -35,6 +44,7 @@ void DXVideoPlayViewController::switchTo(PlayStatus wanted)
     if (!asset())
         return;
     m_resumeAt = isReady() ? Place{position(), player().rate()} : m_resumeAt.value_or(Place());
+    m_previewPoll.stop();
     beginLoading();
     const auto find = wanted == PlayStatus::Original ? sources::videoMaster : sources::videoPreview;
     dispatch::run(
@@ -94,20 +104,31 @@ void DXVideoPlayViewController::showFailure(const QString& message)
 
 void DXVideoPlayViewController::explainMissingPreviewAgain()
 {
-    if (m_playStatus == PlayStatus::NothingPlayable)
-        explain();
+    if (m_playStatus != PlayStatus::NothingPlayable)
+        return;
+    m_awaitsPreview = true; // its job may already have ended
+    explain();
 }
 
 void DXVideoPlayViewController::explain()
 {
+    m_previewPoll.stop();
     if (!explainMissingPreview)
         return;
     dispatch::run(
         beginRequest(), [explain = explainMissingPreview, asset = asset()] { return explain(asset); },
-        [this](const QString& reason) {
-            if (reason.isEmpty())
+        [this](const MissingPreview& preview) {
+            // Only a preview that was asked for or seen coming: one made long ago that can't be found now would be
+            // looked for again and again.
+            if (preview.isMade && std::exchange(m_awaitsPreview, false))
+                return loadAsset();
+            if (preview.isUnderWay) {
+                m_awaitsPreview = true;
+                m_previewPoll.once(kPreviewPollInterval, [this] { explainMissingPreviewAgain(); });
+            }
+            if (preview.reason.isEmpty())
                 return;
-            playerView().setMessage(reason, "film");
+            playerView().setMessage(preview.reason, "film");
             offerCreatePreview(LocalizedString("play.video.cant.make.preview"));
         });
 }

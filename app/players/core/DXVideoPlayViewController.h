@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/players/core/AssetPlayerView.h"
+#include "platform/Clock.h"
 
 /// Plays a video asset: its preview movie when there is one, else its master.
 /// Posts NOTI_PLAY_VIDEO_READY, NOTI_PLAY_VIDEO_ERROR and NOTI_PLAY_VIDEO_CLOSED.
@@ -20,14 +21,23 @@ public:
     /// Says on the picture which of the two files is playing. Off at first.
     void setNamesPlayingFile(bool names) { m_namesPlayingFile = names; }
 
-    /// Finds, in the background, better words for an asset that has nothing to play. Empty keeps the general ones.
-    std::function<QString(const client::AssetPtr&)> explainMissingPreview;
+    /// How the preview of an asset that has nothing to play stands.
+    struct MissingPreview {
+        QString reason;          ///< Better words; empty keeps the general ones.
+        bool isUnderWay = false; ///< A job is to make it: asked again until that ends.
+        bool isMade = false;     ///< Its job has ended well.
+    };
+
+    /// Finds that out in the background. While a preview is under way the player asks again, and plays the preview
+    /// once it has been made.
+    std::function<MissingPreview(const client::AssetPtr&)> explainMissingPreview;
 
     /// Has a preview made of the asset. Offered under the words when the preview is missing or failed while the
     /// original is there; unset, nothing is offered.
     std::function<void()> createPreview;
 
-    /// Says again how the preview stands, as after one has been asked for. Only while nothing plays.
+    /// Says again how the preview stands, after one has been asked for, and plays it once it is made. Only while
+    /// nothing plays.
     void explainMissingPreviewAgain();
 
 signals:
@@ -57,4 +67,6 @@ private:
     bool m_hasAnnouncedReady = false;
     bool m_namesPlayingFile = false;
     bool m_originalIsThere = false; ///< Found when the preview was asked for and is missing.
+    bool m_awaitsPreview = false;   ///< Since the asset was loaded, its preview was asked for or seen under way.
+    Timer m_previewPoll;
 };

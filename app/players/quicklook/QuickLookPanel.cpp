@@ -1,6 +1,7 @@
 #include "app/players/quicklook/QuickLookPanel.h"
 
 #include "app/players/core/DXImagePlayViewController.h"
+#include "app/players/core/DXPlaySlider.h"
 #include "app/players/core/MediaPlayerView.h"
 #include "controls/DXSlateColorView.h"
 #include "controls/DXSlateLabel.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr qint64 kMostTextBytes = 256 * 1024;
+constexpr int kScrubberWidth = 240;
 
 struct Unavailable {
     QString reason;
@@ -40,7 +42,7 @@ Look lookAt(const QString& path)
 QuickLookPanel::QuickLookPanel(QWidget* owner)
     : DXSlateHUDWindow({}, owner), m_pages(new QStackedWidget), m_still(new DXAVPlayerDragOutView),
       m_player(new MediaPlayerView(DXMoviePlayer::Content::Either)), m_text(new QPlainTextEdit),
-      m_count(new DXSlateLabel({}, look::Font::Body, DXSlateLabel::Tone::Secondary))
+      m_count(new DXSlateLabel({}, look::Font::Body, DXSlateLabel::Tone::Secondary)), m_scrubber(new DXPlaySlider)
 {
     m_text->setReadOnly(true);
     m_text->setFrameShape(QFrame::NoFrame);
@@ -58,9 +60,17 @@ QuickLookPanel::QuickLookPanel(QWidget* owner)
     auto* next = new DXSlateRokButton("chevron-right", LocalizedString("quicklook.next"));
     connect(previous, &QToolButton::clicked, this, [this] { showItem(m_index - 1); });
     connect(next, &QToolButton::clicked, this, [this] { showItem(m_index + 1); });
+    m_scrubber->setAccessibleName(LocalizedString("quicklook.scrub"));
+    m_scrubber->setToolTip(m_scrubber->accessibleName());
+    m_scrubber->setFixedWidth(kScrubberWidth);
+    m_scrubber->setFocusPolicy(Qt::NoFocus); // the arrows page already, wherever the focus is
+    connect(m_scrubber, &QSlider::valueChanged, this, [this](int index) {
+        if (index != m_index)
+            showItem(index);
+    });
     auto* pager = new ControlBar(Qt::TopEdge);
     pager->row()->addStretch();
-    for (QWidget* control : std::initializer_list<QWidget*>{previous, m_count, next})
+    for (QWidget* control : std::initializer_list<QWidget*>{previous, m_scrubber, next, m_count})
         pager->row()->addWidget(control);
     pager->row()->addStretch();
     m_pager = pager;
@@ -78,6 +88,8 @@ void QuickLookPanel::setItems(const QList<Item>& items)
 {
     m_items = items;
     m_pager->setVisible(items.size() > 1);
+    const QSignalBlocker quiet(m_scrubber);
+    m_scrubber->setRange(0, int(std::max<qsizetype>(items.size() - 1, 0)));
     showItem(0);
 }
 
@@ -88,6 +100,8 @@ void QuickLookPanel::showItem(qsizetype index)
     m_index = (index + m_items.size()) % m_items.size();
     setWindowTitle(DXSlateLabel::oneLine(m_items[m_index].title));
     m_count->setText(LocalizedString("quicklook.count", m_index + 1, m_items.size()));
+    const QSignalBlocker quiet(m_scrubber);
+    m_scrubber->setValue(int(m_index));
     m_player->unload();
     m_request = std::make_unique<QObject>();
     dispatch::run(

@@ -3,6 +3,7 @@
 #include "controls/DXSlateHUDWindow.h"
 
 class DXAVPlayerDragOutView;
+class DXPlaySlider;
 class DXSlateLabel;
 class MediaPlayerView;
 class QPlainTextEdit;
@@ -19,7 +20,8 @@ public:
 
     explicit QuickLookPanel(QWidget* owner);
 
-    /// Shows the first. With several, the arrow keys page through them; with one, they go to the owner's focus.
+    /// Shows the first. With several, the arrow keys and the slider go through them; with one, the keys go to the
+    /// owner's focus.
     void setItems(const QList<Item>& items);
 
 protected:
@@ -39,4 +41,5 @@ private:
     QPlainTextEdit* m_text;
     QWidget* m_pager;
     DXSlateLabel* m_count;
+    DXPlaySlider* m_scrubber; ///< Goes through the items.
 };

@@ -8,6 +8,7 @@
 #include "app/players/core/DXAudioPlayViewController.h"
 #include "app/players/core/DXImagePlayViewController.h"
 #include "app/players/core/DXInfoPlayViewController.h"
+#include "app/players/core/DXPlaySlider.h"
 #include "app/players/core/DXThinSlider.h"
 #include "app/players/core/DXVideoPlayViewController.h"
 #include "app/players/core/DXWaveFormView.h"
@@ -17,6 +18,7 @@
 #include "app/players/quicklook/SlideShow.h"
 #include "catalog-client/core/AssetAnnotations.h"
 #include "catalog-client/core/AssetOperations.h"
+#include "controls/DXSlateHUDWindow.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
@@ -25,6 +27,7 @@
 #include "tests/client/SecondMachine.h"
 #include "tests/media/TestMedia.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace client;
@@ -33,6 +36,18 @@ using namespace testmedia;
 using PlayStatus = DXVideoPlayViewController::PlayStatus;
 
 namespace {
+
+/// How many pixels of the part differ from the picture's first, its background.
+int inkIn(const QImage& picture, const QRect& part)
+{
+    const QRgb background = picture.pixel(0, 0);
+    int ink = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x)
+            ink += picture.pixel(x, y) != background;
+    }
+    return ink;
+}
 
 /// Long enough that a slow machine never plays it to its end by accident.
 const Clip kLongClip{.size = {160, 96}, .rate = "4", .frames = 1600, .audioTracks = 0};
@@ -151,16 +166,103 @@ TEST_F(PlayView, ShowsTheTimeInEveryMode)
     const QRect place = view().timeCodeWindow().geometry();
     EXPECT_TRUE(view().timeCodeWindow().screen()->availableGeometry().contains(place));
 
-    // The next run opens it where it was, with the time of what the player shows.
+    // The next run opens it where it was; before anything is chosen it is not blank, then it has the time of what
+    // the player shows.
     quit();
     start();
     browse(1);
+    DXTimeCodeWindow& timecode = view().timeCodeWindow();
+    ASSERT_TRUE(waitUntil([&] { return timecode.isVisible(); }));
+    const QImage blank = timecode.grab().toImage();
+    const QRect below(0, blank.height() / 2, blank.width(), blank.height() / 2);
+    EXPECT_GT(inkIn(blank, below), 0) << "no time in its place";
+    EXPECT_GT(inkIn(blank, {0, 0, blank.width(), blank.height() / 3}), 0) << "no title";
+    savePicture(&timecode, "timecode-window-blank");
     cue(0);
     ASSERT_TRUE(shows(0));
     ASSERT_TRUE(waitUntil([&] { return view().timeCodeWindow().isVisible(); }));
     EXPECT_EQ(view().timeCodeWindow().geometry(), place);
     EXPECT_TRUE(waitUntil([&] { return view().timeCodeWindow().timeCodeString() == "01:00:00:00"; }))
         << view().timeCodeWindow().timeCodeString().toStdString();
+}
+
+TEST_F(PlayView, TheFloatingWindowsOpenApart)
+{
+    catalog().importFiles({makeNumberedClip("a.mp4", kLongClip)});
+    browse(1);
+    cue(0);
+    for (const CommandId id : {CommandId::ShowTimecodeViewer, CommandId::ShowTagsViewer, CommandId::ShowKeywordViewer})
+        runCommand(id);
+    settle();
+    QList<QWidget*> floating;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<DXSlateHUDWindow*>(window))
+            floating << window;
+    }
+    ASSERT_EQ(floating.size(), 3);
+    const QRect area = window().screen()->availableGeometry();
+    qint64 needed = 0;
+    for (const QWidget* one : floating)
+        needed += qint64(one->frameGeometry().width()) * one->frameGeometry().height();
+    for (const QWidget* one : floating) {
+        EXPECT_TRUE(area.contains(one->frameGeometry())) << one->windowTitle().toStdString();
+        for (const QWidget* other : floating) {
+            // On a screen too small for all, they are only stepped down one after the other.
+            const bool apart = !one->frameGeometry().intersects(other->frameGeometry());
+            const bool stepped = one->frameGeometry().top() != other->frameGeometry().top();
+            EXPECT_TRUE(one == other || (needed * 2 < qint64(area.width()) * area.height() ? apart : stepped))
+                << one->windowTitle().toStdString() << " covers " << other->windowTitle().toStdString();
+        }
+    }
+
+    // The screen as the user sees it: the main window, and the floating windows over it.
+    struct Screen : QWidget {
+        QList<QWidget*> windows;
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), Qt::darkGray);
+            for (QWidget* window : windows)
+                painter.drawPixmap(window->frameGeometry().topLeft() - geometry().topLeft(), window->grab());
+        }
+    } screen;
+    screen.windows = QList<QWidget*>{&window()} + floating;
+    screen.setGeometry(area);
+    savePicture(&screen, "floating-windows");
+}
+
+TEST_F(PlayView, WhileItPlaysTheTimeNamesTheFrameOnScreen)
+{
+    preferences::videoPlayerTimeDisplayMode.set(int(TimeDisplayMode::FrameNumber));
+    catalog().importFiles({makeNumberedClip("pal.mp4", {.frames = 100}),
+                           makeNumberedClip("ntsc.mp4", {.rate = "30000/1001", .frames = 100})});
+    browse(2);
+    for (const int row : {0, 1}) {
+        cue(row);
+        ASSERT_TRUE(shows(0));
+        QList<std::pair<QString, int>> wrong;
+        int samples = 0;
+        // As the user reads them: once the window has handled each move.
+        const auto check = QObject::connect(&video().player(), &DXMoviePlayer::positionChanged, &view(), [&] {
+            QMetaObject::invokeMethod(
+                &view(),
+                [&] {
+                    if (!video().isPlaying())
+                        return;
+                    ++samples;
+                    if (label("Position") != QString::number(shownFrame()) + "F")
+                        wrong.append({label("Position"), shownFrame()});
+                },
+                Qt::QueuedConnection);
+        });
+        video().controlRate(1);
+        ASSERT_TRUE(waitUntil([&] { return !video().isPlaying(); }));
+        QObject::disconnect(check);
+        EXPECT_GT(samples, 50) << row;
+        EXPECT_TRUE(wrong.isEmpty()) << row << ": " << wrong.first().first.toStdString() << " over frame "
+                                     << wrong.first().second;
+        EXPECT_EQ(label("Position"), "99F") << row;
+    }
 }
 
 TEST_F(PlayView, ShuttlesAndStepsByKeyPosition)
@@ -243,12 +345,15 @@ TEST_F(PlayView, SaysThatThePreviewIsMissingAndOffersToMakeIt)
     EXPECT_FALSE(video().playerView().message().contains("offline"));
     savePicture(&window(), "player-no-preview");
 
+    // Once made, the preview plays by itself: nobody has to select the video again.
     click(&video().playerView(), LocalizedString("play.video.create.preview"));
-    const QStringList underWay{LocalizedString("play.video.preview.ready"),
-                               LocalizedString("play.video.preview.making"), LocalizedString("play.cant.load.video")};
-    EXPECT_TRUE(waitUntil([&] { return underWay.contains(video().playerView().message()); }))
+    EXPECT_TRUE(waitUntil([&] {
+        return !findControl<QPushButton>(&video().playerView(), LocalizedString("play.video.create.preview"));
+    }));
+    ASSERT_TRUE(waitUntil([&] { return video().isReady() && video().playStatus() == PlayStatus::Preview; }, 120s))
         << video().playerView().message().toStdString();
-    EXPECT_FALSE(findControl<QPushButton>(&video().playerView(), LocalizedString("play.video.create.preview")));
+    EXPECT_TRUE(video().playerView().message().isEmpty());
+    EXPECT_EQ(video().player().source(), video().asset()->previewURL());
     click(&view(), "Preview");
     EXPECT_TRUE(waitUntil([&] { return video().isReady() && video().playStatus() == PlayStatus::Original; }));
 }
@@ -486,6 +591,69 @@ TEST_F(PlayView, QuickLookFollowsTheSelectionAndTheSlideshowAdvances)
     Clock::advance(SlideShow::kInterval);
     EXPECT_TRUE(showsWidth(slides, 800));
     slides->close();
+
+    // With several, its slider goes through them.
+    runCommand(CommandId::QuickLook);
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    auto* scrubber = findControl<DXPlaySlider>(panel);
+    ASSERT_TRUE(scrubber);
+    EXPECT_EQ(scrubber->maximum(), 3);
+    EXPECT_TRUE(showsWidth(panel, 640));
+    QTest::mouseClick(scrubber, Qt::LeftButton, {},
+                      scrubber->knobRect().center() + QPoint(scrubber->width() * 2 / 3, 0));
+    ASSERT_TRUE(waitUntil([&] { return findControl<QPlainTextEdit>(panel); }));
+    EXPECT_EQ(scrubber->value(), 2);
+    QTest::keyClick(panel->focusWidget(), Qt::Key_Left);
+    EXPECT_TRUE(showsWidth(panel, 800));
+    EXPECT_EQ(scrubber->value(), 1);
+    savePicture(panel, "quick-look-several");
+}
+
+TEST(PlaySlider, PutsItsKnobAtTheValuesShareOfTheBar)
+{
+    struct Case {
+        double value, minimum, maximum;
+        int knobX;
+    };
+    const QRect bar(0, 0, 200, 20);
+    for (const auto& [value, minimum, maximum, knobX] :
+         {Case{50, 0, 100, 101}, Case{0, 0, 100, 1}, Case{100, 0, 100, 201}, Case{60, 10, 110, 101}, Case{0, 0, 0, 1},
+          Case{5, 5, 5, 1}, Case{1, 0, 3, 67}}) {
+        const QRect knob = DXPlaySliderCell::knobRect(bar, value, minimum, maximum);
+        EXPECT_EQ(knob, QRect(knobX, 6, 2, 8)) << value << " of " << minimum << " to " << maximum;
+    }
+    EXPECT_EQ(DXPlaySliderCell::knobRect(bar.translated(10, 4), 50, 0, 100).topLeft(), QPoint(111, 10));
+
+    // The played part ends one point before the knob, and the track goes on behind it.
+    DXPlaySlider slider;
+    slider.setRange(0, 100);
+    slider.setValue(50);
+    slider.resize(200 + 3, 20);
+    const QImage picture = slider.grab().toImage();
+    const QRect knob = slider.knobRect();
+    const int track = 9;
+    EXPECT_EQ(knob.left(), 101);
+    EXPECT_EQ(picture.pixelColor(knob.left(), track), QColor(Qt::white));
+    EXPECT_EQ(picture.pixelColor(0, track), QColor(105, 194, 252));
+    EXPECT_EQ(picture.pixelColor(99, track + 1), QColor(69, 168, 238));
+    EXPECT_EQ(picture.pixelColor(100, track), QColor(204, 204, 204));
+    EXPECT_EQ(picture.pixelColor(150, track), QColor(204, 204, 204));
+    EXPECT_NE(picture.pixelColor(150, track - 1), QColor(204, 204, 204)) << "the track is 2 high";
+
+    // A slider of nothing draws its knob at the start, and no played part.
+    slider.setRange(0, 0);
+    EXPECT_EQ(slider.knobRect().left(), 1);
+    EXPECT_EQ(slider.grab().toImage().pixelColor(0, track), QColor(204, 204, 204));
+
+    // A press puts the value under the pointer, and a drag follows it.
+    slider.setRange(0, 100);
+    QSignalSpy moved(&slider, &QSlider::sliderMoved);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, {51, 10});
+    EXPECT_EQ(slider.value(), 25);
+    QTest::mouseMove(&slider, {500, 10});
+    EXPECT_EQ(slider.value(), 100);
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, {500, 10});
+    EXPECT_FALSE(moved.isEmpty());
 }
 
 TEST(Timeline, DragsEdgesAndPicksTheMarkOnTop)
