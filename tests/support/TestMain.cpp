@@ -47,7 +47,7 @@ void sendReportsTo(const QByteArray& folder)
     const QByteArray path = folder + "/report";
     for (const char* variable : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
         const QByteArray options = qgetenv(variable);
-        qputenv(variable, options + (options.isEmpty() ? "" : ":") + "log_path=" + path);
+        qputenv(variable, options + (options.isEmpty() || options.endsWith(':') ? "" : ":") + "log_path=" + path);
     }
     // This process read its options as it started.
     __sanitizer_set_report_path(path.constData());
