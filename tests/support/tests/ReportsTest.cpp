@@ -13,6 +13,7 @@
 #endif
 #endif
 
+#ifdef TROVANE_CHECKS_LEAKS
 namespace {
 
 /// Allocates and forgets, in a frame of its own that is gone by the time the leak checker looks.
@@ -23,6 +24,7 @@ namespace {
 }
 
 } // namespace
+#endif
 
 // As a service would: a child leaks, writes its report and still ends well, and its parent never looks.
 TEST(SanitizerReports, OfAnotherProcessFailTheTestThatStartedIt)
