@@ -85,6 +85,7 @@ struct Launch {
     char* const* arguments;
     char* const* environment;
     const char* workingFolder;
+    int input;
     int output;
     int errorOutput;
     int handedDescriptor;
@@ -105,7 +106,7 @@ struct Launch {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 
     const int report = ::fcntl(launch.failureReport, F_DUPFD_CLOEXEC, kHandedDescriptor + 1);
-    ::dup2(::open("/dev/null", O_RDONLY | O_CLOEXEC), STDIN_FILENO);
+    ::dup2(launch.input >= 0 ? launch.input : ::open("/dev/null", O_RDONLY | O_CLOEXEC), STDIN_FILENO);
     ::dup2(launch.output, STDOUT_FILENO);
     ::dup2(launch.errorOutput, STDERR_FILENO);
     ::close_range(kHandedDescriptor, ~0U, CLOSE_RANGE_CLOEXEC); // libraries open files without that flag
@@ -205,8 +206,8 @@ Result<std::unique_ptr<Process>> Process::start(const Command& command, int outp
         return Error::posix(EMFILE, action);
 
     const pid_t id =
-        Launcher::spawn({path.constData(), arguments.get(), environment.get(), workingFolder.constData(), output,
-                         errorOutput, command.handedDescriptor, report.writeEnd.get(), ::getpid()});
+        Launcher::spawn({path.constData(), arguments.get(), environment.get(), workingFolder.constData(), command.input,
+                         output, errorOutput, command.handedDescriptor, report.writeEnd.get(), ::getpid()});
     if (id < 0)
         return Error::posix(-id, action);
     const int handle = static_cast<int>(::syscall(SYS_pidfd_open, id, 0));

@@ -18,14 +18,17 @@ struct Command {
     QMap<QString, QString> environment; ///< Added to this process's own.
     QString workingFolder;
     int handedDescriptor = -1; ///< An open file or socket that the child gets as its descriptor 3.
+    int input = -1;            ///< An open file or pipe that the child reads as its input; without one, nothing.
 };
 
 /// A running child, usable from any thread. It is killed when this object goes, and told to end (SIGTERM) when this
 /// process dies, so it is never left an orphan.
 class Process {
 public:
-    /// Starts a child that reads nothing and writes to this process's own outputs.
+    /// Starts a child that writes to this process's own outputs.
     static Result<std::unique_ptr<Process>> start(const Command& command);
+    /// Starts a child that writes to these descriptors, which may be the same.
+    static Result<std::unique_ptr<Process>> start(const Command& command, int output, int errorOutput);
     ~Process();
     Q_DISABLE_COPY_MOVE(Process)
 
@@ -65,7 +68,6 @@ public:
     static Result<> startDetached(const Command& command);
 
 private:
-    static Result<std::unique_ptr<Process>> start(const Command& command, int output, int errorOutput);
     Process(int id, int handle) : m_id(id), m_handle(handle) {}
 
     const int m_id;

@@ -11,9 +11,11 @@
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/Vocabulary.h"
 #include "tests/catalog/TestCatalog.h"
+#include "tests/support/Programs.h"
 #include "tests/support/TestSupport.h"
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace support;
 using namespace DXCorvixService;
@@ -218,11 +220,11 @@ TEST(Authority, MediaOfUnsharedLibrariesStayOnThisComputer)
 TEST(CatalogHost, PrintsCredentialsAndEndsWithItsInput)
 {
     const int port = reservePort();
-    QProcess host;
-    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    host.start(folders::program("catalog-host"), {"--port", QString::number(port)});
-    ASSERT_TRUE(waitUntil([&] { return host.canReadLine(); }, 90s));
-    const QVariantMap line = json::parseObject(host.readLine()).valueOr({});
+    auto host = startPiped({folders::program("catalog-host"), {"--port", QString::number(port)}});
+    ASSERT_OK(host);
+    const std::optional<QByteArray> printed = readLine(host->output, 90s);
+    ASSERT_TRUE(printed);
+    const QVariantMap line = json::parseObject(*printed).valueOr({});
     EXPECT_EQ(line["port"], port);
 
     const http::BasicCredentials credentials{line["id"].toString(), line["password"].toString()};
@@ -231,10 +233,10 @@ TEST(CatalogHost, PrintsCredentialsAndEndsWithItsInput)
                   .status,
               200);
 
-    host.closeWriteChannel();
-    ASSERT_TRUE(host.waitForFinished(90'000));
-    EXPECT_EQ(host.exitCode(), 0);
-    EXPECT_EQ(host.readAll(), "");
+    host->input.close();
+    EXPECT_EQ(host->process->wait(90s), 0);
+    char more = 0;
+    EXPECT_EQ(::read(host->output.get(), &more, 1), 0) << "it printed more than its line";
     EXPECT_TRUE(machine::isPortFree(port));
 }
 

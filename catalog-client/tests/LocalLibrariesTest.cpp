@@ -14,8 +14,8 @@
 #include "service-links/request/Requests.h"
 #include "tests/client/TestClient.h"
 #include "tests/media/TestMedia.h"
+#include "tests/support/Programs.h"
 
-#include <QProcess>
 #include <QScopeGuard>
 
 #include <csignal>
@@ -213,23 +213,23 @@ TEST_F(LocalLibraries, CompleteDeletionRemovesPackageAndDatabase)
 TEST_F(LocalLibraries, ADeletionThatCantTakeThePackageLeavesTheLibraryAsItWas)
 {
     const QString disk = makeFolder("disk");
-    if (QProcess::execute("mount", {"-t", "tmpfs", "tmpfs", disk}) != 0)
+    if (exitStatusOf("mount", {"-t", "tmpfs", "tmpfs", disk}) != 0)
         GTEST_SKIP() << "Mounting a file system is not permitted here, so a read-only disk can't be tried.";
-    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"--lazy", disk}); });
+    const auto unmount = qScopeGuard([&] { exitStatusOf("umount", {"--lazy", disk}); });
     const LibraryPtr shoot =
         DXLibrary::libraryWithName({.name = "Shoot",
                                     .packageFolder = disk + "/Shoot.trovane",
                                     .permissions = {.shared = true, .creatable = true, .editable = true}});
     ASSERT_OK(createLibrary(shoot));
     catalog.addClips(3, required(shoot->projectTree().addProjectWithName("Day 1")));
-    ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,ro", disk}), 0);
+    ASSERT_EQ(exitStatusOf("mount", {"-o", "remount,ro", disk}), 0);
 
     EXPECT_EQ(errorCode(deleteLibrary(shoot, Deletion::Everything)), EROFS);
     EXPECT_EQ(assetCount(shoot), 3);
     EXPECT_EQ(manager.libraryForDBName(shoot->dbName()), shoot);
     EXPECT_EQ(registry().size(), 2);
 
-    ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,rw", disk}), 0);
+    ASSERT_EQ(exitStatusOf("mount", {"-o", "remount,rw", disk}), 0);
     ASSERT_OK(deleteLibrary(shoot, Deletion::KeepPackage));
     EXPECT_TRUE(files::isFolder(shoot->packageFolder()));
     EXPECT_EQ(registry().size(), 1);

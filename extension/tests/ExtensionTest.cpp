@@ -37,10 +37,14 @@
 #include "platform/Texts.h"
 #include "tests/client/SecondMachine.h"
 #include "tests/media/TestMedia.h"
+#include "tests/support/Programs.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
 
 using namespace support;
 using testing::HasSubstr;
@@ -160,16 +164,16 @@ TEST_F(Extension, TheProgramOpensTheRememberedLibraryAndEndsWhenAsked)
     startApplication();
     const auto before = applicationFiles();
 
-    QProcess program;
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(folders::program("CutExtensionService"), {"-platform", "offscreen"});
-    QByteArray log;
-    EXPECT_TRUE(waitUntil([&] { return (log += program.readAll()).contains("Library opened : Library"); }, 90s))
-        << log.toStdString();
-    program.terminate();
-    ASSERT_TRUE(program.waitForFinished(60'000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    const QString log = scratchPath("extension.log");
+    const auto output = FileDescriptor::open(log, O_WRONLY | O_CREAT | O_TRUNC);
+    ASSERT_OK(output);
+    const auto program = Process::start({folders::program("CutExtensionService"), {"-platform", "offscreen"}},
+                                        output->get(), output->get());
+    ASSERT_OK(program);
+    EXPECT_TRUE(waitUntil([&] { return contentOf(log).contains("Library opened : Library"); }, 90s))
+        << contentOf(log).toStdString();
+    (*program)->sendSignal(SIGTERM);
+    EXPECT_EQ((*program)->wait(60s), 0);
     EXPECT_EQ(applicationFiles(), before);
 }
 

@@ -5,6 +5,9 @@
 
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <numeric>
 
 using namespace support;
@@ -113,6 +116,28 @@ TEST(Process, DrainsBothOutputsAndGivesTheStatus)
     EXPECT_EQ(outcome->errorOutput.size(), 300000);
     EXPECT_TRUE(Process::run({"no-such-program"}).error().isNotFound());
     EXPECT_EQ(errorCode(Process::run({"sleep", {"100"}}, {.timeout = 10ms})), ETIMEDOUT);
+}
+
+TEST(Process, ReadsAndWritesTheDescriptorsItIsGiven)
+{
+    int input[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    FileDescriptor reading(input[0]);
+    FileDescriptor writing(input[1]);
+    const QTemporaryDir folder;
+    const auto output = FileDescriptor::open(folder.filePath("output"), O_WRONLY | O_CREAT);
+    ASSERT_OK(output);
+    const auto child = Process::start(
+        {.program = "sh", .arguments = {"-c", "read line; echo \"<$line>\"; echo error >&2; cat"}, .input = input[0]},
+        output->get(), output->get());
+    ASSERT_OK(child);
+    reading.close();
+    EXPECT_TRUE(writing.writeAll("first\nsecond"));
+    // It reads on until its input ends.
+    EXPECT_FALSE((*child)->wait(50ms));
+    writing.close();
+    EXPECT_EQ((*child)->wait(60s), 0);
+    EXPECT_EQ(support::contentOf(folder.filePath("output")), "<first>\nerror\nsecond");
 }
 
 TEST(Process, OutlivesTheThreadThatStartedItButNotItsOwner)

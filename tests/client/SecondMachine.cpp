@@ -17,7 +17,7 @@ using namespace client;
 namespace support {
 namespace {
 
-constexpr int kPatienceMilliseconds = 60'000;
+constexpr auto kPatience = 60s;
 
 } // namespace
 
@@ -72,8 +72,12 @@ void SecondMachine::logInElsewhere() const
 
 void SecondMachine::stop()
 {
-    m_host.closeWriteChannel();
-    m_host.waitForFinished(kPatienceMilliseconds);
+    if (!m_host)
+        return;
+    // It shuts down when its input closes.
+    m_host->input.close();
+    m_host->process->wait(kPatience);
+    m_host.reset();
 }
 
 void SecondMachine::writeFiles()
@@ -102,16 +106,12 @@ void SecondMachine::writeFiles()
 
 void SecondMachine::start()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TROVANE_HOME", m_home);
-    m_host.setProcessEnvironment(environment);
-    m_host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_host.start(folders::program("catalog-host"), {"--port", QString::number(m_port)});
+    m_host = required(startPiped({.program = folders::program("catalog-host"),
+                                  .arguments = {"--port", QString::number(m_port)},
+                                  .environment = {{"TROVANE_HOME", m_home}}}));
     // It prints one line once it serves.
-    while (!m_host.canReadLine()) {
-        if (!m_host.waitForReadyRead(kPatienceMilliseconds))
-            throw std::runtime_error("The second machine's catalog server did not start");
-    }
+    if (!readLine(m_host->output, kPatience))
+        throw std::runtime_error("The second machine's catalog server did not start");
 }
 
 } // namespace support

@@ -2,8 +2,7 @@
 
 #include "catalog-client/core/DXLibrary.h"
 #include "tests/client/TestClient.h"
-
-#include <QProcess>
+#include "tests/support/Programs.h"
 
 namespace support {
 
@@ -47,7 +46,7 @@ private:
     const int m_port;
     const QString m_home;
     client::LibraryPtr m_library; ///< As its own computer sees it.
-    QProcess m_host;
+    std::optional<PipedProgram> m_host;
 };
 
 } // namespace support

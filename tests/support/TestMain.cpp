@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "tests/support/TestSupport.h"
 
@@ -13,6 +14,13 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/common_interface_defs.h>
+#define TROVANE_SANITIZED 1
+#endif
+#endif
 
 namespace support {
 
@@ -28,6 +36,38 @@ void isolateEnvironment(const QByteArray& root)
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:"); // never the developer's keyring, file manager or notifications
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + root + "/no-bus"); // nor announcements on a real network
     qputenv("LC_ALL", "C.UTF-8");
+}
+
+/// Every process of the test writes what a sanitizer finds into `folder`: this one, and those that it starts, which
+/// inherit the options. A service's report would otherwise go to an output that nobody reads, and a service that
+/// dies of a finding may do so unnoticed.
+void sendReportsTo(const QByteArray& folder)
+{
+#ifdef TROVANE_SANITIZED
+    const QByteArray path = folder + "/report";
+    for (const char* variable : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        const QByteArray options = qgetenv(variable);
+        qputenv(variable, options + (options.isEmpty() || options.endsWith(':') ? "" : ":") + "log_path=" + path);
+    }
+    // This process read its options as it started.
+    __sanitizer_set_report_path(path.constData());
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+/// Prints the reports that the test's processes wrote, and tells whether one of them is a finding.
+bool printReports(const QString& folder)
+{
+    bool hasFinding = false;
+    for (const QString& name : files::list(folder).valueOr({})) {
+        const QByteArray report = files::read(folder + "/" + name).valueOr({});
+        std::fprintf(stderr, "A sanitizer's report, from process %s:\n%s\n", qPrintable(paths::extension(name)),
+                     report.constData());
+        hasFinding = hasFinding || report.contains("ERROR: ") || report.contains("runtime error:") ||
+                     report.contains("WARNING: ThreadSanitizer:");
+    }
+    return hasFinding;
 }
 
 bool isBeingDebugged()
@@ -76,18 +116,26 @@ int testMain(int& argc, char** argv, const std::function<std::unique_ptr<QCoreAp
         runTests(makeApplication);
 
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const QByteArray reports = QByteArray(root) + "/sanitizer-reports";
+    if (const Result<> made = files::makeFolder(reports); !made)
+        return EXIT_FAILURE;
     const pid_t tests = ::fork();
     if (tests == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        sendReportsTo(reports);
         runTests(makeApplication);
     }
     int status = 0;
     for (pid_t ended = 0; ended != tests && (ended >= 0 || errno == EINTR);)
         ended = ::waitpid(-1, &status, 0);
     waitForOrphans();
+    // A finding of any process fails the test, even one that the test never saw end.
+    const bool hasFinding = printReports(reports);
     files::discard(root);
     if (WIFSIGNALED(status))
         std::fprintf(stderr, "The test was ended by a signal: %s\n", ::strsignal(WTERMSIG(status)));
+    if (hasFinding && WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS)
+        return EXIT_FAILURE;
     return WIFEXITED(status) ? WEXITSTATUS(status) : EXIT_FAILURE;
 }
 

@@ -9,9 +9,8 @@
 #include "platform/media/Probe.h"
 #include "service-links/request/SharedPreferences.h"
 #include "tests/media/TestMedia.h"
+#include "tests/support/Programs.h"
 #include "tests/support/TestSupport.h"
-
-#include <QProcess>
 
 #include <unistd.h>
 
@@ -177,11 +176,11 @@ TEST(MasterTranscode, SaysWhenItsFolderCantBeWritten)
     // Permissions don't hold back the super-user, but a read-only file system does.
     if (::geteuid() != 0)
         ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    else if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=1m", "tmpfs", folder}) != 0)
+    else if (support::exitStatusOf("mount", {"-t", "tmpfs", "-o", "ro,size=1m", "tmpfs", folder}) != 0)
         GTEST_SKIP() << "Mounting a read-only file system is not permitted here.";
     const Result<> made = makeMaster({makeClip("clip.mov"), folder + "/clip.mov", formatData("H264")});
     if (::geteuid() == 0)
-        EXPECT_EQ(QProcess::execute("umount", {folder}), 0);
+        EXPECT_EQ(support::exitStatusOf("umount", {folder}), 0);
     EXPECT_EQ(support::errorCode(made), int(Failure::FolderNotWritable));
     EXPECT_EQ(made.error().description,
               formatText("The folder %@ can't be written to. Check its permissions, or whether its disk is read-only.",

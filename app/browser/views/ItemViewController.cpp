@@ -279,7 +279,8 @@ void ItemViewController::followSelection(const ItemSelection& selection)
     if (selection.sender == this)
         return;
     m_owesAnnouncement = false;
-    if (const QList<int> rows = m_model->rowsOf(selection.items); rows != selectedRows()) {
+    // Not by QList's own comparison, which hands memcmp the null data of an empty list.
+    if (const QList<int> rows = m_model->rowsOf(selection.items); !std::ranges::equal(rows, selectedRows())) {
         selectQuietly(rows);
         revealSelection();
     }
