@@ -197,8 +197,9 @@ void AssetSummaryView::saveTags()
         return;
     const AssetList assets = DXSearchResult::assetsWithItems(m_items);
     const QStringList tags = m_tagsField->tokens();
-    if (isEqualToTags(tags, commonTags(assets)) || !changes::checkEditable("meta.tag.permission.deny"))
+    const QStringList shown = commonTags(assets);
+    if (isEqualToTags(tags, shown) || !changes::checkEditable("meta.tag.permission.deny"))
         return display();
-    taglist::checkNewTags(tags);
+    taglist::checkNewTags(tags, shown);
     changes::setEachMetadata(m_items, tagsDictArray(assets, tags), this, [this](const Result<>&) { display(); });
 }
