@@ -108,7 +108,7 @@ TEST_F(NetworkLibraries, AReadOnlyLibraryIsReachedByAddressAndRefusesChanges)
     startWithLibrary();
     DXConnectCorvixPanel* panel = beginConnecting(host);
     fill(panel, "Server", "127.0.0.1");
-    logIn(panel, "the wrong password, and too long");
+    logIn(panel, "the wrong password");
     EXPECT_EQ(presenter.takeAlert(), LocalizedString("connect.remote.not.auth", "127.0.0.1"));
     savePicture(panel, "library-connect");
 
