@@ -93,6 +93,11 @@ void SeparateNetwork::link()
     inThere({"ip", "addr", "add", machineAddress() + "/24", "dev", kOtherEnd});
     inThere({"ip", "addr", "add", machineIPv6Address() + "/64", "dev", kOtherEnd, "nodad"});
     inThere({"ip", "link", "set", kOtherEnd, "up"});
+    // A cut link keeps its IPv6 address, as IPv4 does, for when it comes back.
+    QFile keep("/proc/sys/net/ipv6/conf/" + kLink + "/keep_addr_on_down");
+    if (!keep.open(QIODevice::WriteOnly) || keep.write("1") != 1)
+        throw std::runtime_error("Could not keep the link's IPv6 address");
+    keep.close();
     lay({"ip", "addr", "add", kOwnAddress, "dev", kLink});
     lay({"ip", "addr", "add", kOwnIPv6Address, "dev", kLink, "nodad"});
     restore();
