@@ -22,6 +22,9 @@ public:
     /// Selects just those that are listed, and scrolls to the last. It does not send `annotationChosen`.
     void selectAnnotations(const client::AnnotationList& annotations);
 
+    /// Draws the rows.
+    DXAnnotationCellView& cell() const { return *m_cell; }
+
 signals:
     /// The user selected a row.
     void annotationChosen(const client::AnnotationPtr& annotation);

@@ -123,6 +123,24 @@ void DXAnnotationCellView::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->restore();
 }
 
+QString DXAnnotationCellView::placeText(const DXAnnotation& annotation) const
+{
+    const auto written = [&](qint64 position, const QString& stored) {
+        const QString text = m_timeTexts.place ? m_timeTexts.place(position) : QString();
+        return text.isEmpty() ? stored : text;
+    };
+    const QString start = written(annotation.startFrame, annotation.startTimecode);
+    if (annotation.markerType == MarkerType::Marker)
+        return start;
+    return formatText("%@ - %@", start, written(annotation.startFrame + annotation.duration, annotation.endTimecode));
+}
+
+QString DXAnnotationCellView::lengthText(const DXAnnotation& annotation) const
+{
+    const QString text = m_timeTexts.length ? m_timeTexts.length(annotation.duration) : QString();
+    return text.isEmpty() ? annotation.durationTimecode : text;
+}
+
 void DXAnnotationCellView::paintHeading(QPainter& painter, QRect line, const DXAnnotation& annotation,
                                         const QColor& color) const
 {
@@ -133,13 +151,14 @@ void DXAnnotationCellView::paintHeading(QPainter& painter, QRect line, const DXA
     painter.setFont(timeFont());
     painter.setPen(color);
     if (kind == MarkerType::Marker)
-        return painter.drawText(line, Qt::AlignVCenter, annotation.startTimecode);
+        return painter.drawText(line, Qt::AlignVCenter, placeText(annotation));
 
     const QFontMetrics metrics = painter.fontMetrics();
-    const int clockLeft = line.right() - metrics.horizontalAdvance(annotation.durationTimecode) - kClockIconSize - 3;
-    painter.drawText(line, Qt::AlignVCenter | Qt::AlignRight, annotation.durationTimecode);
+    const QString length = lengthText(annotation);
+    const int clockLeft = line.right() - metrics.horizontalAdvance(length) - kClockIconSize - 3;
+    painter.drawText(line, Qt::AlignVCenter | Qt::AlignRight, length);
     look::paintIcon(painter, {clockLeft, line.top(), kClockIconSize, line.height()}, "stopwatch", color);
 
-    const QString range = formatText("%@ - %@", annotation.startTimecode, annotation.endTimecode);
+    const QString range = placeText(annotation);
     painter.drawText(line, Qt::AlignVCenter, metrics.elidedText(range, Qt::ElideRight, clockLeft - line.left() - 2));
 }

@@ -14,6 +14,18 @@ public:
     /// The text to highlight.
     void setSearchText(const QString& text);
 
+    /// How the player writes a place and a length; an empty text leaves the one that the annotation carries.
+    struct TimeTexts {
+        std::function<QString(qint64 position)> place;
+        std::function<QString(qint64 count)> length;
+    };
+    /// Without them, each annotation's own texts are shown.
+    void setTimeTexts(TimeTexts texts) { m_timeTexts = std::move(texts); }
+
+    /// What the row says of where the annotation lies, and of how long it is.
+    QString placeText(const client::DXAnnotation& annotation) const;
+    QString lengthText(const client::DXAnnotation& annotation) const;
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -27,6 +39,7 @@ private:
     const client::AnnotationList& m_items;
     const QWidget& m_viewport;
     QString m_searchText;
+    TimeTexts m_timeTexts;
 
     // A transcript has thousands of rows, and the view asks for all their heights after every change.
     mutable QHash<std::pair<QString, QString>, int> m_heights;

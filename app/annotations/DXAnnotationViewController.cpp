@@ -2,9 +2,11 @@
 
 #include "app/Utils/Commands.h"
 #include "app/Utils/DXAppData.h"
+#include "app/Utils/Preferences.h"
 #include "app/Utils/TextUtilities.h"
 #include "app/annotations/AnnotationFilterBar.h"
 #include "app/annotations/AnnotationListView.h"
+#include "app/annotations/DXAnnotationCellView.h"
 #include "app/browser/search/ContentActions.h"
 #include "app/browser/search/DXSearchCache.h"
 #include "app/browser/search/DXSearchResult.h"
@@ -61,6 +63,8 @@ DXAnnotationViewController::DXAnnotationViewController(DXPlayViewController& pla
     connect(&m_store, &AnnotationStore::arrived, this, &DXAnnotationViewController::selectArrivals);
     connect(m_filterBar, &AnnotationFilterBar::filterChanged, this, &DXAnnotationViewController::reloadList);
     connect(&m_timeline, &AnnotationTimeline::playerChanged, this, &DXAnnotationViewController::showMessage);
+    connect(&m_timeline, &AnnotationTimeline::playerChanged, this, &DXAnnotationViewController::followPlayersTime);
+    preferences::videoPlayerTimeDisplayMode.changed.observe(this, [this] { m_list->viewport()->update(); });
     connectList();
     bindCommands();
     observeBrowser();
@@ -201,6 +205,31 @@ void DXAnnotationViewController::reloadList()
     m_exportButton->setEnabled(listed > 0);
     showMessage();
     commands::revalidate();
+}
+
+void DXAnnotationViewController::followPlayersTime()
+{
+    // A video's annotations carry its timecode, where the player may count time or frames; one place must not read
+    // two ways. A sound's carry the seconds that its player shows.
+    const QPointer<AssetPlayerView> player = m_timeline.player();
+    if (!player || player->asset()->type() != AssetType::Video) {
+        m_list->cell().setTimeTexts({});
+    } else {
+        m_list->cell().setTimeTexts({
+            .place =
+                [player](qint64 position) {
+                    return player && player->isReady() ? player->readoutAt(position).position : QString();
+                },
+            // A length is no time of day: in timecode it is written from zero, as stored.
+            .length =
+                [player](qint64 count) {
+                    return player && player->isReady() && player->timeDispMode() != TimeDisplayMode::Timecode
+                               ? player->readoutAt(count).position
+                               : QString();
+                },
+        });
+    }
+    m_list->viewport()->update();
 }
 
 void DXAnnotationViewController::showMessage()

@@ -41,6 +41,8 @@ private:
     void followSearch(const SearchResultPtr& result);
     void reloadList();
     void showMessage();
+    /// The list writes places and lengths as the player shows its time.
+    void followPlayersTime();
     void selectArrivals(const client::AnnotationList& annotations);
     bool listKeyPressed(const QKeyEvent& event);
     void showListMenu(const QPoint& globalPosition);

@@ -8,6 +8,7 @@
 #include "catalog-client/core/DXProject.h"
 #include "controls/Figures.h"
 #include "platform/Texts.h"
+#include "service-links/red-clip/DXR3DClip.h"
 
 namespace {
 
@@ -16,9 +17,8 @@ QString messageFor(const ImportOutcome& outcome)
     QStringList parts;
     if (outcome.importSuccessCount > 0)
         parts << successMessage(outcome.importSuccessCount, *outcome.project);
-    if (const qsizetype unreadable = outcome.unreadableFiles.size(); unreadable > 0)
-        parts << (unreadable == 1 ? LocalizedString("import.report.unreadable")
-                                  : LocalizedString("import.reports.unreadable", decimalString(unreadable)));
+    if (const QString unreadable = unreadableMessage(outcome.unreadableFiles); !unreadable.isEmpty())
+        parts << unreadable;
     if (const qsizetype failed = outcome.failedFiles.size(); failed > 0)
         parts << (failed == 1 ? LocalizedString("import.report.fail")
                               : LocalizedString("import.reports.fail", decimalString(failed)));
@@ -28,6 +28,23 @@ QString messageFor(const ImportOutcome& outcome)
 }
 
 } // namespace
+
+QString unreadableMessage(const QList<DXFailedAssetInfo>& unreadable)
+{
+    // No RED decoder is included: such a clip is not damaged, only unreadable here.
+    const qsizetype red = std::ranges::count_if(unreadable, [](const DXFailedAssetInfo& info) {
+        return info.asset.isREDFile || DXR3DClip::isClipPath(info.asset.path);
+    });
+    const qsizetype other = unreadable.size() - red;
+    QStringList parts;
+    if (other > 0)
+        parts << (other == 1 ? LocalizedString("import.report.unreadable")
+                             : LocalizedString("import.reports.unreadable", decimalString(other)));
+    if (red > 0)
+        parts << (red == 1 ? LocalizedString("import.report.red")
+                           : LocalizedString("import.reports.red", decimalString(red)));
+    return parts.join(u' ');
+}
 
 QString successMessage(qint64 count, const client::DXProject& target)
 {

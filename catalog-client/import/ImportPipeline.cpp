@@ -434,7 +434,9 @@ Result<> ImportPipeline::prepareLocally(Job& job) const
         importrecord::addMediaFacts(asset, job.mediaFile);
     describe(job);
     if (importrecord::markUnreadableMedia(asset))
-        job.warning = clientError(ClientError::FileNotFound, "error.media.unreadable");
+        job.warning =
+            clientError(ClientError::FileNotFound,
+                        DXR3DClip::isClipPath(job.mediaFile) ? "error.media.red.unreadable" : "error.media.unreadable");
     importrecord::extractPictures(library, asset, job.mediaFile, [&](const QString& mediaFile, const QString& file) {
         if (!read)
             return thumbnails::extractThumbnail(mediaFile, file);

@@ -52,7 +52,10 @@ void openReloaded(const LibraryPtr& library, const Result<>& reloaded)
     if (!isCorvixError(error, ErrorCodeAlreadyLogin))
         DXAlertBox::showOKAlertBoxWithMessage(
             LocalizedString("library.message.library.load.error", library->name(), error));
-    DXAppData::sharedData().setCurrentLibrary(nullptr);
+    // The library that was open before stays so: only the one that failed is closed.
+    DXAppData& data = DXAppData::sharedData();
+    if (library == data.currentLibrary())
+        data.setCurrentLibrary(nullptr);
 }
 
 void logOut(const LibraryPtr& library)
@@ -74,16 +77,15 @@ void DXLibraryListViewController::toggle(QWidget* button)
         return;
 
     // Network libraries are asked about at once; local ones once the local account is fresh. Without the application
-    // they stay as last known, and the list says why.
+    // they stay as last known, and opening one says why: an alert now would stand in front of the list, and of the
+    // network libraries that can be opened all the same.
     m_isOpeningList = true;
     dispatch::run(button, joinApplication, [this, list = QPointer(list)](const Result<>& joined) {
         m_isOpeningList = false;
         if (!list)
             return;
         if (joined)
-            return list->reloadLocalLibraries();
-        if (isApplicationNotRunning(joined.error()))
-            DXAlertBox::showOKAlertBoxWithMessage(joined.error().description, list);
+            list->reloadLocalLibraries();
     });
 }
 

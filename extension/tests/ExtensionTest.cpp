@@ -29,6 +29,7 @@
 #include "controls/DXSlatePopover.h"
 #include "controls/DXSlateSearchField.h"
 #include "extension-variants/ExtensionProfile.h"
+#include "extension/chrome/Panels.h"
 #include "extension/chrome/Placeholders.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -128,8 +129,8 @@ TEST_F(Extension, UsesALocalLibraryOnlyBesideTheApplicationAndLoadsItByHundreds)
     savePicture(&window(), "extension-no-library");
 
     click(openLibraryList(), "Open This Library");
-    EXPECT_EQ(presenter.takeAlert(), refusal); // for the list
-    EXPECT_EQ(presenter.takeAlert(), refusal); // for the row
+    EXPECT_EQ(presenter.takeAlert(), refusal); // for the row, and none in front of the list
+    EXPECT_TRUE(presenter.alerts.isEmpty());
 
     startApplication();
     const auto before = applicationFiles();
@@ -409,6 +410,42 @@ TEST_F(Extension, OpeningALibraryWhoseServerIsSilentShowsTheWaitAndCanBeGivenUp)
     EXPECT_FALSE(DXAppData::sharedData().currentLibrary());
 }
 
+TEST_F(Extension, OpensANetworkLibraryWithoutTheApplicationAndKeepsItOpenWhenAnotherFails)
+{
+    makeLibrary([](TestClient&) {});
+    const SecondMachine reachable;
+    SecondMachine gone;
+    startExtension();
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("library.message.not.running.trovanepro"));
+    const client::LibraryPtr far = gone.connect();
+    gone.stop();
+    const client::LibraryPtr near = reachable.connect();
+    NOTI_LIBRARY_ADDED.post({far, near});
+
+    // Nothing stands in front of the list, and a network library opens from it.
+    LibraryListView* list = openLibraryList();
+    EXPECT_TRUE(presenter.alerts.isEmpty());
+    savePicture(list->window(), "extension-libraries-without-application");
+    emit list->connectRequested(near);
+    const DXAppData& data = DXAppData::sharedData();
+    ASSERT_TRUE(waitUntil([&] { return data.isConnected() && data.currentLibrary() == near; }));
+
+    // One whose server has gone says so, and the open one stays open.
+    emit openLibraryList(false)->connectRequested(far);
+    EXPECT_THAT(presenter.takeAlert().toStdString(), HasSubstr("Shared"));
+    settle();
+    EXPECT_EQ(data.currentLibrary(), near);
+
+    // Its server answers nothing, so it allows nothing.
+    extension::DXLibraryInfoPanel info(far);
+    showWindow(&info);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto boxes = info.findChildren<QCheckBox*>();
+        return !boxes.isEmpty() && std::ranges::none_of(boxes, &QCheckBox::isChecked);
+    }));
+    savePicture(&info, "extension-library-info-unreachable");
+}
+
 TEST_F(Extension, KeepsNetworkLibrariesOfItsOwnAndRemovesThem)
 {
     const SecondMachine machine;
@@ -434,6 +471,11 @@ TEST_F(Extension, ConnectsThroughItsSheetsWithoutTakingTheServersFields)
     ASSERT_TRUE(connect);
     fill(connect, "Server", "127.0.0.1");
     fill(connect, "User ID", SecondMachine::kUserID);
+    // A password is cut where making an account cuts it, so that the same one typed at both logs in.
+    auto* password = findControl<QLineEdit>(connect, "Password");
+    password->insert(QString(25, u'x'));
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("preferences.user.password.too.long"));
+    EXPECT_EQ(password->text(), QString(20, u'x'));
     fill(connect, "Password", SecondMachine::kPassword);
     click(connect, "Connect");
     auto* choice = waitForWindow<DXRemoteLibraryPanel>();

@@ -16,6 +16,10 @@ namespace {
 const QString kErrorDomain = QStringLiteral("HTTP");
 constexpr int kPartialContent = 206;
 constexpr int kRangeNotSatisfiable = 416;
+/// Between tries while the server can't be reached: at first soon, then less often.
+constexpr std::chrono::milliseconds kFirstPause{500};
+constexpr std::chrono::milliseconds kLongestPause{10'000};
+constexpr std::chrono::milliseconds kCancelCheck{100};
 
 /// Holds the server's mark of the version that the partial file is a piece of.
 QString versionPath(const QString& partialPath)
@@ -44,7 +48,10 @@ public:
     /// Fails with the status 416 when the partial file does not fit what the server has now.
     Result<> run()
     {
-        Request request{.url = m_download.url, .followRedirects = true, .cancel = m_download.cancel};
+        Request request{.url = m_download.url,
+                        .timeout = m_download.stallTimeout,
+                        .followRedirects = true,
+                        .cancel = m_download.cancel};
         if (m_size > 0)
             request.headers.set("Range", formatText("bytes=%d-", m_size));
         request.receive = [this](const Response& head, QByteArrayView bytes) { return receive(head, bytes); };
@@ -105,6 +112,28 @@ private:
     std::optional<BackgroundWriter> m_writer; ///< From the first byte of the body on.
 };
 
+/// Failures after which the same request may well succeed: the network or the server was away for a while.
+bool isPassing(const Error& error)
+{
+    if (error.domain != kTransportErrorDomain)
+        return false;
+    return error.code == ConnectionLost || error.code == TimedOut || error.code == CannotConnectToHost ||
+           error.code == CannotFindHost;
+}
+
+/// True when cancelled meanwhile. The token can't be waited on, so it is looked at as often as curl looks at it.
+bool pauseUnlessCancelled(const CancelToken& cancel, std::chrono::milliseconds pause)
+{
+    for (QElapsedTimer waited; !waited.isValid() || waited.elapsed() < pause.count();) {
+        if (!waited.isValid())
+            waited.start();
+        if (cancel.isCancelled())
+            return true;
+        std::this_thread::sleep_for(std::min(kCancelCheck, pause));
+    }
+    return cancel.isCancelled();
+}
+
 } // namespace
 
 Result<> fetch(const Download& download)
@@ -113,19 +142,37 @@ Result<> fetch(const Download& download)
         FileDescriptor::open(download.partialPath, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW);
     if (!file)
         return Error::posix(file.error().code, "Could not write " + download.destination);
+    // Once bytes have come, a lost or stalled connection is picked up again where it ended, as soon as the server can
+    // be reached, for as long as the patience lasts since the last byte. A server that never answered fails at once.
+    bool hasBegun = false;
+    QElapsedTimer sinceLastByte;
+    std::chrono::milliseconds pause = kFirstPause;
     for (bool mayStartOver = true;;) {
         Attempt attempt(download, *file);
         const Result<> outcome = attempt.run();
         if (outcome)
             break;
-        if (outcome.error().is(kErrorDomain, kRangeNotSatisfiable) && std::exchange(mayStartOver, false))
+        if (outcome.error().is(kErrorDomain, kRangeNotSatisfiable) && std::exchange(mayStartOver, false)) {
             files::discard(versionPath(download.partialPath));
-        else if (!outcome.error().is(kTransportErrorDomain, ConnectionLost) || !attempt.madeProgress()) {
+            continue;
+        }
+        if (attempt.madeProgress()) {
+            hasBegun = true;
+            sinceLastByte.start();
+            pause = kFirstPause;
+            if (outcome.error().is(kTransportErrorDomain, ConnectionLost))
+                continue;
+        }
+        if (!hasBegun || !isPassing(outcome.error()) ||
+            sinceLastByte.elapsed() > qint64(download.patience.count()) * 1000) {
             // Nothing to go on from: a file of no bytes would only lie hidden beside the downloads.
             if (files::totalSize(download.partialPath) == 0)
                 discardPartialDownload(download.partialPath);
             return outcome;
         }
+        if (pauseUnlessCancelled(download.cancel, pause))
+            return Error::cancelled();
+        pause = std::min(pause * 2, kLongestPause);
     }
     RETURN_IF_FAILED(files::flush(download.partialPath));
     RETURN_IF_FAILED(files::rename(download.partialPath, download.destination, files::IfExists::Fail));

@@ -16,10 +16,16 @@ struct Download {
     /// Runs on the fetching thread. The total is 0 when the server doesn't say.
     std::function<void(qint64 received, qint64 total)> progress;
     CancelToken cancel;
+
+    /// How long the transfer may stand still before its connection is taken for lost.
+    std::chrono::seconds stallTimeout{60};
+    /// How long after its last byte a transfer that had begun keeps trying to pick up again, while the network or
+    /// the server is away.
+    std::chrono::seconds patience{600};
 };
 
-/// Fetches, picking up again after a lost connection, and then renames. It never replaces a file. After a failure or a
-/// cancel the partial file stays, for another try or for `discardPartialDownload`.
+/// Fetches, picking up again after a lost or stalled connection, and then renames. It never replaces a file. After a
+/// failure or a cancel the partial file stays, for another try or for `discardPartialDownload`.
 Result<> fetch(const Download& download);
 
 void discardPartialDownload(const QString& partialPath);

@@ -68,8 +68,9 @@ public:
 /// at once without reading the body, or stream the body into a receiver.
 using Admission = std::variant<std::monostate, ServerResponse, std::unique_ptr<FormReceiver>>;
 
-/// An HTTP/1.1 server on IPv4, with keep-alive. Each connection has a thread of its own, so handlers may block, and run
-/// side by side. An exception that leaves a handler is logged and answered with 500.
+/// An HTTP/1.1 server on IPv4 and IPv6 (on IPv4 alone for loopback only), with keep-alive. Each connection has a thread
+/// of its own, so handlers may block, and run side by side. An exception that leaves a handler is logged and answered
+/// with 500.
 class Server {
 public:
     struct Options {

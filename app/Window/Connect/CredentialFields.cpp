@@ -55,7 +55,8 @@ bool CredentialFields::hasValidPassword() const
 
 void CredentialFields::check()
 {
-    if (m_rules == Rules::NewAccount && password().size() > kLongestPassword) {
+    // Logging in takes the same cut as making the account did: what was typed past it was never part of the password.
+    if (password().size() > kLongestPassword) {
         m_password->setText(password().left(kLongestPassword));
         m_password->setFocus();
         DXAlertBox::showOKAlertBoxWithMessage(LocalizedString("preferences.user.password.too.long"));

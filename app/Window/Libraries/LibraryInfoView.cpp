@@ -80,7 +80,10 @@ LibraryInfoView::LibraryInfoView(LibraryPtr library)
 
     showLibrary();
     NOTI_LIBRARY_INFO_CHANGED.observe(this, [this] { showLibrary(); });
-    m_library->fetchPermissions(this, [this](LibraryPermissions) { showLibrary(); });
+    m_library->fetchPermissions(this, [this](LibraryPermissions answered) {
+        m_answered = answered;
+        showLibrary();
+    });
 }
 
 QLayout* LibraryInfoView::makeHeading()
@@ -174,9 +177,11 @@ void LibraryInfoView::showLibrary()
     if (m_mountPath)
         showStored(*m_mountPath, m_library->mountPath());
 
-    m_sharing[SharingFlag::Shared]->setChecked(m_library->isShared());
-    m_sharing[SharingFlag::Editable]->setChecked(m_library->isEditable());
-    m_sharing[SharingFlag::Creatable]->setChecked(m_library->isCreatable());
+    // A network library's server says what it allows; one that can't be reached allows nothing.
+    const LibraryPermissions allowed = m_library->isNetwork() && m_answered ? *m_answered : m_library->permissions();
+    m_sharing[SharingFlag::Shared]->setChecked(allowed.shared);
+    m_sharing[SharingFlag::Editable]->setChecked(allowed.editable);
+    m_sharing[SharingFlag::Creatable]->setChecked(allowed.creatable);
 
     dispatch::run(
         this, [library = m_library] { return library->onlineStatus() && isMountedLibrary(*library); },

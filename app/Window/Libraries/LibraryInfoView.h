@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Utils/LibraryExtensions.h"
+#include "catalog-client/core/DXLibrary.h"
 
 #include <QWidget>
 #include <map>
@@ -40,6 +41,7 @@ private:
     QLineEdit* m_description = nullptr;
     QPushButton* m_revealButton = nullptr;
     std::map<SharingFlag, QCheckBox*> m_sharing;
+    std::optional<client::LibraryPermissions> m_answered; ///< What its server said since the view opened.
 
     // Only a network library has these.
     QLineEdit* m_mountPath = nullptr;

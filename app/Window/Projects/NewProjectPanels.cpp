@@ -98,8 +98,7 @@ void NewNodePanel::reject()
 void NewNodePanel::created(const Result<ProjectPtr>& node)
 {
     if (!node) {
-        setBusy(false);
-        m_okButton->setEnabled(false);
+        setBusy(false); // Create is again as the name has it: the refusal may have been a passing one.
         return DXAlertBox::showOKAlertBoxWithMessage(node.error().description);
     }
     m_node = *node;

@@ -1,6 +1,7 @@
 #include "app/Utils/Preferences.h"
 #include "app/annotations/AnnotationEditor.h"
 #include "app/annotations/AnnotationListView.h"
+#include "app/annotations/DXAnnotationCellView.h"
 #include "app/annotations/DXAnnotationViewController.h"
 #include "app/annotations/DXKeywordWindow.h"
 #include "app/annotations/ImportPanels.h"
@@ -220,6 +221,38 @@ TEST_F(Annotations, KeysMakeThemUndoRestoresThemAndTheySurviveARestart)
     browse(1);
     EXPECT_THAT(saved(), ElementsAre("50+1 Marker 1 again|", three[1], three[2], "300+1 Marker 2|"));
     EXPECT_THAT(presenter.alerts, IsEmpty());
+}
+
+TEST_F(Annotations, TheListWritesAPlaceAsThePlayerShowsIt)
+{
+    open({makeClip("a.mov", kClip)});
+    runCommand(CommandId::InspectorAnnotations);
+    markRange(200, 400);
+    pressTwice(Qt::Key_K);
+    type("Beach", Qt::Key_Return);
+    addMarkers({50});
+    ASSERT_EQ(saved().size(), 2);
+    const DXAnnotationCellView& rows = pane().list().cell();
+    const auto shown = [&](qint64 position) {
+        seek(position);
+        const auto* time = findControl<QLabel>(&player(), LocalizedString("play.time.position"));
+        return waitUntil([&] { return player().position() == position; }) ? time->text() : QString();
+    };
+    for (const int mode : {0, 1, 2}) {
+        preferences::videoPlayerTimeDisplayMode.set(mode);
+        const AnnotationList& listed = pane().list().items();
+        const auto keyword = std::ranges::find(listed, MarkerType::KeywordRange, &DXAnnotation::markerType);
+        const auto marker = std::ranges::find(listed, MarkerType::Marker, &DXAnnotation::markerType);
+        ASSERT_TRUE(keyword != listed.end() && marker != listed.end());
+        EXPECT_EQ(rows.placeText(**marker), shown(50)) << mode;
+        EXPECT_EQ(rows.placeText(**keyword), shown(200) + " - " + shown(400)) << mode;
+        if (mode == 1)
+            savePicture(&window(), "annotations-timecode");
+    }
+    EXPECT_EQ(rows.placeText(**std::ranges::find(pane().list().items(), MarkerType::Marker, &DXAnnotation::markerType)),
+              "50F");
+    preferences::videoPlayerTimeDisplayMode.set(0);
+    savePicture(&window(), "annotations-standard-time");
 }
 
 TEST_F(Annotations, TheEditorSavesHoweverItClosesExceptByDiscard)

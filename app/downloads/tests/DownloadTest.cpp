@@ -11,6 +11,7 @@
 #include "platform/Texts.h"
 #include "tests/app/AppTest.h"
 #include "tests/client/SecondMachine.h"
+#include "tests/client/SeparateNetwork.h"
 
 #include <csignal>
 
@@ -184,4 +185,62 @@ TEST_F(Downloads, APreviewWithoutAnAddressSaysSoAndARetryAsksForItAgain)
     ASSERT_TRUE(statusesBecome({Completed}));
     EXPECT_EQ(contentOf(queue.downloadItems()[0].downloadedPath), "preview");
     EXPECT_EQ(queue.downloadItems()[0].assetMetaDictionary.value("previewpath"), previewPath);
+}
+
+namespace {
+
+/// Downloads from another computer on a network of its own, over a link that can be cut.
+class DownloadsOverALink : public SeparateNetwork, public AppTest {
+protected:
+    /// Whether a transfer from the other computer's download server is under way.
+    static bool isTransferring(int port)
+    {
+        // Each line of the table: "sl local rem st …", addresses as hexadecimal "ADDR:PORT", 01 for established.
+        const QString remote = formatText("0207D50A:%04X", port);
+        for (const QByteArray& line : files::read("/proc/self/net/tcp").valueOr({}).split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 3 && fields[2] == remote.toLatin1() && fields[3] == "01")
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(DownloadsOverALink, ADownloadStalledByACutLinkPicksUpWhenTheLinkIsBack)
+{
+    SKIP_WITHOUT_SEPARATE_NETWORK(*this);
+    const SecondMachine& machine = startMachine();
+    startWithLibrary();
+    const client::LibraryPtr library = connect();
+    const QString master = paths::join(machine.packageFolder(), "Media/Master/long.mov");
+    ASSERT_OK(files::makeFolder(paths::parent(master)));
+    ASSERT_OK(files::write(master, "head"));
+    ASSERT_TRUE(QFile::resize(master, 1'000'000'000));
+    const client::AssetPtr asset = catalog().addAsset(
+        {{"name", "Long"}, {"masterpath", "/Media/Master/long.mov"}, {"thumbnailpath", ""}, {"previewpath", ""}},
+        library->projectTree().projects().first());
+    DXDownloadManager& queue = DXDownloadManager::sharedManager();
+    queue.addDownloadItemsWithAssets({asset});
+
+    // The agent is held while the link goes, so that the transfer is cut in its middle.
+    int agent = 0;
+    for (QObject* child : app().children()) {
+        if (auto* link = dynamic_cast<DXDownloadInterface*>(child);
+            link && waitUntil([&] { return files::totalSize(folders::downloads()) > 1000; }))
+            agent = link->connection().peerProcessID();
+    }
+    ASSERT_NE(agent, 0) << "The download did not begin";
+    ASSERT_EQ(::kill(agent, SIGSTOP), 0);
+    const int port = asset->downloadURL().port();
+    ASSERT_TRUE(isTransferring(port));
+    cut();
+    ::kill(agent, SIGCONT);
+    // The transfer stands still until the agent gives it up; its tries while the link is away are refused at once.
+    ASSERT_TRUE(waitUntil([&] { return !isTransferring(port); }, 150s));
+    restore();
+    ASSERT_TRUE(waitUntil([&] { return queue.downloadItems().value(0).downloadStatus == Completed; }, 90s))
+        << qPrintable(queue.downloadItems().value(0).errorMessage);
+    run("cmp", {paths::join(folders::downloads(), "Long.mov"), master});
 }

@@ -58,10 +58,8 @@ void DXImportCameraPanel::showResult(const Result<DeviceImport::Outcome>& outcom
     if (failures.isEmpty())
         return DXNotiManager::showNotificationForImportWithTitle(title, success, {.projectID = m_job.project->id()});
     QStringList parts;
-    if (const qsizetype unreadable = outcome->unreadable.size(); unreadable > 0)
-        parts << success
-              << (unreadable == 1 ? LocalizedString("import.report.unreadable")
-                                  : LocalizedString("import.reports.unreadable", decimalString(unreadable)));
+    if (const QString unreadable = unreadableMessage(outcome->unreadable); !unreadable.isEmpty())
+        parts << success << unreadable;
     if (const qsizetype failed = outcome->failures.size(); failed > 0)
         parts << (failed == 1 ? LocalizedString("import.reports.failed.one")
                               : LocalizedString("import.reports.failed.multi", decimalString(failed)));

@@ -184,6 +184,19 @@ TEST_F(Import, ImportsOddNamesAndReportsMediaThatCantBeRead)
     EXPECT_THAT(assetNames(), ElementsAre("cut", "garbage", "notes", QStringView(u"\uFFFDclip").toString()));
 }
 
+TEST_F(Import, ARedClipIsNotCalledDamagedWhereNoDecoderReadsIt)
+{
+    makeFile("card/A001_C002_001.R3D", "a clip that only a RED decoder reads");
+    makeFile("card/garbage.mov", "not a movie");
+    DXImportOptionPanel* sheet = beginInProject({scratchPath("card")});
+    press(sheet, "import.mode.leaveinplace");
+    EXPECT_EQ(import(sheet), LocalizedString("import.reports.success", "2", "Project", "Project") + ' ' +
+                                 LocalizedString("import.report.unreadable") + ' ' +
+                                 LocalizedString("import.report.red"));
+    EXPECT_THAT(reportedNames(), ElementsAre("A001_C002_001.R3D", "garbage.mov"));
+    savePicture(waitForWindow<DXImportErrorPanel>(), "import-unreadable-red");
+}
+
 TEST_F(Import, NumbersFilteredFilesAndReportsTheOneThatVanished)
 {
     const QString clip = testmedia::makeClip("clip.mov");

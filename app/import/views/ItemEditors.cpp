@@ -95,8 +95,9 @@ void ItemEditors::commitName()
 void ItemEditors::commitTags()
 {
     const QStringList tags = m_tagsField->tokens();
-    if (std::exchange(m_shownTags, tags) == tags)
+    const QStringList shown = std::exchange(m_shownTags, tags);
+    if (shown == tags)
         return;
     itemmeta::setValue(m_currentFileItems, itemmeta::kTags, tags.join(u','));
-    taglist::checkNewTags(tags);
+    taglist::checkNewTags(tags, shown);
 }

@@ -202,7 +202,7 @@ void AssetSummaryView::saveTags()
     const QStringList after = m_tagsField->tokens();
     if (isEqualToTags(after, before) || !changes::checkEditable("meta.tag.permission.deny"))
         return display();
-    taglist::checkNewTags(after);
+    taglist::checkNewTags(after, before);
     changes::editList(
         m_items, "tags", [before, after](const QStringList& stored) { return editedTags(stored, before, after); }, this,
         [this](const Result<>&) { display(); });

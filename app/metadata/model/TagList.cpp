@@ -34,10 +34,10 @@ void saveTags(QStringList tags)
     store(tags);
 }
 
-void checkNewTags(const QStringList& tags)
+void checkNewTags(const QStringList& tags, const QStringList& shown)
 {
     const QStringList known = loadTags();
-    const QStringList added = substractTags(tags, known);
+    const QStringList added = substractTags(substractTags(tags, shown), known);
     if (!preferences::autoAddNewTag() || added.isEmpty())
         return;
     if (known.isEmpty())

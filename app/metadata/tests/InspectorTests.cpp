@@ -172,7 +172,8 @@ TEST_F(Inspector, EditsOfSeveralAssetsKeepWhatIsTheirOwn)
     QTest::keyClick(tags->editor(), Qt::Key_Return);
     ASSERT_TRUE(comesToHold(clips[0], "tags", QVariantList{"a", "b", "d"}));
     EXPECT_EQ(stored(clips[1], "tags"), (QVariantList{"b", "c", "d"})) << "in their order, the new ones last";
-    EXPECT_EQ(preferences::tagsString(), "b,d");
+    // Only the tag typed here joins the list, not those that the assets had already.
+    EXPECT_EQ(preferences::tagsString(), "d");
 
     const AssetPtr last = content::selectedItems().last()->asset();
     enter(inspector(), "Title", "Take");

@@ -182,9 +182,11 @@ TEST(TagList, AddsNewTagsWhileSwitchedOn)
     EXPECT_EQ(preferences::tagsString(), "pear,apple");
     taglist::checkNewTags({"Zoo", "pear", ""});
     EXPECT_EQ(preferences::tagsString(), "Zoo,apple,pear");
+    taglist::checkNewTags({"old", "typed"}, {"old"});
+    EXPECT_EQ(preferences::tagsString(), "Zoo,apple,pear,typed");
     preferences::autoAddNewTag.set(false);
     taglist::checkNewTags({"more"});
-    EXPECT_EQ(taglist::loadTags().size(), 3);
+    EXPECT_EQ(taglist::loadTags().size(), 4);
     taglist::saveTags({});
     EXPECT_FALSE(preferences::tagsString.isSet());
 }

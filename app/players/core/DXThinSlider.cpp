@@ -267,8 +267,14 @@ void DXThinSlider::mousePressEvent(QMouseEvent* event)
         marks.selected.reset();
     if (m_hovered)
         return chooseHoveredMark();
+    // Only a press on the track or on the playhead moves it: one beside them, on no mark, is followed to its release.
+    const QPointF at = event->position();
+    const bool isOnTrack =
+        std::abs(at.y() - height() / 2.0) <= kRangeHeight / 2 || std::abs(at.x() - xOf(m_value)) <= kEdgeReach;
+    if (!isOnTrack)
+        return;
     m_drag = Drag::Knob;
-    dragTo(event->position().x());
+    dragTo(at.x());
 }
 
 void DXThinSlider::chooseHoveredMark()

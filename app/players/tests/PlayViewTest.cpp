@@ -689,6 +689,14 @@ TEST(Timeline, DragsEdgesAndPicksTheMarkOnTop)
     EXPECT_EQ(timeline.selectedMark(MarkerType::Favorite), favorite);
     timeline.setValue(503);
     EXPECT_FALSE(timeline.selectedMark(MarkerType::Favorite));
+
+    // A press beside the track, on no mark, leaves the playhead where it is; one on the track moves it there.
+    QTest::mousePress(&timeline, Qt::LeftButton, {}, {300, 2});
+    QTest::mouseMove(&timeline, {350, 2});
+    QTest::mouseRelease(&timeline, Qt::LeftButton, {}, {350, 2});
+    EXPECT_EQ(timeline.value(), 503);
+    QTest::mouseClick(&timeline, Qt::LeftButton, {}, {304, 15});
+    EXPECT_EQ(timeline.value(), 748.75);
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "tests/support/SilentServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -355,4 +357,62 @@ TEST(Download, ContinuesAPartialFileUnlessTheServersHasChanged)
 
     EXPECT_EQ(errorCode(fetchTo("c.mov", false, "/missing")), 404);
     EXPECT_EQ(errorCode(fetchTo("a.mov", false)), EEXIST);
+}
+
+TEST(Download, PicksUpAfterAStallAndAnOutageOfTheServer)
+{
+    const QString served = makeFile("served.mov", QByteArray(1'000'000, 'a'));
+    struct stat status {};
+    ASSERT_EQ(::stat(qPrintable(served), &status), 0);
+    const QString version = formatText("\"%x-%x-%x\"", status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+
+    // The first server sends a part and then nothing more, as over a link that was cut, until it goes away.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool isGone = false;
+    int stalls = 0;
+    const auto stalling = [&](const ServerRequest&) {
+        auto first = std::make_shared<bool>(true);
+        ServerResponse response = ServerResponse::withStream(
+            [&, first]() -> Result<QByteArray> {
+                if (std::exchange(*first, false))
+                    return QByteArray(300'000, 'a');
+                std::unique_lock lock(mutex);
+                ++stalls;
+                changed.notify_all();
+                changed.wait(lock, [&] { return isGone; });
+                return Error::posix(ECONNRESET, "gone");
+            },
+            "video/quicktime");
+        response.headers.set("ETag", version);
+        return response;
+    };
+    auto server = *Server::start({.loopbackOnly = true, .handle = stalling});
+    const int port = server->port();
+
+    Download download{formatText("http://127.0.0.1:%d/", port), scratchPath("resumed/a.mov"),
+                      scratchPath("resumed/.partial")};
+    download.stallTimeout = 1s;
+    auto fetched = std::async(std::launch::async, [&] { return fetch(download); });
+    {
+        // A stall is given up on and tried again, and the server stalls again.
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return stalls >= 2; }));
+        isGone = true;
+        changed.notify_all();
+    }
+    server.reset();
+    // While nothing listens, each try is refused; then the server is back, and serves the rest.
+    std::this_thread::sleep_for(2s);
+    QStringList ranges;
+    server = *Server::start({.port = port, .loopbackOnly = true, .handle = [&](const ServerRequest& request) {
+                                 const std::scoped_lock lock(mutex);
+                                 ranges << request.headers.value("Range");
+                                 return ServerResponse::withFile(served);
+                             }});
+    ASSERT_EQ(fetched.wait_for(60s), std::future_status::ready);
+    ASSERT_OK(fetched.get());
+    EXPECT_TRUE(contentOf(scratchPath("resumed/a.mov")) == contentOf(served));
+    const std::scoped_lock lock(mutex);
+    EXPECT_EQ(ranges.value(0), "bytes=300000-");
 }

@@ -26,6 +26,7 @@
 #include "service-links/request/ErrorCodes.h"
 #include "service-links/request/Requests.h"
 #include "tests/client/SecondMachine.h"
+#include "tests/client/SeparateNetwork.h"
 #include "tests/discovery/TestDiscovery.h"
 
 using namespace client;
@@ -108,7 +109,7 @@ TEST_F(NetworkLibraries, AReadOnlyLibraryIsReachedByAddressAndRefusesChanges)
     startWithLibrary();
     DXConnectCorvixPanel* panel = beginConnecting(host);
     fill(panel, "Server", "127.0.0.1");
-    logIn(panel, "the wrong password, and too long");
+    logIn(panel, "the wrong password");
     EXPECT_EQ(presenter.takeAlert(), LocalizedString("connect.remote.not.auth", "127.0.0.1"));
     savePicture(panel, "library-connect");
 
@@ -222,6 +223,32 @@ TEST_F(NetworkLibraries, AServerIsReachedAtItsIPv6Address)
     ASSERT_TRUE(waitUntilOpen("Shared"));
     EXPECT_EQ(data().currentLibrary()->connection().address, "::1");
     EXPECT_OK(data().currentLibrary()->get("projects"));
+}
+
+/// The other computer on a network of its own, as it is in a studio.
+class NetworkLibrariesApart : public SeparateNetwork, public LibrariesTest {};
+
+TEST_F(NetworkLibrariesApart, AServerIsReachedAtItsIPv6AddressAndComesBackAfterACutLink)
+{
+    SKIP_WITHOUT_SEPARATE_NETWORK(*this);
+    const SecondMachine& host = startMachine();
+    startWithLibrary();
+    app().find<NetworkLogin>()->connectRemoteLibraryAction({reservePort(), [](const QString&) { return false; }});
+    auto* panel = waitForWindow<DXConnectCorvixPanel>();
+    fill(panel, "Server", formatText("[%@]:%d", machineIPv6Address(), host.port()));
+    fill(panel, "User ID", SecondMachine::kUserID);
+    fill(panel, "Password", SecondMachine::kPassword);
+    click(panel, "Connect");
+    click(waitForWindow<DXRemoteLibraryPanel>(), "Add");
+    ASSERT_TRUE(waitUntilOpen("Shared"));
+    const LibraryPtr shared = data().currentLibrary();
+    EXPECT_EQ(shared->connection().address, machineIPv6Address());
+
+    cut();
+    EXPECT_TRUE(waitUntil([&] { return !shared->onlineStatus(); }, 60s));
+    restore();
+    EXPECT_TRUE(waitUntil([&] { return shared->onlineStatus(); }, 60s));
+    EXPECT_OK(shared->get("projects"));
 }
 
 TEST_F(NetworkLibraries, ALoginElsewhereIsTakenBackOrClosesTheLibrary)

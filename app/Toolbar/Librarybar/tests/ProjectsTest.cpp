@@ -32,6 +32,8 @@ TEST_F(Projects, ANewOneGetsAFreeNameAndTheSelectedAssets)
     fill(sheet, "Name", "Project");
     click(sheet, "Create");
     EXPECT_EQ(presenter.takeAlert(), LocalizedString("project.message.exist"));
+    // A refusal leaves Create as the name has it, for another try.
+    EXPECT_TRUE(findControl<QPushButton>(sheet, "Create")->isEnabled());
 
     fill(sheet, "Name", "Interviews");
     click(sheet, "Create");
