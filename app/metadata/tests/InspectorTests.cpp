@@ -26,12 +26,12 @@
 #include "platform/Format.h"
 #include "platform/Texts.h"
 #include "platform/http/Server.h"
+#include "service-links/request/JobTypes.h"
 #include "tests/app/AppTest.h"
 #include "tests/app/OtherClient.h"
 #include "tests/client/SecondMachine.h"
 #include "tests/media/TestMedia.h"
 #include "workflow/DXSqlite.h"
-#include "workflow/JobTypes.h"
 
 using namespace client;
 using namespace support;
