@@ -157,7 +157,7 @@ TEST_F(Removal, TheSheetCountsDownAndCancelStopsItAfterThePageInHand)
     startWithLibrary();
     catalog().addClips(2 * AssetSweep::kPageSize + 10);
     std::promise<void> goOn;
-    int pages = 0;
+    std::atomic_int pages = 0;
     AssetSweep sweep = AssetSweep::trashing(catalog().project());
     sweep.step = [&, trash = sweep.step](const AssetList& page) {
         if (++pages == 2)
@@ -168,7 +168,8 @@ TEST_F(Removal, TheSheetCountsDownAndCancelStopsItAfterThePageInHand)
     std::optional<int> code;
     auto* sheet = new SweepWindow(sweep, {.title = "Deleting “Project”", .working = "Working", .itemsLeft = "%@ left"});
     sheet->begin(&window(), [&](int ended) { code = ended; });
-    EXPECT_TRUE(waitUntil([&] { return findControl(sheet, "260 left"); }));
+    // The count goes down as soon as the first page is done, before the second is in hand.
+    EXPECT_TRUE(waitUntil([&] { return pages == 2 && findControl(sheet, "260 left"); }));
     savePicture(sheet, "sidebar-removal");
     sheet->reject();
     goOn.set_value();
