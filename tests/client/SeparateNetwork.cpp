@@ -49,12 +49,23 @@ qsizetype threadCount()
     return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
+// The thread sanitizer runs a thread of its own, which neither connects nor starts anything.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr qsizetype kThreadsBeforeAny = 2;
+#else
+constexpr qsizetype kThreadsBeforeAny = 1;
+#endif
+#else
+constexpr qsizetype kThreadsBeforeAny = 1;
+#endif
+
 } // namespace
 
 SeparateNetwork::SeparateNetwork()
 {
     // A thread that runs already would stay on the old network, and so would whatever it starts.
-    if (threadCount() != 1)
+    if (threadCount() > kThreadsBeforeAny)
         throw std::runtime_error("SeparateNetwork came after a thread had started");
     if (::unshare(CLONE_NEWNET) != 0)
         return;

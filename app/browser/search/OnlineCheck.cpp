@@ -41,11 +41,15 @@ QStringList masterAddresses(const client::DXLibrary& library, const ThumbnailIte
     for (const ThumbnailItemPtr& item : items)
         request << QVariantMap{{"_id", item->asset()->id()}, {"masterpath", item->asset()->masterPath()}};
     QStringList addresses;
-    if (const auto reply = library.postItems("assets/download", request)) {
+    const auto reply = library.postItems("assets/download", request);
+    if (reply) {
         for (const QVariant& entry : reply->value("items").toList())
             addresses << entry.toMap().value("url").toString();
     }
-    // A batch with any item that the server refuses fails whole: each is then asked for alone.
+    // A server that can't be reached has none of them online; a batch with any item that the server refuses fails
+    // whole, and then each is asked for alone.
+    if (!reply && reply.error().domain == http::kTransportErrorDomain)
+        return QStringList(items.size(), QString());
     if (addresses.size() != items.size()) {
         addresses.clear();
         for (const ThumbnailItemPtr& item : items)
@@ -55,7 +59,7 @@ QStringList masterAddresses(const client::DXLibrary& library, const ThumbnailIte
 }
 
 /// In a network library whose package isn't mounted here, a master is online when its server can hand it over.
-void lookOnServer(const client::DXLibrary& library, Findings& findings)
+void lookOnServer(const client::DXLibrary& library, Findings& findings, const CancelToken& cancel)
 {
     ThumbnailItemList items;
     for (const Finding& finding : std::as_const(findings)) {
@@ -70,9 +74,12 @@ void lookOnServer(const client::DXLibrary& library, Findings& findings)
         if (index < 0 || addresses[index].isEmpty())
             continue;
         const QUrl url = client::urlFromServerAddress(addresses[index]);
-        const auto reply =
-            http::send({.url = url.toString(QUrl::FullyEncoded), .method = "HEAD", .timeout = kServerPatience});
+        const auto reply = http::send(
+            {.url = url.toString(QUrl::FullyEncoded), .method = "HEAD", .timeout = kServerPatience, .cancel = cancel});
         finding.isOnline = reply && reply->isSuccess();
+        // Once its server has stopped answering, the others are not waited for.
+        if (!reply || cancel.isCancelled())
+            return;
     }
 }
 
@@ -103,7 +110,7 @@ void check(const ThumbnailItemList& items, bool withPreviews, const client::Libr
             findings.append(lookFor(item, withPreviews));
         }
         if (server && !cancel.isCancelled())
-            lookOnServer(*server, findings);
+            lookOnServer(*server, findings, cancel);
         onMain([findings] { report(findings); });
     }
     if (isWholePage)

@@ -82,6 +82,10 @@ MasterStatusView::MasterStatusView()
     volumes->mounted.observe(this, lookAgain);
     volumes->unmounted.observe(this, lookAgain);
     NOTI_ROOT_PERMISSION_ALLOWED.observe(this, lookAgain);
+    NOTI_SEARCH_ITEM_ONLINE_CHECKED.observe(this, [this](const ThumbnailItemPtr& item) {
+        if (m_items.size() == 1 && m_items.first() == item)
+            updateOriginalPathInfo();
+    });
 }
 
 void MasterStatusView::setItems(const ThumbnailItemList& items)

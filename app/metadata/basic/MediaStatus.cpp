@@ -43,6 +43,9 @@ MasterStatus masterStatus(const AssetPtr& asset, const QString& downloadedPath, 
         return {Light::Green, LocalizedString("meta.check.online"), master, true};
     if (files::exists(downloadedPath))
         return {Light::Green, LocalizedString("meta.check.downloaded"), downloadedPath, true};
+    // Where this computer reaches a network library through its server alone, online is what the server said.
+    if (!isLocalLibrary && presentation::online(asset) == presentation::Online::Yes)
+        return {Light::Green, LocalizedString("meta.check.online"), LocalizedString("meta.general.location.server")};
 
     const bool isImporting = asset->importStatus() == ImportStatus::Running;
     if (asset->isDuplicated() && isImporting)

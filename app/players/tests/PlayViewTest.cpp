@@ -697,6 +697,7 @@ TEST(Timeline, DragsEdgesAndPicksTheMarkOnTop)
     EXPECT_EQ(timeline.value(), 503);
     QTest::mouseClick(&timeline, Qt::LeftButton, {}, {304, 15});
     EXPECT_EQ(timeline.value(), 748.75);
+    savePicture(&timeline, "player-timeline");
 }
 
 } // namespace

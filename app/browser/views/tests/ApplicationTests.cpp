@@ -295,7 +295,14 @@ TEST_F(Browsing, ANetworkLibrarysClipIsOnlineWhenItsServerHasTheMaster)
     ASSERT_EQ(search(), (QStringList{"Clip 1", "Clip 2"}));
     EXPECT_TRUE(waitUntil([&] { return cell(list(), rowOf(list(), "Clip 1"), "online").data() == "Online"; }));
     EXPECT_TRUE(waitUntil([&] { return cell(list(), rowOf(list(), "Clip 2"), "online").data() == "Offline"; }));
-    bringUp(ContentViewType::Thumbnail);
+    // The inspector says the same.
+    runCommand(CommandId::InspectorInfo);
+    for (const auto& [clip, says] :
+         {std::pair("Clip 1", "meta.check.online"), std::pair("Clip 2", "meta.check.offline")}) {
+        bringUp(ContentViewType::List).selectRow(rowOf(list(), clip));
+        EXPECT_TRUE(waitUntil([&] { return support::findControl<QLabel>(&window(), LocalizedString(says)); })) << clip;
+    }
+    bringUp(ContentViewType::Thumbnail).selectRow(rowOf(list(), "Clip 1"));
     support::savePicture(&window(), "views-network-online");
 }
 
