@@ -312,6 +312,10 @@ void DXMoviePlayer::setRate(int rate)
         seek(m_position);
     if (playsByItself())
         m_restingAt.reset();
+    // The first pictures of a play are on their way: until they come, the clock alone would run ahead of the one
+    // on screen.
+    if (playsByItself() && m_facts.video)
+        m_sinceTimedPicture.start();
     emit rateChanged();
     dispatch::onMain(m_load.get(), [this] { checkEnd(); });
 }

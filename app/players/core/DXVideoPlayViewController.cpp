@@ -121,7 +121,7 @@ void DXVideoPlayViewController::explain()
             // Only a preview that was asked for or seen coming: one made long ago that can't be found now would be
             // looked for again and again.
             if (preview.isMade && std::exchange(m_awaitsPreview, false))
-                return loadAsset();
+                return loadVideoPreview(); // where the player was, at its rate
             if (preview.isUnderWay) {
                 m_awaitsPreview = true;
                 m_previewPoll.once(kPreviewPollInterval, [this] { explainMissingPreviewAgain(); });

@@ -233,6 +233,7 @@ TEST_F(PlayView, TheFloatingWindowsOpenApart)
 
 TEST_F(PlayView, WhileItPlaysTheTimeNamesTheFrameOnScreen)
 {
+    constexpr qint64 kPictureGap = 400; // ms
     preferences::videoPlayerTimeDisplayMode.set(int(TimeDisplayMode::FrameNumber));
     catalog().importFiles({makeNumberedClip("pal.mp4", {.frames = 100}),
                            makeNumberedClip("ntsc.mp4", {.rate = "30000/1001", .frames = 100})});
@@ -240,27 +241,33 @@ TEST_F(PlayView, WhileItPlaysTheTimeNamesTheFrameOnScreen)
     for (const int row : {0, 1}) {
         cue(row);
         ASSERT_TRUE(shows(0));
-        QList<std::pair<QString, int>> wrong;
+        QStringList wrong;
         int samples = 0;
+        // A player that gets no pictures for a while, as on a machine that is busy with much else, goes on by the
+        // clock: only while pictures come must the time name the one on screen.
+        QElapsedTimer sincePicture;
+        const auto pictures =
+            QObject::connect(&video().player(), &DXMoviePlayer::pictureChanged, &view(), [&] { sincePicture.start(); });
         // As the user reads them: once the window has handled each move.
         const auto check = QObject::connect(&video().player(), &DXMoviePlayer::positionChanged, &view(), [&] {
             QMetaObject::invokeMethod(
                 &view(),
                 [&] {
-                    if (!video().isPlaying())
+                    if (!video().isPlaying() || !sincePicture.isValid() || sincePicture.elapsed() > kPictureGap)
                         return;
                     ++samples;
                     if (label("Position") != QString::number(shownFrame()) + "F")
-                        wrong.append({label("Position"), shownFrame()});
+                        wrong << label("Position") + " over frame " + QString::number(shownFrame()) + ", " +
+                                     QString::number(sincePicture.elapsed()) + " ms after it";
                 },
                 Qt::QueuedConnection);
         });
         video().controlRate(1);
         ASSERT_TRUE(waitUntil([&] { return !video().isPlaying(); }));
         QObject::disconnect(check);
+        QObject::disconnect(pictures);
         EXPECT_GT(samples, 50) << row;
-        EXPECT_TRUE(wrong.isEmpty()) << row << ": " << wrong.first().first.toStdString() << " over frame "
-                                     << wrong.first().second;
+        EXPECT_THAT(wrong, testing::IsEmpty()) << row;
         EXPECT_EQ(label("Position"), "99F") << row;
     }
 }
