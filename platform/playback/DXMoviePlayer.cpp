@@ -286,6 +286,9 @@ void DXMoviePlayer::moveArrived()
         m_restingAt = move.target;
     else if (move.isStep)
         applyRate();
+    // So are those of a play that goes on from where a seek arrived.
+    if (playsByItself() && m_facts.video)
+        m_sinceTimedPicture.start();
     releasePicture();
     const bool isShuttling = m_shuttleTimer.isActive() && !m_nextTarget;
     startNextMove();

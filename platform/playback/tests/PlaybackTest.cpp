@@ -105,11 +105,17 @@ TEST_F(Playback, WhileItPlaysThePositionNamesTheFrameOnScreen)
         std::vector<std::pair<int, qint64>> wrong;
         QSet<int> shown;
         int onScreen = 0;
+        // A window that takes no picture for long enough has its position follow the clock, as one that is not on
+        // screen: a machine too busy for that says nothing of how the two agree.
+        QElapsedTimer sincePicture;
+        sincePicture.start();
+        const auto isFollowingPictures = [&] { return sincePicture.elapsed() < 400; };
         const auto check = QObject::connect(&player, &DXMoviePlayer::pictureChanged, [&](const QImage& frame) {
             onScreen = frameNumberIn(frame);
             shown.insert(onScreen);
-            if (onScreen != player.position())
+            if (onScreen != player.position() && isFollowingPictures())
                 wrong.emplace_back(onScreen, player.position());
+            sincePicture.start();
             if (busyWindow && shown.size() % 7 == 0)
                 QThread::msleep(60);
         });
@@ -119,7 +125,7 @@ TEST_F(Playback, WhileItPlaysThePositionNamesTheFrameOnScreen)
             QMetaObject::invokeMethod(
                 &player,
                 [&] {
-                    if (player.rate() != 0 && onScreen != player.position())
+                    if (player.rate() != 0 && onScreen != player.position() && isFollowingPictures())
                         wrong.emplace_back(onScreen, player.position());
                 },
                 Qt::QueuedConnection);
