@@ -319,6 +319,21 @@ TEST_F(Annotations, TheEditorSavesHoweverItClosesExceptByDiscard)
     EXPECT_FALSE(window().undoStack().canUndo());
 }
 
+TEST_F(Annotations, KTwiceInFullScreenAddsKeywordsInAnEditorThatFullScreenGivesWayTo)
+{
+    open({makeClip("a.mov", kClip)});
+    markRange(200, 400);
+    runCommand(CommandId::PlayerFullScreen);
+    ASSERT_TRUE(waitUntil([&] { return player().playerView().window()->isFullScreen(); }));
+    press(Qt::Key_M);
+    pressTwice(Qt::Key_K);
+    ASSERT_TRUE(waitUntil([&] { return editor() && player().playerView().window() == &window(); }));
+    EXPECT_TRUE(editor()->isAncestorOf(QApplication::focusWidget()));
+    type("Night", Qt::Key_Return);
+    type({}, Qt::Key_Return);
+    EXPECT_THAT(saved(), ElementsAre("200+200 Night|"));
+}
+
 TEST_F(Annotations, ShortcutKeywordsAddUpClearAndComplete)
 {
     open({makeClip("a.mov", kClip)});
