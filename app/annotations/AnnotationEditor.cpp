@@ -52,9 +52,9 @@ AnnotationEditor::AnnotationEditor(AnnotationPtr annotation, bool isNew, Annotat
 
 QLayout* AnnotationEditor::makeHeading() const
 {
-    const AnnotationKind& kind = AnnotationKind::of(m_annotation->markerType);
+    const AnnotationKind& kind = AnnotationKind::of(*m_annotation);
     auto* icon = new QLabel;
-    icon->setPixmap(look::icon(kind.icon, markColor(m_annotation->markerType)).pixmap(look::kIconSize));
+    icon->setPixmap(look::icon(kind.icon, markColor(*m_annotation)).pixmap(look::kIconSize));
     auto* row = new QHBoxLayout;
     row->addWidget(icon);
     row->addWidget(new DXSlateLabel(LocalizedString(kind.title), look::Font::Strong));

@@ -1,5 +1,6 @@
 #include "app/annotations/AnnotationListView.h"
 
+#include "app/annotations/AnnotationRules.h"
 #include "app/annotations/DXAnnotationCellView.h"
 #include "controls/Look.h"
 #include "platform/Texts.h"
@@ -26,7 +27,8 @@ public:
         if (role != Qt::AccessibleTextRole)
             return {};
         const DXAnnotation& item = *m_items.at(index.row());
-        return QStringList{item.startTimecode, item.comment, item.note}.join(' ');
+        return QStringList{LocalizedString(AnnotationKind::of(item).title), item.startTimecode, item.comment, item.note}
+            .join(' ');
     }
 
 private:

@@ -21,6 +21,14 @@ const AnnotationKind& AnnotationKind::of(MarkerType type)
     return type == MarkerType::KeywordRange ? keyword : type == MarkerType::Favorite ? favorite : marker;
 }
 
+const AnnotationKind& AnnotationKind::of(const DXAnnotation& annotation)
+{
+    static constexpr AnnotationKind reject{"x-circle-fill", "inspector.annotation.kind.reject",
+                                           "inspector.annotation.cant.add.reject.error",
+                                           "inspector.annotation.cant.update.reject.error"};
+    return annotation.markerType == MarkerType::Favorite && annotation.isReject ? reject : of(annotation.markerType);
+}
+
 AnnotationList AnnotationFilter::filteredItems(const AnnotationList& annotations) const
 {
     const bool searches = !isBlank(text);

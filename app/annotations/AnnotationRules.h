@@ -2,7 +2,8 @@
 
 #include "catalog-client/core/DXAnnotation.h"
 
-/// What tells the three kinds of annotation apart on screen. Texts are keys.
+/// What tells the kinds of annotation apart on screen: the three that are stored, and a favorite that the editor
+/// rejected, which has a look of its own. Texts are keys.
 struct AnnotationKind {
     const char* icon;
     const char* title;
@@ -11,6 +12,8 @@ struct AnnotationKind {
 
     /// A kind that this version does not know looks like a marker.
     static const AnnotationKind& of(client::MarkerType type);
+    /// As its kind, or as a reject.
+    static const AnnotationKind& of(const client::DXAnnotation& annotation);
 };
 
 /// Which annotations the list shows.

@@ -215,8 +215,7 @@ void AnnotationStore::addAnnotation(const AnnotationPtr& annotation)
             emit changed();
             // A login from elsewhere has an alert of its own.
             if (!result.error().is(kDXCorvixServiceErrorDomain, ErrorCodeAlreadyLogin)) {
-                showOKAlertBoxWithMessage(
-                    LocalizedString(AnnotationKind::of(annotation->markerType).cantAdd, result.error()));
+                showOKAlertBoxWithMessage(LocalizedString(AnnotationKind::of(*annotation).cantAdd, result.error()));
             }
         }
         finishRequest();
@@ -233,8 +232,8 @@ void AnnotationStore::setTexts(const AnnotationPtr& annotation, const QString& c
         to.note = from.note;
     };
     update({annotation}, {.comment = comment, .note = note}, texts,
-           [kind = annotation->markerType](const Error& error, qsizetype) {
-               return LocalizedString(AnnotationKind::of(kind).cantUpdate, error);
+           [&kind = AnnotationKind::of(*annotation)](const Error& error, qsizetype) {
+               return LocalizedString(kind.cantUpdate, error);
            });
 }
 

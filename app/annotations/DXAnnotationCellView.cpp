@@ -145,8 +145,8 @@ void DXAnnotationCellView::paintHeading(QPainter& painter, QRect line, const DXA
                                         const QColor& color) const
 {
     const MarkerType kind = annotation.markerType;
-    look::paintIcon(painter, {line.topLeft(), QSize(kKindIconSize, line.height())}, AnnotationKind::of(kind).icon,
-                    markColor(kind));
+    look::paintIcon(painter, {line.topLeft(), QSize(kKindIconSize, line.height())}, AnnotationKind::of(annotation).icon,
+                    markColor(annotation));
     line.setLeft(line.left() + kKindIconSize + look::kSpacing);
     painter.setFont(timeFont());
     painter.setPen(color);

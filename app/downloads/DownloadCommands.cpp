@@ -112,7 +112,11 @@ void bindDownloadCommands(QWidget* window)
             if (QAbstractButton* button = commands::buttonFor(CommandId::ShowDownloads))
                 popover->toggle(button);
         },
-        [popover] { return CommandState().check(popover->isVisible()); });
+        [popover] {
+            return CommandState()
+                .check(popover->isVisible())
+                .titled(LocalizedString(popover->isVisible() ? "menu.hide.downloads" : "menu.show.downloads"));
+        });
     QObject::connect(popover, &DXSlatePopover::popOverClosed, commands::revalidate);
     queue().changed.observe(window, showProgress);
     content::downloadedMediaPath.provide(window, [](const client::AssetPtr& asset) {

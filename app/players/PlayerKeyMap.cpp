@@ -51,7 +51,12 @@ bool PlayerKeyMap::handle(const QKeyEvent& event, bool isFullScreen)
     if (navigate(key, event.modifiers()))
         return true;
     AnnotationPane* pane = m_annotations.pane();
-    return pane && !isFullScreen && (add(*pane, key, event) || edit(*pane, key, event.modifiers()));
+    if (!pane)
+        return false;
+    // K pauses and, pressed twice, keeps the marked range as keywords, in full screen too.
+    if (isFullScreen)
+        return key == Qt::Key_K && add(*pane, key, event);
+    return add(*pane, key, event) || edit(*pane, key, event.modifiers());
 }
 
 bool PlayerKeyMap::navigate(Qt::Key key, Qt::KeyboardModifiers modifiers)

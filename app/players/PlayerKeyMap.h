@@ -13,7 +13,7 @@ public:
     PlayerKeyMap(AssetPlayerView& player, PlayerAnnotations& annotations) : m_player(player), m_annotations(annotations)
     {}
 
-    /// False leaves the key to the transport. In full screen, nothing is edited.
+    /// False leaves the key to the transport. In full screen, only K's keyword range is added; nothing is edited.
     bool handle(const QKeyEvent& event, bool isFullScreen);
 
 private:

@@ -128,10 +128,11 @@ void bindBrowserCommands(QWidget& view, OverlayHost showOverlay)
     });
 
     browser::bindViewingCommands(&view);
-    browser::bindHandOffCommands(&view);
+    // The editor decides what it can take: the extension leaves out no file for being protected.
+    browser::bindHandOffCommands(&view, browser::ProtectedFiles::HandedOver);
     // Sounds and stills go along as masters, so having no preview must not screen them out.
     browser::bindHandOffCommand(CommandId::ExportFCPXMLWithPreviewFiles, &view, HandOff::ExportFCPXMLWithPreviewFiles,
-                                HandOff::ExportFCPXML);
+                                HandOff::ExportFCPXML, browser::ProtectedFiles::HandedOver);
     new QuickLook(view);
     addShortcuts(view);
 }

@@ -256,6 +256,24 @@ TEST_F(Extension, PreviewsGoAsProxiesThatKeepTheirIDsAndSoundsAsMasters)
         views::dragData(DXSearchResult::assetsWithItems(results().selectedItems()), true)->data(pasteboard::kFCPXML));
 }
 
+TEST_F(Extension, SendsAndExportsADiscsTitleLikeAnyOtherClip)
+{
+    openWith(1, [](TestClient& catalog) {
+        catalog.importFiles({testmedia::makeClip(
+            "VTS_01_1.VOB", {.audioTracks = 0, .extraArguments = {"-c:v", "mpeg2video", "-f", "vob"}})});
+    });
+    selectRows(0, 0);
+    chooseFromMenu("Final Cut Pro X");
+    EXPECT_EQ(contentOf(takeSentDocument()).count("<asset-clip "), 1);
+
+    const QString exported = scratchPath("disc.fcpxml");
+    presenter.willChoose({exported});
+    chooseFromMenu("Final Cut Pro X XML…");
+    ASSERT_TRUE(waitUntil([&] { return files::exists(exported); }));
+    EXPECT_THAT(contentOf(exported).toStdString(), HasSubstr("VTS_01_1.VOB"));
+    EXPECT_TRUE(presenter.alerts.isEmpty()) << qPrintable(presenter.alerts.value(0).message);
+}
+
 TEST_F(Extension, DownloadsAnUnmountedLibrarysPreviewsAndThenSendsThem)
 {
     const SecondMachine machine;

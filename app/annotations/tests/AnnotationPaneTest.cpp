@@ -255,6 +255,62 @@ TEST_F(Annotations, TheListWritesAPlaceAsThePlayerShowsIt)
     savePicture(&window(), "annotations-standard-time");
 }
 
+/// How many pixels of the widget are of exactly this colour.
+qsizetype pixelsOf(QWidget* widget, const QColor& color)
+{
+    const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qsizetype count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            count += picture.pixel(x, y) == color.rgb();
+    }
+    return count;
+}
+
+TEST_F(Annotations, ARejectedRangeShowsAsARejectAndStaysOneWhenEdited)
+{
+    assets = catalog().importFiles({makeClip("a.mov", kClip)});
+    const auto favorite = [&](qint64 start, const QString& comment, bool isReject) {
+        AnnotationPtr made =
+            DXAnnotation::annotationWithAssetID(assets[0]->id(), start, 40, "01:00:00:00", "01:00:01:15", "00:00:01:15",
+                                                comment, ColorLabel::None, MarkerType::Favorite, {});
+        made->isReject = isReject;
+        return *made->annotationDictionary();
+    };
+    QVariantMap earlier = favorite(300, "Stored before rejects were kept", false);
+    earlier.remove("reject");
+    required(catalog().library()->postItems("annotations/create",
+                                            {favorite(50, "Best light", false), favorite(150, "Dull", true), earlier}));
+    browse(1);
+    runCommand(CommandId::InspectorAnnotations);
+    AnnotationListView& list = pane().list();
+    ASSERT_TRUE(waitUntil([&] { return list.model()->rowCount() == 3; }));
+    QStringList kinds;
+    for (int row = 0; row < 3; ++row)
+        kinds << list.model()->index(row, 0).data(Qt::AccessibleTextRole).toString().section(' ', 0, 0);
+    EXPECT_EQ(kinds, QStringList({"Favorite", "Reject", "Favorite"}));
+
+    // A reject has a colour of its own, on the list's icon and on the timeline's pin.
+    const QColor rejectColor = markColor(*pane().store().annotations()[1]);
+    EXPECT_NE(rejectColor, markColor(MarkerType::Favorite));
+    EXPECT_GT(pixelsOf(list.viewport(), rejectColor), 10);
+    EXPECT_GT(pixelsOf(&player().timeSlider(), rejectColor), 10);
+    EXPECT_GT(pixelsOf(&player().timeSlider(), markColor(MarkerType::Favorite)), 10);
+    savePicture(&window(), "annotations-reject");
+
+    list.setCurrentIndex(list.model()->index(1, 0));
+    runCommand(CommandId::EditAnnotation);
+    ASSERT_TRUE(editor());
+    EXPECT_TRUE(findControl<QLabel>(editor(), "Reject"));
+    savePicture(editor(), "annotations-reject-editor");
+    type(", too long", Qt::Key_Return);
+    const AnnotationList stored = storedOn(assets[0]);
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored[1]->comment, "Dull, too long");
+    EXPECT_TRUE(stored[1]->isReject);
+    EXPECT_FALSE(stored[0]->isReject || stored[2]->isReject);
+}
+
 TEST_F(Annotations, TheEditorSavesHoweverItClosesExceptByDiscard)
 {
     open({makeClip("a.mov", kClip), makeClip("b.mov", kClip)});
@@ -294,6 +350,21 @@ TEST_F(Annotations, TheEditorSavesHoweverItClosesExceptByDiscard)
     EXPECT_THAT(summaryOf(storedOn(assets[0])), ElementsAre("60+1 Marker 1|", "80+10 half typed|a note"));
     EXPECT_THAT(saved(), IsEmpty());
     EXPECT_FALSE(window().undoStack().canUndo());
+}
+
+TEST_F(Annotations, KTwiceInFullScreenAddsKeywordsInAnEditorThatFullScreenGivesWayTo)
+{
+    open({makeClip("a.mov", kClip)});
+    markRange(200, 400);
+    runCommand(CommandId::PlayerFullScreen);
+    ASSERT_TRUE(waitUntil([&] { return player().playerView().window()->isFullScreen(); }));
+    press(Qt::Key_M);
+    pressTwice(Qt::Key_K);
+    ASSERT_TRUE(waitUntil([&] { return editor() && player().playerView().window() == &window(); }));
+    EXPECT_TRUE(editor()->isAncestorOf(QApplication::focusWidget()));
+    type("Night", Qt::Key_Return);
+    type({}, Qt::Key_Return);
+    EXPECT_THAT(saved(), ElementsAre("200+200 Night|"));
 }
 
 TEST_F(Annotations, ShortcutKeywordsAddUpClearAndComplete)

@@ -52,11 +52,13 @@ bool canHandOff(HandOff kind, const ThumbnailItemList& items)
     }
 }
 
-void handOff(HandOff kind, HandOff screenedAs, const QObject* context, const ThumbnailItemList& items)
+void handOff(HandOff kind, HandOff screenedAs, ProtectedFiles protectedFiles, const QObject* context,
+             const ThumbnailItemList& items)
 {
     if (const char* key = missingEditorKey(kind))
         return alert(key);
-    const auto screen = std::bind_front(screenForHandOff, screenedAs, DXSearchResult::assetsWithItems(items));
+    const auto screen =
+        std::bind_front(screenForHandOff, screenedAs, DXSearchResult::assetsWithItems(items), protectedFiles);
     dispatch::run(context, screen, [kind, context](const Screening& screening) {
         const auto proceed = std::bind_front(handOffAssets, kind, screening.assets);
         if (screening.alertKey.isEmpty())
@@ -74,18 +76,19 @@ void handOffAssets(HandOff kind, const client::AssetList& assets)
         content::handOff(kind, assets, assets.size() > kMostWithoutProgress);
 }
 
-void bindHandOffCommand(CommandId id, const QObject* owner, HandOff kind, HandOff screenedAs)
+void bindHandOffCommand(CommandId id, const QObject* owner, HandOff kind, HandOff screenedAs,
+                        ProtectedFiles protectedFiles)
 {
-    bindOnSelection(id, owner, std::bind_front(handOff, kind, screenedAs, owner),
+    bindOnSelection(id, owner, std::bind_front(handOff, kind, screenedAs, protectedFiles, owner),
                     [kind](const ThumbnailItemList& items) {
                         return CommandState(canHandOff(kind, items)).shown(content::handOff.isProvided());
                     });
 }
 
-void bindHandOffCommands(const QObject* owner)
+void bindHandOffCommands(const QObject* owner, ProtectedFiles protectedFiles)
 {
     for (const auto& [id, kind] : kCommands)
-        bindHandOffCommand(id, owner, kind, kind);
+        bindHandOffCommand(id, owner, kind, kind, protectedFiles);
 }
 
 } // namespace browser

@@ -47,23 +47,26 @@ Screening refusal(const QString& alertKey)
     return {{}, alertKey};
 }
 
-Screening withoutProtected(const AssetList& media, const QString& noneLeftKey, const QString& someLeftKey)
+Screening withoutProtected(const AssetList& media, ProtectedFiles protectedFiles, const QString& noneLeftKey,
+                           const QString& someLeftKey)
 {
+    if (protectedFiles == ProtectedFiles::HandedOver)
+        return {media};
     const AssetList kept = where(media, isUnprotected);
     if (kept.isEmpty())
         return refusal(noneLeftKey);
     return {kept, kept.size() < media.size() ? someLeftKey : QString()};
 }
 
-Screening forSending(const AssetList& media, const QString& noMediaKey)
+Screening forSending(const AssetList& media, ProtectedFiles protectedFiles, const QString& noMediaKey)
 {
     if (media.isEmpty())
         return refusal(noMediaKey);
-    return withoutProtected(media, "item.send.fcpx.protected.file", "item.send.fcpx.supported.file");
+    return withoutProtected(media, protectedFiles, "item.send.fcpx.protected.file", "item.send.fcpx.supported.file");
 }
 
 /// `format` is the word for it in the text keys.
-Screening forExporting(const AssetList& media, const QString& format)
+Screening forExporting(const AssetList& media, ProtectedFiles protectedFiles, const QString& format)
 {
     const auto refusalOf = [&](const char* reason) { return refusal("item.export." + format + reason); };
     if (media.isEmpty())
@@ -71,7 +74,8 @@ Screening forExporting(const AssetList& media, const QString& format)
     const qsizetype online = where(media, hasMaster).size();
     if (online < media.size())
         return refusalOf(online == 0 ? ".file.not.exist" : ".partial.file.not.exist");
-    return withoutProtected(media, "item.export.fcpx.protected.file", "item.export.fcpx.supported.file");
+    return withoutProtected(media, protectedFiles, "item.export.fcpx.protected.file",
+                            "item.export.fcpx.supported.file");
 }
 
 Screening forExportingPreviews(const AssetList& media)
@@ -82,39 +86,40 @@ Screening forExportingPreviews(const AssetList& media)
     return kept.isEmpty() ? refusal("item.sendfcpx.no.previewitems") : Screening{kept};
 }
 
-Screening forExportingBoth(const AssetList& media)
+Screening forExportingBoth(const AssetList& media, ProtectedFiles protectedFiles)
 {
     const AssetList online = where(media, hasMaster);
-    if (!std::ranges::all_of(online,
-                             [](const AssetPtr& asset) { return hasPreviewFile(asset) && isUnprotected(asset); }))
+    if (!std::ranges::all_of(online, [protectedFiles](const AssetPtr& asset) {
+            return hasPreviewFile(asset) && (protectedFiles == ProtectedFiles::HandedOver || isUnprotected(asset));
+        }))
         return refusal("item.sendfcpx.no.previewitems");
-    return forExporting(media, "fcpx");
+    return forExporting(media, protectedFiles, "fcpx");
 }
 
 } // namespace
 
-Screening screenForHandOff(content::HandOff kind, const AssetList& selected)
+Screening screenForHandOff(content::HandOff kind, const AssetList& selected, ProtectedFiles protectedFiles)
 {
     using enum content::HandOff;
     const AssetList media = where(selected, isMedia);
     switch (kind) {
     case SendToFCPX:
     case SendToFCPXTogetherPreviewFiles:
-        return forSending(media, "item.sendfcpx.no.mediaitems");
+        return forSending(media, protectedFiles, "item.sendfcpx.no.mediaitems");
     case SendToFCPXWithPreviewFiles:
         return media.isEmpty() ? refusal("item.sendfcpx.no.mediaitems") : Screening{media};
     case SendToFCP7:
-        return forSending(media, "item.sendfcp7.no.mediaitems");
+        return forSending(media, protectedFiles, "item.sendfcp7.no.mediaitems");
     case ExportFCPXML:
-        return forExporting(media, "fcpx");
+        return forExporting(media, protectedFiles, "fcpx");
     case ExportFCPXMLWithPreviewFiles:
         return forExportingPreviews(media);
     case ExportFCPXMLTogetherPreviewFiles:
-        return forExportingBoth(media);
+        return forExportingBoth(media, protectedFiles);
     case ExportPremiereXML:
-        return forExporting(media, "premiere");
+        return forExporting(media, protectedFiles, "premiere");
     case ExportFCP7XML:
-        return forExporting(media, "fcp7");
+        return forExporting(media, protectedFiles, "fcp7");
     case ExportCSV:
         return {ofType(media, AssetType::Video) + ofType(media, AssetType::Audio)};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/browser/common/CommonCommands.h"
 #include "app/browser/search/ContentActions.h"
 
 namespace browser {
@@ -11,6 +12,7 @@ struct Screening {
 };
 
 /// Leaves out what is no media, and what is missing or protected as far as that kind of hand-off minds. Reads the disk.
-Screening screenForHandOff(content::HandOff kind, const client::AssetList& selected);
+Screening screenForHandOff(content::HandOff kind, const client::AssetList& selected,
+                           ProtectedFiles protectedFiles = ProtectedFiles::LeftOut);
 
 } // namespace browser

@@ -321,6 +321,7 @@ TEST_F(Commands, OnlyWhatAnEditorCanTakeIsHandedOver)
     for (const AssetPtr& clip : clips.first(6))
         store(clip->masterPath());
     catalog().addAsset({{"name", "Notes"}, {"fileext", "pdf"}});
+    store(catalog().addAsset({{"name", "VTS_01_1"}, {"fileext", "VOB"}})->masterPath());
     QString handed;
     content::handOff.provide(&context, [&](content::HandOff, const AssetList& assets, bool withProgress) {
         handed = formatText(withProgress ? "%d with progress" : "%d", assets.size());
@@ -339,6 +340,7 @@ TEST_F(Commands, OnlyWhatAnEditorCanTakeIsHandedOver)
     ASSERT_OK(desktop::setEditor(desktop::kFinalCutProX, {"true"}));
     EXPECT_EQ(outcome(SendToFCPX, {7}), LocalizedString("item.sendfcpx.no.mediaitems"));
     EXPECT_EQ(outcome(SendToFCPX, {0, 1, 2, 3, 4, 7}), "5");
+    EXPECT_EQ(outcome(SendToFCPX, {8}), LocalizedString("item.send.fcpx.protected.file"));
     EXPECT_EQ(outcome(ExportFCPXML, {0, 1, 2, 3, 4, 5}), "6 with progress");
     EXPECT_EQ(outcome(ExportPremiereXML, {0, 6}), LocalizedString("item.export.premiere.partial.file.not.exist"));
     EXPECT_EQ(outcome(ExportFCP7XML, {6}), LocalizedString("item.export.fcp7.file.not.exist"));

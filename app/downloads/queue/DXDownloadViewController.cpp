@@ -38,7 +38,7 @@ QString stateOf(const DXDownloadItem& item)
     case DownloadStatus::Ready:
         return LocalizedString("download.ready", kind, size);
     case DownloadStatus::Started:
-        return LocalizedString("download.start");
+        return LocalizedString("download.start", fileSizeString(item.recvSize), fileSizeString(item.fileSize));
     case DownloadStatus::Receiving:
         return item.fractionDone() == 1
                    ? LocalizedString("download.move.file")
@@ -62,7 +62,9 @@ TransferRow rowFor(const DXDownloadItem& item)
             .state = stateOf(item),
             .thumbnailPath = item.thumbnailPath,
             .iconName = DXAssetUtil::typeIconFromAssetType(item.assetType),
-            .progress = item.isRunning() ? std::optional(item.fractionDone()) : std::nullopt,
+            .progress = item.downloadStatus == DownloadStatus::Started ? std::optional(0.0)
+                        : item.isRunning()                             ? std::optional(item.fractionDone())
+                                                                       : std::nullopt,
             .hasFailed = item.downloadStatus == DownloadStatus::Failed,
             .isFinished = item.isFinished(),
             .action = isCompleted         ? Action::Reveal
@@ -156,8 +158,12 @@ void DXDownloadViewController::fillMenu(const TransferRow& row, QMenu* menu)
             DXFinderMenu::fillOpenWithMenu(*menu->addMenu(LocalizedString("transfer.open.with")), row.filePath);
         menu->addAction(LocalizedString("transfer.reveal"), this, act);
     } else {
-        menu->addAction(LocalizedString(row.action == Action::Cancel ? "transfer.cancel" : "transfer.retry"), this,
-                        act);
+        QAction* action = menu->addAction(
+            LocalizedString(row.action == Action::Cancel ? "transfer.cancel" : "transfer.retry"), this, act);
+        // Once every byte is in, the file is being put in its place, and that is not broken off.
+        const std::optional<DXDownloadItem> item = DXDownloadManager::sharedManager().downloadItemWithID(row.id);
+        action->setEnabled(row.action != Action::Cancel || !item || item->downloadStatus != DownloadStatus::Receiving ||
+                           item->fractionDone() < 1);
     }
     menu->addSeparator();
     menu->addAction(LocalizedString("transfer.remove"), this, [row] { removeWithRow(row); });

@@ -131,7 +131,8 @@ public:
     {
         const look::Colors& colors = look::colors();
         const TransferRow row = m_owner->m_model->rowAt(index);
-        const bool isActive = option.state & (QStyle::State_MouseOver | QStyle::State_Selected);
+        const bool isHovered = option.state & QStyle::State_MouseOver;
+        const bool isActive = isHovered || option.state & QStyle::State_Selected;
         painter->save();
         if (isActive)
             look::paintRounded(*painter, option.rect.adjusted(4, 1, -4, -1),
@@ -145,7 +146,8 @@ public:
         text.setLeft(picture.right() + look::kMargin);
         text.setRight(buttonRect(option.rect).left() - look::kSpacing);
         paintTexts(*painter, text, row);
-        if (row.action == TransferRow::Action::Menu || (isActive && row.action != TransferRow::Action::None))
+        // The button belongs to the row under the pointer; the selection has the context menu and the keys.
+        if (row.action == TransferRow::Action::Menu || (isHovered && row.action != TransferRow::Action::None))
             look::paintIcon(*painter, buttonRect(option.rect).adjusted(4, 4, -4, -4), lookOf(row.action).iconName,
                             colors.text);
         painter->restore();
@@ -232,7 +234,8 @@ private:
             return;
         QRectF bar(area.left(), area.center().y() + kDetailHeight * double(row.details.size()) / 2, area.width(),
                    kBarHeight);
-        look::paintRounded(painter, bar, colors.control, {}, kBarHeight / 2.0);
+        // The track must still show on a hovered or selected row, whose fill is as light as a control.
+        look::paintRounded(painter, bar, colors.border, {}, kBarHeight / 2.0);
         bar.setWidth(bar.width() * std::clamp(*row.progress, 0.0, 1.0));
         look::paintRounded(painter, bar, colors.accent, {}, kBarHeight / 2.0);
     }

@@ -3,11 +3,13 @@
 #include "app/downloads/queue/DXDownloadManager.h"
 #include "app/downloads/queue/DXDownloadViewController.h"
 #include "catalog-client/core/AssetOperations.h"
+#include "catalog-client/core/DXCorvixUtil.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
+#include "platform/PropertyList.h"
 #include "platform/Texts.h"
 #include "tests/app/AppTest.h"
 #include "tests/client/SecondMachine.h"
@@ -74,7 +76,97 @@ private:
     int m_count = 0;
 };
 
+using DownloadList = AppTest;
+
+/// The rows' state lines, newest first.
+QStringList statesIn(const QAbstractItemModel& rows)
+{
+    QStringList states;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        states << rows.data(rows.index(row, 0), Qt::ToolTipRole).toString().section('\n', 1);
+    return states;
+}
+
+/// Whether anything is drawn where a row keeps its button, at the right.
+bool showsButton(QAbstractItemView& list, int row)
+{
+    const QRect place = list.visualRect(list.model()->index(row, 0));
+    const QImage picture = list.viewport()->grab(QRect(place.right() - 36, place.center().y() - 6, 24, 12)).toImage();
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != picture.pixel(0, 0))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+TEST_F(DownloadList, SaysTheSizesFromTheStartAndShowsAButtonOnlyUnderThePointer)
+{
+    startWithLibrary();
+    const QString file = paths::join(folders::downloads(), "Pier.mov");
+    ASSERT_OK(files::makeFolder(folders::downloads()));
+    ASSERT_OK(files::write(file, "pier"));
+    QVariantList stored;
+    for (const auto& [id, title, status] : {std::tuple("1", "Harbour at dawn", Failed),
+                                            {"2", "Interview, second camera", Failed},
+                                            {"3", "Pier", Completed},
+                                            {"4", "Room tone", Canceled}}) {
+        stored << DXDownloadItem{.downloadID = id,
+                                 .title = title,
+                                 .fileExtension = "mov",
+                                 .assetID = id,
+                                 .fileSize = 3'200'000,
+                                 .downloadedPath = status == Completed ? file : QString(),
+                                 .downloadStatus = status}
+                      .downloadDictionary();
+    }
+    ASSERT_OK(plist::write(paths::join(client::DXCorvixUtil::preferenceFolder(), "download.plist"), stored));
+    DXDownloadManager& queue = DXDownloadManager::sharedManager();
+    queue.load();
+    queue.downloadStarted("1");
+    queue.downloadStarted("2");
+    queue.downloading("2", 1'600'000, 3'200'000);
+
+    EXPECT_EQ(commands::state(CommandId::ShowDownloads).title, "Show Downloads");
+    runCommand(CommandId::ShowDownloads);
+    EXPECT_EQ(commands::state(CommandId::ShowDownloads).title, "Hide Downloads");
+    TransferListView* popover = nullptr;
+    for (QWidget* shown : visibleWindows())
+        popover = popover ? popover : findControl<TransferListView>(shown);
+    ASSERT_TRUE(popover);
+    QAbstractItemView& list = *popover->findChild<QAbstractItemView*>();
+    EXPECT_EQ(statesIn(*list.model()),
+              QStringList({"Cancelled", "MOV 3.20 MB", "1.60 MB of 3.20 MB", "Connecting · 0 bytes of 3.20 MB"}));
+
+    list.setCurrentIndex(list.model()->index(1, 0));
+    const QPointF pointer = list.visualRect(list.model()->index(3, 0)).center();
+    QHoverEvent hover(QEvent::HoverMove, pointer, list.viewport()->mapToGlobal(pointer), QPointF(-1, -1));
+    QCoreApplication::sendEvent(list.viewport(), &hover);
+    ASSERT_TRUE(waitUntil([&] { return showsButton(list, 3); }));
+    EXPECT_FALSE(showsButton(list, 1)) << "selected, but not under the pointer";
+    savePicture(popover->window(), "downloads-states");
+
+    // With every byte in, the file is being saved: the menu can't cancel that, while it can cancel a start.
+    queue.downloading("2", 3'200'000, 3'200'000);
+    const auto cancelsFromMenu = [&](int row) {
+        emit list.customContextMenuRequested(list.visualRect(list.model()->index(row, 0)).center());
+        QMenu* menu = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+        const bool enabled = menu && findMenuItem(menu, "Cancel") && findMenuItem(menu, "Cancel")->isEnabled();
+        if (menu)
+            menu->close();
+        return enabled;
+    };
+    EXPECT_FALSE(cancelsFromMenu(2));
+    EXPECT_TRUE(cancelsFromMenu(3));
+
+    runCommand(CommandId::ShowDownloads);
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(commands::state(CommandId::ShowDownloads).title, "Show Downloads");
+}
 
 TEST_F(Downloads, EveryMasterGetsAFileOfItsOwnInsideTheFolder)
 {

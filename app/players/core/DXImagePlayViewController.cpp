@@ -54,6 +54,7 @@ QImage readStillForScreen(const QString& path)
 
 void DXImagePlayViewController::setAsset(const client::AssetPtr& asset)
 {
+    const bool isStepping = std::exchange(m_hasStayedOnScreen, isVisible()) && isVisible();
     if (isSameAsset(std::exchange(m_asset, asset), asset))
         return;
     m_request = std::make_unique<QObject>();
@@ -62,6 +63,9 @@ void DXImagePlayViewController::setAsset(const client::AssetPtr& asset)
     const QImage cached = asset ? DXCacheManager::sharedManager().cachedOriginalImageWithID(asset->id()) : QImage();
     if (!asset || !cached.isNull())
         return setStill(cached);
+    // A picture that the user did not just see would stand for the new asset until its own arrives.
+    if (!isStepping)
+        setStill({});
 
     dispatch::run(
         m_request.get(), [asset] { return findSource(asset); },
@@ -74,6 +78,13 @@ void DXImagePlayViewController::setAsset(const client::AssetPtr& asset)
             }
             loadImage(source.url);
         });
+}
+
+void DXImagePlayViewController::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        m_hasStayedOnScreen = false;
+    DXAVPlayerDragOutView::hideEvent(event);
 }
 
 void DXImagePlayViewController::loadImage(const QUrl& source)

@@ -11,13 +11,18 @@ public:
 
     const client::AssetPtr& asset() const { return m_asset; }
 
-    /// The picture on show stays until the new one has loaded. Null empties the view.
+    /// Stepping from one still to the next, while the viewer stays on screen, keeps the picture on show until the new
+    /// one has loaded; otherwise the view is emptied first. Null empties the view.
     void setAsset(const client::AssetPtr& asset);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void loadImage(const QUrl& source);
 
     client::AssetPtr m_asset;
+    bool m_hasStayedOnScreen = false;   ///< Since the asset was set: its picture is the one that the user has seen.
     std::unique_ptr<QObject> m_request; ///< What arrives for an earlier asset dies with it.
 };
 

@@ -38,6 +38,12 @@ QColor markColor(client::MarkerType kind)
     return colors[size_t(kind)];
 }
 
+QColor markColor(const client::DXAnnotation& mark)
+{
+    static constexpr QColor kReject(232, 94, 94);
+    return mark.markerType == client::MarkerType::Favorite && mark.isReject ? kReject : markColor(mark.markerType);
+}
+
 DXThinSlider::DXThinSlider(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
@@ -362,17 +368,16 @@ void DXThinSlider::paintStrip(QPainter& painter, Kind kind) const
     const Strip& marks = strip(kind);
     if (!marks.isShown)
         return;
-    const QColor color = markColor(kind);
-    const auto paintPin = [&](const AnnotationPtr& mark, const QColor& fill, const QColor& border) {
+    const auto paintPin = [&](const AnnotationPtr& mark, const QColor& border, bool isHovered = false) {
         painter.setPen(QPen(border, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(fill);
+        painter.setBrush(isHovered ? markColor(*mark).lighter(130) : markColor(*mark));
         painter.drawPolygon(pinShape(pinRect(kind, *mark), kind == Kind::Marker));
     };
     const AnnotationPtr current = m_showCurrentAnnotation ? marks.current : nullptr;
     if (current && kind != Kind::Marker) {
         const double from = xOf(double(current->startFrame));
         const double to = std::min(xOf(double(current->startFrame + current->duration)), barRect().right());
-        painter.fillRect(QRectF(from, height() / 2.0 + kPinGap, to - from, 2), color);
+        painter.fillRect(QRectF(from, height() / 2.0 + kPinGap, to - from, 2), markColor(*current));
     }
     // Pins as dense as a transcript's would cover each other with their outlines.
     std::optional<double> lastX;
@@ -381,10 +386,10 @@ void DXThinSlider::paintStrip(QPainter& painter, Kind kind) const
         if (lastX && std::abs(x - *lastX) < kPin.width() / 2.0)
             continue;
         lastX = x;
-        paintPin(mark, color, look::colors().content);
+        paintPin(mark, look::colors().content);
     }
     if (m_hovered && m_hovered->markerType == kind)
-        paintPin(m_hovered, color.lighter(130), look::colors().content);
+        paintPin(m_hovered, look::colors().content, true);
     if (current)
-        paintPin(current, color, look::colors().brightText);
+        paintPin(current, look::colors().brightText);
 }

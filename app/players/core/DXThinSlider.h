@@ -141,3 +141,5 @@ inline constexpr std::array kMarkKinds{client::MarkerType::Marker, client::Marke
 
 /// The colour of a kind of mark.
 QColor markColor(client::MarkerType kind);
+/// The colour of its kind, or a reject's own.
+QColor markColor(const client::DXAnnotation& mark);

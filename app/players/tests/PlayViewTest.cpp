@@ -410,6 +410,28 @@ TEST_F(PlayView, ExplainsABadFileAndPlaysTheNext)
     savePicture(&window(), "player-multiple");
 }
 
+TEST_F(PlayView, KeepsTheStillOnShowOnlyWhileSteppingToTheNext)
+{
+    catalog().importFiles(
+        {makeStill("1.png", {320, 240}), makeStill("2.png", {400, 300}), makeStill("3.png", {480, 360})});
+    browse(3);
+    const DXImagePlayViewController& viewer = view().players().imagePlayViewController();
+    const auto shows = [&](QSize size) { return waitUntil([&] { return viewer.picture().size() == size; }); };
+    view().selectRow(0);
+    ASSERT_TRUE(shows({320, 240}));
+    view().selectRow(1);
+    EXPECT_EQ(viewer.picture().size(), QSize(320, 240)) << "The first stays until the second has loaded";
+    ASSERT_TRUE(shows({400, 300}));
+
+    // The second was left on the viewer, which was off screen while the third was chosen.
+    runCommand(CommandId::ViewThumbnails);
+    content::selectNextItem();
+    runCommand(CommandId::ViewPlay);
+    ASSERT_EQ(viewer.asset()->name(), "3");
+    EXPECT_TRUE(viewer.picture().isNull());
+    EXPECT_TRUE(shows({480, 360}));
+}
+
 TEST_F(PlayView, SavesTheFrameAndSetsThePoster)
 {
     const Clip clip{.size = {640, 360}, .rate = "30000/1001", .frames = 100};
@@ -515,7 +537,7 @@ TEST_F(PlayView, ShowsStoredAnnotationsAndStepsBetweenThem)
     EXPECT_TRUE(shows(101));
 }
 
-TEST_F(PlayView, HandsEditingKeysToThePaneExceptInFullScreen)
+TEST_F(PlayView, HandsEditingKeysToThePaneAndOnlyKeywordsInFullScreen)
 {
     RecordingPane pane;
     pane.asset = catalog().importFiles({makeClip("a.mov")}).first();
@@ -541,14 +563,17 @@ TEST_F(PlayView, HandsEditingKeysToThePaneExceptInFullScreen)
 
     runCommand(CommandId::PlayerFullScreen);
     EXPECT_TRUE(video().playerView().window()->isFullScreen());
+    press(Qt::Key_K);
+    press(Qt::Key_K, {}, 0, 200);
     press(Qt::Key_M);
+    press(Qt::Key_F, {}, 0, 100);
     press(Qt::Key_Right);
     press(Qt::Key_Escape);
     EXPECT_EQ(video().playerView().window(), &window());
     EXPECT_TRUE(waitUntil([&] { return video().playerView().isVisible(); }));
     EXPECT_EQ(video().position(), 1);
     EXPECT_EQ(window().focusWidget(), &video().playerView());
-    EXPECT_TRUE(pane.calls.isEmpty());
+    EXPECT_EQ(pane.calls, QStringList{"keyword"});
     view().setAnnotationPane(nullptr);
 
     runCommand(CommandId::ViewThumbnails);
