@@ -244,10 +244,14 @@ void ImportPipeline::readNextCopySoon(const ImportBatch& batch, qsizetype index)
         files::readSoon(batch.items[index + 1].path, kMostBytes);
 }
 
-Result<AssetPtr> ImportPipeline::adopt(const DXImportAsset& item, MediaAhead* ahead)
+Result<AssetPtr> ImportPipeline::adopt(const DXImportAsset& item, MediaAhead* ahead, Queueing queueing)
 {
     m_ahead = ahead;
-    const auto stopReading = qScopeGuard([&] { m_ahead = nullptr; });
+    m_queueing = queueing;
+    const auto stopReading = qScopeGuard([&] {
+        m_ahead = nullptr;
+        m_queueing = Queueing::Sent;
+    });
     Job job{.item = item, .doCopy = false};
     if (const Result<> imported = importFile(job); !imported) {
         undo(job);
@@ -467,15 +471,20 @@ Result<> ImportPipeline::afterStoring(Job& job, const Result<>& created) const
         job.madeFiles.clear();
     RETURN_IF_FAILED(created);
     job.asset->setTags(job.item.metaData.value(kDXAssetTags).toStringList());
-    queueJobs(m_target, *job.asset);
+    queueJobs(m_target, *job.asset, m_queueing);
     return {};
 }
 
-void ImportPipeline::queueJobs(const ImportTarget& target, const DXAsset& asset)
+void ImportPipeline::queueJobs(const ImportTarget& target, const DXAsset& asset, Queueing queueing)
 {
     const DXLibrary& library = *target.library;
-    CorvixKit::sharedInstance().workflowEngineInterface().addJobWithAssets(
-        {asset.assetDictionary()}, library.packageFolder(), target.workflowOwnerID, library.dbName());
+    DXWorkflowEngineInterface& engine = CorvixKit::sharedInstance().workflowEngineInterface();
+    const QVariantList assets{asset.assetDictionary()};
+    if (queueing == Queueing::Sent)
+        engine.addJobWithAssets(assets, library.packageFolder(), target.workflowOwnerID, library.dbName());
+    else
+        std::ignore =
+            engine.addJobWithAssetsAndWait(assets, library.packageFolder(), target.workflowOwnerID, library.dbName());
 }
 
 Result<> ImportPipeline::finishOnServer(Job& job) const

@@ -35,9 +35,15 @@ public:
     /// Imports the items in order, up to the first without a path.
     void run(const ImportBatch& batch);
 
+    /// How a stored asset's jobs go to the engine.
+    enum class Queueing {
+        Sent,   ///< The import goes on at once.
+        Queued, ///< It waits until they are in the queue: whoever is told of the asset may forget it.
+    };
+
     /// Imports one file that already lies where it belongs, and so is never copied. It takes what `ahead` read of the
     /// file, if anything.
-    Result<AssetPtr> adopt(const DXImportAsset& item, MediaAhead* ahead = nullptr);
+    Result<AssetPtr> adopt(const DXImportAsset& item, MediaAhead* ahead = nullptr, Queueing queueing = Queueing::Sent);
 
     /// The same for several files, whose records a local library stores in one request: the outcome of each, in
     /// their order.
@@ -45,7 +51,7 @@ public:
 
     /// Has this computer's engine queue the previews and the workflows that the target's node gives a stored asset of
     /// a local library. An asset never gets a workflow twice, so an import that was cut off may ask again.
-    static void queueJobs(const ImportTarget& target, const DXAsset& asset);
+    static void queueJobs(const ImportTarget& target, const DXAsset& asset, Queueing queueing);
 
 private:
     struct Job;
@@ -79,8 +85,9 @@ private:
     QHash<QString, QString> m_availableTargetREDFolders; ///< From a clip folder to its copy, for its sidecars.
     std::unique_ptr<MediaAhead> m_ownAhead;              ///< While a batch runs that can read ahead.
     MediaAhead* m_ahead = nullptr;                       ///< That one, or the caller's during `adopt`.
-    qsizetype m_readAheadEnd = 0;                        ///< The first item that it was not yet asked to read.
-    qsizetype m_storedRecords = 0;                       ///< Of this batch, in requests of several.
+    Queueing m_queueing = Queueing::Sent;
+    qsizetype m_readAheadEnd = 0;  ///< The first item that it was not yet asked to read.
+    qsizetype m_storedRecords = 0; ///< Of this batch, in requests of several.
 };
 
 /// 10009, for a store-to folder or a mounted package that is not there.

@@ -71,14 +71,16 @@ Result<AssetPtr> ProjectImport::importAssetWithSourcePath(const QString& path, c
     RETURN_IF_FAILED(target.checkLocalPackage());
     // A run that was cut off after the record was stored asks again. A second record of the same master would take
     // the master with it when either is deleted, so the first one is the answer. That run may have ended before the
-    // engine queued the record's jobs, which are queued now where they are missing.
+    // engine queued the record's jobs, which are queued now where they are missing. The answer waits for the queue,
+    // so that one who forgets the file once it is imported, as a watch folder does, never loses its jobs.
+    constexpr auto kQueued = ImportPipeline::Queueing::Queued;
     const Result<AssetPtr> recorded = recordOfMaster(target.library, path);
     if (recorded && *recorded)
-        ImportPipeline::queueJobs(target, **recorded);
+        ImportPipeline::queueJobs(target, **recorded, kQueued);
     if (!recorded || *recorded)
         return recorded;
     return ImportPipeline(target, options, {target.library->packageFolder(), assetFolder})
-        .adopt({.path = path, .metaData = metaDict});
+        .adopt({.path = path, .metaData = metaDict}, nullptr, kQueued);
 }
 
 Result<AssetPtr> ProjectImport::recordOfMaster(const LibraryPtr& library, const QString& path)

@@ -1,5 +1,14 @@
 #include "service-links/agent-links/DXWorkflowEngineInterface.h"
 
+#include "platform/Log.h"
+
+namespace {
+
+/// The engine matches the assets against every workflow of the project before it answers.
+constexpr std::chrono::seconds kQueuePatience{60};
+
+} // namespace
+
 DXWorkflowEngineInterface::DXWorkflowEngineInterface()
     : JobControlInterface(kJobEngineServiceName, {"DXWorkflowEngineInterface connection was interrupted.",
                                                   "DXWorkflowEngineInterface connection was invalidated.",
@@ -20,6 +29,16 @@ void DXWorkflowEngineInterface::addJobWithAssets(const QVariantList& assets, con
                                                  const QString& projectID, const QString& dbName)
 {
     send(DXWorkflowEngine::addJobWithAssets, assets, packageFolder, projectID, dbName);
+}
+
+Result<> DXWorkflowEngineInterface::addJobWithAssetsAndWait(const QVariantList& assets, const QString& packageFolder,
+                                                            const QString& projectID, const QString& dbName)
+{
+    const Result<> queued = connection().call(DXWorkflowEngine::addJobWithAssets,
+                                              {assets, packageFolder, projectID, dbName}, kQueuePatience);
+    if (!queued)
+        logLine("The engine did not queue the jobs of %d assets of %@: %@", assets.size(), dbName, queued.error());
+    return queued;
 }
 
 void DXWorkflowEngineInterface::addJobWithAsset(const QVariantMap& asset, const QString& packageFolder,

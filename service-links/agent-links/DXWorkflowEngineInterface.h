@@ -12,6 +12,10 @@ public:
 
     void addJobWithAssets(const QVariantList& assets, const QString& packageFolder, const QString& projectID,
                           const QString& dbName);
+    /// The same, waiting until the engine has queued the jobs, or the link has failed, which is logged. Never on the
+    /// window thread.
+    Result<> addJobWithAssetsAndWait(const QVariantList& assets, const QString& packageFolder, const QString& projectID,
+                                     const QString& dbName);
     void addJobWithAsset(const QVariantMap& asset, const QString& packageFolder, const QString& workflowID,
                          const QString& dbName);
     void addLowresTranscodingJobWithAsset(const QVariantMap& asset, const QString& packageFolder, const QString& dbName,

@@ -117,8 +117,11 @@ int testMain(int& argc, char** argv, const std::function<std::unique_ptr<QCoreAp
 
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     const QByteArray reports = QByteArray(root) + "/sanitizer-reports";
-    if (const Result<> made = files::makeFolder(reports); !made)
+    if (const Result<> made = files::makeFolder(reports); !made) {
+        std::fprintf(stderr, "%s\n", qPrintable(made.error().description));
+        files::discard(root);
         return EXIT_FAILURE;
+    }
     const pid_t tests = ::fork();
     if (tests == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);

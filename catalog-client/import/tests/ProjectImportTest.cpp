@@ -7,6 +7,8 @@
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/ErrorCodes.h"
 
+#include <csignal>
+#include <future>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -374,6 +376,28 @@ TEST_F(ImportTest, AFileMovedIntoThePackageIsAdoptedAndOutlivesAFailure)
     // Asked again, as after a run that was cut off: the master keeps its one record.
     EXPECT_EQ(required(project.importAssetWithSourcePath(master, folders, {}, kCopy))->id(), adopted->id());
     EXPECT_EQ(assetCount(library), 1);
+}
+
+TEST_F(ImportTest, AnImportEndsOnlyOnceTheEngineHasQueuedItsJobs)
+{
+    const ProjectImport project(catalog.project());
+    const auto adopt = [&](const QString& name) {
+        const DXAssetFolder folders = required(library->createAssetFolder());
+        return project.importAssetWithSourcePath(testmedia::makeClip(folders.masterFolder + "/" + name), folders, {},
+                                                 kCopy);
+    };
+    ASSERT_OK(adopt("first.mov"));
+    int engine = 0;
+    ASSERT_TRUE(waitUntil([&] { return (engine = ownProcess("JobEngineWorker")) != 0; }));
+
+    // Had the program been killed with its engine right after an import that said it had ended, the record would
+    // have lost its jobs: nobody would ask for them again.
+    ASSERT_EQ(::kill(engine, SIGSTOP), 0);
+    const auto resume = qScopeGuard([&] { ::kill(engine, SIGCONT); });
+    auto imported = std::async(std::launch::async, [&] { return adopt("second.mov"); });
+    EXPECT_EQ(imported.wait_for(2s), std::future_status::timeout) << "it ended while the engine could not answer";
+    ::kill(engine, SIGCONT);
+    EXPECT_OK(imported.get());
 }
 
 TEST_F(ImportTest, ABatchIsRefusedWithoutItsFolders)
