@@ -54,4 +54,36 @@ TEST_F(ColorLabels, AMenuTellsThePickAtOnceAndClosesAfterTheBlink)
     EXPECT_TRUE(support::waitUntil([&] { return !menu.isVisible(); }));
 }
 
+TEST_F(ColorLabels, AReleaseBesideTheHoveredSwatchPicksItWithoutClosingTheMenu)
+{
+    QMenu menu;
+    auto* picker = DXColorLabelMenuItemView::addToMenu(menu);
+    QSignalSpy picks(picker, &DXColorLabelMenuItemView::selected);
+    QSignalSpy blinked(picker, &DXColorLabelMenuItemView::finished);
+    menu.popup({20, 20});
+    ASSERT_TRUE(support::waitUntil([&] { return picker->isVisible(); }));
+    const QRect yellow = picker->rectForColorViewAtIndex(3);
+    const QRect green = picker->rectForColorViewAtIndex(4);
+    ASSERT_LT(yellow.right() + 1, green.left());
+    const QPoint between((yellow.right() + green.left()) / 2, yellow.center().y());
+
+    QTest::mouseRelease(picker, Qt::LeftButton, {}, between);
+    EXPECT_TRUE(picks.isEmpty()) << "Nothing hovered, nothing picked";
+    QTest::mouseMove(picker, yellow.center());
+    ASSERT_EQ(picker->overedLabel(), 3);
+    QTest::mousePress(picker, Qt::LeftButton, {}, yellow.center());
+    QTest::mouseRelease(picker, Qt::LeftButton, {}, between);
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks[0][0], 3);
+    EXPECT_EQ(picker->selectedLabel(), 3);
+    EXPECT_EQ(picker->overedLabel(), -1);
+
+    // No blink followed, so a click on a swatch still blinks once and closes the menu.
+    QTest::mouseClick(picker, Qt::LeftButton, {}, green.center());
+    ASSERT_TRUE(support::waitUntil([&] { return !menu.isVisible(); }));
+    ASSERT_EQ(picks.size(), 2);
+    EXPECT_EQ(picks[1][0], 4);
+    EXPECT_EQ(blinked.size(), 1);
+}
+
 } // namespace
