@@ -19,6 +19,7 @@ constexpr int kLineHeight = 15;
 constexpr int kCaptionGap = 6;
 constexpr int kCaptionHeight = kCaptionGap + 2 * kLineHeight;
 constexpr int kStripHeight = 21;
+constexpr int kLeastMarkedSide = 23;
 constexpr int kCornerSide = 20; ///< Of the marks in the upper corners.
 constexpr int kStarPitch = 11;
 constexpr int kFadeMilliseconds = 500;
@@ -139,8 +140,11 @@ void DXThumbnailCell::paint(QPainter* painter, const QStyleOptionViewItem& optio
     paintTile(*painter, tile, thumbnail, true);
     // The marks come with the picture: a tile that waits for it shows only its well.
     if (!thumbnail.isNull()) {
-        paintState(*painter, tile, *item);
-        paintMarks(*painter, tile, item->asset());
+        // On the smallest tiles the marks would cover the picture: only the flag stays.
+        if (tile.width() > kLeastMarkedSide && tile.height() > kLeastMarkedSide) {
+            paintState(*painter, tile, *item);
+            paintMarks(*painter, tile, item->asset());
+        }
         if (const bool flagged = model().isFlagged(index.row()); flagged || (hovered && options().marksAreClickable)) {
             const QRect flag = controls(option.rect, index).flag;
             paintBacking(*painter, flag);

@@ -84,10 +84,10 @@ TEST_F(Views, ATileThatWaitsForItsThumbnailShowsNoMarks)
     marked.setFrameioID("remote");
     show(samples::page(items));
     bringUp(grid);
-    const auto tile = [&](int row, bool hovered) {
+    const auto tile = [&](int row, bool hovered, QSize size = {}) {
         QStyleOptionViewItem option;
         option.widget = grid->itemView().viewport();
-        option.rect = QRect({}, grid->itemView().visualRect(cell(*grid, row)).size());
+        option.rect = QRect({}, size.isValid() ? size : grid->itemView().visualRect(cell(*grid, row)).size());
         option.state = QStyle::State_Enabled | (hovered ? QStyle::State_MouseOver : QStyle::State_None);
         QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);
@@ -104,6 +104,9 @@ TEST_F(Views, ATileThatWaitsForItsThumbnailShowsNoMarks)
         DXCacheManager::sharedManager().setCachedMediaImage(samples::landscape(1), item->asset());
     EXPECT_NE(tile(0, true), tile(1, false));
     EXPECT_FALSE(controls(*grid, 0, "name").flag.isEmpty());
+    marked.setFlagged(false);
+    const QSize smallest = DXThumbnailCell::sizeForHeight(0);
+    EXPECT_EQ(tile(0, false, smallest), tile(1, false, smallest)) << "The smallest tiles go without marks";
 }
 
 TEST_F(Views, ASortedListAnnouncesPositionsInThePage)
