@@ -217,15 +217,6 @@ void DXViewAnimation::fadeOutAnimationWithView(QWidget* view, double seconds, st
     startFade(view, 0, seconds, std::move(then), input);
 }
 
-void DXViewAnimation::fadeOutFadeInAnimationWithView(QWidget* view, double seconds, std::function<void()> between)
-{
-    fadeOutAnimationWithView(view, seconds, [view, seconds, between = std::move(between)] {
-        if (between)
-            between();
-        fadeInAnimationWithView(view, seconds);
-    });
-}
-
 void DXViewAnimation::stop(QWidget* view)
 {
     if (Fade* running = Fade::runningOn(view))

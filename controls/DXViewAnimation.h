@@ -23,9 +23,6 @@ public:
     static void fadeOutAnimationWithView(QWidget* view, double seconds, std::function<void()> then = {},
                                          Input input = Input::Held);
 
-    /// Fades out, calls `between`, and fades in, each fade over the whole duration.
-    static void fadeOutFadeInAnimationWithView(QWidget* view, double seconds, std::function<void()> between = {});
-
     /// Ends any fade of the view where it is, without its continuation, and makes the view opaque again.
     static void stop(QWidget* view);
 
