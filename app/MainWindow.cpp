@@ -9,7 +9,6 @@
 #include "app/Utils/DXCorvixAction.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "controls/DXSlateLabel.h"
-#include "controls/EmptyStateView.h"
 #include "controls/Indicators.h"
 #include "platform/Texts.h"
 
@@ -44,16 +43,6 @@ QWidget* makeStartingView()
     return view;
 }
 
-EmptyStateView* makeNoLibraryView()
-{
-    auto* view = new EmptyStateView;
-    view->setState("collection-play", LocalizedString("app.no.library.title"),
-                   LocalizedString("app.no.library.message"));
-    for (const CommandId id : {CommandId::NewLibrary, CommandId::OpenLibrary, CommandId::ConnectRemoteLibrary})
-        commands::attach(view->addButton(commands::title(id)), id);
-    return view;
-}
-
 void bindViewModes(const QObject* owner)
 {
     using enum ContentViewType;
@@ -77,11 +66,9 @@ void bindViewModes(const QObject* owner)
 
 MainWindow::MainWindow()
     : m_toolbar(new MainToolbar), m_splitter(new QSplitter), m_sidebar(makeArea(look::colors().panel)),
-      m_pages(makeArea(look::colors().content)), m_startingView(makeStartingView()),
-      m_noLibraryView(makeNoLibraryView()), m_undoStack(new QUndoStack(this))
+      m_pages(makeArea(look::colors().content)), m_startingView(makeStartingView()), m_undoStack(new QUndoStack(this))
 {
     m_pages->addWidget(m_startingView);
-    m_pages->addWidget(m_noLibraryView);
     m_sidebar->setMinimumWidth(kLeastSidebarWidth);
     m_sidebar->setMaximumWidth(kGreatestSidebarWidth);
     m_splitter->addWidget(m_sidebar);
@@ -154,11 +141,10 @@ void MainWindow::followLibrary()
 
 void MainWindow::showPage()
 {
-    QWidget* page = m_isStarting ? m_startingView : m_noLibraryView;
+    // Without a library the browser's placeholder says so, and offers to make one.
+    QWidget* page = m_isStarting || !m_contentView ? m_startingView : m_contentView;
     if (m_deviceView)
         page = m_deviceView;
-    else if (m_contentView && DXAppData::sharedData().currentLibrary())
-        page = m_contentView;
     m_pages->setCurrentWidget(page);
 }
 

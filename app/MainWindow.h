@@ -3,7 +3,6 @@
 #include <QMainWindow>
 #include <QPointer>
 
-class EmptyStateView;
 class MainToolbar;
 class QSplitter;
 class QStackedWidget;
@@ -45,7 +44,6 @@ private:
     QStackedWidget* m_sidebar;
     QStackedWidget* m_pages;
     QWidget* m_startingView;
-    EmptyStateView* m_noLibraryView;
     QWidget* m_contentView = nullptr;
     QPointer<QWidget> m_deviceView;
     QUndoStack* m_undoStack;

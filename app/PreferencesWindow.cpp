@@ -4,6 +4,7 @@
 #include "app/Utils/Notifications.h"
 #include "controls/DXSlateColorView.h"
 #include "controls/DXSlateLabel.h"
+#include "controls/DXViewAnimation.h"
 #include "controls/Form.h"
 #include "platform/Texts.h"
 
@@ -86,13 +87,15 @@ PreferencesWindow::PreferencesWindow(const PreferencePanes& panes, QWidget* owne
                    std::max(kSmallestPage.height(), m_list->count() * kRowHeight + 2 * look::kMargin + 2));
 
     // A pane is made afresh for each visit, so it always shows the settings as they are.
-    connect(m_list, &QListWidget::currentItemChanged, this, [this, &panes](const QListWidgetItem* item) {
-        if (!item)
-            return;
-        QWidget* page = makePage(panes.panes().at(static_cast<PanePlace>(item->data(Qt::UserRole).toInt())));
+    m_swap = new ContentSwap(m_area, [this, &panes](int place) {
+        QWidget* page = makePage(panes.panes().at(static_cast<PanePlace>(place)));
         for (QPushButton* button : page->findChildren<QPushButton*>())
             button->setAutoDefault(false);
         m_area->setWidget(page);
+    });
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](const QListWidgetItem* item) {
+        if (item)
+            m_swap->showPage(item->data(Qt::UserRole).toInt());
     });
     m_list->setCurrentRow(0);
 }
@@ -100,7 +103,11 @@ PreferencesWindow::PreferencesWindow(const PreferencePanes& panes, QWidget* owne
 void PreferencesWindow::showPane(PanePlace place)
 {
     for (int row = 0; row < m_list->count(); ++row) {
-        if (m_list->item(row)->data(Qt::UserRole) == static_cast<int>(place))
-            m_list->setCurrentRow(row);
+        if (m_list->item(row)->data(Qt::UserRole) != static_cast<int>(place))
+            continue;
+        // Asked for by the program, not chosen in the list: the pane is there at once.
+        const QSignalBlocker quiet(m_list);
+        m_list->setCurrentRow(row);
+        m_swap->showPage(static_cast<int>(place), false);
     }
 }

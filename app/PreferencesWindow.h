@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class ContentSwap;
 class QListWidget;
 class QScrollArea;
 
@@ -14,6 +15,7 @@ public:
     /// Shows the owner's one preferences window, or brings it forward.
     static PreferencesWindow* open(const PreferencePanes& panes, QWidget* owner);
 
+    /// Shows the pane at once; a pane chosen in the list fades in.
     void showPane(PanePlace place);
 
 private:
@@ -21,4 +23,5 @@ private:
 
     QListWidget* m_list;
     QScrollArea* m_area;
+    ContentSwap* m_swap;
 };

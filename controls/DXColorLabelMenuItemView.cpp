@@ -66,8 +66,17 @@ void DXColorLabelMenuItemView::pick(int label)
 
 void DXColorLabelMenuItemView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_blinkTimer.isActive())
+        return;
     if (const int label = labelAt(event->pos()); label != kNoSwatch)
-        pick(label);
+        return pick(label);
+    // Just beside the hovered swatch the label is still the one meant: the pick is told, but without the blink the
+    // menu stays open.
+    if (const int label = overedLabel(); label != kNoSwatch) {
+        setSelectedLabel(label);
+        setOveredLabel(kNoSwatch);
+        emit selected(label);
+    }
 }
 
 void DXColorLabelMenuItemView::timerEvent(QTimerEvent*)

@@ -1,6 +1,5 @@
 #include "controls/DXMultiThumbnailView.h"
 
-#include "controls/Figures.h"
 #include "controls/Look.h"
 
 namespace {
@@ -11,6 +10,12 @@ constexpr int kPrintBorder = 5;
 
 /// Room around the top print for the corners of those below it.
 constexpr QMargins kFan(28, 28, 28, 28);
+
+constexpr int kBadgeFontSize = 12;
+constexpr double kBadgeRight = 50;  ///< From the text to the right edge of the picture.
+constexpr double kBadgeBottom = 30; ///< From the text, less its height, to the bottom.
+constexpr double kBadgeLead = 5;    ///< Of the badge before the text.
+constexpr double kCornerInset = 4;
 
 } // namespace
 
@@ -60,16 +65,68 @@ void DXMultiThumbnailView::paintEvent(QPaintEvent*)
     paintStack(painter);
 }
 
-QPixmap DXMultiThumbnailView::imageWithCountBadge(QPixmap image, int count)
+namespace {
+
+struct CountBadge {
+    QFont font;
+    QString text;
+    QRectF textRect;
+    QRectF badge;
+};
+
+CountBadge layOutBadge(const QSizeF& size, int count, DXMultiThumbnailView::BadgePlace place)
+{
+    CountBadge layout{look::font(look::Font::Body), QString::number(count), {}, {}};
+    layout.font.setPixelSize(kBadgeFontSize);
+    layout.font.setWeight(QFont::Medium);
+    const QFontMetricsF metrics(layout.font);
+    const double width = metrics.horizontalAdvance(layout.text);
+    const double height = metrics.height();
+    // On a stack, the text's box lies 50 points in from the right edge, its lower edge 30 points plus its height above
+    // the bottom. The badge begins 5 points before it and reaches 15 % of its height below it.
+    layout.textRect = {size.width() - width - kBadgeRight, size.height() - 2 * height - kBadgeBottom, width, height};
+    if (place == DXMultiThumbnailView::BadgePlace::Corner)
+        layout.textRect.moveTo(size.width() - width - height / 2 + kBadgeLead - kCornerInset,
+                               size.height() - 1.15 * height - kCornerInset);
+    layout.badge = {layout.textRect.x() - kBadgeLead, layout.textRect.y() + 0.15 * height, width + height / 2, height};
+    if (const double wanting = height - layout.badge.width(); wanting > 0) {
+        layout.textRect.translate(wanting / 2, 0);
+        layout.badge.setWidth(height);
+        if (place == DXMultiThumbnailView::BadgePlace::Corner) {
+            layout.textRect.translate(-wanting, 0);
+            layout.badge.translate(-wanting, 0);
+        }
+    }
+    return layout;
+}
+
+} // namespace
+
+QRectF DXMultiThumbnailView::countBadgeRect(const QSizeF& image, int count, BadgePlace place)
+{
+    return layOutBadge(image, count, place).badge;
+}
+
+QPixmap DXMultiThumbnailView::imageWithCountBadge(QPixmap image, int count, BadgePlace place)
 {
     if (image.isNull())
         return image;
-    const QString text = decimalString(count);
-    const QRect area = QRect({}, image.deviceIndependentSize().toSize()).adjusted(0, 0, -4, -4);
-    const QRect badge = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignRight | Qt::AlignBottom,
-                                            look::badgeSize(text) + QSize(2, 4), area);
+    const CountBadge layout = layOutBadge(image.deviceIndependentSize(), count, place);
+    const double radius = layout.badge.height() / 2;
     QPainter painter(&image);
-    look::paintBadge(painter, badge, text, look::colors().danger.darker(115));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 178));
+    painter.drawRoundedRect(layout.badge.translated(0, 1), radius, radius);
+    QLinearGradient fill(layout.badge.topLeft(), layout.badge.bottomLeft());
+    fill.setColorAt(0, QColor::fromRgbF(0.902f, 0.369f, 0.388f));
+    fill.setColorAt(0.5, QColor::fromRgbF(0.902f, 0.0f, 0.078f));
+    fill.setColorAt(1, QColor::fromRgbF(0.741f, 0.0f, 0.039f));
+    painter.setBrush(fill);
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.drawRoundedRect(layout.badge, radius, radius);
+    painter.setFont(layout.font);
+    painter.drawText(layout.textRect, Qt::AlignCenter, layout.text);
     painter.end();
     return image;
 }

@@ -27,8 +27,16 @@ public:
     void setImage(const QImage& image);
     const QImage& image() const { return m_image; }
 
-    /// A picture for a drag: the same, with the count in a red badge at its lower right.
-    static QPixmap imageWithCountBadge(QPixmap image, int count);
+    /// Where the count goes on a drag picture.
+    enum class BadgePlace {
+        Stack,  ///< On the top print of a stack: 50 points in from the right and 30 above the bottom.
+        Corner, ///< In the lower right corner of a small tile.
+    };
+
+    /// A picture for a drag: the same, with the count in a red badge. A short count sits in a circle.
+    static QPixmap imageWithCountBadge(QPixmap image, int count, BadgePlace place = BadgePlace::Stack);
+    /// Where that badge lies on a picture of the size.
+    static QRectF countBadgeRect(const QSizeF& image, int count, BadgePlace place = BadgePlace::Stack);
 
     QSize sizeHint() const override;
 

@@ -3,12 +3,14 @@
 #include "app/WelcomeSheet.h"
 #include "app/Window/NewLibrary/DXNewLibraryPanel.h"
 #include "app/Window/Projects/NewProjectPanels.h"
+#include "app/browser/views/DXNoItemsViewController.h"
 #include "catalog-client/LocalLibraries.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Machine.h"
 #include "platform/Process.h"
+#include "platform/Texts.h"
 #include "tests/app/AppTest.h"
 
 #include <QTcpServer>
@@ -50,8 +52,19 @@ TEST_F(Lifecycle, TheWelcomeHoldsEveryCommandAndLeadsToALibrary)
     support::click(welcome, "Not Now");
     ASSERT_TRUE(waitUntil([] { return !preferences::isFirstExecution(); }));
 
-    commands::bind(CommandId::NewLibrary, &window(), [&] { askedForLibrary = true; });
+    // Without a library the browser's placeholder stands in the window, and leads to a new one.
+    QWidget* placeholder = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (placeholder = support::findControl<DXNoItemsViewController>(&window())); }));
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_TRUE(support::findControl(placeholder, LocalizedString("library.message.nolibrary.title")));
     support::savePicture(&window(), "shell-no-library");
+    support::click(placeholder, "New Library…");
+    auto* panel = support::waitForWindow<DXNewLibraryPanel>();
+    ASSERT_TRUE(panel);
+    panel->reject();
+    ASSERT_TRUE(waitUntil([&] { return !Sheet::isAttachedTo(&window()); }));
+
+    commands::bind(CommandId::NewLibrary, &window(), [&] { askedForLibrary = true; });
     runCommand(CommandId::Welcome);
     welcome = support::waitForWindow<WelcomeSheet>();
     support::savePicture(welcome, "shell-welcome");

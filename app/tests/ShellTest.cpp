@@ -8,6 +8,8 @@
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXLiveFolder.h"
+#include "controls/DXViewAnimation.h"
+#include "controls/Form.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "service-links/request/DXBookmarkUtil.h"
@@ -15,12 +17,15 @@
 #include "tests/app/AppTest.h"
 #include "tests/client/SecondMachine.h"
 
+#include <QTest>
+
 using support::findControl;
 using support::waitUntil;
 
 namespace {
 
 using Shell = support::AppTest;
+using Windows = support::WindowTest;
 
 TEST_F(Shell, TheMenusReachEveryCommand)
 {
@@ -64,6 +69,39 @@ TEST_F(Shell, StatisticsCountEachKind)
     EXPECT_TRUE(waitUntil([&] { return numbers() == "12 1 2 0 0 15 1"; })) << qPrintable(numbers());
     EXPECT_FALSE(commands::state(CommandId::Statistics).enabled) << "A sheet holds the window";
     support::savePicture(sheet, "shell-statistics");
+}
+
+TEST_F(Windows, APaneChosenInTheListFadesInOverTheOldOne)
+{
+    PreferencePanes panes;
+    QPointer<QCheckBox> firstBox;
+    panes.addSection(PanePlace::General, [&](Form& form) { firstBox = form.addCheckBox("First setting"); });
+    panes.addSection(PanePlace::Search, [](Form& form) { form.addCheckBox("Second setting"); });
+    panes.addPane(PanePlace::General, "General", "gear");
+    panes.addPane(PanePlace::Search, "Search", "search");
+    QWidget owner;
+    support::showWindow(&owner);
+    PreferencesWindow* dialog = PreferencesWindow::open(panes, &owner);
+    ASSERT_TRUE(waitUntil([&] { return dialog->isVisible() && findControl(dialog, "First setting"); }));
+    auto* area = dialog->findChild<QScrollArea*>();
+    QWidget* firstPage = area->widget();
+
+    auto* list = dialog->findChild<QListWidget*>();
+    const QRect second = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(area->widget(), firstPage) << "The old pane fades out first";
+    EXPECT_TRUE(DXViewAnimation::isAnimating(area));
+    EXPECT_TRUE(DXViewAnimation::holdsInput(dialog));
+    QTest::mouseClick(firstBox, Qt::LeftButton);
+    EXPECT_FALSE(firstBox->isChecked()) << "A click on the pane that goes away acts on nothing";
+    ASSERT_TRUE(waitUntil([&] { return !DXViewAnimation::isAnimating() && findControl(dialog, "Second setting"); }));
+    EXPECT_EQ(area->graphicsEffect(), nullptr);
+    EXPECT_FALSE(firstBox) << "The old pane is gone";
+
+    // A pane that the program asks for is there at once.
+    dialog->showPane(PanePlace::General);
+    EXPECT_TRUE(findControl(dialog, "First setting"));
+    EXPECT_FALSE(DXViewAnimation::isAnimating());
 }
 
 TEST_F(Shell, PreferencesReachTheServerAndTheLibraries)

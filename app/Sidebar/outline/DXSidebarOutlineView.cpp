@@ -177,6 +177,20 @@ void DXSidebarOutlineView::selectionChanged(const QItemSelection& selected, cons
 
 // Drawing.
 
+DXSidebarGroupCellView::Button DXSidebarOutlineView::showHideButtonStatus(const SidebarNode& node) const
+{
+    return showHideButtonStatus(m_model->indexOf(node));
+}
+
+DXSidebarGroupCellView::Button DXSidebarOutlineView::showHideButtonStatus(const QModelIndex& index) const
+{
+    using Button = DXSidebarGroupCellView::Button;
+    // Only the header under the pointer offers it, and none while the rows scroll beneath the pointer.
+    if (!isHeader(index) || !m_pointer || m_isScrolling || indexAt(*m_pointer) != index)
+        return Button::None;
+    return isExpanded(index) ? Button::Hide : Button::Show;
+}
+
 QRect DXSidebarOutlineView::cellRect(const QModelIndex& index) const
 {
     QRect cell = visualRect(index);
@@ -206,10 +220,7 @@ void DXSidebarOutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem
         look::paintRounded(*painter, highlightRect(index), colors.hover);
 
     if (isHeader(index)) {
-        using Button = DXSidebarGroupCellView::Button;
-        const bool offersHide = isPointedAt || (hasFocus() && index == currentIndex());
-        const Button button = !isExpanded(index) ? Button::Show : offersHide ? Button::Hide : Button::None;
-        DXSidebarGroupCellView::paint(*painter, cell, node.name(), button, isSelected);
+        DXSidebarGroupCellView::paint(*painter, cell, node.name(), showHideButtonStatus(index), isSelected);
     } else {
         if (m_model->hasChildren(index)) {
             const QRect chevron(cell.left() - kChevronSize - 3, cell.top(), kChevronSize, cell.height());
@@ -238,10 +249,18 @@ void DXSidebarOutlineView::paintEvent(QPaintEvent* event)
 bool DXSidebarOutlineView::viewportEvent(QEvent* event)
 {
     const std::optional<QPoint> before = m_pointer;
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove)
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove) {
         m_pointer = static_cast<QHoverEvent*>(event)->position().toPoint();
-    else if (event->type() == QEvent::HoverLeave)
+        m_isScrolling = false;
+    } else if (event->type() == QEvent::HoverLeave) {
         m_pointer.reset();
+    } else if (event->type() == QEvent::Wheel) {
+        // A scroll runs until its end, or until the pointer moves on.
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        m_isScrolling = wheel->phase() != Qt::ScrollEnd;
+        m_pointer = wheel->position().toPoint();
+        viewport()->update();
+    }
     // The base class loses track of the row under the pointer when rows come or go.
     if (before && before != m_pointer)
         viewport()->update(highlightRect(indexAt(*before)));

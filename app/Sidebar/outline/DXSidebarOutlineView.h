@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Sidebar/outline/SidebarCells.h"
 #include "app/Sidebar/outline/SidebarModel.h"
 #include "controls/DXSlateOutlineView.h"
 
@@ -54,6 +55,9 @@ public:
     QStringList expandedSidebarItems() const;
     void expandSidebarWithItems(const QStringList& keys);
 
+    /// What a section's header offers: "Show" or "Hide" while the pointer rests on it, else nothing.
+    DXSidebarGroupCellView::Button showHideButtonStatus(const SidebarNode& node) const;
+
     void beginRenaming(const SidebarNode& node);
     bool isRenaming() const { return state() == EditingState; }
 
@@ -88,6 +92,7 @@ private:
         QRect marker; ///< A row, or a line between two.
     };
 
+    DXSidebarGroupCellView::Button showHideButtonStatus(const QModelIndex& index) const;
     QRect cellRect(const QModelIndex& index) const;
     QRect highlightRect(const QModelIndex& index) const;
     bool togglesRow(const QMouseEvent& event);
@@ -99,4 +104,5 @@ private:
     std::optional<QPoint> m_pointer;
     QRect m_dropMarker;
     bool m_isQuiet = false;
+    bool m_isScrolling = false;
 };

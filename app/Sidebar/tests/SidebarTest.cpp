@@ -77,6 +77,44 @@ TEST_F(Sidebar, ShowsTheLibraryAndReopensItAsItWasLeft)
     EXPECT_EQ(found(), 1234);
 }
 
+TEST_F(Sidebar, AHeaderOffersShowOrHideOnlyUnderThePointer)
+{
+    startWithLibrary();
+    using Button = DXSidebarGroupCellView::Button;
+    const SidebarNode events = section(SectionType::Events);
+    const SidebarNode devices = section(SectionType::Devices);
+    outline().setCurrentIndex(outline().tree().indexOf(events));
+    outline().setFocus();
+    outline().collapse(outline().tree().indexOf(devices));
+    EXPECT_EQ(outline().showHideButtonStatus(events), Button::None) << "Not for the focus alone";
+    EXPECT_EQ(outline().showHideButtonStatus(devices), Button::None) << "Not for a hidden section either";
+
+    QWidget* viewport = outline().viewport();
+    const QPoint onEvents = outline().rectOfRow(events).center();
+    QTest::mouseMove(viewport, onEvents);
+    ASSERT_TRUE(waitUntil([&] { return outline().showHideButtonStatus(events) == Button::Hide; }));
+    EXPECT_EQ(outline().showHideButtonStatus(devices), Button::None);
+    savePicture(&window(), "sidebar-header-under-the-pointer");
+
+    const auto scroll = [&](Qt::ScrollPhase phase) {
+        QWheelEvent wheel(onEvents, viewport->mapToGlobal(onEvents), {0, -4}, {0, -30}, Qt::NoButton, Qt::NoModifier,
+                          phase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    };
+    scroll(Qt::ScrollUpdate);
+    EXPECT_EQ(outline().showHideButtonStatus(events), Button::None) << "Hidden while the rows scroll";
+    scroll(Qt::ScrollEnd);
+    EXPECT_EQ(outline().showHideButtonStatus(events), Button::Hide);
+
+    // Collapsed under the pointer, the header offers the other word; moved away, nothing.
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      DXSidebarGroupCellView::showHideButtonRect(outline().rectOfRow(events)).center());
+    EXPECT_EQ(outline().showHideButtonStatus(events), Button::Show);
+    QTest::mouseMove(viewport, outline().rectOfRow(devices).center());
+    ASSERT_TRUE(waitUntil([&] { return outline().showHideButtonStatus(devices) == Button::Show; }));
+    EXPECT_EQ(outline().showHideButtonStatus(events), Button::None);
+}
+
 TEST_F(Sidebar, SelectionTextAndFiltersMakeTheSearch)
 {
     startWithLibrary();

@@ -19,6 +19,7 @@ constexpr int kLineHeight = 15;
 constexpr int kCaptionGap = 6;
 constexpr int kCaptionHeight = kCaptionGap + 2 * kLineHeight;
 constexpr int kStripHeight = 21;
+constexpr int kLeastMarkedSide = 23;
 constexpr int kCornerSide = 20; ///< Of the marks in the upper corners.
 constexpr int kStarPitch = 11;
 constexpr int kFadeMilliseconds = 500;
@@ -98,8 +99,12 @@ QSize DXThumbnailCell::sizeHint(const QStyleOptionViewItem& option, const QModel
     return static_cast<const QListView*>(option.widget)->gridSize();
 }
 
-AssetDelegate::Controls DXThumbnailCell::controls(const QRect& cell, const QModelIndex&) const
+AssetDelegate::Controls DXThumbnailCell::controls(const QRect& cell, const QModelIndex& index) const
 {
+    // The flag is there only once the thumbnail is.
+    const ThumbnailItemPtr item = model().itemAt(index.row());
+    if (!item || item->image().isNull())
+        return {};
     return {cornerOf(imageFrame(cell), Qt::AlignRight), {}, {}};
 }
 
@@ -131,13 +136,20 @@ void DXThumbnailCell::paint(QPainter* painter, const QStyleOptionViewItem& optio
         return paintLoadMore(*painter, tile, hovered || (option.state & QStyle::State_HasFocus));
 
     painter->save();
-    paintTile(*painter, tile, model().thumbnail(index.row()), true);
-    paintState(*painter, tile, *item);
-    paintMarks(*painter, tile, item->asset());
-    if (const bool flagged = model().isFlagged(index.row()); flagged || (hovered && options().marksAreClickable)) {
-        const QRect flag = controls(option.rect, index).flag;
-        paintBacking(*painter, flag);
-        paintFlag(*painter, flag, flagged, kMarkColor);
+    const QImage thumbnail = model().thumbnail(index.row());
+    paintTile(*painter, tile, thumbnail, true);
+    // The marks come with the picture: a tile that waits for it shows only its well.
+    if (!thumbnail.isNull()) {
+        // On the smallest tiles the marks would cover the picture: only the flag stays.
+        if (tile.width() > kLeastMarkedSide && tile.height() > kLeastMarkedSide) {
+            paintState(*painter, tile, *item);
+            paintMarks(*painter, tile, item->asset());
+        }
+        if (const bool flagged = model().isFlagged(index.row()); flagged || (hovered && options().marksAreClickable)) {
+            const QRect flag = controls(option.rect, index).flag;
+            paintBacking(*painter, flag);
+            paintFlag(*painter, flag, flagged, kMarkColor);
+        }
     }
     const bool selected = option.state & QStyle::State_Selected;
     if (selected)

@@ -24,7 +24,9 @@ QPixmap dragPicture(const ThumbnailItemList& items, qreal pixelRatio)
     QPainter painter(&picture);
     paintTile(painter, tile, items.first()->image());
     painter.end();
-    return items.size() > 1 ? DXMultiThumbnailView::imageWithCountBadge(picture, int(items.size())) : picture;
+    return items.size() > 1 ? DXMultiThumbnailView::imageWithCountBadge(picture, int(items.size()),
+                                                                        DXMultiThumbnailView::BadgePlace::Corner)
+                            : picture;
 }
 
 } // namespace

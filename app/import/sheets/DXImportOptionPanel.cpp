@@ -10,6 +10,7 @@
 #include "app/import/views/TransferView.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "controls/DXSlateLabel.h"
+#include "controls/DXViewAnimation.h"
 #include "controls/Figures.h"
 #include "controls/Form.h"
 #include "platform/Texts.h"
@@ -30,9 +31,15 @@ DXImportOptionPanel::DXImportOptionPanel(const QStringList& paths, client::Libra
       m_filesToImportField(new DXSlateLabel({}, look::Font::Body, DXSlateLabel::Tone::Secondary))
 {
     m_optionsView = makeOptionsView(project);
-    body()->addWidget(m_analyzingView);
-    body()->addWidget(m_optionsView);
-    body()->addWidget(m_importingView);
+    auto* container = new QWidget;
+    auto* pages = new QVBoxLayout(container);
+    pages->setContentsMargins({});
+    for (QWidget* view : views()) {
+        pages->addWidget(view);
+        view->hide();
+    }
+    body()->addWidget(container);
+    m_swap = new ContentSwap(container, std::bind_front(&DXImportOptionPanel::contentViewChange, this));
 
     m_checkMediaButton = new QPushButton(
         LocalizedString(isLocal() ? "import.button.checkmedia.import" : "import.button.checkmedia.upload"));
@@ -72,19 +79,33 @@ QWidget* DXImportOptionPanel::makeOptionsView(const client::ProjectPtr& project)
     return view;
 }
 
-void DXImportOptionPanel::showView(QWidget* view, const QString& title)
+std::array<QWidget*, 3> DXImportOptionPanel::views() const
+{
+    return {m_analyzingView, m_optionsView, m_importingView};
+}
+
+void DXImportOptionPanel::showView(Page page, const QString& title)
 {
     setTitle(title);
-    for (QWidget* other : std::initializer_list<QWidget*>{m_analyzingView, m_optionsView, m_importingView})
-        other->setVisible(other == view);
-    m_checkMediaButton->setVisible(view == m_optionsView);
-    m_filesToImportField->setVisible(view == m_optionsView);
-    m_importButton->setEnabled(false);
+    m_swap->showPage(static_cast<int>(page));
+}
+
+void DXImportOptionPanel::contentViewChange(int page)
+{
+    QWidget* const shown = views().at(page);
+    for (QWidget* view : views())
+        view->setVisible(view == shown);
+    const bool isOptions = shown == m_optionsView;
+    m_checkMediaButton->setVisible(isOptions);
+    m_filesToImportField->setVisible(isOptions);
+    checkImportButton();
+    if (isOptions)
+        m_options->target().focusName();
 }
 
 void DXImportOptionPanel::extracting(const QStringList& paths)
 {
-    showView(m_analyzingView, LocalizedString(isLocal() ? "import.extracting" : "import.upload.extracting"));
+    showView(Page::Analyzing, LocalizedString(isLocal() ? "import.extracting" : "import.upload.extracting"));
     m_analyzingView->display(LocalizedString("import.ready"), std::nullopt, {});
     FileScan::start(paths, m_stopExtracting, this, std::bind_front(&DXImportOptionPanel::showScanProgress, this),
                     [this](FileScan scan) {
@@ -109,15 +130,17 @@ void DXImportOptionPanel::displayAnalysis()
 {
     if (m_scan.analysis->fileItems().isEmpty())
         return endWithMessage(noFileItemsMessage(isLocal()));
-    showView(m_optionsView, LocalizedString(isLocal() ? "import.title" : "import.upload.title"));
+    showView(Page::Options, LocalizedString(isLocal() ? "import.title" : "import.upload.title"));
     m_filters->displayAnalysis(m_scan.analysis);
-    m_options->target().focusName();
 }
 
 void DXImportOptionPanel::checkImportButton()
 {
     const qsizetype count = m_filters->filteredFileItems().size();
-    m_importButton->setEnabled(count > 0 && m_options->destination().isComplete());
+    // Only while the options are on screen and staying there.
+    const int options = static_cast<int>(Page::Options);
+    const bool isShown = m_swap->current() == options && m_swap->target() == options;
+    m_importButton->setEnabled(isShown && count > 0 && m_options->destination().isComplete());
     m_filesToImportField->setText(
         LocalizedString(isLocal() ? "import.files.toimport" : "import.files.toupload", decimalString(count)));
 }
@@ -181,7 +204,7 @@ void DXImportOptionPanel::showUnreachable(const FileItemList& files)
 
 void DXImportOptionPanel::readyToImport(const ImportRequest& request)
 {
-    showView(m_importingView, LocalizedString(isLocal() ? "import.importing" : "import.upload.importing"));
+    showView(Page::Importing, LocalizedString(isLocal() ? "import.importing" : "import.upload.importing"));
     m_run = new ImportRun(request, this);
     connect(m_run, &ImportRun::statusChanged, m_importingView, &TransferView::display);
     connect(m_run, &ImportRun::foundProtectedContent, this, [] {

@@ -4,6 +4,7 @@
 #include "controls/Sheet.h"
 
 class CaptionedBar;
+class ContentSwap;
 class FilterView;
 class OptionRows;
 class TransferView;
@@ -25,9 +26,14 @@ public:
     void reject() override;
 
 private:
+    /// The content views, of which the sheet shows one at a time.
+    enum class Page { Analyzing, Options, Importing };
+
     bool isLocal() const;
+    std::array<QWidget*, 3> views() const;
     QWidget* makeOptionsView(const client::ProjectPtr& project);
-    void showView(QWidget* view, const QString& title);
+    void showView(Page page, const QString& title);
+    void contentViewChange(int page);
     void extracting(const QStringList& paths);
     void showScanProgress(const ScanProgress& progress);
     void displayAnalysis();
@@ -44,6 +50,7 @@ private:
     CancelToken m_stopExtracting;
     ImportRun* m_run = nullptr;
 
+    ContentSwap* m_swap;
     CaptionedBar* m_analyzingView;
     QWidget* m_optionsView;
     TransferView* m_importingView;

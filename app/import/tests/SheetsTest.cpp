@@ -15,6 +15,7 @@
 #include "app/metadata/fields/DXMetaGroupViewController.h"
 #include "app/metadata/model/DXMetaViewManager.h"
 #include "controls/DXSlateTokenField.h"
+#include "controls/DXViewAnimation.h"
 #include "metadata-kit/DXMetaNameSpace.h"
 #include "platform/FileTags.h"
 #include "platform/NativePath.h"
@@ -123,6 +124,43 @@ TEST_F(Import, CatalogsADroppedFolderOnce)
     EXPECT_EQ(import(sheet), LocalizedString("import.no.items.to.import"));
     waitForNoSheet();
     EXPECT_EQ(assets().size(), 1);
+}
+
+TEST_F(Import, TheSheetFadesFromItsScanToItsOptionsAndTheNewNameFadesAway)
+{
+    testmedia::makeStill("A/a.jpg");
+    DXCorvixAction::importOptionActionWithURLs({scratchPath("A")}, catalog().project());
+    auto* sheet = waitForWindow<DXImportOptionPanel>();
+    const QCheckBox* video = nullptr;
+    for (const QCheckBox* box : sheet->findChildren<QCheckBox*>()) {
+        if (support::isCalled(box, LocalizedString("import.video")))
+            video = box;
+    }
+    ASSERT_TRUE(video);
+    // The scan's view stays while it fades out; the options come once it has.
+    ASSERT_TRUE(waitUntil([&] { return DXViewAnimation::isAnimating() && !video->isVisibleTo(sheet); }));
+    EXPECT_TRUE(DXViewAnimation::holdsInput(sheet));
+    EXPECT_FALSE(findControl<QPushButton>(sheet, LocalizedString("import.button.import"))->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !DXViewAnimation::isAnimating() && video->isVisibleTo(sheet); }));
+    for (const QWidget* part : sheet->findChildren<QWidget*>())
+        EXPECT_EQ(part->graphicsEffect(), nullptr) << "Opaque again";
+
+    EXPECT_FALSE(findControl<QLineEdit>(sheet, LocalizedString("import.target.name.placeholder")));
+    chooseTarget(sheet, LocalizedString("import.device.create.project"));
+    auto* name = findControl<QLineEdit>(sheet, LocalizedString("import.target.name.placeholder"));
+    ASSERT_TRUE(name) << "It comes at once";
+    chooseTarget(sheet, catalog().project()->name());
+    EXPECT_TRUE(name->isVisible() && DXViewAnimation::isAnimating(name)) << "The name fades out before it goes";
+    EXPECT_FALSE(DXViewAnimation::holdsInput(sheet)) << "The menu stays free meanwhile";
+    ASSERT_TRUE(waitUntil([&] { return !name->isVisible(); }));
+    EXPECT_EQ(name->graphicsEffect(), nullptr);
+
+    // Back from the review, the options are shown already: nothing fades.
+    const QPointer<DXImportConfirmPanel> panel = review(sheet);
+    press(panel, "button.ok");
+    ASSERT_TRUE(waitUntil([&] { return !panel; }));
+    EXPECT_FALSE(DXViewAnimation::isAnimating());
+    sheet->reject();
 }
 
 TEST_F(Import, ADuplicateHasTheSameWholeNameAndSize)

@@ -5,11 +5,16 @@
 #include "app/Window/Projects/DXSelectProjectPopup.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXProject.h"
+#include "controls/DXViewAnimation.h"
 #include "controls/Form.h"
 #include "controls/Look.h"
 #include "platform/Texts.h"
 
 using client::ProjectPtr;
+
+namespace {
+constexpr double kNameFadeSeconds = 0.2;
+}
 
 TargetChooser::TargetChooser(Form& form, client::LibraryPtr library, const ProjectPtr& preset)
     : QObject(&form), m_form(form), m_library(std::move(library)),
@@ -59,7 +64,29 @@ void TargetChooser::setupPopupButton()
         m_popup->insertSeparator(m_popup->count());
         m_popup->addItem(LocalizedString("import.device.select.project"), static_cast<int>(Item::Select));
     }
-    m_form.setRowVisible(m_nameField, !m_selectedProject);
+    showNameRow(!m_selectedProject);
+}
+
+void TargetChooser::showNameRow(bool shown)
+{
+    QList<QWidget*> row{m_nameField};
+    if (QWidget* label = m_form.labelForField(m_nameField))
+        row << label;
+    const auto show = [this, row](bool shown) {
+        for (QWidget* part : row)
+            DXViewAnimation::stop(part);
+        m_form.setRowVisible(m_nameField, shown);
+    };
+    if (shown || !m_nameField->isVisible())
+        return show(shown);
+    // The name goes away gently, and the menu stays free to use meanwhile.
+    if (DXViewAnimation::isAnimating(m_nameField))
+        return;
+    for (QWidget* part : row) {
+        DXViewAnimation::fadeOutAnimationWithView(
+            part, kNameFadeSeconds, part == m_nameField ? std::function<void()>([show] { show(false); }) : nullptr,
+            DXViewAnimation::Input::Free);
+    }
 }
 
 void TargetChooser::projectPopupAction()

@@ -32,6 +32,8 @@ private:
     void setupPopupButton();
     void projectPopupAction();
     void select(const client::ProjectPtr& project);
+    /// Hiding fades the row out first.
+    void showNameRow(bool shown);
 
     Form& m_form;
     const client::LibraryPtr m_library;

@@ -2,6 +2,7 @@
 #include "app/sharing/tests/SharingTest.h"
 #include "app/sharing/tests/StandIns.h"
 #include "app/sharing/youtube/DXYouTubeViewController.h"
+#include "controls/DXViewAnimation.h"
 #include "platform/Json.h"
 #include "tests/media/TestMedia.h"
 
@@ -62,8 +63,12 @@ TEST_F(ShareMenu, AYouTubeUploadStopsOnlyWhenConfirmedAndAMissingFileIsExplained
     app().find<DXSharingService>()->shareYoutube(clip);
     QPointer sheet = fillSheet();
     youTube.isOverloaded = true;
+    const QLineEdit* title = findControl<QLineEdit>(sheet, "Title");
     click(sheet, "Upload");
+    EXPECT_TRUE(title->isVisible() && DXViewAnimation::isAnimating()) << "The set-up fades out before the transfer";
     ASSERT_TRUE(shows(sheet, " / "));
+    ASSERT_TRUE(waitUntil([] { return !DXViewAnimation::isAnimating(); }));
+    EXPECT_FALSE(title->isVisible());
     savePicture(sheet, "sharing-youtube-progress");
     EXPECT_FALSE(youTube.video.get()["snippet"].toMap().contains("description"));
     presenter.willAnswer(AlertButton::Cancel);

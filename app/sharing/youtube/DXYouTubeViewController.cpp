@@ -5,6 +5,7 @@
 #include "app/sharing/oauth/SignInSheet.h"
 #include "app/sharing/youtube/YouTubeService.h"
 #include "controls/DXSlateLabel.h"
+#include "controls/DXViewAnimation.h"
 #include "controls/Figures.h"
 #include "controls/Form.h"
 #include "controls/Indicators.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr int kContentWidth = 460;
 constexpr int kLongestTitle = 100; // YouTube's limit
 constexpr int kDescriptionLines = 6;
+constexpr int kSetupPage = 0;
+constexpr int kUploadPage = 1;
 
 } // namespace
 
@@ -25,11 +28,19 @@ DXYouTubeViewController::DXYouTubeViewController(QString videoFilePath)
     : Sheet(LocalizedString("share.youtube.title")), m_videoFilePath(std::move(videoFilePath))
 {
     setSubtitle(paths::fileName(m_videoFilePath));
-    body()->addWidget(m_setupView = makeSetupView());
-    body()->addWidget(m_uploadView = makeUploadView());
-    m_uploadView->hide();
+    auto* container = new QWidget;
+    auto* pages = new QVBoxLayout(container);
+    pages->setContentsMargins({});
+    pages->addWidget(m_setupView = makeSetupView());
+    pages->addWidget(m_uploadView = makeUploadView());
+    body()->addWidget(container);
+    m_swap = new ContentSwap(container, [this](int page) {
+        m_setupView->setVisible(page == kSetupPage);
+        m_uploadView->setVisible(page == kUploadPage);
+    });
     addCancelButton();
     m_uploadButton = addDefaultButton(LocalizedString("share.upload"));
+    m_swap->showPage(kSetupPage);
     setContentWidth(kContentWidth);
     refreshButtons();
     m_title->setFocus();
@@ -87,9 +98,8 @@ void DXYouTubeViewController::accept()
 {
     m_isUploading = true;
     refreshButtons();
-    m_setupView->hide();
     m_uploadButton->hide();
-    m_uploadView->show();
+    m_swap->showPage(kUploadPage);
     m_bar->setAnimates(true);
 
     const youtube::Video video{m_videoFilePath, m_title->text(), m_description->toPlainText(),

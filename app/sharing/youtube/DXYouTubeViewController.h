@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Result.h"
 
+class ContentSwap;
 class DXSlateAppProgressBar;
 class QComboBox;
 class QLineEdit;
@@ -32,6 +33,7 @@ private:
     const QString m_videoFilePath;
     const CancelToken m_cancel;
     bool m_isUploading = false;
+    ContentSwap* m_swap;
 
     QWidget* m_setupView;
     AccountRow* m_account;

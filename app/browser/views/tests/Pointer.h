@@ -4,6 +4,7 @@
 #include "app/browser/list/ListModel.h"
 #include "app/browser/views/AssetDelegate.h"
 #include "app/browser/views/AssetItemModel.h"
+#include "tests/support/TestSupport.h"
 
 #include <QtTest/QTest>
 
@@ -40,9 +41,12 @@ inline void clickRow(const ItemViewController& view, int row, Qt::KeyboardModifi
     click(view, middleOf(view, row), modifiers);
 }
 
+/// Once it is there: a tile shows its flag with its thumbnail.
 inline void clickFlag(const ItemViewController& view, int row)
 {
-    click(view, controls(view, row, "flag").flag.center());
+    QRect flag;
+    EXPECT_TRUE(support::waitUntil([&] { return !(flag = controls(view, row, "flag").flag).isEmpty(); }));
+    click(view, flag.center());
 }
 
 inline void clickThirdStar(const ItemViewController& view, int row)

@@ -1,6 +1,8 @@
 #include "app/Utils/Commands.h"
+#include "app/Utils/DXCacheManager.h"
 #include "app/browser/search/ContentActions.h"
 #include "app/browser/views/DXHybridViewController.h"
+#include "app/browser/views/DXThumbnailCell.h"
 #include "app/browser/views/DXThumbnailViewController.h"
 #include "app/browser/views/ViewHooks.h"
 #include "app/browser/views/tests/Pointer.h"
@@ -70,6 +72,41 @@ TEST_F(Views, ShowAShoot)
     grid->setStrip(true);
     stack.resize(900, 130);
     support::savePicture(&stack, "views-strip");
+}
+
+TEST_F(Views, ATileThatWaitsForItsThumbnailShowsNoMarks)
+{
+    const ThumbnailItemList items{samples::item({{"name", "Marked"}}), samples::item({{"name", "Plain"}})};
+    client::DXAsset& marked = *items[0]->asset();
+    marked.setFlagged(true);
+    marked.setRating(3);
+    marked.setColorType(client::ColorLabel::Orange);
+    marked.setFrameioID("remote");
+    show(samples::page(items));
+    bringUp(grid);
+    const auto tile = [&](int row, bool hovered, QSize size = {}) {
+        QStyleOptionViewItem option;
+        option.widget = grid->itemView().viewport();
+        option.rect = QRect({}, size.isValid() ? size : grid->itemView().visualRect(cell(*grid, row)).size());
+        option.state = QStyle::State_Enabled | (hovered ? QStyle::State_MouseOver : QStyle::State_None);
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        grid->itemView().itemDelegate()->paint(&painter, option, cell(*grid, row));
+        painter.end();
+        return image.copy(DXThumbnailCell::imageFrame(option.rect));
+    };
+
+    EXPECT_EQ(tile(0, true), tile(1, false)) << "Neither marks nor the flag under the pointer before the picture";
+    EXPECT_TRUE(controls(*grid, 0, "name").flag.isEmpty()) << "Nor a flag to click";
+
+    for (const ThumbnailItemPtr& item : items)
+        DXCacheManager::sharedManager().setCachedMediaImage(samples::landscape(1), item->asset());
+    EXPECT_NE(tile(0, true), tile(1, false));
+    EXPECT_FALSE(controls(*grid, 0, "name").flag.isEmpty());
+    marked.setFlagged(false);
+    const QSize smallest = DXThumbnailCell::sizeForHeight(0);
+    EXPECT_EQ(tile(0, false, smallest), tile(1, false, smallest)) << "The smallest tiles go without marks";
 }
 
 TEST_F(Views, ASortedListAnnouncesPositionsInThePage)
