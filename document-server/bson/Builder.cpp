@@ -4,11 +4,42 @@ namespace docserver {
 
 Builder& Builder::add(std::string_view name, Value value)
 {
+    // The innermost document's zero becomes the field's type; those of the documents around it follow the field.
+    const size_t enclosing = m_levels.size() - 1;
+    m_bytes.resize(m_bytes.size() - enclosing);
     m_bytes.back() = char(value.type);
-    m_bytes.append(name).append(1, '\0').append(value.bytes).append(1, '\0');
-    qToLittleEndian(qint32(m_bytes.size()), m_bytes.data());
-    ++m_count;
+    m_bytes.append(name).append(1, '\0').append(value.bytes).append(enclosing + 1, '\0');
+    for (size_t level = 0; level < m_levels.size(); ++level) {
+        const size_t end = m_bytes.size() - level; // the level's zero is at end - 1
+        qToLittleEndian(qint32(end - m_levels[level].start), m_bytes.data() + m_levels[level].start);
+    }
+    ++m_levels.back().count;
     return *this;
+}
+
+Builder& Builder::open(std::string_view name, Type type)
+{
+    add(name, {type, Document().bytes()});
+    m_levels.push_back({m_bytes.size() - m_levels.size() - Document().bytes().size()});
+    return *this;
+}
+
+Builder& Builder::close()
+{
+    if (m_levels.size() > 1)
+        m_levels.pop_back();
+    return *this;
+}
+
+size_t Builder::addInt64Later(std::string_view name)
+{
+    addInt64(name, 0);
+    return m_bytes.size() - m_levels.size() - sizeof(qint64);
+}
+
+void Builder::fillInt64(size_t at, qint64 number)
+{
+    qToLittleEndian(number, m_bytes.data() + at);
 }
 
 template <typename Number>

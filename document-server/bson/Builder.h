@@ -3,6 +3,7 @@
 #include "document-server/bson/Document.h"
 
 #include <string>
+#include <vector>
 
 namespace docserver {
 
@@ -13,7 +14,8 @@ void appendLittleEndian(std::string& bytes, Number number)
     qToLittleEndian(number, bytes.data() + bytes.size() - sizeof(Number));
 }
 
-/// Writes a BSON document, which is whole after every step.
+/// Writes a BSON document, which is whole after every step. Documents and arrays inside it may be written in place,
+/// between `open` and `close`, so that what they hold is copied once: the fields added meanwhile go into the innermost.
 class Builder {
 public:
     Builder() : m_bytes(Document().bytes()) {}
@@ -27,11 +29,24 @@ public:
     Builder& addDocument(std::string_view name, const Builder& fields);
     Builder& addArray(std::string_view name, const Builder& elements);
 
+    /// Begins a document or an array (`type`) inside the innermost one, which fields are added to until `close`.
+    Builder& open(std::string_view name, Type type = Type::Document);
+    Builder& close();
+
+    /// Adds a number whose value is known later, and gives where `fillInt64` writes it.
+    size_t addInt64Later(std::string_view name);
+    void fillInt64(size_t at, qint64 number);
+
     /// Adds the next element of what is to be an array.
-    Builder& push(Value value) { return add(std::to_string(m_count), value); }
+    Builder& push(Value value) { return add(std::to_string(m_levels.back().count), value); }
     Builder& push(const Builder& fields) { return push(fields.document().asValue()); }
 
-    qint64 count() const { return m_count; }
+    /// Makes room for `more` bytes, so that adding them moves none of those before.
+    void reserve(size_t more) { m_bytes.reserve(m_bytes.size() + more); }
+
+    /// Of the innermost document.
+    qint64 count() const { return m_levels.back().count; }
+    /// Of the whole.
     size_t size() const { return m_bytes.size(); }
 
     /// Valid until the next change.
@@ -41,8 +56,14 @@ private:
     template <typename Number>
     Builder& addNumber(std::string_view name, Type type, Number number);
 
+    struct Level {
+        size_t start = 0;
+        qint64 count = 0;
+    };
+
     std::string m_bytes;
-    qint64 m_count = 0;
+    /// The outermost document, and those open inside it. Each ends in its own zero, so the whole ends in one each.
+    std::vector<Level> m_levels{Level()};
 };
 
 } // namespace docserver

@@ -1,6 +1,7 @@
 #include "document-server/commands/Cursors.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <span>
 
 namespace docserver {
 
@@ -8,34 +9,70 @@ constexpr auto kIdleLimit = std::chrono::minutes(10);
 constexpr size_t kBatchBytes = 4 * 1024 * 1024;
 /// Enough for a page of thumbnails, few enough that what a full batch leaves unsent is soon read again.
 constexpr size_t kRowsReadTogether = 200;
+/// An array element's type and name, with room to spare.
+constexpr size_t kElementOverhead = 16;
 
-Result<Builder> Cursor::nextBatch(const Collection& collection, size_t most)
+Result<> Cursor::nextBatch(const Collection& collection, size_t most, Builder& reply)
 {
     const bool mayHaveChanged = collection.revision() != revision;
-    Builder batch;
-    while (!isExhausted() && size_t(batch.count()) < most && batch.size() < kBatchBytes) {
+    // The array's own size counts as its bytes, as it would for an array on its own.
+    const size_t start = reply.size() - Document().bytes().size();
+    const qint64 first = reply.count();
+    const auto pushed = [&] { return size_t(reply.count() - first); };
+    const auto isFull = [&] { return reply.size() - start >= kBatchBytes; };
+    const auto take = [&](Document document) {
+        if (!mayHaveChanged || filter.matches(document))
+            projection.pushOnto(reply, document);
+    };
+    // The documents of rows out of order are read into one buffer, and each is copied once more, into the reply.
+    struct Placed {
+        RowId row;
+        size_t at;
+        size_t size;
+    };
+    std::string bodies;
+    std::vector<Placed> placed; // ascending, as they are read
+    while (!isExhausted() && pushed() < most && !isFull()) {
         // The documents of the next rows are read together, in the order of their rows, and go out in the cursor's.
-        const size_t count = std::min({rows.size() - position, most - size_t(batch.count()), kRowsReadTogether});
-        Rows ascending(rows.begin() + qsizetype(position), rows.begin() + qsizetype(position + count));
+        const size_t count = std::min({rows.size() - position, most - pushed(), kRowsReadTogether});
+        const auto next = std::span(rows).subspan(position, count);
+        if (std::ranges::is_sorted(next) && std::ranges::adjacent_find(next) == next.end()) {
+            // Already in the order that they are read in: straight into the reply.
+            const size_t end = position + count;
+            RETURN_IF_FAILED(collection.scan(
+                next,
+                [&](RowId row, Document document) {
+                    while (rows[position] != row) // passing those gone since
+                        ++position;
+                    take(document);
+                    return ++position < end && !isFull();
+                },
+                false));
+            if (!isFull())
+                position = end;
+            continue;
+        }
+        Rows ascending(next.begin(), next.end());
         std::ranges::sort(ascending);
-        std::unordered_map<RowId, std::string> bodies;
+        bodies.clear();
+        placed.clear();
         RETURN_IF_FAILED(collection.scan(
             ascending,
             [&](RowId row, Document document) {
-                bodies.emplace(row, document.bytes());
+                placed.push_back({row, bodies.size(), document.bytes().size()});
+                bodies += document.bytes();
                 return true;
             },
             false));
-        for (const size_t end = position + count; position < end && batch.size() < kBatchBytes; ++position) {
-            const auto body = bodies.find(rows[position]);
-            if (body == bodies.end()) // Gone since.
+        reply.reserve(bodies.size() + placed.size() * kElementOverhead);
+        for (const size_t end = position + count; position < end && !isFull(); ++position) {
+            const auto body = std::ranges::lower_bound(placed, rows[position], {}, &Placed::row);
+            if (body == placed.end() || body->row != rows[position]) // Gone since.
                 continue;
-            const Document document(body->second);
-            if (!mayHaveChanged || filter.matches(document))
-                projection.pushOnto(batch, document);
+            take(Document(std::string_view(bodies).substr(body->at, body->size)));
         }
     }
-    return batch;
+    return {};
 }
 
 qint64 Cursors::keep(Cursor cursor, qint64 id)
@@ -62,6 +99,24 @@ Builder cursorReply(const Namespace& name, const Builder& batch, qint64 id, std:
     Builder reply;
     reply.addDocument("cursor", Builder().addInt64("id", id).addText("ns", name.text()).addArray(field, batch));
     return reply;
+}
+
+} // namespace docserver
+
+namespace docserver {
+
+CursorReply::CursorReply(const Namespace& name, std::string_view field)
+{
+    m_reply.open("cursor");
+    m_id = m_reply.addInt64Later("id");
+    m_reply.addText("ns", name.text()).open(field, Type::Array);
+}
+
+Builder CursorReply::close(qint64 id) &&
+{
+    m_reply.close().close();
+    m_reply.fillInt64(m_id, id);
+    return std::move(m_reply);
 }
 
 } // namespace docserver

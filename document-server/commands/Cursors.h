@@ -20,8 +20,8 @@ struct Cursor {
 
     bool isExhausted() const { return position >= rows.size(); }
 
-    /// An array of the next documents: at most `most`, and about one reply's worth of bytes.
-    Result<Builder> nextBatch(const Collection& collection, size_t most);
+    /// Adds the next documents to the array open in `reply`: at most `most`, and about one reply's worth of bytes.
+    Result<> nextBatch(const Collection& collection, size_t most, Builder& reply);
 };
 
 /// The cursors that clients may come back to, over any connection. Any thread.
@@ -44,5 +44,20 @@ private:
 
 /// The reply that carries a batch. An `id` of 0 says that it is the last.
 Builder cursorReply(const Namespace& name, const Builder& batch, qint64 id = 0, std::string_view field = "firstBatch");
+
+/// The same for a batch that is written into it in place, between `open` and `close`.
+class CursorReply {
+public:
+    CursorReply(const Namespace& name, std::string_view field);
+
+    /// The array that the batch's documents go onto.
+    Builder& batch() { return m_reply; }
+    /// Ends the batch.
+    Builder close(qint64 id) &&;
+
+private:
+    Builder m_reply;
+    size_t m_id = 0;
+};
 
 } // namespace docserver

@@ -127,20 +127,18 @@ Result<Builder> find(Context& context, const Request& request)
     RETURN_IF_FAILED(window);
     RETURN_IF_FAILED(batchSize);
 
-    Result<Builder> batch = Builder();
     const Namespace name = cursor->name;
+    CursorReply reply(name, "firstBatch");
     RETURN_IF_FAILED(context.read(name, [&](const Collection& collection) -> Result<> {
         auto rows = leadingRows(context, collection, request, cursor->filter, window->end());
         RETURN_IF_FAILED(rows);
         cursor->rows = std::move(*rows);
         cursor->position = window->skip;
         cursor->revision = collection.revision();
-        batch = cursor->nextBatch(collection, *batchSize);
-        return {};
+        return cursor->nextBatch(collection, *batchSize, reply.batch());
     }));
-    RETURN_IF_FAILED(batch);
     const bool isLast = cursor->isExhausted() || request.body["singleBatch"].isTrue();
-    return cursorReply(name, *batch, isLast ? 0 : context.cursors.keep(std::move(*cursor)));
+    return std::move(reply).close(isLast ? 0 : context.cursors.keep(std::move(*cursor)));
 }
 
 Result<Builder> getMore(Context& context, const Request& request)
@@ -152,15 +150,12 @@ Result<Builder> getMore(Context& context, const Request& request)
     if (!cursor)
         return failure(Code::CursorNotFound, "Cursor not found", std::to_string(id));
 
-    Result<Builder> batch = Builder();
     const Namespace name = cursor->name;
+    CursorReply reply(name, "nextBatch");
     RETURN_IF_FAILED(context.read(name, [&](const Collection& collection) {
-        batch = cursor->nextBatch(collection, *batchSize == 0 ? kUnlimited : *batchSize);
-        return Result<>();
+        return cursor->nextBatch(collection, *batchSize == 0 ? kUnlimited : *batchSize, reply.batch());
     }));
-    RETURN_IF_FAILED(batch);
-    return cursorReply(name, *batch, cursor->isExhausted() ? 0 : context.cursors.keep(std::move(*cursor), id),
-                       "nextBatch");
+    return std::move(reply).close(cursor->isExhausted() ? 0 : context.cursors.keep(std::move(*cursor), id));
 }
 
 Result<Builder> killCursors(Context& context, const Request& request)

@@ -2,7 +2,11 @@
 
 #include "document-server/commands/Commands.h"
 
+#include <array>
+#include <span>
+
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 namespace docserver {
 namespace {
@@ -134,22 +138,48 @@ std::optional<Request> parseQuery(std::string_view rest)
                    wrapped.exists() ? wrapped.document() : *query};
 }
 
+/// Sends the whole of each part, as one message, without copying them together.
+bool sendAll(const FileDescriptor& socket, std::string_view head, std::string_view body)
+{
+    std::array<iovec, 2> parts{iovec{const_cast<char*>(head.data()), head.size()},
+                               iovec{const_cast<char*>(body.data()), body.size()}};
+    std::span<iovec> left(parts);
+    while (!left.empty()) {
+        msghdr message{};
+        message.msg_iov = left.data();
+        message.msg_iovlen = left.size();
+        ssize_t sent = ::sendmsg(socket.get(), &message, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        while (!left.empty() && size_t(sent) >= left.front().iov_len) {
+            sent -= ssize_t(left.front().iov_len);
+            left = left.subspan(1);
+        }
+        if (!left.empty()) {
+            left.front().iov_base = static_cast<char*>(left.front().iov_base) + sent;
+            left.front().iov_len -= size_t(sent);
+        }
+    }
+    return true;
+}
+
 bool sendReply(const FileDescriptor& socket, const Incoming& message, Document reply)
 {
     const bool isOldForm = message.opCode == OpCode::Query;
-    std::string bytes;
+    std::string head;
     // The length, filled in below; our own ID, which nobody answers; theirs; the operation; no flags.
     for (const qint32 word : {0, 0, message.id, qint32(isOldForm ? OpCode::Reply : OpCode::Message), 0})
-        appendLittleEndian(bytes, word);
+        appendLittleEndian(head, word);
     if (isOldForm) {
         for (const qint32 word : {0, 0, 0, 1}) // No cursor (two words), starting from 0, one document.
-            appendLittleEndian(bytes, word);
+            appendLittleEndian(head, word);
     } else {
-        bytes += char(Section::Body);
+        head += char(Section::Body);
     }
-    bytes += reply.bytes();
-    qToLittleEndian(qint32(bytes.size()), bytes.data());
-    return socket.writeAll(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    qToLittleEndian(qint32(head.size() + reply.bytes().size()), head.data());
+    return sendAll(socket, head, reply.bytes());
 }
 
 } // namespace

@@ -109,3 +109,49 @@ TEST_F(DocumentServer, ReadsBackDocumentsThatDifferFromTheOnesBefore)
         EXPECT_EQ(*found, wanted);
     }
 }
+
+TEST_F(DocumentServer, PagesOfManyBatchesComeWholeInTheirOrderWhileTheyChange)
+{
+    // Documents of a megabyte, so that a batch ends at its size long before its count.
+    constexpr int kCount = 12;
+    QList<QVariantMap> documents;
+    for (int number = 0; number < kCount; ++number)
+        documents << QVariantMap{{"_id", number}, {"n", (number * 5) % kCount}, {"pad", QString(1'000'000, 'p')}};
+    ASSERT_OK(assets.insertMany(documents));
+    const QList<int> byRow{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const QList<int> byN{7, 2, 9, 4, 11, 6, 1, 8, 3, 10, 5, 0}; // n descending: the rows out of their order
+
+    for (const auto& [sort, order] : {std::pair{std::optional<mongo::SortKey>(), byRow},
+                                      std::pair{std::optional(mongo::SortKey{"n", mongo::Order::Descending}), byN}}) {
+        SCOPED_TRACE(sort ? "by n" : "in the order of the rows");
+        auto cursor = assets.findJson({{"keep", QVariantMap{{"$ne", false}}}}, {.sort = sort}, 100);
+        ASSERT_OK(cursor);
+        QByteArray json = "[";
+        ASSERT_OK(cursor->appendTo(json, 1)); // the first batch is in hand
+        // Of those still to be sent: one is gone, one no longer matches, one is changed.
+        const int gone = order[7];
+        const int leaving = order[9];
+        const int changed = order[10];
+        ASSERT_OK(assets.remove(mongo::Filter{{"_id", gone}}));
+        ASSERT_OK(assets.updateOne(mongo::Filter{{"_id", leaving}}, {{"keep", false}}));
+        ASSERT_OK(assets.updateOne(mongo::Filter{{"_id", changed}}, {{"pad", "short"}}));
+        while (*cursor->appendTo(json, 1 << 20)) {
+        }
+        json += ']';
+
+        QList<int> ids;
+        QList<int> expected;
+        for (const QVariant& document : QJsonDocument::fromJson(json).toVariant().toList()) {
+            ids << document.toMap()["_id"].toInt();
+            if (document.toMap()["_id"].toInt() == changed)
+                EXPECT_EQ(document.toMap()["pad"], "short");
+        }
+        for (const int id : order) {
+            if (id != gone && id != leaving)
+                expected << id;
+        }
+        EXPECT_EQ(ids, expected);
+        ASSERT_OK(assets.updateOne(mongo::Filter{{"_id", leaving}}, {{"keep", true}}));
+        ASSERT_OK(assets.insert(documents[gone]));
+    }
+}
