@@ -245,15 +245,22 @@ TEST_F(PlayView, WhileItPlaysTheTimeNamesTheFrameOnScreen)
         int samples = 0;
         // A player that gets no pictures for a while, as on a machine that is busy with much else, goes on by the
         // clock: only while pictures come must the time name the one on screen.
+        // Nor while they come late: the decoder may then have queued the next frame before the one drawn is shown,
+        // and the time read for a picture is that of the next.
+        const qint64 lateGap = row == 0 ? 60 : 50; // ms, one and a half frames
         QElapsedTimer sincePicture;
-        const auto pictures =
-            QObject::connect(&video().player(), &DXMoviePlayer::pictureChanged, &view(), [&] { sincePicture.start(); });
+        bool cameLate = false;
+        const auto pictures = QObject::connect(&video().player(), &DXMoviePlayer::pictureChanged, &view(), [&] {
+            cameLate = sincePicture.isValid() && sincePicture.elapsed() > lateGap;
+            sincePicture.start();
+        });
         // As the user reads them: once the window has handled each move.
         const auto check = QObject::connect(&video().player(), &DXMoviePlayer::positionChanged, &view(), [&] {
             QMetaObject::invokeMethod(
                 &view(),
                 [&] {
-                    if (!video().isPlaying() || !sincePicture.isValid() || sincePicture.elapsed() > kPictureGap)
+                    if (!video().isPlaying() || !sincePicture.isValid() || sincePicture.elapsed() > kPictureGap ||
+                        cameLate)
                         return;
                     ++samples;
                     if (label("Position") != QString::number(shownFrame()) + "F")

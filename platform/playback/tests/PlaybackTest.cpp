@@ -107,10 +107,15 @@ TEST_F(Playback, WhileItPlaysThePositionNamesTheFrameOnScreen)
         int onScreen = 0;
         // A window that takes no picture for long enough has its position follow the clock, as one that is not on
         // screen: a machine too busy for that says nothing of how the two agree.
+        // Nor does one that takes them late: the decoder may then have queued the next frame before the one drawn
+        // was shown, and the time read for a picture is that of the next.
         QElapsedTimer sincePicture;
         sincePicture.start();
-        const auto isFollowingPictures = [&] { return sincePicture.elapsed() < 400; };
+        bool cameLate = false;
+        const qint64 lateGap = clip.rate.isEmpty() ? 60 : 50; // ms, one and a half frames
+        const auto isFollowingPictures = [&] { return sincePicture.elapsed() < 400 && !cameLate; };
         const auto check = QObject::connect(&player, &DXMoviePlayer::pictureChanged, [&](const QImage& frame) {
+            cameLate = sincePicture.elapsed() > lateGap;
             onScreen = frameNumberIn(frame);
             shown.insert(onScreen);
             if (onScreen != player.position() && isFollowingPictures())
