@@ -34,11 +34,11 @@ public:
         // A key goes to the widget that it was meant for, or where the focus is now when that one has gone from view.
         // They are posted, so that none of them runs inside the code that ended the fade.
         std::vector<Held> keys;
-        for (Held& held : std::exchange(m_keys, {}))
-            (held.window == window ? keys : m_keys).push_back(std::move(held));
+        for (Held& held : std::exchange(m_keys, {})) {
+            if (held.window) // else its window has gone
+                (held.window == window ? keys : m_keys).push_back(std::move(held));
+        }
         for (Held& held : keys) {
-            if (!held.window)
-                continue;
             QWidget* receiver = held.receiver;
             if (!receiver || !receiver->isVisible() || !receiver->isEnabled())
                 receiver = held.window->focusWidget() ? held.window->focusWidget() : held.window.data();
@@ -133,12 +133,12 @@ public:
             InputHold::shared().hold(m_window);
         }
         ++g_running;
-        auto* animation = new QPropertyAnimation(effect, "opacity", this);
-        animation->setStartValue(from);
-        animation->setEndValue(to);
-        animation->setDuration(int(seconds * 1000));
-        connect(animation, &QPropertyAnimation::finished, this, &Fade::finish);
-        animation->start();
+        m_animation = new QPropertyAnimation(effect, "opacity", this);
+        m_animation->setStartValue(from);
+        m_animation->setEndValue(to);
+        m_animation->setDuration(int(seconds * 1000));
+        connect(m_animation, &QPropertyAnimation::finished, this, &Fade::finish);
+        m_animation->start();
     }
 
     ~Fade() override { end(); }
@@ -156,6 +156,8 @@ public:
     void cancel()
     {
         m_isRunning = false;
+        m_animation->disconnect(this);
+        m_animation->stop();
         m_then = {};
         end();
         deleteLater();
@@ -166,7 +168,8 @@ private:
 
     void finish()
     {
-        m_isRunning = false;
+        if (!std::exchange(m_isRunning, false))
+            return;
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_view->graphicsEffect());
         // Drawn through an effect, a view loses its subpixel text and costs an extra pass: an opaque one goes without.
         if (effect && effect->opacity() >= 1)
@@ -191,6 +194,7 @@ private:
     }
 
     QWidget* const m_view;
+    QPropertyAnimation* m_animation;
     std::function<void()> m_then;
     const QWidget* m_window = nullptr;
     bool m_isRunning = true;

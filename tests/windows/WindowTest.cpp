@@ -1,6 +1,7 @@
 #include "tests/windows/WindowTest.h"
 
 #include "controls/DXSlatePopover.h"
+#include "controls/DXViewAnimation.h"
 #include "controls/Look.h"
 
 #include <QTest>
@@ -106,6 +107,8 @@ void grabTo(QWidget* widget, const QString& name)
 
 void savePicture(QWidget* widget, const QString& name)
 {
+    // A panel that changes its content fades: the picture is of where it ends.
+    EXPECT_TRUE(waitUntil([] { return !DXViewAnimation::isAnimating(); })) << "A fade did not end";
     grabTo(widget, name);
     // TROVANE_SCREENS=minimum also saves each resizable window at the smallest size it allows.
     // Popups and popovers take the size of their content, and a resize closes popovers. Sheets that the user may
@@ -146,6 +149,8 @@ void click(const QWidget* root, const QString& name)
 
 void fill(const QWidget* root, const QString& name, const QString& text)
 {
+    // Keys typed during a fade wait for its end, and would come after the text that this sends.
+    EXPECT_TRUE(waitUntil([] { return !DXViewAnimation::isAnimating(); })) << "A fade did not end";
     auto* field = findControl<QLineEdit>(root, name);
     ASSERT_TRUE(field && field->isEnabled()) << "No field to fill: " << qPrintable(name);
     field->setFocus();

@@ -59,7 +59,7 @@ protected:
 /// Shows a window, active, at the size given or its own.
 void showWindow(QWidget* window, const QSize& size = {});
 
-/// Saves the widget as "build/screens/<name>.png", or "<name>@2x.png" at a device pixel ratio of 2.
+/// Saves the widget as "build/screens/<name>.png", or "<name>@2x.png" at a device pixel ratio of 2, once no fade runs.
 void savePicture(QWidget* widget, const QString& name);
 
 /// Whether the widget goes by this name: as its object name, accessible name, text, placeholder or tool tip.
