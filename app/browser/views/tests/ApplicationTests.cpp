@@ -263,6 +263,8 @@ TEST_F(Browsing, ThumbnailsLoadAndAMissingMasterShowsAsOffline)
         return count;
     };
     EXPECT_TRUE(waitUntil([&] { return undrawn() == 0; }));
+    // Its notice of that drawing may still be on its way, and would come after the thumbnails are forgotten below.
+    support::settle();
 
     // Loaded again, the grid tells when the last of them has been drawn.
     QList<int> undrawnWhenTold;
