@@ -254,10 +254,11 @@ TEST_F(PlayView, WhileItPlaysTheTimeNamesTheFrameOnScreen)
             cameLate = sincePicture.isValid() && sincePicture.elapsed() > lateGap;
             sincePicture.start();
         });
-        // As the user reads them: once the window has handled each move.
-        const auto check = QObject::connect(&video().player(), &DXMoviePlayer::positionChanged, &view(), [&] {
+        // As the user reads them: once the window has handled each move. What is still queued goes with the guard.
+        QObject guard;
+        const auto check = QObject::connect(&video().player(), &DXMoviePlayer::positionChanged, &guard, [&] {
             QMetaObject::invokeMethod(
-                &view(),
+                &guard,
                 [&] {
                     if (!video().isPlaying() || !sincePicture.isValid() || sincePicture.elapsed() > kPictureGap ||
                         cameLate)

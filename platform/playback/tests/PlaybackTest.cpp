@@ -126,9 +126,11 @@ TEST_F(Playback, WhileItPlaysThePositionNamesTheFrameOnScreen)
         });
         // The time label is drawn from the position once the window has handled what came: it may never name a
         // frame that is not on screen by then.
-        const auto follow = QObject::connect(&player, &DXMoviePlayer::positionChanged, &player, [&] {
+        // What is still queued goes with the guard.
+        QObject guard;
+        const auto follow = QObject::connect(&player, &DXMoviePlayer::positionChanged, &guard, [&] {
             QMetaObject::invokeMethod(
-                &player,
+                &guard,
                 [&] {
                     if (player.rate() != 0 && onScreen != player.position() && isFollowingPictures())
                         wrong.emplace_back(onScreen, player.position());
