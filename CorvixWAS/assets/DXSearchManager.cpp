@@ -194,7 +194,9 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
     Result<mongo::JsonCursor> cursor = collection.findJson(request->filter, request->options, kBatchSize);
     if (!cursor)
         return failureOf(cursor.error());
-    QByteArray first = "[";
+    QByteArray first;
+    first.reserve(kPieceBytes + kPieceBytes / 4);
+    first += '[';
     const Result<bool> more = cursor->appendTo(first, kPieceBytes);
     if (!more)
         return failureOf(more.error());

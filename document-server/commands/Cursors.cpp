@@ -9,8 +9,6 @@ constexpr auto kIdleLimit = std::chrono::minutes(10);
 constexpr size_t kBatchBytes = 4 * 1024 * 1024;
 /// Enough for a page of thumbnails, few enough that what a full batch leaves unsent is soon read again.
 constexpr size_t kRowsReadTogether = 200;
-/// An array element's type and name, with room to spare.
-constexpr size_t kElementOverhead = 16;
 
 Result<> Cursor::nextBatch(const Collection& collection, size_t most, Builder& reply)
 {
@@ -20,57 +18,28 @@ Result<> Cursor::nextBatch(const Collection& collection, size_t most, Builder& r
     const qint64 first = reply.count();
     const auto pushed = [&] { return size_t(reply.count() - first); };
     const auto isFull = [&] { return reply.size() - start >= kBatchBytes; };
-    const auto take = [&](Document document) {
-        if (!mayHaveChanged || filter.matches(document))
-            projection.pushOnto(reply, document);
-    };
-    // The documents of rows out of order are read into one buffer, and each is copied once more, into the reply.
-    struct Placed {
-        RowId row;
-        size_t at;
-        size_t size;
-    };
-    std::string bodies;
-    std::vector<Placed> placed; // ascending, as they are read
     while (!isExhausted() && pushed() < most && !isFull()) {
-        // The documents of the next rows are read together, in the order of their rows, and go out in the cursor's.
+        // The documents of the next rows are read together, and each is copied once, into the reply.
         const size_t count = std::min({rows.size() - position, most - pushed(), kRowsReadTogether});
+        const size_t end = position + count;
         const auto next = std::span(rows).subspan(position, count);
-        if (std::ranges::is_sorted(next) && std::ranges::adjacent_find(next) == next.end()) {
-            // Already in the order that they are read in: straight into the reply.
-            const size_t end = position + count;
-            RETURN_IF_FAILED(collection.scan(
-                next,
-                [&](RowId row, Document document) {
-                    while (rows[position] != row) // passing those gone since
-                        ++position;
-                    take(document);
-                    return ++position < end && !isFull();
-                },
-                false));
-            if (!isFull())
-                position = end;
-            continue;
-        }
-        Rows ascending(next.begin(), next.end());
-        std::ranges::sort(ascending);
-        bodies.clear();
-        placed.clear();
-        RETURN_IF_FAILED(collection.scan(
-            ascending,
-            [&](RowId row, Document document) {
-                placed.push_back({row, bodies.size(), document.bytes().size()});
-                bodies += document.bytes();
-                return true;
-            },
-            false));
-        reply.reserve(bodies.size() + placed.size() * kElementOverhead);
-        for (const size_t end = position + count; position < end && !isFull(); ++position) {
-            const auto body = std::ranges::lower_bound(placed, rows[position], {}, &Placed::row);
-            if (body == placed.end() || body->row != rows[position]) // Gone since.
-                continue;
-            take(Document(std::string_view(bodies).substr(body->at, body->size)));
-        }
+        const auto take = [&](RowId row, Document document) {
+            while (rows[position] != row) // passing those gone since
+                ++position;
+            if (!mayHaveChanged || filter.matches(document)) {
+                const size_t before = reply.size();
+                projection.pushOnto(reply, document);
+                // Room for the rest, guessed from the first, so that the reply is seldom moved as it grows.
+                if (pushed() == 1)
+                    reply.reserve(std::min(kBatchBytes, (reply.size() - before) * (end - position - 1)));
+            }
+            return ++position < end && !isFull();
+        };
+        // Rows in their own order are stepped through where they lie close together; others are sought one by one.
+        const bool isAscending = std::ranges::adjacent_find(next, std::greater_equal()) == next.end();
+        RETURN_IF_FAILED(isAscending ? collection.scan(next, take, false) : collection.scanInOrder(next, take));
+        if (!isFull())
+            position = end;
     }
     return {};
 }

@@ -409,20 +409,28 @@ Result<> Collection::visitRows(const QString& sql, const QVariantList& parameter
     return m_database->forEachRow(sql, parameters, [&](const sqlite::Row& row) { return visit(row.integer(0)); });
 }
 
+namespace {
+
+bool isDamaged(std::string_view body)
+{
+    return body.size() <= sizeof(quint32) || readLittleEndian<quint32>(body) != body.size() || body.back() != '\0';
+}
+
+} // namespace
+
 Result<> Collection::visitDocuments(const QString& condition, const QVariantList& parameters,
                                     const DocumentVisitor& visit) const
 {
     if (!exists())
         return {};
-    bool isDamaged = false;
+    bool damaged = false;
     RETURN_IF_FAILED(
         m_database->forEachRow("SELECT id, body FROM " + m_table + condition, parameters, [&](const sqlite::Row& row) {
             const std::string_view body = bytesAt(row, 1);
-            isDamaged =
-                body.size() <= sizeof(quint32) || readLittleEndian<quint32>(body) != body.size() || body.back() != '\0';
-            return !isDamaged && visit(row.integer(0), Document(body));
+            damaged = isDamaged(body);
+            return !damaged && visit(row.integer(0), Document(body));
         }));
-    return isDamaged ? failure(Code::InternalError, "A stored document is damaged") : Result<>();
+    return damaged ? failure(Code::InternalError, "A stored document is damaged") : Result<>();
 }
 
 Result<> Collection::scan(const DocumentVisitor& visit) const
@@ -434,11 +442,17 @@ Result<> Collection::scan(std::span<const RowId> rows, const DocumentVisitor& vi
 {
     if (!m_kept || rows.size() > kMostKeptRows || (!keeps && m_kept->bodies.empty()))
         return scanStored(rows, visit);
+    return scanKept(rows, visit, keeps);
+}
+
+Result<> Collection::scanKept(std::span<const RowId> rows, const DocumentVisitor& visit, bool keeps) const
+{
     Rows missing;
     for (const RowId row : rows) {
         if (!m_kept->bodies.contains(row))
             missing.push_back(row);
     }
+    std::ranges::sort(missing);
     // Read whole before any is visited, and kept where there is room.
     std::unordered_map<RowId, std::string> unkept;
     RETURN_IF_FAILED(scanStored(missing, [&](RowId row, Document document) {
@@ -459,6 +473,37 @@ Result<> Collection::scan(std::span<const RowId> rows, const DocumentVisitor& vi
             break;
     }
     return {};
+}
+
+Result<> Collection::scanInOrder(std::span<const RowId> rows, const DocumentVisitor& visit) const
+{
+    if (m_kept && !m_kept->bodies.empty() && rows.size() <= kMostKeptRows)
+        return scanKept(rows, visit, false);
+    if (!exists() || rows.empty())
+        return {};
+    QByteArray list = "[";
+    for (const RowId row : rows)
+        list.append(QByteArray::number(row)).append(',');
+    list.back() = ']';
+    // The list is the outer loop (CROSS JOIN keeps it there), so the documents come in its order, each sought by its
+    // row. That order is checked as they come, never assumed.
+    size_t next = 0;
+    bool damaged = false;
+    bool outOfOrder = false;
+    RETURN_IF_FAILED(m_database->forEachRow("SELECT stored.id, stored.body FROM json_each(?) AS listed CROSS JOIN " +
+                                                m_table + " AS stored ON stored.id = listed.value",
+                                            {QString::fromLatin1(list)}, [&](const sqlite::Row& row) {
+                                                const RowId id = row.integer(0);
+                                                while (next < rows.size() && rows[next] != id)
+                                                    ++next;
+                                                outOfOrder = next == rows.size();
+                                                const std::string_view body = bytesAt(row, 1);
+                                                damaged = isDamaged(body);
+                                                return !outOfOrder && !damaged && (++next, visit(id, Document(body)));
+                                            }));
+    if (outOfOrder)
+        return failure(Code::InternalError, "The documents of a page came out of its order");
+    return damaged ? failure(Code::InternalError, "A stored document is damaged") : Result<>();
 }
 
 Result<> Collection::scanStored(std::span<const RowId> rows, const DocumentVisitor& visit) const

@@ -85,6 +85,9 @@ public:
     Result<> scan(const DocumentVisitor& visit) const;
     /// `keeps` false: documents not kept yet are read, and not kept, as a batch that reads them only once does.
     Result<> scan(std::span<const RowId> rows, const DocumentVisitor& visit, bool keeps = true) const;
+    /// Visits the documents of rows in any order, in that order, as a batch of a page sorted otherwise needs them.
+    /// Documents not kept yet are read, and not kept.
+    Result<> scanInOrder(std::span<const RowId> rows, const DocumentVisitor& visit) const;
     Result<> scanAfter(RowId row, const DocumentVisitor& visit) const;
 
     /// Visits the document of a row, unless it is gone.
@@ -165,6 +168,8 @@ private:
     Result<> visitDocuments(const QString& condition, const QVariantList& parameters,
                             const DocumentVisitor& visit) const;
     Result<> scanStored(std::span<const RowId> rows, const DocumentVisitor& visit) const;
+    /// The kept documents of the rows, and those of the others read, visited in the order of `rows`.
+    Result<> scanKept(std::span<const RowId> rows, const DocumentVisitor& visit, bool keeps) const;
 
     /// The documents that a read has kept, by row.
     struct Kept {

@@ -338,7 +338,22 @@ private:
     /// after what was read, as it would have had it been sent as it came; any other gives 500.
     static ServerResponse gathered(ServerResponse response, qsizetype most, bool canBreakOff)
     {
-        while (response.body.size() < most) {
+        // The pieces are joined once, when all are in, so that a page is copied once and not again with each piece.
+        QList<QByteArray> pieces;
+        qsizetype size = response.body.size();
+        if (size > 0)
+            pieces << std::exchange(response.body, {});
+        const auto joined = [&] {
+            if (pieces.size() == 1) {
+                response.body = pieces.front();
+            } else {
+                response.body.reserve(size);
+                for (const QByteArray& piece : pieces)
+                    response.body += piece;
+            }
+            return std::move(response);
+        };
+        while (size < most) {
             Result<QByteArray> piece = response.stream();
             if (!piece && !canBreakOff) {
                 logLine("A reply broke off before its end:%@", piece.error());
@@ -346,15 +361,16 @@ private:
             }
             if (!piece) {
                 response.stream = [failure = std::move(piece)] { return failure; };
-                return response;
+                return joined();
             }
             if (piece->isEmpty()) {
                 response.stream = {};
-                return response;
+                return joined();
             }
-            response.body += *piece;
+            size += piece->size();
+            pieces << std::move(*piece);
         }
-        return response;
+        return joined();
     }
 
     const Server::Options& m_options;

@@ -118,14 +118,21 @@ http::ServerResponse plainResponse(const ResponseEnvelope& envelope)
     head.chop(1);
     head += (head.size() > 1 ? ",\"" : "\"") + kDXResponseKeyItems.toUtf8() + "\":";
     return http::ServerResponse::withStream(
-        [head = std::move(head), items = envelope.itemsStream(), after = envelope.afterItems(),
+        [head = std::move(head), items = envelope.itemsStream(), after = envelope.afterItems(), pending = QByteArray(),
          isAtEnd = false]() mutable -> Result<QByteArray> {
+            if (!pending.isEmpty())
+                return std::exchange(pending, {});
             if (isAtEnd)
                 return QByteArray();
             Result<QByteArray> next = items();
             RETURN_IF_FAILED(next);
+            // The head on its own, so that the first items, a whole page as often as not, are not copied behind it.
+            if (!head.isEmpty() && !next->isEmpty()) {
+                pending = std::move(*next);
+                return std::exchange(head, {});
+            }
             if (!head.isEmpty())
-                return std::exchange(head, {}) + *next;
+                return std::exchange(head, {});
             if (!next->isEmpty())
                 return next;
             isAtEnd = true;
