@@ -48,6 +48,30 @@ QString FileCheck::scanWithFile(const FileRecord& found, const client::LiveFolde
                                 client::MediaAhead* ahead)
 {
     const std::scoped_lock lock(scanFileLock);
+    return check(found, parentFolder, ahead);
+}
+
+void FileCheck::scanNewFiles(const QList<FileRecord>& found, const client::LiveFolderPtr& parentFolder,
+                             client::MediaAhead* ahead, const CancelToken& cancel)
+{
+    const std::scoped_lock lock(scanFileLock);
+    const auto records = m_store.loadCacheWithLiveFolderPath(m_place);
+    if (!records)
+        return;
+    QList<FileRecord> ready;
+    for (const FileRecord& file : found) {
+        // Another scan may have catalogued it meanwhile.
+        if (records->searchFileWithPath(file.path))
+            check(file, parentFolder, nullptr);
+        else if (isReady(file))
+            ready.append(file);
+    }
+    if (!ready.isEmpty())
+        importFiles(ready, parentFolder, ahead, cancel);
+}
+
+QString FileCheck::check(const FileRecord& found, const client::LiveFolderPtr& parentFolder, client::MediaAhead* ahead)
+{
     std::optional<FileRecord> known;
     if (const auto records = m_store.loadCacheWithLiveFolderPath(m_place))
         known = records->searchFileWithPath(found.path);
@@ -79,15 +103,20 @@ bool FileCheck::isReady(const FileRecord& found)
     return !DXDRMChecker::isDRMContent(found.path);
 }
 
+const QVariantMap& FileCheck::volumeMetaData()
+{
+    if (!m_volumeMetaData)
+        m_volumeMetaData = livefolders::volumeMetaData(m_place.liveFolderPath);
+    return *m_volumeMetaData;
+}
+
 QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& parentFolder, client::MediaAhead* ahead)
 {
     logLine("LIVEFOLDER:NEW FILE = %@", found.path);
-    if (!m_volumeMetaData)
-        m_volumeMetaData = volumeMetaData(m_place.liveFolderPath);
     const Result<client::AssetPtr> asset =
         client::LiveFolderImport(parentFolder)
-            .importWithPath(found.path, metaDataWithPath(found.path, *m_volumeMetaData),
-                            annotationsWithPath(found.path), ahead);
+            .importWithPath(found.path, metaDataWithPath(found.path, volumeMetaData()), annotationsWithPath(found.path),
+                            ahead);
     if (!asset) {
         logLine("Can't import livefolder file - %@(%@)", asset.error(), found.path);
         return {};
@@ -95,13 +124,47 @@ QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& par
     found.assetID = (*asset)->id();
     if ((*asset)->metaValue(client::importrecord::kMediaUnreadable).toBool())
         logLine("LIVEFOLDER:UNREADABLE MEDIA = %@", found.path);
-    if (m_store.storeFiles(m_place, {found}))
-        return found.assetID;
+    return remember({{found, *asset}}) ? found.assetID : QString();
+}
 
-    // Without its record the file would be imported once more by every scan.
-    logLine("Can't add file to SQLITE. - %@", found.path);
-    std::ignore = client::AssetDeletion(m_library).deleteAsset(*asset, false);
-    return {};
+void FileCheck::importFiles(const QList<FileRecord>& found, const client::LiveFolderPtr& parentFolder,
+                            client::MediaAhead* ahead, const CancelToken& cancel)
+{
+    QList<client::LiveFile> files;
+    for (const FileRecord& file : found) {
+        logLine("LIVEFOLDER:NEW FILE = %@", file.path);
+        files.append({file.path, metaDataWithPath(file.path, volumeMetaData()), annotationsWithPath(file.path)});
+    }
+    QList<std::pair<FileRecord, client::AssetPtr>> imported; // and not yet remembered
+    const auto ended = [&](qsizetype index, const Result<client::AssetPtr>& asset) {
+        if (!asset) {
+            logLine("Can't import livefolder file - %@(%@)", asset.error(), found[index].path);
+            return;
+        }
+        FileRecord record = found[index];
+        record.assetID = (*asset)->id();
+        if ((*asset)->metaValue(client::importrecord::kMediaUnreadable).toBool())
+            logLine("LIVEFOLDER:UNREADABLE MEDIA = %@", record.path);
+        imported.append({record, *asset});
+    };
+    client::LiveFolderImport(parentFolder).importWithPaths(files, ahead, cancel, ended, [&] {
+        remember(imported);
+        imported.clear();
+    });
+}
+
+bool FileCheck::remember(const QList<std::pair<FileRecord, client::AssetPtr>>& imported)
+{
+    QList<FileRecord> records;
+    for (const auto& [record, asset] : imported)
+        records.append(record);
+    if (records.isEmpty() || m_store.storeFiles(m_place, records))
+        return true;
+    for (const auto& [record, asset] : imported) {
+        logLine("Can't add file to SQLITE. - %@", record.path);
+        std::ignore = client::AssetDeletion(m_library).deleteAsset(asset, false);
+    }
+    return false;
 }
 
 QString FileCheck::refreshFile(const FileRecord& known, FileRecord found, const client::LiveFolderPtr& parentFolder)

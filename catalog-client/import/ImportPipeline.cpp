@@ -23,6 +23,8 @@
 #include "service-links/request/Vocabulary.h"
 #include "service-links/thumbnails/Thumbnails.h"
 
+#include <future>
+
 namespace client {
 namespace {
 
@@ -91,15 +93,30 @@ struct ImportPipeline::Step {
     std::optional<PendingCopy> copy;
 };
 
-void ImportPipeline::run(const ImportBatch& batch)
+/// The request that stores the records of some items, on its way, and the thread that it takes.
+struct ImportPipeline::Storing {
+    dispatch::Queue thread{1};
+    std::vector<std::unique_ptr<Step>> steps;
+    std::future<std::vector<Result<>>> created;
+    std::function<void()> ended; ///< The batch's handler, told after each request's items have ended.
+
+    bool isBusy() const { return created.valid(); }
+    bool isDone() const { return isBusy() && created.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+};
+
+ImportPipeline::~ImportPipeline() = default;
+
+void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
 {
     // Each item reads its own file where it can't be known beforehand: a copy stored to a folder, a clip's folder.
-    if (m_target.library->isLocal() && !m_options.storesToFolder() && m_folders.dated && batch.items.size() > 1)
+    if (!ahead && m_target.library->isLocal() && !m_options.storesToFolder() && m_folders.dated &&
+        batch.items.size() > 1)
         m_ownAhead = std::make_unique<MediaAhead>(m_folders.dated->thumbnailFolder);
-    m_ahead = m_ownAhead.get();
+    m_ahead = ahead ? ahead : m_ownAhead.get();
     m_readAheadEnd = 0;
     m_storedRecords = 0;
     const auto stopReading = qScopeGuard([&] {
+        m_storing.reset();
         m_ahead = nullptr;
         m_ownAhead.reset();
     });
@@ -114,7 +131,16 @@ void ImportPipeline::run(const ImportBatch& batch)
     };
     // Items that read ahead are stored together, while the catalog's writes cost far more each than in a batch.
     const bool batchesRecords = m_ahead && m_target.library->isLocal();
-    std::vector<std::unique_ptr<Step>> pending; // ready, and whose records are still to be stored
+    if (batchesRecords) {
+        m_storing = std::make_unique<Storing>();
+        m_storing->ended = batch.storedHandler;
+    }
+    std::vector<std::unique_ptr<Step>> pending; // ready, and whose records are still to be sent
+    const auto storeAll = [&] {
+        endStored();
+        sendRecords(pending);
+        endStored();
+    };
     for (qsizetype index = 0; index < batch.items.size() && !batch.cancel.isCancelled(); ++index) {
         if (batch.items[index].path.isEmpty())
             break;
@@ -127,18 +153,25 @@ void ImportPipeline::run(const ImportBatch& batch)
             continue;
         }
         if (!overlaps) {
-            step->holding = !pending.empty();
+            step->holding = !pending.empty() || m_storing->isBusy();
             if (const Result<> prepared = importFile(job, false); !prepared) {
-                storeRecords(pending);
+                storeAll();
                 step->release();
                 end(*step, prepared);
                 continue;
             }
             pending.push_back(std::move(step));
+            if (m_storing->isDone())
+                endStored();
+            // A request goes while the next file is still being read, or once enough wait; while one is on its way
+            // the items gather, up to a full request.
             const bool nextIsRead = index + 1 < batch.items.size() && m_ahead->isRead(batch.items[index + 1].path);
-            if (!nextIsRead ||
-                qsizetype(pending.size()) >= std::clamp(m_storedRecords, qsizetype(1), kMostRecordsPerRequest))
-                storeRecords(pending);
+            const bool isDue = !nextIsRead || qsizetype(pending.size()) >=
+                                                  std::clamp(m_storedRecords, qsizetype(1), kMostRecordsPerRequest);
+            if (qsizetype(pending.size()) >= kMostRecordsPerRequest)
+                endStored();
+            if (isDue && !m_storing->isBusy())
+                sendRecords(pending);
             continue;
         }
         step->holding = true;
@@ -156,30 +189,49 @@ void ImportPipeline::run(const ImportBatch& batch)
         else
             end(*step, begun ? Result<>(Error::cancelled()) : begun);
     }
-    storeRecords(pending);
+    if (m_storing)
+        storeAll();
     endCopied();
+    if (batch.storedHandler)
+        batch.storedHandler();
 }
 
-void ImportPipeline::storeRecords(std::vector<std::unique_ptr<Step>>& pending)
+void ImportPipeline::sendRecords(std::vector<std::unique_ptr<Step>>& pending)
 {
     if (pending.empty())
         return;
-    std::vector<Result<>> created;
-    if (pending.front()->batch.cancel.isCancelled()) {
-        created.assign(pending.size(), Error::cancelled());
-    } else {
-        QList<DXAsset*> assets;
-        for (const std::unique_ptr<Step>& step : pending)
-            assets << step->job.asset.get();
-        created = importrecord::createAssets(*m_target.library, assets);
+    endStored();
+    Storing& storing = *m_storing;
+    storing.steps = std::exchange(pending, {});
+    m_storedRecords += qsizetype(storing.steps.size());
+    auto promise = std::make_shared<std::promise<std::vector<Result<>>>>();
+    storing.created = promise->get_future();
+    if (storing.steps.front()->batch.cancel.isCancelled()) {
+        promise->set_value(std::vector<Result<>>(storing.steps.size(), Error::cancelled()));
+        return;
     }
-    for (size_t item = 0; item < pending.size(); ++item) {
-        Step& step = *pending[item];
+    // Only that thread touches these records until their request has ended.
+    QList<DXAsset*> assets;
+    for (const std::unique_ptr<Step>& step : storing.steps)
+        assets << step->job.asset.get();
+    storing.thread.post([promise, assets, library = m_target.library] {
+        promise->set_value(importrecord::createAssets(*library, assets));
+    });
+}
+
+void ImportPipeline::endStored()
+{
+    if (!m_storing || !m_storing->isBusy())
+        return;
+    const std::vector<Result<>> created = m_storing->created.get();
+    const std::vector<std::unique_ptr<Step>> steps = std::exchange(m_storing->steps, {});
+    for (size_t item = 0; item < steps.size(); ++item) {
+        Step& step = *steps[item];
         step.release();
         end(step, afterStoring(step.job, created[item]));
     }
-    m_storedRecords += qsizetype(pending.size());
-    pending.clear();
+    if (m_storing->ended)
+        m_storing->ended();
 }
 
 void ImportPipeline::end(const Step& step, const Result<>& imported) const

@@ -24,16 +24,19 @@ struct ImportFolders {
 /// One pipeline serves one batch, on one thread, and waits. In a local library the media of the coming files is read on
 /// the other cores meanwhile, and each item takes what was read of its file at its own step: items still end, report
 /// and are stored in order. There, the records of items whose files are ready go to the catalog together, in one
-/// request, while the next file's media is still being read or once a batch of them is full: each item ends when its
-/// record is stored, and the next one reports nothing before. In a copy into a local library, the agent copies each
+/// request, while the next file's media is still being read or once a batch of them is full. That request runs on a
+/// thread of its own while the batch prepares the next items, and the next request waits for it: each item ends when
+/// its record is stored, and the next one reports nothing before. In a copy into a local library, the agent copies each
 /// file while the item before flushes its name and stores its record, and that item ends before the next one reports
 /// anything.
 class ImportPipeline {
 public:
     ImportPipeline(ImportTarget target, ImportOptions options, ImportFolders folders);
+    ~ImportPipeline();
 
-    /// Imports the items in order, up to the first without a path.
-    void run(const ImportBatch& batch);
+    /// Imports the items in order, up to the first without a path. A caller that reads the media of its files itself
+    /// hands over its `ahead`.
+    void run(const ImportBatch& batch, MediaAhead* ahead = nullptr);
 
     /// Imports one file that already lies where it belongs, and so is never copied. It takes what `ahead` read of the
     /// file, if anything.
@@ -60,8 +63,10 @@ private:
     Result<> finishLocally(Job& job) const;
     Result<> prepareLocally(Job& job) const;
     Result<> afterStoring(Job& job, const Result<>& created) const;
-    /// Stores the records of the items kept back, in one request, and ends each of them in order.
-    void storeRecords(std::vector<std::unique_ptr<Step>>& pending);
+    /// Starts storing the records of the items kept back, in one request, once the request before has ended.
+    void sendRecords(std::vector<std::unique_ptr<Step>>& pending);
+    /// Waits for the request on its way, if any, and ends each of its items in order.
+    void endStored();
     Result<> finishOnServer(Job& job) const;
     void describe(const Job& job) const;
     void readAhead(const ImportBatch& batch, qsizetype index);
@@ -77,6 +82,8 @@ private:
     MediaAhead* m_ahead = nullptr;                       ///< That one, or the caller's during `adopt`.
     qsizetype m_readAheadEnd = 0;                        ///< The first item that it was not yet asked to read.
     qsizetype m_storedRecords = 0;                       ///< Of this batch, in requests of several.
+    struct Storing;
+    std::unique_ptr<Storing> m_storing; ///< While a batch runs that stores records together.
 };
 
 /// 10009, for a store-to folder or a mounted package that is not there.

@@ -42,6 +42,20 @@ void createAnnotations(const AssetPtr& asset, const QList<QVariantMap>& entries)
         logLine("live folder create annotations error : %@", created.error());
 }
 
+DXImportAsset itemOf(const DXLiveFolder& folder, const QString& path, const QVariantMap& metaData)
+{
+    DXImportAsset item{.path = path, .metaData = metaData};
+    if (const QString role = folder.audioRoles(); folder.useFCPXAudioRoles() && !role.isEmpty())
+        values::setAtPath(item.metaData, u"fcpx.com_apple_role.audiorole", role);
+    return item;
+}
+
+ImportPipeline pipelineFor(const ImportTarget& target)
+{
+    const ImportFolders folders{target.library->packageFolder(), target.library->createAssetLiveFolder()};
+    return ImportPipeline(target, {.importType = ImportType::Reference}, folders);
+}
+
 } // namespace
 
 Result<AssetPtr> LiveFolderImport::importWithPath(const QString& path, const QVariantMap& metaData,
@@ -49,16 +63,37 @@ Result<AssetPtr> LiveFolderImport::importWithPath(const QString& path, const QVa
 {
     const ImportTarget target = ImportTarget::of(m_folder);
     RETURN_IF_FAILED(target.checkLocalPackage());
-    DXImportAsset item{.path = path, .metaData = metaData};
-    if (const QString role = m_folder->audioRoles(); m_folder->useFCPXAudioRoles() && !role.isEmpty())
-        values::setAtPath(item.metaData, u"fcpx.com_apple_role.audiorole", role);
-
-    const ImportFolders folders{target.library->packageFolder(), target.library->createAssetLiveFolder()};
-    const Result<AssetPtr> asset =
-        ImportPipeline(target, {.importType = ImportType::Reference}, folders).adopt(item, ahead);
+    const Result<AssetPtr> asset = pipelineFor(target).adopt(itemOf(*m_folder, path, metaData), ahead);
     if (asset)
         createAnnotations(*asset, annotations);
     return asset;
+}
+
+void LiveFolderImport::importWithPaths(const QList<LiveFile>& files, MediaAhead* ahead, const CancelToken& cancel,
+                                       const std::function<void(qsizetype, const Result<AssetPtr>&)>& ended,
+                                       const std::function<void()>& stored) const
+{
+    const ImportTarget target = ImportTarget::of(m_folder);
+    if (const Result<> checked = target.checkLocalPackage(); !checked) {
+        for (qsizetype index = 0; index < files.size(); ++index)
+            ended(index, checked.error());
+        return;
+    }
+    ImportBatch batch{.cancel = cancel};
+    for (const LiveFile& file : files)
+        batch.items.append(itemOf(*m_folder, file.path, file.metaData));
+    batch.progressHandler = [&](const ImportProgress& progress) {
+        if (!progress.finished)
+            return;
+        if (progress.error) {
+            ended(progress.index, *progress.error);
+            return;
+        }
+        createAnnotations(progress.asset, files[progress.index].annotations);
+        ended(progress.index, progress.asset);
+    };
+    batch.storedHandler = stored;
+    pipelineFor(target).run(batch, ahead);
 }
 
 void LiveFolderImport::importWithPath(const QString& path, const QVariantMap& metaData,
