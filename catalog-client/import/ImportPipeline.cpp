@@ -95,9 +95,15 @@ struct ImportPipeline::Step {
 
 /// The request that stores the records of some items, on its way, and the thread that it takes.
 struct ImportPipeline::Storing {
+    /// Of each item: whether its link was made, and then whether its record was stored.
+    struct Outcome {
+        bool isLinked = false;
+        Result<> created;
+    };
+
     dispatch::Queue thread{1};
     std::vector<std::unique_ptr<Step>> steps;
-    std::future<std::vector<Result<>>> created;
+    std::future<std::vector<Outcome>> created;
     std::function<void()> ended; ///< The batch's handler, told after each request's items have ended.
 
     bool isBusy() const { return created.valid(); }
@@ -204,18 +210,45 @@ void ImportPipeline::sendRecords(std::vector<std::unique_ptr<Step>>& pending)
     Storing& storing = *m_storing;
     storing.steps = std::exchange(pending, {});
     m_storedRecords += qsizetype(storing.steps.size());
-    auto promise = std::make_shared<std::promise<std::vector<Result<>>>>();
+    auto promise = std::make_shared<std::promise<std::vector<Storing::Outcome>>>();
     storing.created = promise->get_future();
     if (storing.steps.front()->batch.cancel.isCancelled()) {
-        promise->set_value(std::vector<Result<>>(storing.steps.size(), Error::cancelled()));
+        promise->set_value(std::vector<Storing::Outcome>(storing.steps.size(), {false, Error::cancelled()}));
         return;
     }
-    // Only that thread touches these records until their request has ended.
+    // Only that thread touches these records until their request has ended. It makes the links too, which costs the
+    // file system a new inode each, so that the batch's thread goes on meanwhile.
     QList<DXAsset*> assets;
-    for (const std::unique_ptr<Step>& step : storing.steps)
-        assets << step->job.asset.get();
-    storing.thread.post([promise, assets, library = m_target.library] {
-        promise->set_value(importrecord::createAssets(*library, assets));
+    QList<std::pair<QString, QString>> links; // from the master to the source, where one is to be made
+    for (const std::unique_ptr<Step>& step : storing.steps) {
+        const Job& job = step->job;
+        assets << job.asset.get();
+        links.append(m_options.importType == ImportType::Reference ? std::pair(job.master, job.asset->importFromPath())
+                                                                   : std::pair<QString, QString>());
+    }
+    storing.thread.post([promise, assets, links, library = m_target.library] {
+        std::vector<Storing::Outcome> outcomes(size_t(assets.size()));
+        QList<DXAsset*> linked;
+        std::vector<size_t> positions;
+        for (qsizetype item = 0; item < assets.size(); ++item) {
+            Storing::Outcome& outcome = outcomes[size_t(item)];
+            if (const auto& [master, source] = links[item]; !master.isEmpty()) {
+                // The name was free when it was claimed; whatever took it since is not written over.
+                outcome.created = files::isOccupied(master)
+                                      ? Result<>(Error::posix(EEXIST, "Could not make the link " + master))
+                                      : files::makeLink(master, source);
+                outcome.isLinked = outcome.created.ok();
+            }
+            if (outcome.created) {
+                linked << assets[item];
+                positions.push_back(size_t(item));
+            }
+        }
+        const std::vector<Result<>> created =
+            linked.isEmpty() ? std::vector<Result<>>() : importrecord::createAssets(*library, linked);
+        for (size_t item = 0; item < positions.size(); ++item)
+            outcomes[positions[item]].created = created[item];
+        promise->set_value(std::move(outcomes));
     });
 }
 
@@ -223,12 +256,23 @@ void ImportPipeline::endStored()
 {
     if (!m_storing || !m_storing->isBusy())
         return;
-    const std::vector<Result<>> created = m_storing->created.get();
+    const std::vector<Storing::Outcome> outcomes = m_storing->created.get();
     const std::vector<std::unique_ptr<Step>> steps = std::exchange(m_storing->steps, {});
+    std::vector<Result<>> stored;
+    QVariantList assets; // whose jobs are queued together
+    for (size_t item = 0; item < steps.size(); ++item) {
+        Job& job = steps[item]->job;
+        if (outcomes[item].isLinked)
+            job.madeFiles.append(job.master);
+        stored.push_back(afterStoring(job, outcomes[item].created, false));
+        if (stored.back())
+            assets.append(job.asset->assetDictionary());
+    }
+    queueJobs(m_target, assets);
     for (size_t item = 0; item < steps.size(); ++item) {
         Step& step = *steps[item];
         step.release();
-        end(step, afterStoring(step.job, created[item]));
+        end(step, stored[item]);
     }
     if (m_storing->ended)
         m_storing->ended();
@@ -321,7 +365,7 @@ Result<> ImportPipeline::importFile(Job& job, bool storesNow)
         return {}; // the clip's first part carries the record
     if (!m_target.library->isLocal())
         return finishOnServer(job);
-    return storesNow ? finishLocally(job) : prepareLocally(job);
+    return storesNow ? finishLocally(job) : prepareLocally(job, false);
 }
 
 Result<> ImportPipeline::makeRecord(Job& job) const
@@ -435,15 +479,17 @@ Result<> ImportPipeline::finishLocally(Job& job) const
 }
 
 /// Everything before the record is stored: its link, facts and pictures.
-Result<> ImportPipeline::prepareLocally(Job& job) const
+Result<> ImportPipeline::prepareLocally(Job& job, bool linksNow) const
 {
     DXLibrary& library = *m_target.library;
     DXAsset& asset = *job.asset;
     if (m_options.importType == ImportType::Reference) {
         if (const Result<> marked = m_target.marksReferenceFile ? library.markHasReferenceFile() : Result<>(); !marked)
             logLine("Can't record that %@ has reference files : %@", library.dbName(), marked.error());
-        RETURN_IF_FAILED(files::makeLink(job.master, asset.importFromPath()));
-        job.madeFiles.append(job.master);
+        if (linksNow) {
+            RETURN_IF_FAILED(files::makeLink(job.master, asset.importFromPath()));
+            job.madeFiles.append(job.master);
+        }
     }
 
     const std::optional<MediaAhead::Read> read = m_ahead ? m_ahead->take(job.mediaFile) : std::nullopt;
@@ -476,7 +522,7 @@ Result<> ImportPipeline::prepareLocally(Job& job) const
     return {};
 }
 
-Result<> ImportPipeline::afterStoring(Job& job, const Result<>& created) const
+Result<> ImportPipeline::afterStoring(Job& job, const Result<>& created, bool queues) const
 {
     // A catalog that died over this request may have stored the record first, and then it needs its files.
     if (!created &&
@@ -484,15 +530,23 @@ Result<> ImportPipeline::afterStoring(Job& job, const Result<>& created) const
         job.madeFiles.clear();
     RETURN_IF_FAILED(created);
     job.asset->setTags(job.item.metaData.value(kDXAssetTags).toStringList());
-    queueJobs(m_target, *job.asset);
+    if (queues)
+        queueJobs(m_target, *job.asset);
     return {};
 }
 
 void ImportPipeline::queueJobs(const ImportTarget& target, const DXAsset& asset)
 {
+    queueJobs(target, {asset.assetDictionary()});
+}
+
+void ImportPipeline::queueJobs(const ImportTarget& target, const QVariantList& assets)
+{
+    if (assets.isEmpty())
+        return;
     const DXLibrary& library = *target.library;
-    CorvixKit::sharedInstance().workflowEngineInterface().addJobWithAssets(
-        {asset.assetDictionary()}, library.packageFolder(), target.workflowOwnerID, library.dbName());
+    CorvixKit::sharedInstance().workflowEngineInterface().addJobWithAssets(assets, library.packageFolder(),
+                                                                           target.workflowOwnerID, library.dbName());
 }
 
 Result<> ImportPipeline::finishOnServer(Job& job) const

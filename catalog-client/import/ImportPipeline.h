@@ -45,12 +45,15 @@ public:
     /// Has this computer's engine queue the previews and the workflows that the target's node gives a stored asset of
     /// a local library. An asset never gets a workflow twice, so an import that was cut off may ask again.
     static void queueJobs(const ImportTarget& target, const DXAsset& asset);
+    /// The same for several stored assets of the target, in one message.
+    static void queueJobs(const ImportTarget& target, const QVariantList& assets);
 
 private:
     struct Job;
     struct Step;
 
-    /// `storesNow` false: in a local library, everything but the record's storing, which `storeRecords` does.
+    /// `storesNow` false: in a local library, everything but a reference's link and the record's storing, which
+    /// `sendRecords` leaves to the request.
     Result<> importFile(Job& job, bool storesNow = true);
     void end(const Step& step, const Result<>& imported) const;
     Result<> beginCopy(Step& step);
@@ -61,8 +64,9 @@ private:
     Result<> copyMedia(Job& job);
     Result<> storeToFolder(Job& job);
     Result<> finishLocally(Job& job) const;
-    Result<> prepareLocally(Job& job) const;
-    Result<> afterStoring(Job& job, const Result<>& created) const;
+    /// `linksNow` false: a reference's link is left to the request that stores its record.
+    Result<> prepareLocally(Job& job, bool linksNow = true) const;
+    Result<> afterStoring(Job& job, const Result<>& created, bool queues = true) const;
     /// Starts storing the records of the items kept back, in one request, once the request before has ended.
     void sendRecords(std::vector<std::unique_ptr<Step>>& pending);
     /// Waits for the request on its way, if any, and ends each of its items in order.
