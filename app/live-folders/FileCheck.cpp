@@ -48,73 +48,29 @@ QString FileCheck::scanWithFile(const FileRecord& found, const client::LiveFolde
                                 client::MediaAhead* ahead)
 {
     const std::scoped_lock lock(scanFileLock);
-    return scanLocked(found, parentFolder, ahead);
+    return check(found, parentFolder, ahead);
 }
 
-QStringList FileCheck::scanNewFiles(const QList<FileRecord>& found, const client::LiveFolderPtr& parentFolder,
-                                    client::MediaAhead* ahead)
+void FileCheck::scanNewFiles(const QList<FileRecord>& found, const client::LiveFolderPtr& parentFolder,
+                             client::MediaAhead* ahead, const CancelToken& cancel)
 {
     const std::scoped_lock lock(scanFileLock);
     const auto records = m_store.loadCacheWithLiveFolderPath(m_place);
     if (!records)
-        return QStringList(found.size());
-    QStringList ids(found.size());
-    QList<qsizetype> fresh;
-    for (qsizetype file = 0; file < found.size(); ++file) {
-        if (records->searchFileWithPath(found[file].path))
-            ids[file] = scanLocked(found[file], parentFolder, ahead); // catalogued since it was listed
-        else if (isReady(found[file]))
-            fresh << file;
+        return;
+    QList<FileRecord> ready;
+    for (const FileRecord& file : found) {
+        // Another scan may have catalogued it meanwhile.
+        if (records->searchFileWithPath(file.path))
+            check(file, parentFolder, nullptr);
+        else if (isReady(file))
+            ready.append(file);
     }
-    if (!m_volumeMetaData)
-        m_volumeMetaData = volumeMetaData(m_place.liveFolderPath);
-    QList<client::LiveFolderImport::File> files;
-    QList<FileRecord> imported;
-    for (const qsizetype file : std::as_const(fresh)) {
-        const QString& path = found[file].path;
-        logLine("LIVEFOLDER:NEW FILE = %@", path);
-        files.append({path, metaDataWithPath(path, *m_volumeMetaData), annotationsWithPath(path)});
-        imported << found[file];
-    }
-    if (files.isEmpty())
-        return ids;
-    const QStringList importedIDs =
-        recordImported(imported, client::LiveFolderImport(parentFolder).importAll(files, ahead));
-    for (qsizetype file = 0; file < fresh.size(); ++file)
-        ids[fresh[file]] = importedIDs[file];
-    return ids;
+    if (!ready.isEmpty())
+        importFiles(ready, parentFolder, ahead, cancel);
 }
 
-QStringList FileCheck::recordImported(QList<FileRecord> found, const std::vector<Result<client::AssetPtr>>& assets)
-{
-    QStringList ids(found.size());
-    QList<FileRecord> records;
-    for (qsizetype file = 0; file < found.size(); ++file) {
-        const Result<client::AssetPtr>& asset = assets[size_t(file)];
-        if (!asset) {
-            logLine("Can't import livefolder file - %@(%@)", asset.error(), found[file].path);
-            continue;
-        }
-        found[file].assetID = (*asset)->id();
-        if ((*asset)->metaValue(client::importrecord::kMediaUnreadable).toBool())
-            logLine("LIVEFOLDER:UNREADABLE MEDIA = %@", found[file].path);
-        records << found[file];
-        ids[file] = found[file].assetID;
-    }
-    if (records.isEmpty() || m_store.storeFiles(m_place, records))
-        return ids;
-    for (qsizetype file = 0; file < found.size(); ++file) {
-        if (!assets[size_t(file)])
-            continue;
-        logLine("Can't add file to SQLITE. - %@", found[file].path);
-        std::ignore = client::AssetDeletion(m_library).deleteAsset(*assets[size_t(file)], false);
-        ids[file].clear();
-    }
-    return ids;
-}
-
-QString FileCheck::scanLocked(const FileRecord& found, const client::LiveFolderPtr& parentFolder,
-                              client::MediaAhead* ahead)
+QString FileCheck::check(const FileRecord& found, const client::LiveFolderPtr& parentFolder, client::MediaAhead* ahead)
 {
     std::optional<FileRecord> known;
     if (const auto records = m_store.loadCacheWithLiveFolderPath(m_place))
@@ -147,16 +103,68 @@ bool FileCheck::isReady(const FileRecord& found)
     return !DXDRMChecker::isDRMContent(found.path);
 }
 
+const QVariantMap& FileCheck::volumeMetaData()
+{
+    if (!m_volumeMetaData)
+        m_volumeMetaData = livefolders::volumeMetaData(m_place.liveFolderPath);
+    return *m_volumeMetaData;
+}
+
 QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& parentFolder, client::MediaAhead* ahead)
 {
     logLine("LIVEFOLDER:NEW FILE = %@", found.path);
-    if (!m_volumeMetaData)
-        m_volumeMetaData = volumeMetaData(m_place.liveFolderPath);
     const Result<client::AssetPtr> asset =
         client::LiveFolderImport(parentFolder)
-            .importWithPath(found.path, metaDataWithPath(found.path, *m_volumeMetaData),
-                            annotationsWithPath(found.path), ahead);
-    return recordImported({found}, {asset}).front();
+            .importWithPath(found.path, metaDataWithPath(found.path, volumeMetaData()), annotationsWithPath(found.path),
+                            ahead);
+    if (!asset) {
+        logLine("Can't import livefolder file - %@(%@)", asset.error(), found.path);
+        return {};
+    }
+    found.assetID = (*asset)->id();
+    if ((*asset)->metaValue(client::importrecord::kMediaUnreadable).toBool())
+        logLine("LIVEFOLDER:UNREADABLE MEDIA = %@", found.path);
+    return remember({{found, *asset}}) ? found.assetID : QString();
+}
+
+void FileCheck::importFiles(const QList<FileRecord>& found, const client::LiveFolderPtr& parentFolder,
+                            client::MediaAhead* ahead, const CancelToken& cancel)
+{
+    QList<client::LiveFile> files;
+    for (const FileRecord& file : found) {
+        logLine("LIVEFOLDER:NEW FILE = %@", file.path);
+        files.append({file.path, metaDataWithPath(file.path, volumeMetaData()), annotationsWithPath(file.path)});
+    }
+    QList<std::pair<FileRecord, client::AssetPtr>> imported; // and not yet remembered
+    const auto ended = [&](qsizetype index, const Result<client::AssetPtr>& asset) {
+        if (!asset) {
+            logLine("Can't import livefolder file - %@(%@)", asset.error(), found[index].path);
+            return;
+        }
+        FileRecord record = found[index];
+        record.assetID = (*asset)->id();
+        if ((*asset)->metaValue(client::importrecord::kMediaUnreadable).toBool())
+            logLine("LIVEFOLDER:UNREADABLE MEDIA = %@", record.path);
+        imported.append({record, *asset});
+    };
+    client::LiveFolderImport(parentFolder).importWithPaths(files, ahead, cancel, ended, [&] {
+        remember(imported);
+        imported.clear();
+    });
+}
+
+bool FileCheck::remember(const QList<std::pair<FileRecord, client::AssetPtr>>& imported)
+{
+    QList<FileRecord> records;
+    for (const auto& [record, asset] : imported)
+        records.append(record);
+    if (records.isEmpty() || m_store.storeFiles(m_place, records))
+        return true;
+    for (const auto& [record, asset] : imported) {
+        logLine("Can't add file to SQLITE. - %@", record.path);
+        std::ignore = client::AssetDeletion(m_library).deleteAsset(asset, false);
+    }
+    return false;
 }
 
 QString FileCheck::refreshFile(const FileRecord& known, FileRecord found, const client::LiveFolderPtr& parentFolder)

@@ -2,6 +2,7 @@
 
 #include "app/live-folders/DXLiveFolderSqlite.h"
 #include "catalog-client/core/DXLiveFolder.h"
+#include "platform/Dispatch.h"
 
 namespace client {
 class MediaAhead;
@@ -29,10 +30,10 @@ public:
     QString scanWithFile(const FileRecord& found, const client::LiveFolderPtr& parentFolder,
                          client::MediaAhead* ahead = nullptr);
 
-    /// The same for files that were new when listed, all in `parentFolder`: those still new are catalogued together,
-    /// their records stored in one request. Gives each file's asset ID, or none.
-    QStringList scanNewFiles(const QList<FileRecord>& found, const client::LiveFolderPtr& parentFolder,
-                             client::MediaAhead* ahead);
+    /// Does the same for several files of one folder, which were new when the scan began, in one turn: those that are
+    /// ready are imported together, their records stored several to a request, and written down together.
+    void scanNewFiles(const QList<FileRecord>& found, const client::LiveFolderPtr& parentFolder,
+                      client::MediaAhead* ahead, const CancelToken& cancel);
 
     /// Points the assets at the files' new places. They are stored together, as one may take another's name.
     void followMoves(const QList<FileMove>& moves);
@@ -44,13 +45,16 @@ public:
     const QSet<QString>& unsettledFolders() const { return m_unsettledFolders; }
 
 private:
-    QString scanLocked(const FileRecord& found, const client::LiveFolderPtr& parentFolder, client::MediaAhead* ahead);
-    /// Keeps the files' records of their assets, or takes the assets back: without its record, a file would be
-    /// imported once more by every scan.
-    QStringList recordImported(QList<FileRecord> found, const std::vector<Result<client::AssetPtr>>& assets);
+    QString check(const FileRecord& found, const client::LiveFolderPtr& parentFolder, client::MediaAhead* ahead);
     bool isReady(const FileRecord& found);
     QString importFile(FileRecord found, const client::LiveFolderPtr& parentFolder,
                        client::MediaAhead* ahead = nullptr);
+    void importFiles(const QList<FileRecord>& found, const client::LiveFolderPtr& parentFolder,
+                     client::MediaAhead* ahead, const CancelToken& cancel);
+    /// Keeps the records of imported files. A file without one would be imported again by every scan, so its asset
+    /// goes when that fails.
+    bool remember(const QList<std::pair<FileRecord, client::AssetPtr>>& imported);
+    const QVariantMap& volumeMetaData();
     QString refreshFile(const FileRecord& known, FileRecord found, const client::LiveFolderPtr& parentFolder);
     Result<> relink(const FileRecord& file, const client::LiveFolderPtr& parentFolder, bool updateMediaInfo) const;
     void forget(const FileRecord& record) const;

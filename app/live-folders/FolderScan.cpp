@@ -22,6 +22,10 @@ bool isMissing(const QString& path)
     return !item && item.error().isNotFound();
 }
 
+/// The most new files that are checked for being settled before any of them is imported, so that none waits long
+/// between its check and its import.
+constexpr qsizetype kMostFilesTogether = 256;
+
 FolderListing everythingIn(const QString& folder, const CancelToken& cancel,
                            const std::function<void(const QString&)>& willList)
 {
@@ -302,22 +306,17 @@ void FolderScan::checkFiles()
             ahead->prepare(newFiles[readUpTo], filetypes::typeOfPath(newFiles[readUpTo]));
     };
 
-    // New files whose media is read go to the catalog together, while the next file is still being read or once a
-    // batch of them is full: one, then as many as before, so that the first are in the catalog at once.
-    constexpr qsizetype kMostFilesTogether = 64;
-    qsizetype catalogued = 0;
-    QList<FileRecord> pending;
-    const auto catalogPending = [&](const LiveFolderPtr& node) {
-        if (pending.isEmpty())
-            return;
-        m_files.scanNewFiles(pending, node, ahead.get());
-        catalogued += pending.size();
-        pending.clear();
-    };
+    // New files of a folder are imported together, their records stored several to a request.
+    QList<FileRecord> together;
     for (const ListedFolder& folder : m_listing->folders()) {
         const LiveFolderPtr node = m_nodes.value(folder.path);
         if (!node)
             continue;
+        const auto importTogether = [&] {
+            if (!together.isEmpty() && !mustStop())
+                m_files.scanNewFiles(together, node, ahead.get(), m_cancel);
+            together.clear();
+        };
         for (const FileRecord& file : folder.files) {
             if (mustStop())
                 return;
@@ -326,19 +325,20 @@ void FolderScan::checkFiles()
             setScanStatus(m_root, ScanStatus::Scanning);
             setScanStatus(node, ScanStatus::Scanning);
             const bool isNew = checked < newFiles.size() && newFiles[checked] == file.path;
-            readAhead();
             checked += isNew ? 1 : 0;
+            readAhead();
             if (isNew && ahead) {
-                pending << file;
-                const bool nextIsRead = checked < newFiles.size() && ahead->isRead(newFiles[checked]);
-                if (!nextIsRead || pending.size() >= std::clamp(catalogued, qsizetype(1), kMostFilesTogether))
-                    catalogPending(node);
+                together.append(file);
+                if (together.size() >= kMostFilesTogether)
+                    importTogether();
                 continue;
             }
-            catalogPending(node);
-            m_files.scanWithFile(file, node, isNew ? ahead.get() : nullptr);
+            importTogether();
+            m_files.scanWithFile(file, node, nullptr);
         }
-        catalogPending(node);
+        importTogether();
+        if (mustStop())
+            return;
         if (node != m_root)
             setScanStatus(node, folder.isReadable ? ScanStatus::Normal : ScanStatus::Error);
     }

@@ -42,6 +42,10 @@ struct ImportBatch {
 
     /// Undoes the item in progress and starts no other. Items already reported as finished stay.
     CancelToken cancel;
+
+    /// May be empty. Called on the batch's thread once items have ended that a caller may write down together: after
+    /// each request that stored several records, and at the end of the batch.
+    std::function<void()> storedHandler;
 };
 
 } // namespace client

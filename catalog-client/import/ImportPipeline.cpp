@@ -23,6 +23,8 @@
 #include "service-links/request/Vocabulary.h"
 #include "service-links/thumbnails/Thumbnails.h"
 
+#include <future>
+
 namespace client {
 namespace {
 
@@ -91,15 +93,36 @@ struct ImportPipeline::Step {
     std::optional<PendingCopy> copy;
 };
 
-void ImportPipeline::run(const ImportBatch& batch)
+/// The request that stores the records of some items, on its way, and the thread that it takes.
+struct ImportPipeline::Storing {
+    /// Of each item: whether its link was made, and then whether its record was stored.
+    struct Outcome {
+        bool isLinked = false;
+        Result<> created;
+    };
+
+    dispatch::Queue thread{1};
+    std::vector<std::unique_ptr<Step>> steps;
+    std::future<std::vector<Outcome>> created;
+    std::function<void()> ended; ///< The batch's handler, told after each request's items have ended.
+
+    bool isBusy() const { return created.valid(); }
+    bool isDone() const { return isBusy() && created.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+};
+
+ImportPipeline::~ImportPipeline() = default;
+
+void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
 {
     // Each item reads its own file where it can't be known beforehand: a copy stored to a folder, a clip's folder.
-    if (m_target.library->isLocal() && !m_options.storesToFolder() && m_folders.dated && batch.items.size() > 1)
+    if (!ahead && m_target.library->isLocal() && !m_options.storesToFolder() && m_folders.dated &&
+        batch.items.size() > 1)
         m_ownAhead = std::make_unique<MediaAhead>(m_folders.dated->thumbnailFolder);
-    m_ahead = m_ownAhead.get();
+    m_ahead = ahead ? ahead : m_ownAhead.get();
     m_readAheadEnd = 0;
     m_storedRecords = 0;
     const auto stopReading = qScopeGuard([&] {
+        m_storing.reset();
         m_ahead = nullptr;
         m_ownAhead.reset();
     });
@@ -114,7 +137,16 @@ void ImportPipeline::run(const ImportBatch& batch)
     };
     // Items that read ahead are stored together, while the catalog's writes cost far more each than in a batch.
     const bool batchesRecords = m_ahead && m_target.library->isLocal();
-    std::vector<std::unique_ptr<Step>> pending; // ready, and whose records are still to be stored
+    if (batchesRecords) {
+        m_storing = std::make_unique<Storing>();
+        m_storing->ended = batch.storedHandler;
+    }
+    std::vector<std::unique_ptr<Step>> pending; // ready, and whose records are still to be sent
+    const auto storeAll = [&] {
+        endStored();
+        sendRecords(pending);
+        endStored();
+    };
     for (qsizetype index = 0; index < batch.items.size() && !batch.cancel.isCancelled(); ++index) {
         if (batch.items[index].path.isEmpty())
             break;
@@ -127,18 +159,25 @@ void ImportPipeline::run(const ImportBatch& batch)
             continue;
         }
         if (!overlaps) {
-            step->holding = !pending.empty();
+            step->holding = !pending.empty() || m_storing->isBusy();
             if (const Result<> prepared = importFile(job, false); !prepared) {
-                storeRecords(pending);
+                storeAll();
                 step->release();
                 end(*step, prepared);
                 continue;
             }
             pending.push_back(std::move(step));
+            if (m_storing->isDone())
+                endStored();
+            // A request goes while the next file is still being read, or once enough wait; while one is on its way
+            // the items gather, up to a full request.
             const bool nextIsRead = index + 1 < batch.items.size() && m_ahead->isRead(batch.items[index + 1].path);
-            if (!nextIsRead ||
-                qsizetype(pending.size()) >= std::clamp(m_storedRecords, qsizetype(1), kMostRecordsPerRequest))
-                storeRecords(pending);
+            const bool isDue = !nextIsRead || qsizetype(pending.size()) >=
+                                                  std::clamp(m_storedRecords, qsizetype(1), kMostRecordsPerRequest);
+            if (qsizetype(pending.size()) >= kMostRecordsPerRequest)
+                endStored();
+            if (isDue && !m_storing->isBusy())
+                sendRecords(pending);
             continue;
         }
         step->holding = true;
@@ -156,30 +195,87 @@ void ImportPipeline::run(const ImportBatch& batch)
         else
             end(*step, begun ? Result<>(Error::cancelled()) : begun);
     }
-    storeRecords(pending);
+    if (m_storing)
+        storeAll();
     endCopied();
+    if (batch.storedHandler)
+        batch.storedHandler();
 }
 
-void ImportPipeline::storeRecords(std::vector<std::unique_ptr<Step>>& pending)
+void ImportPipeline::sendRecords(std::vector<std::unique_ptr<Step>>& pending)
 {
     if (pending.empty())
         return;
-    std::vector<Result<>> created;
-    if (pending.front()->batch.cancel.isCancelled()) {
-        created.assign(pending.size(), Error::cancelled());
-    } else {
-        QList<DXAsset*> assets;
-        for (const std::unique_ptr<Step>& step : pending)
-            assets << step->job.asset.get();
-        created = importrecord::createAssets(*m_target.library, assets);
+    endStored();
+    Storing& storing = *m_storing;
+    storing.steps = std::exchange(pending, {});
+    m_storedRecords += qsizetype(storing.steps.size());
+    auto promise = std::make_shared<std::promise<std::vector<Storing::Outcome>>>();
+    storing.created = promise->get_future();
+    if (storing.steps.front()->batch.cancel.isCancelled()) {
+        promise->set_value(std::vector<Storing::Outcome>(storing.steps.size(), {false, Error::cancelled()}));
+        return;
     }
-    for (size_t item = 0; item < pending.size(); ++item) {
-        Step& step = *pending[item];
+    // Only that thread touches these records until their request has ended. It makes the links too, which costs the
+    // file system a new inode each, so that the batch's thread goes on meanwhile.
+    QList<DXAsset*> assets;
+    QList<std::pair<QString, QString>> links; // from the master to the source, where one is to be made
+    for (const std::unique_ptr<Step>& step : storing.steps) {
+        const Job& job = step->job;
+        assets << job.asset.get();
+        links.append(m_options.importType == ImportType::Reference ? std::pair(job.master, job.asset->importFromPath())
+                                                                   : std::pair<QString, QString>());
+    }
+    storing.thread.post([promise, assets, links, library = m_target.library] {
+        std::vector<Storing::Outcome> outcomes(size_t(assets.size()));
+        QList<DXAsset*> linked;
+        std::vector<size_t> positions;
+        for (qsizetype item = 0; item < assets.size(); ++item) {
+            Storing::Outcome& outcome = outcomes[size_t(item)];
+            if (const auto& [master, source] = links[item]; !master.isEmpty()) {
+                // The name was free when it was claimed; whatever took it since is not written over.
+                outcome.created = files::isOccupied(master)
+                                      ? Result<>(Error::posix(EEXIST, "Could not make the link " + master))
+                                      : files::makeLink(master, source);
+                outcome.isLinked = outcome.created.ok();
+            }
+            if (outcome.created) {
+                linked << assets[item];
+                positions.push_back(size_t(item));
+            }
+        }
+        const std::vector<Result<>> created =
+            linked.isEmpty() ? std::vector<Result<>>() : importrecord::createAssets(*library, linked);
+        for (size_t item = 0; item < positions.size(); ++item)
+            outcomes[positions[item]].created = created[item];
+        promise->set_value(std::move(outcomes));
+    });
+}
+
+void ImportPipeline::endStored()
+{
+    if (!m_storing || !m_storing->isBusy())
+        return;
+    const std::vector<Storing::Outcome> outcomes = m_storing->created.get();
+    const std::vector<std::unique_ptr<Step>> steps = std::exchange(m_storing->steps, {});
+    std::vector<Result<>> stored;
+    QVariantList assets; // whose jobs are queued together
+    for (size_t item = 0; item < steps.size(); ++item) {
+        Job& job = steps[item]->job;
+        if (outcomes[item].isLinked)
+            job.madeFiles.append(job.master);
+        stored.push_back(afterStoring(job, outcomes[item].created, false));
+        if (stored.back())
+            assets.append(job.asset->assetDictionary());
+    }
+    queueJobs(m_target, assets);
+    for (size_t item = 0; item < steps.size(); ++item) {
+        Step& step = *steps[item];
         step.release();
-        end(step, afterStoring(step.job, created[item]));
+        end(step, stored[item]);
     }
-    m_storedRecords += qsizetype(pending.size());
-    pending.clear();
+    if (m_storing->ended)
+        m_storing->ended();
 }
 
 void ImportPipeline::end(const Step& step, const Result<>& imported) const
@@ -260,39 +356,6 @@ Result<AssetPtr> ImportPipeline::adopt(const DXImportAsset& item, MediaAhead* ah
     return job.asset;
 }
 
-std::vector<Result<AssetPtr>> ImportPipeline::adoptAll(const QList<DXImportAsset>& items, MediaAhead* ahead)
-{
-    std::vector<Result<AssetPtr>> outcomes;
-    if (!m_target.library->isLocal()) {
-        for (const DXImportAsset& item : items)
-            outcomes.push_back(adopt(item, ahead));
-        return outcomes;
-    }
-    m_ahead = ahead;
-    const auto stopReading = qScopeGuard([&] { m_ahead = nullptr; });
-    std::vector<Job> jobs;
-    jobs.reserve(size_t(items.size()));
-    std::vector<Result<>> prepared;
-    QList<DXAsset*> assets;
-    for (const DXImportAsset& item : items) {
-        jobs.push_back(Job{.item = item, .doCopy = false});
-        prepared.push_back(importFile(jobs.back(), false));
-        if (prepared.back())
-            assets << jobs.back().asset.get();
-    }
-    std::vector<Result<>> created =
-        assets.isEmpty() ? std::vector<Result<>>() : importrecord::createAssets(*m_target.library, assets);
-    auto next = created.begin();
-    for (size_t item = 0; item < jobs.size(); ++item) {
-        Job& job = jobs[item];
-        const Result<> imported = prepared[item] ? afterStoring(job, *next++) : prepared[item];
-        if (!imported)
-            undo(job);
-        outcomes.push_back(imported ? Result<AssetPtr>(job.asset) : Result<AssetPtr>(imported.error()));
-    }
-    return outcomes;
-}
-
 Result<> ImportPipeline::importFile(Job& job, bool storesNow)
 {
     const Result<> made = makeRecord(job);
@@ -306,7 +369,7 @@ Result<> ImportPipeline::importFile(Job& job, bool storesNow)
         return {}; // the clip's first part carries the record
     if (!m_target.library->isLocal())
         return finishOnServer(job);
-    return storesNow ? finishLocally(job) : prepareLocally(job);
+    return storesNow ? finishLocally(job) : prepareLocally(job, false);
 }
 
 Result<> ImportPipeline::makeRecord(Job& job) const
@@ -420,15 +483,17 @@ Result<> ImportPipeline::finishLocally(Job& job) const
 }
 
 /// Everything before the record is stored: its link, facts and pictures.
-Result<> ImportPipeline::prepareLocally(Job& job) const
+Result<> ImportPipeline::prepareLocally(Job& job, bool linksNow) const
 {
     DXLibrary& library = *m_target.library;
     DXAsset& asset = *job.asset;
     if (m_options.importType == ImportType::Reference) {
         if (const Result<> marked = m_target.marksReferenceFile ? library.markHasReferenceFile() : Result<>(); !marked)
             logLine("Can't record that %@ has reference files : %@", library.dbName(), marked.error());
-        RETURN_IF_FAILED(files::makeLink(job.master, asset.importFromPath()));
-        job.madeFiles.append(job.master);
+        if (linksNow) {
+            RETURN_IF_FAILED(files::makeLink(job.master, asset.importFromPath()));
+            job.madeFiles.append(job.master);
+        }
     }
 
     const std::optional<MediaAhead::Read> read = m_ahead ? m_ahead->take(job.mediaFile) : std::nullopt;
@@ -463,7 +528,7 @@ Result<> ImportPipeline::prepareLocally(Job& job) const
     return {};
 }
 
-Result<> ImportPipeline::afterStoring(Job& job, const Result<>& created) const
+Result<> ImportPipeline::afterStoring(Job& job, const Result<>& created, bool queues) const
 {
     // A catalog that died over this request may have stored the record first, and then it needs its files.
     if (!created &&
@@ -471,15 +536,22 @@ Result<> ImportPipeline::afterStoring(Job& job, const Result<>& created) const
         job.madeFiles.clear();
     RETURN_IF_FAILED(created);
     job.asset->setTags(job.item.metaData.value(kDXAssetTags).toStringList());
-    queueJobs(m_target, *job.asset, m_queueing);
+    if (queues)
+        queueJobs(m_target, *job.asset, m_queueing);
     return {};
 }
 
 void ImportPipeline::queueJobs(const ImportTarget& target, const DXAsset& asset, Queueing queueing)
 {
+    queueJobs(target, {asset.assetDictionary()}, queueing);
+}
+
+void ImportPipeline::queueJobs(const ImportTarget& target, const QVariantList& assets, Queueing queueing)
+{
+    if (assets.isEmpty())
+        return;
     const DXLibrary& library = *target.library;
     DXWorkflowEngineInterface& engine = CorvixKit::sharedInstance().workflowEngineInterface();
-    const QVariantList assets{asset.assetDictionary()};
     if (queueing == Queueing::Sent)
         engine.addJobWithAssets(assets, library.packageFolder(), target.workflowOwnerID, library.dbName());
     else

@@ -24,16 +24,19 @@ struct ImportFolders {
 /// One pipeline serves one batch, on one thread, and waits. In a local library the media of the coming files is read on
 /// the other cores meanwhile, and each item takes what was read of its file at its own step: items still end, report
 /// and are stored in order. There, the records of items whose files are ready go to the catalog together, in one
-/// request, while the next file's media is still being read or once a batch of them is full: each item ends when its
-/// record is stored, and the next one reports nothing before. In a copy into a local library, the agent copies each
+/// request, while the next file's media is still being read or once a batch of them is full. That request runs on a
+/// thread of its own while the batch prepares the next items, and the next request waits for it: each item ends when
+/// its record is stored, and the next one reports nothing before. In a copy into a local library, the agent copies each
 /// file while the item before flushes its name and stores its record, and that item ends before the next one reports
 /// anything.
 class ImportPipeline {
 public:
     ImportPipeline(ImportTarget target, ImportOptions options, ImportFolders folders);
+    ~ImportPipeline();
 
-    /// Imports the items in order, up to the first without a path.
-    void run(const ImportBatch& batch);
+    /// Imports the items in order, up to the first without a path. A caller that reads the media of its files itself
+    /// hands over its `ahead`.
+    void run(const ImportBatch& batch, MediaAhead* ahead = nullptr);
 
     /// How a stored asset's jobs go to the engine.
     enum class Queueing {
@@ -45,19 +48,18 @@ public:
     /// file, if anything.
     Result<AssetPtr> adopt(const DXImportAsset& item, MediaAhead* ahead = nullptr, Queueing queueing = Queueing::Sent);
 
-    /// The same for several files, whose records a local library stores in one request: the outcome of each, in
-    /// their order.
-    std::vector<Result<AssetPtr>> adoptAll(const QList<DXImportAsset>& items, MediaAhead* ahead = nullptr);
-
     /// Has this computer's engine queue the previews and the workflows that the target's node gives a stored asset of
     /// a local library. An asset never gets a workflow twice, so an import that was cut off may ask again.
     static void queueJobs(const ImportTarget& target, const DXAsset& asset, Queueing queueing);
+    /// The same for several stored assets of the target, in one message.
+    static void queueJobs(const ImportTarget& target, const QVariantList& assets, Queueing queueing = Queueing::Sent);
 
 private:
     struct Job;
     struct Step;
 
-    /// `storesNow` false: in a local library, everything but the record's storing, which `storeRecords` does.
+    /// `storesNow` false: in a local library, everything but a reference's link and the record's storing, which
+    /// `sendRecords` leaves to the request.
     Result<> importFile(Job& job, bool storesNow = true);
     void end(const Step& step, const Result<>& imported) const;
     Result<> beginCopy(Step& step);
@@ -68,10 +70,13 @@ private:
     Result<> copyMedia(Job& job);
     Result<> storeToFolder(Job& job);
     Result<> finishLocally(Job& job) const;
-    Result<> prepareLocally(Job& job) const;
-    Result<> afterStoring(Job& job, const Result<>& created) const;
-    /// Stores the records of the items kept back, in one request, and ends each of them in order.
-    void storeRecords(std::vector<std::unique_ptr<Step>>& pending);
+    /// `linksNow` false: a reference's link is left to the request that stores its record.
+    Result<> prepareLocally(Job& job, bool linksNow = true) const;
+    Result<> afterStoring(Job& job, const Result<>& created, bool queues = true) const;
+    /// Starts storing the records of the items kept back, in one request, once the request before has ended.
+    void sendRecords(std::vector<std::unique_ptr<Step>>& pending);
+    /// Waits for the request on its way, if any, and ends each of its items in order.
+    void endStored();
     Result<> finishOnServer(Job& job) const;
     void describe(const Job& job) const;
     void readAhead(const ImportBatch& batch, qsizetype index);
@@ -88,6 +93,8 @@ private:
     Queueing m_queueing = Queueing::Sent;
     qsizetype m_readAheadEnd = 0;  ///< The first item that it was not yet asked to read.
     qsizetype m_storedRecords = 0; ///< Of this batch, in requests of several.
+    struct Storing;
+    std::unique_ptr<Storing> m_storing; ///< While a batch runs that stores records together.
 };
 
 /// 10009, for a store-to folder or a mounted package that is not there.

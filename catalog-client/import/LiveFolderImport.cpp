@@ -42,36 +42,58 @@ void createAnnotations(const AssetPtr& asset, const QList<QVariantMap>& entries)
         logLine("live folder create annotations error : %@", created.error());
 }
 
+DXImportAsset itemOf(const DXLiveFolder& folder, const QString& path, const QVariantMap& metaData)
+{
+    DXImportAsset item{.path = path, .metaData = metaData};
+    if (const QString role = folder.audioRoles(); folder.useFCPXAudioRoles() && !role.isEmpty())
+        values::setAtPath(item.metaData, u"fcpx.com_apple_role.audiorole", role);
+    return item;
+}
+
+ImportPipeline pipelineFor(const ImportTarget& target)
+{
+    const ImportFolders folders{target.library->packageFolder(), target.library->createAssetLiveFolder()};
+    return ImportPipeline(target, {.importType = ImportType::Reference}, folders);
+}
+
 } // namespace
 
 Result<AssetPtr> LiveFolderImport::importWithPath(const QString& path, const QVariantMap& metaData,
                                                   const QList<QVariantMap>& annotations, MediaAhead* ahead) const
 {
-    return std::move(importAll({{path, metaData, annotations}}, ahead).front());
+    const ImportTarget target = ImportTarget::of(m_folder);
+    RETURN_IF_FAILED(target.checkLocalPackage());
+    const Result<AssetPtr> asset = pipelineFor(target).adopt(itemOf(*m_folder, path, metaData), ahead);
+    if (asset)
+        createAnnotations(*asset, annotations);
+    return asset;
 }
 
-std::vector<Result<AssetPtr>> LiveFolderImport::importAll(const QList<File>& files, MediaAhead* ahead) const
+void LiveFolderImport::importWithPaths(const QList<LiveFile>& files, MediaAhead* ahead, const CancelToken& cancel,
+                                       const std::function<void(qsizetype, const Result<AssetPtr>&)>& ended,
+                                       const std::function<void()>& stored) const
 {
     const ImportTarget target = ImportTarget::of(m_folder);
-    if (const Result<> checked = target.checkLocalPackage(); !checked)
-        return std::vector<Result<AssetPtr>>(size_t(files.size()), checked.error());
-    QList<DXImportAsset> items;
-    for (const File& file : files) {
-        DXImportAsset item{.path = file.path, .metaData = file.metaData};
-        if (const QString role = m_folder->audioRoles(); m_folder->useFCPXAudioRoles() && !role.isEmpty())
-            values::setAtPath(item.metaData, u"fcpx.com_apple_role.audiorole", role);
-        items << item;
+    if (const Result<> checked = target.checkLocalPackage(); !checked) {
+        for (qsizetype index = 0; index < files.size(); ++index)
+            ended(index, checked.error());
+        return;
     }
-    const ImportFolders folders{target.library->packageFolder(), target.library->createAssetLiveFolder()};
-    ImportPipeline pipeline(target, {.importType = ImportType::Reference}, folders);
-    std::vector<Result<AssetPtr>> assets = items.size() == 1
-                                               ? std::vector<Result<AssetPtr>>{pipeline.adopt(items.front(), ahead)}
-                                               : pipeline.adoptAll(items, ahead);
-    for (qsizetype file = 0; file < files.size(); ++file) {
-        if (assets[size_t(file)])
-            createAnnotations(*assets[size_t(file)], files[file].annotations);
-    }
-    return assets;
+    ImportBatch batch{.cancel = cancel};
+    for (const LiveFile& file : files)
+        batch.items.append(itemOf(*m_folder, file.path, file.metaData));
+    batch.progressHandler = [&](const ImportProgress& progress) {
+        if (!progress.finished)
+            return;
+        if (progress.error) {
+            ended(progress.index, *progress.error);
+            return;
+        }
+        createAnnotations(progress.asset, files[progress.index].annotations);
+        ended(progress.index, progress.asset);
+    };
+    batch.storedHandler = stored;
+    pipelineFor(target).run(batch, ahead);
 }
 
 void LiveFolderImport::importWithPath(const QString& path, const QVariantMap& metaData,

@@ -1,15 +1,21 @@
 #pragma once
 
 #include "catalog-client/core/Models.h"
+#include "platform/Dispatch.h"
 #include "platform/Result.h"
-
-#include <vector>
 
 class QObject;
 
 namespace client {
 
 class MediaAhead;
+
+/// A file of a live folder to catalogue, with what its sidecar says of it (see `LiveFolderImport::importWithPath`).
+struct LiveFile {
+    QString path;
+    QVariantMap metaData;
+    QList<QVariantMap> annotations;
+};
 
 /// Catalogs files of a live folder or sub-folder where they lie. A light handle, like `ProjectImport`; several
 /// threads may import at once.
@@ -26,16 +32,12 @@ public:
     void importWithPath(const QString& path, const QVariantMap& metaData, const QList<QVariantMap>& annotations,
                         const QObject* context, Completion<AssetPtr> completion) const;
 
-    /// One file of `importAll`.
-    struct File {
-        QString path;
-        QVariantMap metaData;
-        QList<QVariantMap> annotations;
-    };
-
-    /// The same for several files of this folder, whose records are stored in one request: the outcome of each, in
-    /// their order.
-    std::vector<Result<AssetPtr>> importAll(const QList<File>& files, MediaAhead* ahead = nullptr) const;
+    /// Catalogs several files of this folder in order, as one batch whose records are stored several to a request.
+    /// `ended` hears of each file in order, with its stored asset or why it failed; `stored` follows whenever the
+    /// files that ended since may be written down together (`ImportBatch::storedHandler`). Both run on this thread.
+    void importWithPaths(const QList<LiveFile>& files, MediaAhead* ahead, const CancelToken& cancel,
+                         const std::function<void(qsizetype, const Result<AssetPtr>&)>& ended,
+                         const std::function<void()>& stored) const;
 
 private:
     LiveFolderPtr m_folder;

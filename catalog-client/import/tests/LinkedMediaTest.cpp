@@ -5,6 +5,7 @@
 #include "catalog-client/import/FCPXEventImport.h"
 #include "catalog-client/import/LiveFolderImport.h"
 #include "catalog-client/import/tests/ImportTest.h"
+#include "service-links/request/ErrorCodes.h"
 #include "service-links/request/Requests.h"
 
 namespace {
@@ -60,6 +61,51 @@ TEST_F(LinkedMediaTest, ALiveFolderFileGetsItsPlaceRoleAndAnnotations)
     ASSERT_EQ(url.scheme(), "http");
     const http::Request request = DXGetURLRequest(url.toEncoded(), connection.user->id(), connection.user->password());
     EXPECT_FALSE(QImage::fromData(required(http::send(request)).body).isNull());
+}
+
+// A scan's new files go to the catalog several to a request; each still ends alone, in order, before it is written
+// down, and one that fails before its request or in it fails alone.
+TEST_F(LinkedMediaTest, FilesOfALiveFolderImportedTogetherEndInOrderAndFailAlone)
+{
+    constexpr qsizetype kRefused = 3;
+    constexpr qsizetype kGone = 7;
+    constexpr qsizetype kAnnotated = 9;
+    QList<LiveFile> files;
+    for (int index = 0; index < 12; ++index)
+        files.append({testmedia::makeClip(QString("live/day/%1.mov").arg(index), {.frames = 2})});
+    files[kRefused].metaData = {{"name", 5}}; // a name must be text
+    files[kGone].path = scratchPath("live/day/gone.mov");
+    files[kAnnotated].annotations = {{{"startframe", 0},
+                                      {"duration", 1},
+                                      {"starttimecode", "00:00:00:00"},
+                                      {"endtimecode", "00:00:00:01"},
+                                      {"durationtimecode", "00:00:00:01"},
+                                      {"comment", "slate"}}};
+
+    QList<int> codes;
+    QList<AssetPtr> assets;
+    qsizetype writtenDown = 0;
+    const auto ended = [&](qsizetype index, const Result<AssetPtr>& asset) {
+        EXPECT_EQ(index, codes.size()) << "a file ended out of order";
+        codes.append(asset ? 0 : asset.error().code);
+        assets.append(asset.valueOr(nullptr));
+        if (asset)
+            EXPECT_EQ(stored(*asset)->importFromPath(), files[index].path) << "ended before its record was stored";
+    };
+    LiveFolderImport(day).importWithPaths(files, nullptr, {}, ended, [&] { writtenDown = codes.size(); });
+
+    QList<int> expected(files.size(), 0);
+    expected[kRefused] = ErrorCodeInvalidParameter;
+    expected[kGone] = 10009;
+    ASSERT_EQ(codes, expected);
+    EXPECT_EQ(writtenDown, files.size()) << "the last files ended were never handed over to be written down";
+    EXPECT_EQ(assetCount(library), files.size() - 2);
+    EXPECT_EQ(assets[0]->liveSubFolder(), day);
+    const QStringList made = mediaFiles(package);
+    EXPECT_FALSE(made.contains(QString("%1.mov").arg(kRefused))) << "the refused file's link stayed";
+    const AnnotationList annotations =
+        required(DXSearchManager::sharedManager().searchAnnotationInAsset(assets[kAnnotated], library, {})).annotations;
+    EXPECT_EQ(annotations.size(), 1);
 }
 
 TEST_F(LinkedMediaTest, AnEventsMediaAreCataloguedWhereTheyLie)
