@@ -13,6 +13,8 @@
 
 #include <QJsonDocument>
 
+#include <sqlite3.h>
+
 namespace {
 
 constexpr std::chrono::seconds kJobLifetime = std::chrono::days(6);
@@ -172,6 +174,24 @@ Result<> DXSqlite::inOneStep(const std::function<void()>& work)
         work();
         return Result<>();
     });
+}
+
+std::vector<Result<>> DXSqlite::inOneTransaction(const std::vector<std::function<Result<>()>>& steps)
+{
+    std::vector<Result<>> outcomes(steps.size());
+    const Result<> committed = transaction([&]() -> Result<> {
+        for (size_t index = 0; index < steps.size(); ++index) {
+            // SQLite answers a few failures (a full disk, for one) by rolling the whole transaction back, with the
+            // steps before; those after would each be a transaction of their own.
+            if (sqlite3_get_autocommit((*m_database)->handle()) != 0)
+                return Error{sqlite::kErrorDomain, SQLITE_ABORT, "The job queue's transaction was rolled back"};
+            outcomes[index] = transaction(steps[index]);
+        }
+        return {};
+    });
+    if (!committed)
+        std::ranges::fill(outcomes, committed);
+    return outcomes;
 }
 
 qint64 DXSqlite::silenceBegan()

@@ -33,6 +33,11 @@ public:
     /// Runs `work` so that nobody else sees or changes the queue before it has ended.
     Result<> inOneStep(const std::function<void()>& work);
 
+    /// Runs the steps in one transaction, which is one write to the disk, each as if it were alone: one that fails
+    /// leaves the others' changes. Gives each step's outcome; where the transaction itself fails, nothing of it is
+    /// kept and every step has failed with it.
+    std::vector<Result<>> inOneTransaction(const std::vector<std::function<Result<>()>>& steps);
+
     /// How long a job taken by a program outside stays its holder's without a report.
     static constexpr std::chrono::minutes kHoldLimit{30};
 

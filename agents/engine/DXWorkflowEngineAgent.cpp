@@ -133,13 +133,42 @@ ipc::Endpoint DXWorkflowEngineAgent::workflowServiceFor(JobType type)
 {
     namespace service = DXWorkflowService;
     ipc::Endpoint endpoint{.onInterruption = [this, type] { recoverJobsOf(type); }};
-    endpoint.exports.on(service::requestJobWithType, std::bind_front(&DXWorkflowEngineAgent::requestJobWithType, this));
-    endpoint.exports.on(service::reportResultWithJobID,
-                        std::bind_front(&DXWorkflowEngineAgent::reportResultWithJobID, this));
-    endpoint.exports.on(service::updateStatusWithJobID, [this](const QString& jobID, double progress) {
-        return logged(m_queue.updateStatusWithJobID(jobID, progress));
-    });
+    endpoint.exports.onDeferred(service::requestJobWithType,
+                                std::bind_front(&DXWorkflowEngineAgent::requestJobInBatch, this));
+    endpoint.exports.onDeferred(service::reportResultWithJobID,
+                                std::bind_front(&DXWorkflowEngineAgent::reportResultInBatch, this));
+    endpoint.exports.onDeferred(service::updateStatusWithJobID,
+                                [this](const QString& jobID, double progress, Completion<bool> reply) {
+                                    m_batches.add([=, this] { return m_queue.updateStatusWithJobID(jobID, progress); },
+                                                  [reply](const Result<>& written) { reply(logged(written)); });
+                                });
     return endpoint;
+}
+
+void DXWorkflowEngineAgent::requestJobInBatch(JobType type, Completion<std::optional<QVariantMap>> reply)
+{
+    // A transfer's password comes from the credential store, which may block: never while the queue's writes wait.
+    if (isLeftToOutsideTranscoder(type) || type == JobType::Transfer)
+        return reply(requestJobWithType(type));
+    auto held = std::make_shared<std::optional<DXJobItem>>();
+    m_batches.add(
+        [this, type, held]() -> Result<> {
+            const Result<std::optional<DXJobItem>> job = m_queue.requestJobWithType(type);
+            RETURN_IF_FAILED(job);
+            *held = *job;
+            // In the ledger before the commit: should the worker die meanwhile, the engine's retry of the job waits
+            // for the commit.
+            if (*held)
+                m_ledger.with([&](Ledger& ledger) { ledger.heldJobs[type].insert((*held)->jobID); });
+            return {};
+        },
+        [this, type, held, reply = std::move(reply)](const Result<>& written) {
+            if (!logged(written) && *held) {
+                m_ledger.with([&](Ledger& ledger) { ledger.heldJobs[type].erase((*held)->jobID); });
+                held->reset();
+            }
+            reply(*held ? std::optional((*held)->jobDictionary()) : std::optional<QVariantMap>());
+        });
 }
 
 std::optional<QVariantMap> DXWorkflowEngineAgent::requestJobWithType(JobType type)
@@ -159,6 +188,20 @@ std::optional<QVariantMap> DXWorkflowEngineAgent::requestJobWithType(JobType typ
 bool DXWorkflowEngineAgent::reportResultWithJobID(const QString& jobID, JobType type, bool success,
                                                   const QString& output, const QString& errorMessage)
 {
+    settleJob(jobID, type, success);
+    return logged(m_queue.reportResultWithJobID(jobID, type, success, output, errorMessage));
+}
+
+void DXWorkflowEngineAgent::reportResultInBatch(const QString& jobID, JobType type, bool success, const QString& output,
+                                                const QString& errorMessage, Completion<bool> reply)
+{
+    settleJob(jobID, type, success);
+    m_batches.add([=, this] { return m_queue.reportResultWithJobID(jobID, type, success, output, errorMessage); },
+                  [reply = std::move(reply)](const Result<>& written) { reply(logged(written)); });
+}
+
+void DXWorkflowEngineAgent::settleJob(const QString& jobID, JobType type, bool success)
+{
     // The asset is marked first, so whoever sees the job done also finds the flag.
     if (success && type == JobType::Preview)
         updateAssetWithJobID(jobID, kDXAssetHasPreview);
@@ -168,7 +211,6 @@ bool DXWorkflowEngineAgent::reportResultWithJobID(const QString& jobID, JobType 
         ledger.heldJobs[type].erase(jobID);
         ledger.deaths.erase(jobID);
     });
-    return logged(m_queue.reportResultWithJobID(jobID, type, success, output, errorMessage));
 }
 
 void DXWorkflowEngineAgent::updateAssetWithJobID(const QString& jobID, const QString& flag)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agents/engine/QueueBatches.h"
 #include "agents/frame/Agent.h"
 #include "agents/frame/LocalCatalog.h"
 #include "service-links/agent-links/WorkerInterfaces.h"
@@ -27,8 +28,15 @@ private:
     /// The engine as the worker for one type of job sees it.
     ipc::Endpoint workflowServiceFor(JobType type);
     std::optional<QVariantMap> requestJobWithType(JobType type);
+    /// The same, written among the other lanes' reports and hand-outs.
+    void requestJobInBatch(JobType type, Completion<std::optional<QVariantMap>> reply);
     bool reportResultWithJobID(const QString& jobID, JobType type, bool success, const QString& output,
                                const QString& errorMessage);
+    /// The same, written among the other lanes' reports and hand-outs.
+    void reportResultInBatch(const QString& jobID, JobType type, bool success, const QString& output,
+                             const QString& errorMessage, Completion<bool> reply);
+    /// Marks the asset for a job that succeeded, and lets the job go from its worker's ledger.
+    void settleJob(const QString& jobID, JobType type, bool success);
     void updateAssetWithJobID(const QString& jobID, const QString& flag);
     void recoverJobsOf(JobType type);
     void recoverJob(JobType type, const QString& jobID, int deaths);
@@ -42,6 +50,7 @@ private:
     DXSqlite& m_queue;
     LocalCatalog m_catalog;
     Guarded<Ledger> m_ledger;
+    QueueBatches m_batches{m_queue};
     std::once_flag m_firstStart;
     std::atomic_bool m_hasStarted = false;
 

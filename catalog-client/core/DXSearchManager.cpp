@@ -56,25 +56,62 @@ public:
     {
         if (!m_library || !asset)
             return missingParameterError();
-        Predicate query = SearchQueries::createPredicateWithKey("assetid", asset->id());
+        const auto reply = annotationsWhere(SearchQueries::createPredicateWithKey("assetid", asset->id()), terms);
+        if (!reply)
+            return reply.error();
+        return AnnotationSearchResponse{extractAnnotationInfo(reply->value("items").toList()),
+                                        reply->value("total").toLongLong(), elapsedOf(*reply)};
+    }
+
+    Result<QHash<QString, AnnotationSearchResponse>> annotations(const AssetList& assets,
+                                                                 const SearchTerms& terms) const
+    {
+        if (!m_library || std::ranges::find(assets, nullptr) != assets.end())
+            return missingParameterError();
+        QVariantList assetIDs;
+        for (const AssetPtr& asset : assets) {
+            if (!assetIDs.contains(asset->id()))
+                assetIDs.append(asset->id());
+        }
+        const auto reply = annotationsWhere(Predicate::compare("assetid", Predicate::Operator::In, assetIDs), terms);
+        if (!reply)
+            return reply.error();
+        const QVariantList items = reply->value("items").toList();
+        // A page that is cut short would leave some assets without annotations that they have.
+        if (reply->value("total").toLongLong() > items.size())
+            return clientError(ClientError::OperationFailed, "response.error.invalid");
+
+        // Each asset's annotations keep the order of the whole, which is theirs when asked for alone.
+        QHash<QString, QVariantList> itemsOfAsset;
+        for (const QVariant& item : items)
+            itemsOfAsset[item.toMap().value("assetid").toString()].append(item);
+        QHash<QString, AnnotationSearchResponse> found;
+        for (const auto& [assetID, own] : itemsOfAsset.asKeyValueRange())
+            found.insert(assetID, {extractAnnotationInfo(own), own.size(), elapsedOf(*reply)});
+        return found;
+    }
+
+private:
+    /// One reply of the annotations that meet the condition and the terms.
+    Result<QVariantMap> annotationsWhere(Predicate query, const SearchTerms& terms) const
+    {
         if (const auto matching = SearchQueries::createAnnotationQuery(terms))
             query = Predicate::allOf({*matching, query});
         QVariantMap body{{"limit", kAnnotationLimit}, {"query", query.predicateFormat()}};
         if (!m_settings.sortField.isEmpty())
             body.insert("sort", sortParamWithSortField("startframe", true));
-
-        const auto reply = m_library->post("annotations/search", body);
-        if (!reply)
-            return reply.error();
-        return AnnotationSearchResponse{extractAnnotationInfo(*reply), reply->value("total").toLongLong(),
-                                        DXCorvixUtil::doubleValueFromObject(reply->value("elapsed"))};
+        return m_library->post("annotations/search", body);
     }
 
-private:
-    static AnnotationList extractAnnotationInfo(const QVariantMap& reply)
+    static double elapsedOf(const QVariantMap& reply)
+    {
+        return DXCorvixUtil::doubleValueFromObject(reply.value("elapsed"));
+    }
+
+    static AnnotationList extractAnnotationInfo(const QVariantList& items)
     {
         AnnotationList annotations;
-        for (const QVariant& item : reply["items"].toList()) {
+        for (const QVariant& item : items) {
             if (AnnotationPtr annotation = DXAnnotation::annotationWithDictionary(item.toMap()))
                 annotations.append(std::move(annotation));
         }
@@ -244,6 +281,13 @@ Result<AnnotationSearchResponse> DXSearchManager::searchAnnotationInAsset(const 
                                                                           const SearchTerms& terms) const
 {
     return announcingFailure(Search(library, settings()).annotations(asset, terms));
+}
+
+Result<QHash<QString, AnnotationSearchResponse>>
+DXSearchManager::searchAnnotationsInAssets(const AssetList& assets, const LibraryPtr& library,
+                                           const SearchTerms& terms) const
+{
+    return Search(library, settings()).annotations(assets, terms);
 }
 
 void DXSearchManager::searchAnnotationInAsset(const AssetPtr& asset, const LibraryPtr& library,

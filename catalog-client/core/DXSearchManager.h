@@ -61,6 +61,12 @@ public:
     void searchAnnotationInAsset(const AssetPtr& asset, const LibraryPtr& library, const SearchTerms& terms,
                                  const QObject* context, Completion<AnnotationSearchResponse> completion) const;
 
+    /// The same for many assets in one request, by asset ID; an asset without annotations has none there. Fails when
+    /// the request does, or when they are more than one reply holds, and announces nothing: ask for each asset then,
+    /// so that one asset's failure stays its own.
+    Result<QHash<QString, AnnotationSearchResponse>>
+    searchAnnotationsInAssets(const AssetList& assets, const LibraryPtr& library, const SearchTerms& terms = {}) const;
+
 private:
     DXSearchManager() = default;
 

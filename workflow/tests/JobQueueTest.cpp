@@ -76,6 +76,37 @@ TEST_F(JobQueue, AJobWaitsUntilItsPredecessorIsDone)
     EXPECT_EQ(next(JobType::Transfer).jobID, added);
 }
 
+TEST_F(JobQueue, StepsWrittenInOneTransactionKeepTheirOwnOutcomes)
+{
+    const QString first = add(JobType::Copy);
+    const QString second = add(JobType::Copy);
+    add(JobType::Copy);
+    std::optional<DXJobItem> taken;
+    const std::vector<Result<>> outcomes = queue.inOneTransaction({
+        [&] { return queue.reportResultWithJobID(first, JobType::Copy, true, "copied", {}); },
+        // A step that fails after a change of its own takes back only that, before the steps after it run.
+        [&]() -> Result<> {
+            RETURN_IF_FAILED(queue.reportResultWithJobID(second, JobType::Copy, true, "copied", {}));
+            return Error{"Test", 1, "refused"};
+        },
+        [&]() -> Result<> {
+            const auto job = queue.requestJobWithType(JobType::Copy);
+            RETURN_IF_FAILED(job);
+            taken = *job;
+            return {};
+        },
+    });
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_OK(outcomes[0]);
+    EXPECT_FALSE(outcomes[1].ok());
+    EXPECT_OK(outcomes[2]);
+    EXPECT_EQ(taken.value_or(DXJobItem()).jobID, second);
+    QList<int> statuses;
+    for (const QVariant& job : listed())
+        statuses << job.toMap().value("status").toInt();
+    EXPECT_EQ(statuses, (QList<int>{int(JobStatus::Done), int(JobStatus::Working), int(JobStatus::Waiting)}));
+}
+
 TEST_F(JobQueue, TryingAgainAJobThatFailedWithTheOneBeforeItStartsThatOneAgain)
 {
     const QString copy = add(JobType::Copy);

@@ -9,6 +9,7 @@
 
 #include <QThread>
 #include <future>
+#include <mutex>
 
 using namespace client;
 
@@ -21,6 +22,62 @@ int readerCount()
     constexpr int kFewestReaders = 4;
     return std::max(kFewestReaders, QThread::idealThreadCount());
 }
+
+/// Assets whose annotations are asked for in one request: a few times as many as the readers have in hand at once,
+/// and few enough that one reply holds all of theirs.
+constexpr qsizetype kAnnotationBatch = 100;
+
+bool mayHaveAnnotations(const ExportPass& pass, const DXAsset& asset)
+{
+    return pass.choice == MediaChoice::NoFiles || asset.type() == AssetType::Video || asset.type() == AssetType::Audio;
+}
+
+/// The annotations of a pass's assets, asked for a batch at a time, when the first asset of a batch needs them. Where
+/// a batch can't be read at once, each of its assets asks on its own, so that one asset's failure stays its own.
+class AnnotationReader {
+public:
+    explicit AnnotationReader(const ExportPass& pass)
+        : m_pass(pass), m_batches((pass.assets.size() + kAnnotationBatch - 1) / kAnnotationBatch)
+    {}
+
+    /// Any thread.
+    Result<AnnotationList> annotationsOf(qsizetype index)
+    {
+        Batch& batch = m_batches[size_t(index / kAnnotationBatch)];
+        std::call_once(batch.once, [&] { batch.found = fetch(index / kAnnotationBatch * kAnnotationBatch); });
+        const AssetPtr& asset = m_pass.assets[index];
+        if (*batch.found)
+            return (*batch.found)->value(asset->id()).annotations;
+        const auto own = DXSearchManager::sharedManager().searchAnnotationInAsset(asset, m_pass.library);
+        RETURN_IF_FAILED(own);
+        return own->annotations;
+    }
+
+private:
+    using Found = Result<QHash<QString, AnnotationSearchResponse>>;
+
+    struct Batch {
+        std::once_flag once;
+        std::optional<Found> found;
+    };
+
+    Found fetch(qsizetype first) const
+    {
+        AssetList asking;
+        for (qsizetype index = first; index < std::min(first + kAnnotationBatch, m_pass.assets.size()); ++index) {
+            if (mayHaveAnnotations(m_pass, *m_pass.assets[index]))
+                asking.append(m_pass.assets[index]);
+        }
+        Found found = DXSearchManager::sharedManager().searchAnnotationsInAssets(asking, m_pass.library);
+        if (!found)
+            logLine("The annotations of %@ assets are asked for one by one: %@", QString::number(asking.size()),
+                    found.error());
+        return found;
+    }
+
+    const ExportPass& m_pass;
+    std::vector<Batch> m_batches;
+};
 
 /// What could be found out about one asset.
 struct Reading {
@@ -48,17 +105,18 @@ void readFile(const ExportPass& pass, const AssetPtr& asset, Reading& reading)
         pass.source.adjust(medium, isPreview);
 }
 
-Reading read(const ExportPass& pass, const AssetPtr& asset)
+Reading read(const ExportPass& pass, AnnotationReader& annotations, qsizetype index)
 {
+    const AssetPtr& asset = pass.assets[index];
     const bool isList = pass.choice == MediaChoice::NoFiles;
     Reading reading{.medium = Medium::ofAsset(*asset), .isUsable = isList};
     if (!isList)
         readFile(pass, asset, reading);
-    if (!reading.isUsable || (!isList && asset->type() != AssetType::Video && asset->type() != AssetType::Audio))
+    if (!reading.isUsable || !mayHaveAnnotations(pass, *asset))
         return reading;
 
-    if (const auto found = DXSearchManager::sharedManager().searchAnnotationInAsset(asset, pass.library)) {
-        reading.medium.annotations = found->annotations;
+    if (const auto found = annotations.annotationsOf(index)) {
+        reading.medium.annotations = *found;
     } else {
         logLine("Failed to get annotations : %@", found.error());
         reading.annotationError = found.error();
@@ -94,10 +152,11 @@ PassOutcome ExportPass::run(InterchangeDocument& document, const Progress& progr
 {
     std::vector<std::promise<Reading>> promises(assets.size());
     std::vector<std::future<Reading>> readings;
+    AnnotationReader annotations(*this);
     dispatch::Queue readers(readerCount()); // It goes first, dropping the readings that a cancel made needless.
     for (qsizetype index = 0; index < assets.size(); ++index) {
         readings.push_back(promises[index].get_future());
-        readers.post([&, index] { promises[index].set_value(read(*this, assets[index])); });
+        readers.post([&, index] { promises[index].set_value(read(*this, annotations, index)); });
     }
 
     PassOutcome outcome;

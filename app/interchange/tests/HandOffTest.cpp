@@ -4,10 +4,12 @@
 #include "app/browser/DXContentViewController.h"
 #include "app/browser/views/ViewHooks.h"
 #include "app/interchange/formats/DXFCPXXML.h"
+#include "catalog-client/ServerControl.h"
 #include "catalog-client/core/AssetAnnotations.h"
 #include "catalog-client/core/DXAnnotation.h"
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/core/DXSearchManager.h"
 #include "controls/DXProgressWindow.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -15,6 +17,10 @@
 #include "platform/PropertyList.h"
 #include "platform/Texts.h"
 #include "platform/desktop/Editors.h"
+#include "platform/mongo/Client.h"
+#include "service-links/catalog-link/CatalogProtocol.h"
+#include "service-links/request/LibraryEntry.h"
+#include "service-links/request/Vocabulary.h"
 #include "tests/app/AppTest.h"
 #include "tests/media/TestMedia.h"
 
@@ -145,6 +151,49 @@ TEST_F(HandingOff, AClipWithoutItsAnnotationsGoesInButDoesNotCount)
         ExportPass{unreachable, assets, MediaChoice::Masters, libraryMediaSource()}.run(document);
     EXPECT_EQ(outcome.addedCount, 1);
     EXPECT_EQ(outcome.exportedCount, 0);
+}
+
+TEST_F(HandingOff, AnAssetWhoseAnnotationsCantBeReadCostsTheOthersNoneOfTheirs)
+{
+    const AssetList assets = importClips({"a", "b", "c"});
+    const auto annotate = [](const AssetPtr& asset, const QStringList& comments) {
+        AnnotationList marks;
+        for (const QString& comment : comments)
+            marks << std::make_shared<DXAnnotation>(
+                DXAnnotation{.assetID = asset->id(), .startFrame = 5, .comment = comment});
+        required(AssetAnnotations(asset).createAnnotations(marks));
+    };
+    annotate(assets[0], {"Slate", "Clap", "Boom"});
+    annotate(assets[1], {"Gull"});
+    annotate(assets[2], {"Flash"});
+    // A value that JSON can't carry fails every search that finds it, and so every request for several assets.
+    const auto entry = ServerControl::call(DXCorvixService::getLibraryForDBName, catalog().library()->dbName());
+    ASSERT_OK(entry);
+    ASSERT_OK(
+        mongo::Client(LibraryEntry(*entry).dbPortForLibrary())
+            .collection(kDXCorvixCollectionAnnotations)
+            .insert({{"assetid", assets[1]->id()}, {"comment", "Odd"}, {"when", QDateTime::currentDateTimeUtc()}}));
+
+    DXFCPXXML document("Day", "1.6");
+    const PassOutcome outcome =
+        ExportPass{catalog().library(), assets, MediaChoice::Masters, libraryMediaSource()}.run(document);
+    EXPECT_EQ(outcome.addedCount, 3);
+    EXPECT_EQ(outcome.exportedCount, 2);
+    EXPECT_TRUE(outcome.annotationError);
+
+    // The others' marks come in the order that each asset's own search gives.
+    QStringList expected;
+    for (const AssetPtr& asset : {assets[0], assets[2]}) {
+        for (const AnnotationPtr& mark :
+             required(DXSearchManager::sharedManager().searchAnnotationInAsset(asset, catalog().library())).annotations)
+            expected << mark->comment;
+    }
+    QStringList marked;
+    for (const QRegularExpressionMatch& match :
+         QRegularExpression(R"re(<marker [^>]*value="([^"]*)")re").globalMatch(QString::fromUtf8(document.data())))
+        marked << match.captured(1);
+    EXPECT_EQ(marked, expected);
+    EXPECT_EQ(expected.size(), 4);
 }
 
 TEST_F(HandingOff, TheListReadsBackAsCSV)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Dispatch.h"
+#include "platform/Guarded.h"
+
+class DXSqlite;
+
+namespace agents {
+
+/// Writes what the workers report and take to the job queue, several to a transaction: whatever arrives while one
+/// transaction is written goes into the next, so that lanes side by side share their writes to the disk. Each step
+/// learns its outcome only once the transaction that holds it has committed, or has failed.
+class QueueBatches {
+public:
+    explicit QueueBatches(DXSqlite& queue) : m_queue(queue) {}
+
+    /// `step` changes the queue and runs among the others of its batch, in the order added; `then` takes its outcome
+    /// once that is on the disk. Any thread.
+    void add(std::function<Result<>()> step, std::function<void(const Result<>&)> then);
+
+private:
+    struct Step {
+        std::function<Result<>()> step;
+        std::function<void(const Result<>&)> then;
+    };
+
+    void writeWaiting();
+
+    DXSqlite& m_queue;
+    Guarded<std::vector<Step>> m_waiting;
+    std::atomic_bool m_isWritePosted = false;
+    dispatch::Queue m_writer; // last, so that it ends first
+};
+
+} // namespace agents
