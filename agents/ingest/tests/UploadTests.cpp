@@ -26,6 +26,18 @@ protected:
     QString folder(const QString& kind) const { return library.packageFolder + "/Media/" + kind + "/a/b/c/d"; }
     QStringList stored(const QString& kind) const { return files::list(folder(kind)).valueOr({}); }
 
+    /// Sends the first 2 MB of a 9 MB upload of "clip.mov" and leaves the rest untold.
+    void beginUploadOfClip(QTcpSocket& socket) const
+    {
+        const Account account = catalog.localAccount();
+        socket.connectToHost("127.0.0.1", catalog.port() + 1);
+        socket.write("POST " + QUrl(address("upload/a/b/c/d")).path().toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n" +
+                     "Authorization: " + http::BasicCredentials{account.id, account.digest}.toHeader().toUtf8() +
+                     "\r\n" + "Content-Type: multipart/form-data; boundary=edge\r\nContent-Length: 9000000\r\n\r\n" +
+                     "--edge\r\nContent-Disposition: form-data; name=\"file\"; filename=\"clip.mov\"\r\n\r\n" +
+                     QByteArray(2'000'000, 'x'));
+    }
+
     TestCatalog catalog;
     const TestLibrary library = catalog.addLibrary();
 };
@@ -142,14 +154,8 @@ TEST_F(Uploads, NeedRightsOnTheLibrary)
 
 TEST_F(Uploads, OneThatIsCutOffLeavesNoMaster)
 {
-    const Account account = catalog.localAccount();
     QTcpSocket socket;
-    socket.connectToHost("127.0.0.1", catalog.port() + 1);
-    socket.write("POST " + QUrl(address("upload/a/b/c/d")).path().toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n" +
-                 "Authorization: " + http::BasicCredentials{account.id, account.digest}.toHeader().toUtf8() + "\r\n" +
-                 "Content-Type: multipart/form-data; boundary=edge\r\nContent-Length: 9000000\r\n\r\n" +
-                 "--edge\r\nContent-Disposition: form-data; name=\"file\"; filename=\"clip.mov\"\r\n\r\n" +
-                 QByteArray(2'000'000, 'x'));
+    beginUploadOfClip(socket);
     ASSERT_TRUE(waitUntil([&] { return !stored("Master").isEmpty(); }));
     EXPECT_FALSE(stored("Master").contains("clip.mov"));
 
@@ -161,14 +167,8 @@ TEST_F(Uploads, OneThatIsCutOffLeavesNoMaster)
 
 TEST_F(Uploads, WhatAKilledServerWasReceivingIsSweptWhenItComesBack)
 {
-    const Account account = catalog.localAccount();
     QTcpSocket socket;
-    socket.connectToHost("127.0.0.1", catalog.port() + 1);
-    socket.write("POST " + QUrl(address("upload/a/b/c/d")).path().toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n" +
-                 "Authorization: " + http::BasicCredentials{account.id, account.digest}.toHeader().toUtf8() + "\r\n" +
-                 "Content-Type: multipart/form-data; boundary=edge\r\nContent-Length: 9000000\r\n\r\n" +
-                 "--edge\r\nContent-Disposition: form-data; name=\"file\"; filename=\"clip.mov\"\r\n\r\n" +
-                 QByteArray(2'000'000, 'x'));
+    beginUploadOfClip(socket);
     ASSERT_TRUE(waitUntil([&] { return !stored("Master").isEmpty(); }));
     // Others build files under hidden names in the package too, and keep theirs.
     const QString ofAnother = folder("Master") + "/.partial-0123456789ab";
