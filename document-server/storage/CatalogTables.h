@@ -1,0 +1,38 @@
+#pragma once
+
+#include "document-server/bson/Document.h"
+#include "platform/sqlite/Database.h"
+
+#include <QString>
+
+#include <string_view>
+
+/// How the catalog names the tables of a collection's indexes, and reads its own rows: shared by the collections and
+/// by the upkeep of the catalog itself.
+namespace docserver::catalogtables {
+
+inline std::string_view bytesAt(const sqlite::Row& row, int column)
+{
+    const QByteArrayView bytes = row.bytes(column);
+    return {bytes.data(), size_t(bytes.size())};
+}
+
+/// The table of an index's entries.
+inline QString indexTable(qint64 id)
+{
+    return "index_" + QString::number(id);
+}
+
+/// Beside a text index: the rows whose texts are not all ASCII, on which a search still reads the document.
+inline QString looseTable(const QString& indexTable)
+{
+    return indexTable + "_loose";
+}
+
+/// Whether an index's specification makes it a text index.
+inline bool isTextSpecification(Document specification)
+{
+    return specification.first().value.type == Type::Text && specification.first().value.text() == "text";
+}
+
+} // namespace docserver::catalogtables
