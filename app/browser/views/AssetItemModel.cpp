@@ -49,7 +49,8 @@ QList<int> AssetItemModel::rowsOf(const ThumbnailItemList& items) const
             next = row + 1;
         }
     }
-    std::sort(rows.begin(), rows.end());
+    if (!std::is_sorted(rows.begin(), rows.end()))
+        std::sort(rows.begin(), rows.end());
     return rows;
 }
 
