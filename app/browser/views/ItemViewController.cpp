@@ -267,7 +267,7 @@ void ItemViewController::announceSelection()
     ItemSelection selection{this, itemsAt(rows), rows};
     if (m_model->items() != m_items) {
         for (qsizetype at = 0; at < selection.items.size(); ++at)
-            selection.indexes[at] = m_page->indexOfAssetID(selection.items.at(at)->asset()->id());
+            selection.indexes[at] = m_page->indexOfItem(selection.items.at(at));
         std::sort(selection.indexes.begin(), selection.indexes.end());
     }
     NOTI_SEARCH_ITEM_SELECTION_CHANGED.post(selection);
