@@ -27,16 +27,23 @@ struct Browser {
             record["_id"] = QString::number(number);
             items << std::make_shared<DXThumbnailItem>(client::DXAsset::assetWithDictionary(record));
         }
-        DXSearchResult::Facts facts;
-        facts.totalCount = bench::kAssetCount;
-        facts.countForPage = pageSize;
-        const auto page = std::make_shared<DXSearchResult>(items, facts);
-        for (ItemViewController* view : views) {
+        for (ItemViewController* view : views)
             window.addWidget(view);
-            view->setSearchResult(page);
-        }
+        show(pageSize);
         window.resize(1400, 900);
         window.show();
+        QCoreApplication::processEvents();
+    }
+
+    /// Hands every view a page of the first `pageSize` items, and lets them lay it out.
+    void show(qsizetype pageSize) const
+    {
+        DXSearchResult::Facts facts;
+        facts.totalCount = bench::kAssetCount;
+        facts.countForPage = int(pageSize);
+        const auto page = std::make_shared<DXSearchResult>(items.first(pageSize), facts);
+        for (ItemViewController* view : views)
+            view->setSearchResult(page);
         QCoreApplication::processEvents();
     }
 
@@ -77,33 +84,40 @@ bench::Timed scrolling(const Browser& browser)
     return {paint, scroll};
 }
 
-/// Selecting everything in each view in turn, with the other two following.
-bench::Timed selectingAll(const Browser& browser)
+/// Selecting everything in each view in turn, with the other two following, on a page of `pageSize`.
+bench::Timed selectingAll(const Browser& browser, qsizetype pageSize)
 {
-    return {[&browser]() -> Result<> {
+    const auto selectAll = [&browser, pageSize]() -> Result<> {
         for (ItemViewController* view : browser.views) {
             view->itemView().clearSelection();
             view->itemView().selectAll();
             for (const ItemViewController* each : browser.views)
-                RETURN_IF_FAILED(
-                    bench::expect(each->selectedItems().size() == browser.items.size(), "every view has it all"));
+                RETURN_IF_FAILED(bench::expect(each->selectedItems().size() == pageSize, "every view has it all"));
         }
         return {};
-    }};
+    };
+    return {selectAll, [&browser, pageSize]() -> Result<> {
+                browser.show(pageSize);
+                return {};
+            }};
 }
 
 } // namespace
 
-// Each page is measured in turns with a smaller one: the rows measure how the views grow with their pages.
+// Each page is measured in turns with a smaller one: the rows measure how the views grow with their pages. Every
+// view of the process follows a selection, as the program has one content area: the pages that are selected in turns
+// are shown by one set of views.
 Result<> bench::run()
 {
     look::install();
-    const Browser few(100);
-    const Browser many(5000);
-    const auto scroll = inTurns(scrolling(many), scrolling(few), kRuns);
+    const auto scroll = [] {
+        const Browser few(100);
+        const Browser many(5000);
+        return inTurns(scrolling(many), scrolling(few), kRuns);
+    }();
     RETURN_IF_FAILED(scroll);
-    const Browser some(500);
-    const auto select = inTurns(selectingAll(many), selectingAll(some), kRuns);
+    const Browser content(5000);
+    const auto select = inTurns(selectingAll(content, 5000), selectingAll(content, 500), kRuns);
     RETURN_IF_FAILED(select);
     report("grid-scroll", scroll->value, scroll->floor, 1.5);
     report("grid-frame", scroll->value, kFrameSeconds, 1);

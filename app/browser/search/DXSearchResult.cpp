@@ -63,8 +63,20 @@ void DXSearchResult::setItems(ThumbnailItemList items)
     m_items = std::move(items);
     m_indexes.clear();
     m_indexes.reserve(m_items.size());
-    for (qsizetype index = m_items.size() - 1; index >= 0; --index)
+    m_itemIndexes.clear();
+    m_itemIndexes.reserve(m_items.size());
+    for (qsizetype index = m_items.size() - 1; index >= 0; --index) {
         m_indexes.insert(m_items.at(index)->asset()->id(), static_cast<int>(index));
+        m_itemIndexes.insert(m_items.at(index).get(), static_cast<int>(index));
+    }
+}
+
+int DXSearchResult::indexOfItem(const ThumbnailItemPtr& item) const
+{
+    if (!item)
+        return -1;
+    const auto listed = m_itemIndexes.constFind(item.get());
+    return listed != m_itemIndexes.cend() ? *listed : indexOfAssetID(item->asset()->id());
 }
 
 ThumbnailItemPtr DXSearchResult::thumbnailItemWithAssetID(const QString& assetID) const

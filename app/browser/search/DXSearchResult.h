@@ -35,6 +35,8 @@ public:
 
     // Lookups, by hash. What is not on the page gives -1 or null, or is left out.
     int indexOfAssetID(const QString& assetID) const { return m_indexes.value(assetID, -1); }
+    /// Found by the item itself, which needs no look into it, else by its asset's ID.
+    int indexOfItem(const ThumbnailItemPtr& item) const;
     client::AssetPtr assetWithAssetID(const QString& assetID) const;
     client::AssetList assetsForAssetIDs(const QStringList& assetIDs) const;
     ThumbnailItemPtr thumbnailItemWithAssetID(const QString& assetID) const;
@@ -76,6 +78,7 @@ private:
 
     ThumbnailItemList m_items;
     QHash<QString, int> m_indexes;
+    QHash<const DXThumbnailItem*, int> m_itemIndexes;
     Facts m_facts;
     qint64 m_pageCount;
 };

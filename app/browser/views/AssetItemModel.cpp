@@ -26,14 +26,22 @@ void AssetItemModel::setItems(const ThumbnailItemList& items, bool withLoadMoreM
     m_isPagePainted = false;
     m_rows.clear();
     m_rows.reserve(items.size());
-    for (int row = 0; row < items.size(); ++row)
+    m_rowsOfItems.clear();
+    m_rowsOfItems.reserve(items.size());
+    for (int row = 0; row < items.size(); ++row) {
         m_rows.insert(items[row]->asset()->id(), row);
+        m_rowsOfItems.insert(items[row].get(), row);
+    }
     endResetModel();
 }
 
 int AssetItemModel::rowOf(const ThumbnailItemPtr& item) const
 {
-    return item ? m_rows.value(item->asset()->id(), -1) : -1;
+    if (!item)
+        return -1;
+    // Another item of the same asset, as from an earlier page, is found by the asset's ID.
+    const auto listed = m_rowsOfItems.constFind(item.get());
+    return listed != m_rowsOfItems.cend() ? *listed : m_rows.value(item->asset()->id(), -1);
 }
 
 QList<int> AssetItemModel::rowsOf(const ThumbnailItemList& items) const
@@ -49,7 +57,8 @@ QList<int> AssetItemModel::rowsOf(const ThumbnailItemList& items) const
             next = row + 1;
         }
     }
-    std::sort(rows.begin(), rows.end());
+    if (!std::is_sorted(rows.begin(), rows.end()))
+        std::sort(rows.begin(), rows.end());
     return rows;
 }
 

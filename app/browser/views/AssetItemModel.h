@@ -62,6 +62,7 @@ private:
 
     ThumbnailItemList m_items;
     QHash<QString, int> m_rows;
+    QHash<const DXThumbnailItem*, int> m_rowsOfItems; ///< Found without reading the item, as most are the page's own.
     QHash<int, bool> m_awaitedFlags;
     QSet<const DXThumbnailItem*> m_loading;
     QSet<int> m_turnedAway; ///< Rows that wanted their thumbnail while the most loads were under way.

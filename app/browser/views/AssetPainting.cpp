@@ -15,6 +15,7 @@ constexpr int kTileCacheBytes = 48 << 20;
 constexpr int kShadeHeight = 34;
 constexpr int kLabelSide = 9;
 constexpr int kDotSide = 7;
+constexpr int kEdgeWidth = kTileRadius + 2; ///< How far a tile's hairline and rounded corners reach in.
 
 QRect centred(const QSize& size, const QRect& rect)
 {
@@ -60,16 +61,18 @@ size_t qHash(const LayerKey& key, size_t seed = 0)
     return qHashMulti(seed, int(key.layer), key.image, key.size.width(), key.size.height(), key.pixelRatio);
 }
 
-/// A picture of a tile's size, which `draw` paints on `ground` the first time that it is asked for.
+/// A picture of a tile's size, which `draw` paints on `ground` the first time that it is asked for. Without a ground,
+/// `draw` covers every pixel itself.
 QImage cachedLayer(const LayerKey& key, const std::function<void(QPainter&)>& draw,
-                   const QColor& ground = Qt::transparent)
+                   const std::optional<QColor>& ground = QColor(Qt::transparent))
 {
     static QCache<LayerKey, QImage> layers(kTileCacheBytes);
     if (const QImage* known = layers.object(key))
         return *known;
     QImage layer(key.size * key.pixelRatio, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(key.pixelRatio);
-    layer.fill(ground);
+    if (ground)
+        layer.fill(*ground);
     QPainter painter(&layer);
     draw(painter);
     painter.end();
@@ -114,18 +117,52 @@ void paintScaled(QPainter& painter, const QRect& rect, QImage image)
     inBands(painter, rect, [&] { painter.drawImage(rect, image); });
 }
 
+/// Draws a picture of the rectangle's size over the parts of it only, in bands.
+void drawParts(QPainter& painter, const QImage& image, std::initializer_list<QRect> parts)
+{
+    for (const QRect& part : parts) {
+        painter.save();
+        painter.setClipRect(part, Qt::IntersectClip);
+        inBands(painter, part, [&] { painter.drawImage(QPoint(), image); });
+        painter.restore();
+    }
+}
+
+/// The size of a picture in a tile of `size`.
+QSize fittedSize(const QSize& size, const QImage& image)
+{
+    const QSize fitted = image.size().scaled(size.boundedTo(image.size()), Qt::KeepAspectRatio).expandedTo({1, 1});
+    // A sliver of the well would look like a flaw.
+    return (size - fitted).width() + (size - fitted).height() <= 2 ? size : fitted;
+}
+
 /// Draws on the colour of the well.
 void renderTile(QPainter& painter, const QSize& size, const QImage& image, bool shaded)
 {
-    const QRect area({}, size);
     const qreal pixelRatio = painter.device()->devicePixelRatioF();
-    QSize fitted = image.size().scaled(size.boundedTo(image.size()), Qt::KeepAspectRatio).expandedTo({1, 1});
-    if ((size - fitted).width() + (size - fitted).height() <= 2)
-        fitted = size; // a sliver of the well would look like a flaw
-    paintScaled(painter, centred(fitted, area), image);
-    drawInBands(painter, {}, glassLayer(size, pixelRatio, shaded));
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn); // rounds the corners
-    drawInBands(painter, {}, wellLayer(size, pixelRatio));
+    paintScaled(painter, centred(fittedSize(size, image), QRect({}, size)), image);
+    const QImage glass = glassLayer(size, pixelRatio, shaded);
+    const QImage well = wellLayer(size, pixelRatio);
+
+    // Away from the edges and the shade, the glass is clear and the well opaque: only the edges change. Their parts
+    // meet on whole pixels only at a whole pixel ratio, and a small tile is all edge.
+    const int width = size.width();
+    const int height = size.height();
+    const int lower = std::max(kEdgeWidth, shaded ? kShadeHeight : 0);
+    const int side = height - kEdgeWidth - lower;
+    if (pixelRatio != std::trunc(pixelRatio) || width <= 2 * kEdgeWidth || side <= 0) {
+        drawInBands(painter, {}, glass);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn); // rounds the corners
+        return drawInBands(painter, {}, well);
+    }
+    drawParts(painter, glass,
+              {QRect(0, 0, width, kEdgeWidth), QRect(0, height - lower, width, lower),
+               QRect(0, kEdgeWidth, kEdgeWidth, side), QRect(width - kEdgeWidth, kEdgeWidth, kEdgeWidth, side)});
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    const QSize corner(kEdgeWidth, kEdgeWidth);
+    drawParts(painter, well,
+              {QRect({0, 0}, corner), QRect({width - kEdgeWidth, 0}, corner), QRect({0, height - kEdgeWidth}, corner),
+               QRect({width - kEdgeWidth, height - kEdgeWidth}, corner)});
 }
 
 bool showsPreviewLight(const client::AssetPtr& asset, const ViewOptions& options)
@@ -166,7 +203,11 @@ void paintTile(QPainter& painter, const QRect& rect, const QImage& image, bool s
         return drawInBands(painter, rect.topLeft(), wellLayer(rect.size(), pixelRatio));
     const LayerKey key{shaded ? Layer::ShadedTile : Layer::Tile, image.cacheKey(), rect.size(), pixelRatio};
     const auto render = [&](QPainter& onTile) { renderTile(onTile, rect.size(), image, shaded); };
-    drawInBands(painter, rect.topLeft(), cachedLayer(key, render, look::colors().raised));
+    // An opaque picture that fills the tile on whole pixels leaves none of the well's colour to be seen.
+    const bool covers = !image.hasAlphaChannel() && fittedSize(rect.size(), image) == rect.size() &&
+                        pixelRatio == std::trunc(pixelRatio);
+    const auto ground = covers ? std::nullopt : std::optional(look::colors().raised);
+    drawInBands(painter, rect.topLeft(), cachedLayer(key, render, ground));
 }
 
 void dimTile(QPainter& painter, const QRect& rect, double strength)

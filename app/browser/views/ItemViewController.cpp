@@ -11,6 +11,8 @@
 #include "controls/Look.h"
 #include "platform/Texts.h"
 
+#include <numeric>
+
 ItemViewController::ItemViewController(ViewOptions options, QWidget* parent)
     : DXAssetViewController(parent), m_options(std::move(options))
 {}
@@ -188,8 +190,11 @@ QList<int> ItemViewController::selectedRows() const
     QList<int> rows;
     rows.reserve(std::min(count, m_model->items().size()));
     for (const QItemSelectionRange& range : selection) {
-        for (int row = range.top(), last = std::min(range.bottom(), lastItem); row >= 0 && row <= last; ++row)
-            rows << row;
+        if (const int first = range.top(), last = std::min(range.bottom(), lastItem); first >= 0 && first <= last) {
+            const qsizetype at = rows.size();
+            rows.resize(at + last - first + 1);
+            std::iota(rows.begin() + at, rows.end(), first);
+        }
     }
     if (!std::is_sorted(rows.begin(), rows.end()))
         std::sort(rows.begin(), rows.end());
@@ -199,7 +204,11 @@ QList<int> ItemViewController::selectedRows() const
 
 ThumbnailItemList ItemViewController::selectedItems() const
 {
-    const QList<int> rows = selectedRows();
+    return itemsAt(selectedRows());
+}
+
+ThumbnailItemList ItemViewController::itemsAt(const QList<int>& rows) const
+{
     // One run of rows, as after Select All, shares the model's list instead of copying each item.
     if (!rows.isEmpty() && rows.last() - rows.first() + 1 == rows.size())
         return m_model->items().mid(rows.first(), rows.size());
@@ -254,10 +263,11 @@ void ItemViewController::showEvent(QShowEvent*)
 void ItemViewController::announceSelection()
 {
     m_owesAnnouncement = false;
-    ItemSelection selection{this, selectedItems(), selectedRows()};
+    const QList<int> rows = selectedRows();
+    ItemSelection selection{this, itemsAt(rows), rows};
     if (m_model->items() != m_items) {
         for (qsizetype at = 0; at < selection.items.size(); ++at)
-            selection.indexes[at] = m_page->indexOfAssetID(selection.items[at]->asset()->id());
+            selection.indexes[at] = m_page->indexOfItem(selection.items.at(at));
         std::sort(selection.indexes.begin(), selection.indexes.end());
     }
     NOTI_SEARCH_ITEM_SELECTION_CHANGED.post(selection);

@@ -56,6 +56,8 @@ private:
     void itemsUpdated();
     void itemsAdded(const ThumbnailItemList& items);
     void followSelection(const ItemSelection& selection);
+    /// The items of these rows, which ascend.
+    ThumbnailItemList itemsAt(const QList<int>& rows) const;
     void takeDrop(const QMimeData& data);
 
     /// Selects exactly these rows, which ascend, without announcing it.
