@@ -534,6 +534,22 @@ Result<> Collection::lookUpText(const Index& index, const std::string& query, co
                      {QString::fromStdString(query)}, visit);
 }
 
+Result<> Collection::lookUpRun(const Index& index, const text::RunLookup& lookup, const RowVisitor& visit) const
+{
+    if (lookup.offsets.size() <= 1) // One trigram is its own phrase.
+        return lookUpText(index, lookup.query, visit);
+    QByteArray columns;
+    for (const qint32 column : lookup.columns)
+        columns.append(reinterpret_cast<const char*>(&column), sizeof(column));
+    QVariantList parameters{QString::fromStdString(lookup.query), columns};
+    for (const int offset : lookup.offsets)
+        parameters << offset;
+    return visitRows("SELECT rowid FROM " + index.table + " WHERE " + index.table + " MATCH ? AND " +
+                         text::kHoldsRunFunction + "(" + index.table + QString(", ?").repeated(parameters.size() - 1) +
+                         ")",
+                     parameters, visit);
+}
+
 Result<> Collection::findInTexts(const Index& index, const std::vector<int>& columns, const std::string& folded,
                                  const RowVisitor& visit) const
 {

@@ -11,6 +11,10 @@ class Database;
 
 namespace docserver {
 
+namespace text {
+struct RunLookup;
+}
+
 /// A document's place in its table. Later documents have higher ones.
 using RowId = qint64;
 using Rows = std::vector<RowId>;
@@ -117,6 +121,9 @@ public:
 
     /// Visits, in no order, the rows that a text index finds for an FTS5 query.
     Result<> lookUpText(const Index& index, const std::string& query, const RowVisitor& visit) const;
+
+    /// Visits, in no order, exactly the rows whose folded texts hold the lookup's text unbroken in one of its columns.
+    Result<> lookUpRun(const Index& index, const text::RunLookup& lookup, const RowVisitor& visit) const;
 
     /// Visits, ascending, the rows whose folded texts in one of a text index's columns hold `folded`: for texts too
     /// short for a lookup.

@@ -212,7 +212,7 @@ Result<std::optional<Rows>> plainMatches(const Collection& collection, const Fil
         };
         RETURN_IF_FAILED(
             search->folded.size() >= text::kShortestLookup
-                ? collection.lookUpText(*index, text::phraseQuery(columns, index->paths.size(), search->folded), add)
+                ? collection.lookUpRun(*index, text::runLookup(columns, index->paths.size(), search->folded), add)
                 : collection.findInTexts(*index, columns, search->folded, add));
         RETURN_IF_FAILED(collection.looseRows(*index, [&](RowId row) {
             loose.push_back(row);

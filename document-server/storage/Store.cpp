@@ -3,6 +3,7 @@
 #include "document-server/Errors.h"
 #include "document-server/bson/Builder.h"
 #include "document-server/storage/Collection.h"
+#include "document-server/storage/TextIndex.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/sqlite/Database.h"
@@ -84,6 +85,7 @@ Result<std::unique_ptr<Store>> Store::open(const QString& folder)
     RETURN_IF_FAILED(writer);
     sqlite::Database& database = **writer;
     RETURN_IF_FAILED(database.executeScript("PRAGMA cache_size = -32768; PRAGMA journal_size_limit = 33554432"));
+    RETURN_IF_FAILED(text::addFunctions(database.handle()));
     RETURN_IF_FAILED(database.transaction([&]() -> Result<> {
         RETURN_IF_FAILED(Collection::createCatalog(database));
         RETURN_IF_FAILED(Collection::dropDamagedIndexes(database, !wasClosed));
@@ -119,6 +121,7 @@ Result<Store::Connection> Store::takeReader()
     RETURN_IF_FAILED(reader);
     // Not mapped: SQLite drops the mapping after every write, and making it anew costs more than reading does.
     RETURN_IF_FAILED((*reader)->executeScript("PRAGMA query_only = ON"));
+    RETURN_IF_FAILED(text::addFunctions((*reader)->handle()));
     return reader;
 }
 

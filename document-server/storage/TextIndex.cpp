@@ -1,5 +1,10 @@
 #include "document-server/storage/TextIndex.h"
 
+#include "document-server/Errors.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
 #include <set>
 
 namespace docserver::text {
@@ -255,6 +260,96 @@ std::string phraseOf(std::string_view text)
     return phrase + '"';
 }
 
+/// The trigrams that cover a text side by side, and its last, each with its distance from the text's start.
+std::vector<std::pair<std::string, int>> coveringTrigrams(const std::string& text)
+{
+    std::vector<std::pair<std::string, int>> trigrams;
+    const QList<uint> characters = QString::fromStdString(text).toUcs4();
+    const qsizetype last = characters.size() - qsizetype(kShortestLookup);
+    for (qsizetype start = 0; start <= last; start = start == last ? last + 1 : std::min(start + 3, last)) {
+        const QList<uint> trigram = characters.sliced(start, qsizetype(kShortestLookup));
+        trigrams.emplace_back(
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(trigram.constData()), trigram.size()).toStdString(),
+            int(start));
+    }
+    return trigrams;
+}
+
+/// Where one of a query's trigrams lies in a row: its column in the high half, its place in the low.
+using Place = qint64;
+
+Place placeOf(int column, int offset)
+{
+    return (Place(column) << 32) | Place(quint32(offset));
+}
+
+/// `holds_run(<table>, <columns>, <offset>...)`: whether some place in one of the columns, a blob of 32-bit numbers,
+/// has each of the query's trigrams at its offset from it, as the text that they cover would. It runs for each row
+/// that the query finds, so that it allocates nothing once its thread's lists have grown.
+void holdsRun(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context* result, int count, sqlite3_value** values)
+{
+    const int trigrams = api->xPhraseCount(row);
+    const int columnBytes = sqlite3_value_bytes(values[0]);
+    if (count != trigrams + 1 || trigrams == 0 || columnBytes % int(sizeof(qint32)) != 0) {
+        sqlite3_result_error(result, "holds_run takes the columns and an offset for each trigram", -1);
+        return;
+    }
+    const auto* columns = static_cast<const char*>(sqlite3_value_blob(values[0]));
+    const auto isSearched = [&](int column) {
+        for (int byte = 0; byte < columnBytes; byte += int(sizeof(qint32))) {
+            qint32 searched = 0;
+            std::memcpy(&searched, columns + byte, sizeof(searched));
+            if (searched == column)
+                return true;
+        }
+        return false;
+    };
+    // Each ascending, as FTS5 gives them: by column, then by place.
+    thread_local std::vector<std::vector<Place>> places;
+    thread_local std::vector<size_t> next;
+    thread_local std::vector<int> offsets;
+    places.resize(size_t(trigrams));
+    next.assign(size_t(trigrams), 0);
+    offsets.resize(size_t(trigrams));
+    for (int trigram = 0; trigram < trigrams; ++trigram) {
+        offsets[size_t(trigram)] = sqlite3_value_int(values[trigram + 1]);
+        std::vector<Place>& own = places[size_t(trigram)];
+        own.clear();
+        Fts5PhraseIter iterator;
+        int column = 0;
+        int offset = 0;
+        if (const int failed = api->xPhraseFirst(row, trigram, &iterator, &column, &offset); failed != SQLITE_OK) {
+            sqlite3_result_error_code(result, failed);
+            return;
+        }
+        for (; column >= 0; api->xPhraseNext(row, &iterator, &column, &offset)) {
+            // A trigram too near a column's start to follow the text's first has no start there.
+            if (offset >= offsets[size_t(trigram)] && isSearched(column))
+                own.push_back(placeOf(column, offset - offsets[size_t(trigram)]));
+        }
+        if (own.empty()) {
+            sqlite3_result_int(result, 0);
+            return;
+        }
+    }
+    // Each place is where the text would begin. The starts only grow, so that each list is walked once.
+    for (const Place start : places[0]) {
+        bool holds = true;
+        for (size_t trigram = 1; trigram < places.size() && holds; ++trigram) {
+            const std::vector<Place>& own = places[trigram];
+            size_t& position = next[trigram];
+            while (position < own.size() && own[position] < start)
+                ++position;
+            holds = position < own.size() && own[position] == start;
+        }
+        if (holds) {
+            sqlite3_result_int(result, 1);
+            return;
+        }
+    }
+    sqlite3_result_int(result, 0);
+}
+
 } // namespace
 
 std::string columnQuery(const std::vector<int>& columns, size_t columnCount, const std::vector<std::string>& texts)
@@ -264,24 +359,37 @@ std::string columnQuery(const std::vector<int>& columns, size_t columnCount, con
     // that cover it side by side, and its last, find much the same rows from far fewer entries.
     std::string query;
     for (const std::string& text : texts) {
-        const QList<uint> characters = QString::fromStdString(text).toUcs4();
-        const qsizetype last = characters.size() - qsizetype(kShortestLookup);
-        for (qsizetype start = 0; start <= last; start = start == last ? last + 1 : std::min(start + 3, last)) {
-            const QList<uint> trigram = characters.sliced(start, qsizetype(kShortestLookup));
-            if (!query.empty())
-                query += " AND ";
-            query += filter +
-                     phraseOf(QString::fromUcs4(reinterpret_cast<const char32_t*>(trigram.constData()), trigram.size())
-                                  .toStdString());
-        }
+        for (const auto& [trigram, offset] : coveringTrigrams(text))
+            query += (query.empty() ? "" : " AND ") + filter + phraseOf(trigram);
     }
     return query;
 }
 
-std::string phraseQuery(const std::vector<int>& columns, size_t columnCount, const std::string& text)
+RunLookup runLookup(const std::vector<int>& columns, size_t columnCount, const std::string& text)
 {
-    // The trigram tokenizer makes a phrase of every trigram of the text, each following the one before in one column.
-    return columnFilter(columns, columnCount) + phraseOf(text);
+    // A phrase of every trigram of the text would be exact by itself, but FTS5 reads each of them all the way, where
+    // the few that cover the text find the same rows and a few more from far fewer entries, and the places of those
+    // few in each row tell the rest.
+    const std::set<int> distinct(columns.begin(), columns.end());
+    RunLookup lookup{columnQuery(columns, columnCount, {text}), {}, {distinct.begin(), distinct.end()}};
+    for (const auto& [trigram, offset] : coveringTrigrams(text))
+        lookup.offsets.push_back(offset);
+    return lookup;
+}
+
+Result<> addFunctions(sqlite3* connection)
+{
+    fts5_api* api = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection, "SELECT fts5(?1)", -1, &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_pointer(statement, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+        sqlite3_step(statement);
+    }
+    sqlite3_finalize(statement);
+    if (!api || api->xCreateFunction(api, kHoldsRunFunction, nullptr, holdsRun, nullptr) != SQLITE_OK)
+        return failure(Code::InternalError, "The text index's functions could not be added",
+                       sqlite3_errmsg(connection));
+    return {};
 }
 
 } // namespace docserver::text

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
+
 /// What a text index holds and how a regular expression is looked up in it. The index keeps every text folded, so that
 /// one lookup serves a search with or without regard to case and accents; it only narrows, and the pattern itself
 /// decides on each document that it leaves.
@@ -25,8 +27,21 @@ std::vector<std::string> requiredTexts(const Pattern& pattern);
 /// for an index of `columnCount` columns.
 std::string columnQuery(const std::vector<int>& columns, size_t columnCount, const std::vector<std::string>& texts);
 
-/// An FTS5 query that finds exactly the rows whose folded `text`, of `kShortestLookup` characters or more, lies in one
-/// of those columns, unbroken.
-std::string phraseQuery(const std::vector<int>& columns, size_t columnCount, const std::string& text);
+/// How to find exactly the rows whose folded `text`, of `kShortestLookup` characters or more, lies in one of some
+/// columns, unbroken: the rows that hold, in those columns, the trigrams that cover it side by side (and its last),
+/// where each of them lies at its own distance from one place in one column.
+struct RunLookup {
+    std::string query;        ///< An FTS5 query for the rows that hold the trigrams in those columns.
+    std::vector<int> offsets; ///< Of each trigram of the query, in its order, from the text's start.
+    std::vector<int> columns; ///< Those that the text is looked for in.
+};
+RunLookup runLookup(const std::vector<int>& columns, size_t columnCount, const std::string& text);
+
+/// The SQL function that tells, of a row that a `RunLookup`'s query found, whether it holds the text:
+/// `holds_run(<table>, <mask of the columns>, <offset>...)`.
+inline constexpr const char* kHoldsRunFunction = "holds_run";
+
+/// Adds `kHoldsRunFunction` to a connection's text tables.
+Result<> addFunctions(sqlite3* connection);
 
 } // namespace docserver::text

@@ -167,6 +167,15 @@ TEST_F(DocumentServer, SearchesOfTheSearchFieldAgreeWithTheirPatternsAfterEveryK
         // Every trigram of "sunset", but never the word in one value.
         {{"name", "Setting sun"}, {"tags", QVariantList{"suns", "et"}}, {"trash", false}},
         {{"name", "Sun"}, {"tags", "set"}, {"importfrompath", "/sun/set"}, {"trash", false}},
+        // The trigrams that cover "kestrel" (kes, str, rel) and "aaaa" (aaa twice), each at the wrong distance
+        // from the first, or in another value or field; the words themselves, once at a value's very end, and once
+        // only in a field that a search of the names leaves out.
+        {{"name", "kes strel"},
+         {"tags", QVariantList{"kestre", "strel", "Kestrel"}},
+         {"fileext", "rel"},
+         {"trash", false}},
+        {{"name", "Nest of a KESTREL"}, {"tags", QVariantList{"aaa", "aaa"}}, {"trash", false}},
+        {{"name", "aaa aaa"}, {"importfrompath", "/aa/aaaa"}, {"trash", false}},
     };
     // The fields in one text index, as the catalog makes it, and in two, as it made them before.
     const mongo::Collection indexed = client.collection("corvix.indexed");
@@ -189,7 +198,8 @@ TEST_F(DocumentServer, SearchesOfTheSearchFieldAgreeWithTheirPatternsAfterEveryK
     };
     const QStringList all{"name", "tags", "fileext", "importfrompath"};
     std::vector<mongo::Filter> filters;
-    for (const QString text : {"s", "SU", "sun", "Sunset", "cafe", "é", "i", "I", "k", "st", "b", "a", "\"", "o b"}) {
+    for (const QString text : {"s", "SU", "sun", "Sunset", "cafe", "é", "i", "I", "k", "st", "b", "a", "\"", "o b",
+                               "Kestrel", "aaaa", "aaa"}) {
         for (const bool withoutMarks : {true, false}) {
             filters.push_back(searched(text, withoutMarks, all));
             filters.push_back(searched(text, withoutMarks, {"name"}));
