@@ -6,8 +6,7 @@
 #include "platform/Log.h"
 #include "platform/NativePath.h"
 #include "platform/Paths.h"
-
-#include <sys/stat.h>
+#include "platform/Process.h"
 
 namespace agents {
 
@@ -40,13 +39,6 @@ QString pathOf(const QString& key)
     if (!key.startsWith(kBytesKeyPrefix))
         return key;
     return NativePath::decode(QByteArray::fromPercentEncoding(key.sliced(kBytesKeyPrefix.size()).toLatin1()));
-}
-
-/// A process's link to an open file has the owner's write bit when the file was opened for writing.
-bool isOpenForWriting(const QString& descriptorLink)
-{
-    struct stat status {};
-    return ::lstat(NativePath(descriptorLink), &status) == 0 && (status.st_mode & S_IWUSR);
 }
 
 } // namespace
@@ -154,17 +146,10 @@ void DXWatchManager::forgetVanishedItems()
 
 QStringList DXWatchManager::busyItemsAtDirectory(const QString& folder)
 {
-    const QString realFolder = files::resolved(folder).valueOr({});
     QStringList busy;
-    for (const QString& process : files::list("/proc").valueOr({})) {
-        const QString descriptors = paths::join("/proc", process, "fd");
-        for (const QString& descriptor :
-             process.front().isDigit() ? files::list(descriptors).valueOr({}) : QStringList()) {
-            const QString link = paths::join(descriptors, descriptor);
-            if (const QString file = files::linkTarget(link).valueOr({});
-                paths::isBelow(file, realFolder) && isOpenForWriting(link))
-                busy.append(file);
-        }
+    for (const processes::OpenFile& file : processes::openFilesBelow(folder)) {
+        if (file.isOpenForWriting)
+            busy.append(file.path);
     }
     return busy;
 }
