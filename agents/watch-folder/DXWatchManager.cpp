@@ -63,6 +63,7 @@ QList<DXWatchItem> DXWatchManager::decideComplete(const QList<DXWatchFolder>& ta
 {
     forgetVanishedItems();
     m_hasBusyItems = false;
+    const QMap<QString, UnreadableFolder> before = std::exchange(m_unreadable, {});
     QList<DXWatchItem> complete;
     for (const DXWatchFolder& target : targets) {
         const QStringList candidates = checkTarget(target);
@@ -78,10 +79,15 @@ QList<DXWatchItem> DXWatchManager::decideComplete(const QList<DXWatchFolder>& ta
                 complete.append({path, target});
         }
     }
+    // Said once, not at every look.
+    for (const auto& [watched, unreadable] : m_unreadable.asKeyValueRange()) {
+        if (before.value(watched) != unreadable)
+            logLine("The watch folder %@ can't be looked through: %@", watched, unreadable.why);
+    }
     return complete;
 }
 
-QStringList DXWatchManager::checkTarget(const DXWatchFolder& target) const
+QStringList DXWatchManager::checkTarget(const DXWatchFolder& target)
 {
     const QVariantMap handled = m_handled.storedValues();
     const bool isSidecar = target.watchType == DXWatchFolder::WatchType::Sidecar;
@@ -90,8 +96,8 @@ QStringList DXWatchManager::checkTarget(const DXWatchFolder& target) const
     // A link is an item too, so that it is set aside and said to be left out.
     const std::function<void(const QString&)> lookThrough = [&](const QString& folder) {
         const Result<QStringList> names = files::list(folder);
-        if (!names)
-            logLine("The watch folder %@ can't be looked through: %@", folder, names.error());
+        if (!names && !m_unreadable.contains(target.path))
+            m_unreadable.insert(target.path, {folder, names.error()});
         for (const QString& name : names.valueOr({})) {
             const QString path = paths::join(folder, name);
             if (name.startsWith('.') || (folder == target.path && name == kFailedFolderName))
