@@ -11,6 +11,8 @@
 
 #include <clocale>
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +72,14 @@ bool printReports(const QString& folder)
     return hasFinding;
 }
 
+/// A file system that a test mounts is seen by the test's own processes alone, and goes with them: another test's
+/// programs on the same computer would otherwise take it for a disk or a card that was just attached.
+void isolateMounts()
+{
+    if (::unshare(CLONE_NEWNS) == 0)
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+}
+
 bool isBeingDebugged()
 {
     return !files::read("/proc/self/status").valueOr({}).contains("TracerPid:\t0\n");
@@ -112,6 +122,7 @@ int testMain(int& argc, char** argv, const std::function<std::unique_ptr<QCoreAp
     if (!::mkdtemp(root))
         return EXIT_FAILURE;
     isolateEnvironment(root);
+    isolateMounts();
     if (isBeingDebugged())
         runTests(makeApplication);
 
