@@ -165,11 +165,18 @@ TEST_F(WatchFolders, AFolderThatIsADiskOfItsOwnIsWatchedToo)
     ASSERT_EQ(waitForAssets(catalog().library(), 1).size(), 1);
 
     testmedia::makeClip("Card/DCIM/101CANON/later.mov");
-    const AssetList assets = waitForAssets(catalog().library(), 2);
-    ASSERT_EQ(assets.size(), 2);
+    ASSERT_EQ(waitForAssets(catalog().library(), 2).size(), 2);
+
+    // The next start finds the card mounted already, with a clip on it.
+    const QString dbName = catalog().library()->dbName();
+    quit();
+    testmedia::makeClip("Card/DCIM/102CANON/meanwhile.mov");
+    start();
+    const AssetList assets = waitForAssets(client::DXLibraryManager::sharedManager().libraryForDBName(dbName), 3);
+    ASSERT_EQ(assets.size(), 3);
     for (const client::AssetPtr& asset : assets)
         EXPECT_TRUE(files::isFile(asset->managedMasterPath()));
-    EXPECT_THAT(*files::list(card + "/DCIM"), testing::UnorderedElementsAre("100CANON", "101CANON"));
+    EXPECT_THAT(*files::list(card + "/DCIM"), testing::UnorderedElementsAre("100CANON", "101CANON", "102CANON"));
 }
 
 TEST_F(WatchFolders, TheListSaysWhichFolderCantBeFoundOrRead)
