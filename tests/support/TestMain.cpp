@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/Volumes.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,16 @@ void isolateMounts()
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
 }
 
+/// What a test that ended early left mounted in its folder, so that the folder can go.
+void unmountBelow(const QString& root)
+{
+    QList<Volume> left = volumes::mounted();
+    left.removeIf([&](const Volume& volume) { return !paths::isBelow(volume.mountPoint, root); });
+    std::ranges::sort(left, std::greater(), [](const Volume& volume) { return volume.mountPoint.size(); });
+    for (const Volume& volume : left)
+        ::umount2(qPrintable(volume.mountPoint), MNT_DETACH);
+}
+
 bool isBeingDebugged()
 {
     return !files::read("/proc/self/status").valueOr({}).contains("TracerPid:\t0\n");
@@ -145,6 +156,7 @@ int testMain(int& argc, char** argv, const std::function<std::unique_ptr<QCoreAp
     waitForOrphans();
     // A finding of any process fails the test, even one that the test never saw end.
     const bool hasFinding = printReports(reports);
+    unmountBelow(root);
     files::discard(root);
     if (WIFSIGNALED(status))
         std::fprintf(stderr, "The test was ended by a signal: %s\n", ::strsignal(WTERMSIG(status)));
