@@ -38,7 +38,7 @@ QSet<int> receivers()
     return ids;
 }
 
-bool remove(const QString& path)
+bool removeLeftover(const QString& path)
 {
     if (const Result<> removed = files::remove(path); !removed) {
         logLine("A leftover upload could not be removed: %@", removed.error());
@@ -91,11 +91,11 @@ int sweepPackage(const QString& packageFolder, const QSet<int>& living)
                 continue;
             }
             const QRegularExpressionMatch match = kName.match(name);
-            if (match.hasMatch() && !living.contains(match.captured(1).toInt()) && remove(path))
+            if (match.hasMatch() && !living.contains(match.captured(1).toInt()) && removeLeftover(path))
                 ++swept;
         }
         for (const QString& path : deadEarlierUploads(earlier, folder))
-            swept += remove(path) ? 1 : 0;
+            swept += removeLeftover(path) ? 1 : 0;
     }
     return swept;
 }
