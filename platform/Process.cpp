@@ -347,6 +347,29 @@ QList<Entry> named(const QString& name)
     return found;
 }
 
+QList<OpenFile> openFilesBelow(const QString& folder)
+{
+    const QString realFolder = files::resolved(folder).valueOr({});
+    QList<OpenFile> found;
+    if (realFolder.isEmpty())
+        return found;
+    for (const QString& process : files::list("/proc").valueOr({})) {
+        if (!process.front().isDigit())
+            continue;
+        const QString descriptors = paths::join("/proc", process, "fd");
+        for (const QString& descriptor : files::list(descriptors).valueOr({})) {
+            const QString link = paths::join(descriptors, descriptor);
+            const QString file = files::linkTarget(link).valueOr({});
+            if (!paths::isBelow(file, realFolder))
+                continue;
+            // A process's link to an open file has the owner's write bit when the file was opened for writing.
+            struct stat status {};
+            found.append({file, ::lstat(NativePath(link), &status) == 0 && (status.st_mode & S_IWUSR)});
+        }
+    }
+    return found;
+}
+
 bool isRunning(int id)
 {
     // A pidfd turns readable when the last thread has ended, whether or not the parent has reaped the process.

@@ -90,6 +90,15 @@ QList<Entry> named(const QString& name);
 
 bool isRunning(int id);
 
+/// A file that a process holds open.
+struct OpenFile {
+    QString path; ///< Its real path.
+    bool isOpenForWriting = false;
+};
+
+/// The files in or below the folder that processes hold open, of every user where this one may look.
+QList<OpenFile> openFilesBelow(const QString& folder);
+
 /// Calls `handler` on the main thread when SIGTERM, SIGINT or SIGHUP arrives. Needs the application object.
 void onTerminationRequest(std::function<void()> handler);
 

@@ -6,8 +6,7 @@
 #include "platform/Log.h"
 #include "platform/NativePath.h"
 #include "platform/Paths.h"
-
-#include <sys/stat.h>
+#include "platform/Process.h"
 
 namespace agents {
 
@@ -42,13 +41,6 @@ QString pathOf(const QString& key)
     return NativePath::decode(QByteArray::fromPercentEncoding(key.sliced(kBytesKeyPrefix.size()).toLatin1()));
 }
 
-/// A process's link to an open file has the owner's write bit when the file was opened for writing.
-bool isOpenForWriting(const QString& descriptorLink)
-{
-    struct stat status {};
-    return ::lstat(NativePath(descriptorLink), &status) == 0 && (status.st_mode & S_IWUSR);
-}
-
 } // namespace
 
 DXWatchManager::DXWatchManager(const QString& memoryPath)
@@ -71,6 +63,7 @@ QList<DXWatchItem> DXWatchManager::decideComplete(const QList<DXWatchFolder>& ta
 {
     forgetVanishedItems();
     m_hasBusyItems = false;
+    const QMap<QString, UnreadableFolder> before = std::exchange(m_unreadable, {});
     QList<DXWatchItem> complete;
     for (const DXWatchFolder& target : targets) {
         const QStringList candidates = checkTarget(target);
@@ -86,10 +79,15 @@ QList<DXWatchItem> DXWatchManager::decideComplete(const QList<DXWatchFolder>& ta
                 complete.append({path, target});
         }
     }
+    // Said once, not at every look.
+    for (const auto& [watched, unreadable] : m_unreadable.asKeyValueRange()) {
+        if (before.value(watched) != unreadable)
+            logLine("The watch folder %@ can't be looked through: %@", watched, unreadable.why);
+    }
     return complete;
 }
 
-QStringList DXWatchManager::checkTarget(const DXWatchFolder& target) const
+QStringList DXWatchManager::checkTarget(const DXWatchFolder& target)
 {
     const QVariantMap handled = m_handled.storedValues();
     const bool isSidecar = target.watchType == DXWatchFolder::WatchType::Sidecar;
@@ -98,8 +96,8 @@ QStringList DXWatchManager::checkTarget(const DXWatchFolder& target) const
     // A link is an item too, so that it is set aside and said to be left out.
     const std::function<void(const QString&)> lookThrough = [&](const QString& folder) {
         const Result<QStringList> names = files::list(folder);
-        if (!names)
-            logLine("The watch folder %@ can't be looked through: %@", folder, names.error());
+        if (!names && !m_unreadable.contains(target.path))
+            m_unreadable.insert(target.path, {folder, names.error()});
         for (const QString& name : names.valueOr({})) {
             const QString path = paths::join(folder, name);
             if (name.startsWith('.') || (folder == target.path && name == kFailedFolderName))
@@ -154,17 +152,10 @@ void DXWatchManager::forgetVanishedItems()
 
 QStringList DXWatchManager::busyItemsAtDirectory(const QString& folder)
 {
-    const QString realFolder = files::resolved(folder).valueOr({});
     QStringList busy;
-    for (const QString& process : files::list("/proc").valueOr({})) {
-        const QString descriptors = paths::join("/proc", process, "fd");
-        for (const QString& descriptor :
-             process.front().isDigit() ? files::list(descriptors).valueOr({}) : QStringList()) {
-            const QString link = paths::join(descriptors, descriptor);
-            if (const QString file = files::linkTarget(link).valueOr({});
-                paths::isBelow(file, realFolder) && isOpenForWriting(link))
-                busy.append(file);
-        }
+    for (const processes::OpenFile& file : processes::openFilesBelow(folder)) {
+        if (file.isOpenForWriting)
+            busy.append(file.path);
     }
     return busy;
 }

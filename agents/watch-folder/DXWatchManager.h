@@ -18,6 +18,13 @@ struct DXWatchItem {
     DXWatchFolder folder;
 };
 
+/// A folder in or at a watch folder that can't be looked through, so that nothing in it is imported.
+struct UnreadableFolder {
+    QString folder;
+    Error why;
+    bool operator==(const UnreadableFolder& other) const { return folder == other.folder; }
+};
+
 /// Decides when a new file is complete: once its size and date have stayed the same for the decision latency.
 /// For one thread at a time.
 class DXWatchManager {
@@ -38,6 +45,9 @@ public:
 
     /// Whether the last look found items that it is still waiting for.
     bool hasBusyItems() const { return m_hasBusyItems; }
+
+    /// What the last look could not look through, the first such folder of each watch folder, by its path.
+    const QMap<QString, UnreadableFolder>& unreadableFolders() const { return m_unreadable; }
 
     /// Whether an item has changed within the latency. The first call for an item begins the wait.
     bool isBusyItem(const QString& path);
@@ -62,13 +72,14 @@ private:
         QDateTime lastCheckDate; ///< When the item was first seen in that state.
     };
 
-    QStringList checkTarget(const DXWatchFolder& target) const;
+    QStringList checkTarget(const DXWatchFolder& target);
     void forgetVanishedItems();
 
     QHash<QString, Observation> m_observations;
     Settings m_handled; ///< The state in which each was handled, by path.
     Settings m_moves;   ///< What each moved item is to be imported as, by moved path.
     bool m_hasBusyItems = false;
+    QMap<QString, UnreadableFolder> m_unreadable;
 };
 
 } // namespace agents

@@ -49,7 +49,9 @@ std::chrono::milliseconds DXWatcherService::watch(const CancelToken& cancel)
 
     m_detector.options.decisionLatency = m_latency;
     WatchItemImport::resumeUnfinishedImports(m_detector, *application, cancel);
-    for (const DXWatchItem& item : m_detector.decideComplete(targets)) {
+    const QList<DXWatchItem> complete = m_detector.decideComplete(targets);
+    reportTroubles(*application);
+    for (const DXWatchItem& item : complete) {
         // The items before this one may have taken long enough for it to change again.
         if (!cancel.isCancelled() && !m_detector.isBusyItem(item.itemPath))
             WatchItemImport(item, m_detector, *application, cancel).processWatchItem();
@@ -58,6 +60,17 @@ std::chrono::milliseconds DXWatcherService::watch(const CancelToken& cancel)
         logLine("Watcher Service Stopped");
     return m_detector.hasBusyItems() ? std::clamp(m_latency.load(), kShortestDecisionInterval, kLongestDecisionInterval)
                                      : kIdleInterval;
+}
+
+void DXWatcherService::reportTroubles(ipc::Connection& application)
+{
+    QVariantMap troubles;
+    for (const auto& [watched, unreadable] : m_detector.unreadableFolders().asKeyValueRange())
+        troubles.insert(watched, QVariantMap{{"folder", unreadable.folder}, {"code", unreadable.why.code}});
+    if (troubles == m_reportedTroubles)
+        return;
+    application.send(DXWatcherFromProtocol::watchFolderTroubles, troubles);
+    m_reportedTroubles = troubles;
 }
 
 } // namespace agents

@@ -19,7 +19,11 @@ private:
     /// Imports what is complete, and answers how long to wait before the next pass.
     std::chrono::milliseconds watch(const CancelToken& cancel);
 
+    /// Tells the application which watch folders can't be looked through, when that has changed.
+    void reportTroubles(ipc::Connection& application);
+
     DXWatchManager m_detector;
+    std::optional<QVariantMap> m_reportedTroubles; ///< None until this process has told any.
     std::atomic<std::chrono::milliseconds> m_latency;
     RepeatingPass m_passes;
 };

@@ -21,7 +21,6 @@ namespace http {
 
 namespace {
 
-constexpr unsigned kIdleSeconds = 300;
 // Each connection's own memory, which libmicrohttpd zeroes whole after every request. It holds a request's header
 // (so a header of more than about 100 KB is refused with 431), each read of its body, and each chunk of a streamed
 // reply; at this size uploads and large pages go as fast as with more.
@@ -463,7 +462,7 @@ Result<std::unique_ptr<Server>> Server::start(Options options)
         MHD_OPTION_LISTEN_SOCKET, listener->release(),
         MHD_OPTION_URI_LOG_CALLBACK, beginExchange, &state->options,
         MHD_OPTION_NOTIFY_COMPLETED, endExchange, nullptr,
-        MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
+        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(kConnectionIdleLimit.count()),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         MHD_OPTION_END));
     // clang-format on

@@ -3,9 +3,13 @@
 #include "platform/Result.h"
 #include "platform/http/Headers.h"
 
+#include <chrono>
 #include <memory>
 
 namespace http {
+
+/// How long a connection may stay silent, within a request too, before the server closes it.
+inline constexpr std::chrono::seconds kConnectionIdleLimit{300};
 
 /// A request as a server's handler sees it.
 struct ServerRequest {

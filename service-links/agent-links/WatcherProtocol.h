@@ -27,6 +27,11 @@ inline constexpr Message<QVariantList()> watchFolders{"watchFolders"};
 inline constexpr Message<QString(QString dbName)> pathWithLibraryID{"pathWithLibraryID"};
 inline constexpr Message<bool(QString path)> isDRMContent{"isDRMContent"};
 
+/// The watch folders in or at which a folder can't be looked through, so that what is in it is not imported: by the
+/// watch folder's path, a dictionary with that folder ("folder") and the system's error number ("code"). Sent after
+/// the agent's first look, and again whenever it changes.
+inline constexpr Message<void(QVariantMap troubles)> watchFolderTroubles{"watchFolderTroubles"};
+
 /// Success; and after a failure the file to set aside and the message to log.
 using ImportOutcome = std::tuple<bool, QString, QString>;
 inline constexpr Message<ImportOutcome(QString path, QString dbName, QString projectID, QString groupID,

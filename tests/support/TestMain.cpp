@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/Volumes.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 
 #include <clocale>
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +73,24 @@ bool printReports(const QString& folder)
     return hasFinding;
 }
 
+/// A file system that a test mounts is seen by the test's own processes alone, and goes with them: another test's
+/// programs on the same computer would otherwise take it for a disk or a card that was just attached.
+void isolateMounts()
+{
+    if (::unshare(CLONE_NEWNS) == 0)
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+}
+
+/// What a test that ended early left mounted in its folder, so that the folder can go.
+void unmountBelow(const QString& root)
+{
+    QList<Volume> left = volumes::mounted();
+    left.removeIf([&](const Volume& volume) { return !paths::isBelow(volume.mountPoint, root); });
+    std::ranges::sort(left, std::greater(), [](const Volume& volume) { return volume.mountPoint.size(); });
+    for (const Volume& volume : left)
+        ::umount2(qPrintable(volume.mountPoint), MNT_DETACH);
+}
+
 bool isBeingDebugged()
 {
     return !files::read("/proc/self/status").valueOr({}).contains("TracerPid:\t0\n");
@@ -112,6 +133,7 @@ int testMain(int& argc, char** argv, const std::function<std::unique_ptr<QCoreAp
     if (!::mkdtemp(root))
         return EXIT_FAILURE;
     isolateEnvironment(root);
+    isolateMounts();
     if (isBeingDebugged())
         runTests(makeApplication);
 
@@ -134,6 +156,7 @@ int testMain(int& argc, char** argv, const std::function<std::unique_ptr<QCoreAp
     waitForOrphans();
     // A finding of any process fails the test, even one that the test never saw end.
     const bool hasFinding = printReports(reports);
+    unmountBelow(root);
     files::discard(root);
     if (WIFSIGNALED(status))
         std::fprintf(stderr, "The test was ended by a signal: %s\n", ::strsignal(WTERMSIG(status)));

@@ -176,13 +176,27 @@ TEST_F(Uploads, WhatAKilledServerWasReceivingIsSweptWhenItComesBack)
     ASSERT_OK(files::write(ofAnother, "an import in hand"));
     ASSERT_OK(files::makeFolder(folder("Thumbnail")));
     ASSERT_OK(files::write(thumbnail, "a thumbnail in hand"));
+    // Uploads were once built under that same kind of name: one that nobody has touched for an hour, nor holds
+    // open, is a dead one's.
+    const QString earlier = folder("Master") + "/.partial-0A1B2C3D-4E5F.mov";
+    const QString earlierInHand = folder("Master") + "/.partial-9F8E7D6C-5B4A";
+    ASSERT_OK(files::write(earlier, "cut off"));
+    ASSERT_OK(files::write(earlierInHand, "still written"));
+    QFile held(earlierInHand);
+    ASSERT_TRUE(held.open(QIODevice::Append));
+    for (const QString& path : {ofAnother, earlier, earlierInHand}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append) &&
+                    file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
 
     const int killed = catalog.serviceProcessID("CorvixIngestService");
     ::kill(killed, SIGKILL);
     ASSERT_TRUE(waitUntil([&] { return !processes::isRunning(killed) && http::send(catalog.request(address(""))); }));
-    EXPECT_TRUE(waitUntil([&] { return stored("Master") == QStringList{".partial-0123456789ab"}; }))
-        << qPrintable(stored("Master").join(", "));
-    EXPECT_TRUE(files::exists(ofAnother) && files::exists(thumbnail));
+    // Both of the earlier name are judged in the same look at the folder.
+    const QStringList kept{".partial-0123456789ab", ".partial-9F8E7D6C-5B4A"};
+    EXPECT_TRUE(waitUntil([&] { return stored("Master") == kept; })) << qPrintable(stored("Master").join(", "));
+    EXPECT_TRUE(files::exists(thumbnail));
     EXPECT_EQ(upload("upload", "clip.mov", "whole"), 200);
     EXPECT_EQ(contentOf(folder("Master") + "/clip.mov"), "whole");
 }

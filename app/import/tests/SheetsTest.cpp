@@ -20,6 +20,7 @@
 #include "platform/FileTags.h"
 #include "platform/NativePath.h"
 #include "tests/client/SecondMachine.h"
+#include "tests/support/OpenGate.h"
 
 #include <QTest>
 
@@ -327,16 +328,22 @@ TEST_F(Import, TakesWhatItCanFromADamagedFolder)
 TEST_F(Import, CancelLeavesNoPartialAsset)
 {
     makeFile("long/a.mov");
-    QFile::resize(makeFile("long/b.mov"), 2'000'000'000);
+    const QString second = makeFile("long/b.mov", QByteArray(4'000'000, 'b'));
     makeFile("long/c.mov");
     bool hasEnded = false;
     NOTI_IMPORT_COMPLETED.observe(&window(), [&] { hasEnded = true; });
 
     DXImportOptionPanel* sheet = beginInProject({scratchPath("long")});
+    // The copy of the second file is held at its start, so that the cancel comes while it is in hand.
+    OpenGate gate(second, "FileCopyWorker");
+    if (!gate.isArmed())
+        GTEST_SKIP() << "Watching the opening of files is not permitted here.";
     press(sheet, "import.button.import");
-    ASSERT_TRUE(waitUntil([&] { return findControl(sheet, "b.mov"); }));
+    ASSERT_TRUE(gate.waitUntilMet());
+    ASSERT_TRUE(waitUntil([&] { return findControl(sheet, "b.mov") && assetNames() == QStringList{"a"}; }));
     savePicture(sheet, "import-running");
     sheet->reject();
+    gate.release();
     ASSERT_TRUE(waitUntil([&] { return hasEnded; }));
     EXPECT_THAT(assetNames(), ElementsAre("a"));
     EXPECT_TRUE(waitUntil([&] { return masters() == QStringList{"a.mov"}; }));

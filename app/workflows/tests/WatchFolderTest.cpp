@@ -14,10 +14,13 @@
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXLibraryManager.h"
 #include "controls/DXSlateDragDropButton.h"
+#include "controls/TwoLineDelegate.h"
 #include "platform/Clock.h"
 #include "platform/Process.h"
 #include "service-links/agent-links/DXWorkflowEngineInterface.h"
 #include "service-links/request/SharedPreferences.h"
+#include "tests/support/OpenGate.h"
+#include "tests/support/Programs.h"
 #include "workflow/DXSearchCriteria.h"
 #include "workflow/DXWorkflowCriteria.h"
 
@@ -142,22 +145,68 @@ TEST_F(WatchFolders, AGrowingFileIsImportedOnceAndAFailingOneIsSetAsideWithItsLo
 
 TEST_F(WatchFolders, AFolderThatIsADiskOfItsOwnIsWatchedToo)
 {
-    const auto exitStatusOf = [](const QString& program, const QStringList& arguments) {
-        const auto outcome = Process::run({.program = program, .arguments = arguments});
-        return outcome ? outcome->exitStatus : -1;
-    };
-    const DXWatchFolder disk = folderAt("Card");
-    if (exitStatusOf("mount", {"-t", "tmpfs", "-o", "size=16m", "tmpfs", disk.path}) != 0)
+    // A card as a user tries one: a file system of its own, its clips in its folders, chosen in the preferences.
+    const QString card = makeFolder("Card");
+    if (exitStatusOf("mount", {"-t", "tmpfs", "-o", "size=16m", "tmpfs", card}) != 0)
         GTEST_SKIP() << "Mounting a file system is not permitted here.";
     const auto unmount = qScopeGuard([&] {
         quit();
-        EXPECT_EQ(exitStatusOf("umount", {"--lazy", disk.path}), 0);
+        EXPECT_EQ(exitStatusOf("umount", {"--lazy", card}), 0);
     });
-    testmedia::makeClip("Card/take.mov");
-    ASSERT_OK(manager().addWatchFolder(disk));
-    const AssetList assets = waitForAssets(catalog().library(), 1);
-    ASSERT_EQ(assets.size(), 1);
-    EXPECT_TRUE(files::isFile(assets[0]->managedMasterPath()));
+    testmedia::makeClip("Card/DCIM/100CANON/take.mov");
+    QWidget* pane = openPane();
+    presenter.willChoose({card});
+    click(pane, "Add a Watch Folder");
+    auto* panel = waitForWindow<DXSelectLibraryPanel>();
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("preferences.watchfolder.file.exist.infolder", card));
+    auto* tree = findControl<QTreeView>(panel);
+    tree->setCurrentIndex(rowCalled(tree, "Project"));
+    closeWith(panel, "OK");
+    ASSERT_EQ(waitForAssets(catalog().library(), 1).size(), 1);
+
+    testmedia::makeClip("Card/DCIM/101CANON/later.mov");
+    ASSERT_EQ(waitForAssets(catalog().library(), 2).size(), 2);
+
+    // The next start finds the card mounted already, with a clip on it.
+    const QString dbName = catalog().library()->dbName();
+    quit();
+    testmedia::makeClip("Card/DCIM/102CANON/meanwhile.mov");
+    start();
+    const AssetList assets = waitForAssets(client::DXLibraryManager::sharedManager().libraryForDBName(dbName), 3);
+    ASSERT_EQ(assets.size(), 3);
+    for (const client::AssetPtr& asset : assets)
+        EXPECT_TRUE(files::isFile(asset->managedMasterPath()));
+    EXPECT_THAT(*files::list(card + "/DCIM"), testing::UnorderedElementsAre("100CANON", "101CANON", "102CANON"));
+}
+
+TEST_F(WatchFolders, TheListSaysWhichFolderCantBeFoundOrRead)
+{
+    const DXWatchFolder gone{scratchPath("Gone"), catalog().library()->dbName(), catalog().project()->id()};
+    const DXWatchFolder guarded = folderAt("Guarded");
+    const QString day = makeFolder("Guarded/Day 1");
+    // Not even the superuser may list it while the gate refuses.
+    OpenGate refusal(day, "FolderWatchWorker", OpenGate::Mode::Refuse);
+    if (!refusal.isArmed())
+        GTEST_SKIP() << "Watching the opening of files is not permitted here.";
+    ASSERT_OK(manager().addWatchFolder(gone));
+    ASSERT_OK(manager().addWatchFolder(guarded));
+    QWidget* pane = openPane();
+    const auto* list = findControl<QTreeView>(pane, LocalizedString("preferences.watchfolder.title"));
+    const auto details = [&] {
+        QStringList texts;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            texts << list->model()->index(row, 0).data(TwoLineDelegate::DetailRole).toString();
+        return texts;
+    };
+    const QStringList troubles{LocalizedString("preferences.watchfolder.trouble.gone"),
+                               LocalizedString("preferences.watchfolder.trouble.inner.unreadable", "Day 1")};
+    EXPECT_TRUE(waitUntil([&] { return details() == troubles; }, 30s)) << qPrintable(details().join('\n'));
+    savePicture(pane, "preferences-watch-folder-troubles");
+
+    refusal.release();
+    makeFolder("Gone");
+    EXPECT_TRUE(waitUntil([&] { return !details().contains(troubles[0]) && !details().contains(troubles[1]); }, 30s))
+        << qPrintable(details().join('\n'));
 }
 
 TEST_F(WatchFolders, TheSavedSampleSidecarImportsItsFileWithItsFields)

@@ -45,13 +45,20 @@ QStandardItem* makeRow(const DXWatchFolder& folder)
         folder.importType == DXWatchFolder::ImportType::Copy
             ? LocalizedString("preferences.watchfolder.storeto.external.location.info.inside")
             : LocalizedString("preferences.watchfolder.storeto.external.location.info", folder.storeToPath);
-    auto* row = new QStandardItem(look::icon("folder-symlink"), folder.path);
+    const QString trouble = DXWatchFolderManager::sharedManager().troubleOf(folder.path);
+    auto* row = new QStandardItem(trouble.isEmpty() ? look::icon("folder-symlink")
+                                                    : look::icon("exclamation-triangle", look::colors().danger),
+                                  folder.path);
     row->setData(folder.watchType == DXWatchFolder::WatchType::Sidecar
                      ? "Plist"
                      : LocalizedString("preferences.watchfolder.type.allfiles"),
                  TwoLineDelegate::RemarkRole);
-    row->setData(targetText(folder) + "  ·  " + storeTo, TwoLineDelegate::DetailRole);
-    row->setToolTip(QStringList{folder.path, targetText(folder), storeTo}.join(u'\n'));
+    // What keeps it from importing comes before where its files go.
+    row->setData(trouble.isEmpty() ? targetText(folder) + "  ·  " + storeTo : trouble, TwoLineDelegate::DetailRole);
+    QStringList tip{folder.path, targetText(folder), storeTo};
+    if (!trouble.isEmpty())
+        tip.insert(1, trouble);
+    row->setToolTip(tip.join(u'\n'));
     return row;
 }
 
@@ -112,6 +119,7 @@ DXPrefWatcherViewController::DXPrefWatcherViewController()
         DXAlertBox::showError(LocalizedString("preferences.watchfolder.cant.load"), loaded.error());
     showFolders({});
     loadTargetNames();
+    DXWatchFolderManager::sharedManager().troublesChanged.observe(this, [this] { showFolders(selectedPaths()); });
 }
 
 void DXPrefWatcherViewController::showFolders(const QStringList& selectedPaths)

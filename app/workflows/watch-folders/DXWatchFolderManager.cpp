@@ -74,6 +74,28 @@ Result<> DXWatchFolderManager::removeWatchFolders(const QStringList& paths)
     return save(folders);
 }
 
+void DXWatchFolderManager::setTroubles(const QHash<QString, WatchFolderTrouble>& troubles)
+{
+    m_troubles.set(troubles);
+    troublesChanged.post();
+}
+
+QString DXWatchFolderManager::troubleOf(const QString& watchedPath) const
+{
+    const std::optional<WatchFolderTrouble> trouble =
+        m_troubles.with([&](const QHash<QString, WatchFolderTrouble>& all) {
+            return all.contains(watchedPath) ? std::optional(all[watchedPath]) : std::nullopt;
+        });
+    if (!trouble)
+        return {};
+    if (trouble->folder != watchedPath)
+        return LocalizedString("preferences.watchfolder.trouble.inner.unreadable",
+                               QDir(watchedPath).relativeFilePath(trouble->folder));
+    const bool isGone = trouble->code == ENOENT || trouble->code == ENOTDIR;
+    return LocalizedString(isGone ? "preferences.watchfolder.trouble.gone"
+                                  : "preferences.watchfolder.trouble.unreadable");
+}
+
 bool DXWatchFolderManager::isExistFolder(const QString& path, const QString& replacedPath) const
 {
     return std::ranges::any_of(watchFolders(), [&](const DXWatchFolder& folder) {

@@ -34,6 +34,7 @@ ipc::Endpoint answers()
                         std::bind_front(&DXWatcherFromInterface::pathWithLibraryID, application));
     endpoint.exports.on(DXWatcherFromProtocol::importWithPath,
                         std::bind_front(&DXWatcherFromInterface::importWithPath, application));
+    endpoint.exports.on(DXWatcherFromProtocol::watchFolderTroubles, DXWatcherFromInterface::watchFolderTroubles);
     return endpoint;
 }
 
@@ -93,6 +94,16 @@ QVariantList DXWatcherFromInterface::watchFolders()
     for (const DXWatchFolder& folder : DXWatchFolderManager::sharedManager().watchFolders())
         dictionaries << folder.watchFolderDictionary();
     return dictionaries;
+}
+
+void DXWatcherFromInterface::watchFolderTroubles(const QVariantMap& troubles)
+{
+    QHash<QString, WatchFolderTrouble> found;
+    for (const auto& [watched, trouble] : troubles.asKeyValueRange()) {
+        const QVariantMap fields = trouble.toMap();
+        found.insert(watched, {fields.value("folder").toString(), fields.value("code").toInt()});
+    }
+    DXWatchFolderManager::sharedManager().setTroubles(found);
 }
 
 Result<QString> DXWatcherFromInterface::pathWithLibraryID(const QString& dbName)

@@ -30,6 +30,9 @@ class DXWatcherFromInterface {
 public:
     static QVariantList watchFolders();
 
+    /// Keeps what the agent can't look through, for the preferences to show.
+    static void watchFolderTroubles(const QVariantMap& troubles);
+
     /// The folder into which the agent moves a file for that library.
     Result<QString> pathWithLibraryID(const QString& dbName);
 
