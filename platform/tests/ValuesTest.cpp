@@ -113,6 +113,38 @@ TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
         else
             EXPECT_EQ(read.error().code, failure.error) << text;
     }
+    // Texts that repeat under a name, in lists too, beside others of the same length, prefixes of them, escaped
+    // forms of the same text, texts too long to share, and a run of new ones long enough to stop the sharing.
+    QByteArray repeating = "[";
+    const QList<QByteArray> kinds{R"("mov")",
+                                  R"("mow")",
+                                  R"("mo")",
+                                  R"("m\u006fv")",
+                                  R"("m\"v")",
+                                  R"("ü撮")",
+                                  "\"\xC3\"",
+                                  R"("")",
+                                  '"' + QByteArray(70, 'x') + '"',
+                                  '"' + QByteArray(70, 'x') + 'y' + '"'};
+    for (int number = 0; number < 120; ++number) {
+        const QByteArray kind = kinds[(number * 7) % kinds.size()];
+        const QByteArray unique = '"' + QByteArray::number(number * 7919, 16).rightJustified(8, '0') + '"';
+        const QByteArray shared = number < 40 ? kind : unique;
+        repeating += QByteArray(number > 0 ? "," : "") + "{\"ext\":" + kind + ",\"id\":" + unique + ",\"tags\":[" +
+                     kind + "," + shared + "," + kinds[number % 3] + "],\"late\":" + shared + "}";
+    }
+    repeating += "]";
+    // With a text that is not UTF-8 among them, all of the reply fails, as in Qt's reader.
+    const QByteArray withoutFailure = QByteArray(repeating).replace("\"\xC3\"", "\"x\"");
+    for (const QByteArray& text : {repeating, withoutFailure}) {
+        QJsonParseError failure{};
+        const QJsonDocument document = QJsonDocument::fromJson(text, &failure);
+        const Result<QVariant> read = json::parse(text);
+        ASSERT_EQ(read.ok(), failure.error == QJsonParseError::NoError);
+        if (read)
+            EXPECT_EQ(described(*read), described(document.toVariant()));
+    }
+
     QByteArray nested;
     for (const QByteArray& half : {QByteArray(2'000, '['), QByteArray(2'000, ']')})
         nested += half;
