@@ -146,8 +146,8 @@ TEST(BsonJson, EscapesTextsAsQtsWriterDoes)
         lengthy[at] = "\"\\\n\x1f"[at % 4];
     QList<QByteArray> texts{"", "plain ASCII", "ü 撮影 🎬 and more after them", lengthy};
     for (int byte = 1; byte < 0x80; ++byte) {
-        for (int at = 0; at < 18; ++at) {
-            QByteArray text = "abcdefghijklmnopqr";
+        for (int at = 0; at < 41; ++at) {
+            QByteArray text = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNO";
             text[at] = char(byte);
             texts << text;
         }
