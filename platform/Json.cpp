@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -44,6 +45,15 @@ private:
     static constexpr size_t kLongestShared = 64;
     static constexpr int kMissesBeforeGivingUp = 16;
 
+    struct Name;
+
+    /// The names of an object, in the order in which they came.
+    struct Shape {
+        std::vector<Name*> names;
+        /// Those names with null values, once two objects in a row had them in the order in which a map keeps them.
+        std::map<QString, QVariant> prototype;
+    };
+
     /// A member's name, of which the many objects of a reply share one copy.
     struct Name {
         QString text;
@@ -54,7 +64,10 @@ private:
         std::array<Recent, kRecentTexts> recent;
         int nextRecent = 0;
         int misses = 0; ///< Since the last text that was found among them; past a few, they are no longer looked for.
+        Shape shape;    ///< Of the last object whose first name this was.
     };
+
+    using Members = std::vector<std::pair<Name*, QVariant>>;
 
     void skipBlanks()
     {
@@ -110,10 +123,11 @@ private:
         if (++m_depth > kDeepest)
             return std::nullopt;
         ++m_at;
-        std::map<QString, QVariant> members;
-        // Written from stored documents, the names mostly come in order. While they do, as their bytes show, each is
-        // placed after the last at once; `last` is the greatest name so far, when its bytes can tell its order.
-        std::string_view last;
+        // The members are read first, and then placed: the objects of a reply mostly have the same names.
+        if (m_members.size() < size_t(m_depth))
+            m_members.resize(size_t(m_depth)); // which leaves those of the objects around this one where they are
+        Members& read = m_members[size_t(m_depth - 1)];
+        read.clear();
         Name* key = nullptr;
         if (!take('}')) {
             do {
@@ -124,19 +138,67 @@ private:
                 auto member = value(key);
                 if (!member)
                     return std::nullopt;
-                if (members.empty() || (!last.empty() && !key->plain.empty() && last < key->plain)) {
-                    members.emplace_hint(members.end(), key->text, std::move(*member));
-                    last = key->plain;
-                } else if (const auto placed = members.insert_or_assign(key->text, std::move(*member));
-                           std::next(placed.first) == members.end()) {
-                    last = key->plain;
-                }
+                read.emplace_back(key, std::move(*member));
             } while (take(','));
             if (!take('}'))
                 return std::nullopt;
         }
         --m_depth;
+        QVariantMap made = placed(read);
+        read.clear();
+        return made;
+    }
+
+    /// An object of the members read. Where the object before with the same first name had the same names, in order,
+    /// its map is copied, which places each member without comparing names; else each is placed by its name.
+    QVariantMap placed(Members& read)
+    {
+        if (read.empty())
+            return {};
+        Shape& shape = read.front().first->shape;
+        const bool isSame = std::equal(shape.names.begin(), shape.names.end(), read.begin(), read.end(),
+                                       [](const Name* name, const auto& member) { return name == member.first; });
+        if (isSame && !shape.prototype.empty()) {
+            std::map<QString, QVariant> members = shape.prototype;
+            auto at = members.begin();
+            for (auto& member : read)
+                (at++)->second = std::move(member.second);
+            return QVariantMap(std::move(members));
+        }
+        std::map<QString, QVariant> members = inserted(read);
+        if (!isSame) {
+            shape.names.clear();
+            for (const auto& member : read)
+                shape.names.push_back(member.first);
+            shape.prototype.clear();
+        } else if (std::equal(members.begin(), members.end(), read.begin(), read.end(),
+                              [](const auto& placed, const auto& member) {
+                                  return placed.first.constData() == member.first->text.constData();
+                              })) {
+            // Seen twice, and in the order in which a map keeps them: the next ones are copies.
+            for (const auto& member : members)
+                shape.prototype.emplace_hint(shape.prototype.end(), member.first, QVariant());
+        }
         return QVariantMap(std::move(members));
+    }
+
+    /// Each member placed by its name; a later one of the same name replaces the earlier.
+    static std::map<QString, QVariant> inserted(Members& read)
+    {
+        std::map<QString, QVariant> members;
+        // Written from stored documents, the names mostly come in order. While they do, as their bytes show, each is
+        // placed after the last at once; `last` is the greatest name so far, when its bytes can tell its order.
+        std::string_view last;
+        for (auto& [key, member] : read) {
+            if (members.empty() || (!last.empty() && !key->plain.empty() && last < key->plain)) {
+                members.emplace_hint(members.end(), key->text, std::move(member));
+                last = key->plain;
+            } else if (const auto placed = members.insert_or_assign(key->text, std::move(member));
+                       std::next(placed.first) == members.end()) {
+                last = key->plain;
+            }
+        }
+        return members;
     }
 
     std::optional<QVariant> array(Name* owner)
@@ -439,6 +501,7 @@ private:
     const char* const m_end;
     int m_depth = 0;
     std::unordered_map<std::string_view, Name> m_names;
+    std::deque<Members> m_members; ///< Those of each object being read, by its depth; they keep their room.
 };
 
 } // namespace
