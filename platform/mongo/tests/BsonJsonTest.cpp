@@ -152,6 +152,15 @@ TEST(BsonJson, EscapesTextsAsQtsWriterDoes)
             texts << text;
         }
     }
+    // Each length up to two blocks and a word, with an escape at each place, and none.
+    const QByteArray alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNO";
+    for (qsizetype length = 1; length <= alphabet.size(); ++length) {
+        texts << alphabet.left(length);
+        for (const char escaped : {'"', '\\', '\n', '\x01'}) {
+            for (qsizetype at = 0; at < length; ++at)
+                texts << alphabet.left(length).replace(at, 1, &escaped, 1);
+        }
+    }
     for (const QByteArray& text : texts) {
         const QString readable = QString::fromUtf8(text);
         for (const QByteArray& key : {QByteArray("t"), text}) {
