@@ -5,8 +5,10 @@
 #include <QJsonDocument>
 #include <QStringDecoder>
 
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -33,6 +35,40 @@ public:
 private:
     static constexpr int kDeepest = 512;
 
+    /// A short text lately read under a name, by its bytes.
+    struct Recent {
+        std::string_view written;
+        QString text;
+    };
+
+    static constexpr int kRecentTexts = 8;
+    static constexpr size_t kLongestShared = 64;
+    static constexpr int kMissesBeforeGivingUp = 16;
+
+    struct Name;
+
+    /// The names of an object, in the order in which they came.
+    struct Shape {
+        std::vector<Name*> names;
+        /// Those names with null values, once two objects in a row had them in the order in which a map keeps them.
+        std::map<QString, QVariant> prototype;
+    };
+
+    /// A member's name, of which the many objects of a reply share one copy.
+    struct Name {
+        QString text;
+        std::string_view plain; ///< Its bytes, when they are ASCII without escapes; they sort as the text does.
+        Name* next = nullptr;   ///< The name that followed it last time.
+        /// Texts under this name repeat across the objects of a reply (an extension, a codec, a project, a tag):
+        /// those read lately are kept, so that one that comes again shares their copy and costs no allocation.
+        std::array<Recent, kRecentTexts> recent;
+        int nextRecent = 0;
+        int misses = 0; ///< Since the last text that was found among them; past a few, they are no longer looked for.
+        Shape shape;    ///< Of the last object whose first name this was.
+    };
+
+    using Members = std::vector<std::pair<Name*, QVariant>>;
+
     void skipBlanks()
     {
         while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
@@ -56,7 +92,8 @@ private:
         return true;
     }
 
-    std::optional<QVariant> value()
+    /// `owner` is the name of the member that holds the value, directly or as an element of a list, if any.
+    std::optional<QVariant> value(Name* owner = nullptr)
     {
         skipBlanks();
         if (m_at == m_end)
@@ -65,9 +102,9 @@ private:
         case '{':
             return object();
         case '[':
-            return array();
+            return array(owner);
         case '"': {
-            auto read = text();
+            auto read = owner ? textOf(*owner) : text();
             return read ? std::optional<QVariant>(std::move(*read)) : std::nullopt;
         }
         case 't':
@@ -86,10 +123,11 @@ private:
         if (++m_depth > kDeepest)
             return std::nullopt;
         ++m_at;
-        std::map<QString, QVariant> members;
-        // Written from stored documents, the names mostly come in order. While they do, as their bytes show, each is
-        // placed after the last at once; `last` is the greatest name so far, when its bytes can tell its order.
-        std::string_view last;
+        // The members are read first, and then placed: the objects of a reply mostly have the same names.
+        if (m_members.size() < size_t(m_depth))
+            m_members.resize(size_t(m_depth)); // which leaves those of the objects around this one where they are
+        Members& read = m_members[size_t(m_depth - 1)];
+        read.clear();
         Name* key = nullptr;
         if (!take('}')) {
             do {
@@ -97,25 +135,73 @@ private:
                 key = m_at != m_end && *m_at == '"' ? name(key) : nullptr;
                 if (!key || !take(':'))
                     return std::nullopt;
-                auto member = value();
+                auto member = value(key);
                 if (!member)
                     return std::nullopt;
-                if (members.empty() || (!last.empty() && !key->plain.empty() && last < key->plain)) {
-                    members.emplace_hint(members.end(), key->text, std::move(*member));
-                    last = key->plain;
-                } else if (const auto placed = members.insert_or_assign(key->text, std::move(*member));
-                           std::next(placed.first) == members.end()) {
-                    last = key->plain;
-                }
+                read.emplace_back(key, std::move(*member));
             } while (take(','));
             if (!take('}'))
                 return std::nullopt;
         }
         --m_depth;
+        QVariantMap made = placed(read);
+        read.clear();
+        return made;
+    }
+
+    /// An object of the members read. Where the object before with the same first name had the same names, in order,
+    /// its map is copied, which places each member without comparing names; else each is placed by its name.
+    QVariantMap placed(Members& read)
+    {
+        if (read.empty())
+            return {};
+        Shape& shape = read.front().first->shape;
+        const bool isSame = std::equal(shape.names.begin(), shape.names.end(), read.begin(), read.end(),
+                                       [](const Name* name, const auto& member) { return name == member.first; });
+        if (isSame && !shape.prototype.empty()) {
+            std::map<QString, QVariant> members = shape.prototype;
+            auto at = members.begin();
+            for (auto& member : read)
+                (at++)->second = std::move(member.second);
+            return QVariantMap(std::move(members));
+        }
+        std::map<QString, QVariant> members = inserted(read);
+        if (!isSame) {
+            shape.names.clear();
+            for (const auto& member : read)
+                shape.names.push_back(member.first);
+            shape.prototype.clear();
+        } else if (std::equal(members.begin(), members.end(), read.begin(), read.end(),
+                              [](const auto& placed, const auto& member) {
+                                  return placed.first.constData() == member.first->text.constData();
+                              })) {
+            // Seen twice, and in the order in which a map keeps them: the next ones are copies.
+            for (const auto& member : members)
+                shape.prototype.emplace_hint(shape.prototype.end(), member.first, QVariant());
+        }
         return QVariantMap(std::move(members));
     }
 
-    std::optional<QVariant> array()
+    /// Each member placed by its name; a later one of the same name replaces the earlier.
+    static std::map<QString, QVariant> inserted(Members& read)
+    {
+        std::map<QString, QVariant> members;
+        // Written from stored documents, the names mostly come in order. While they do, as their bytes show, each is
+        // placed after the last at once; `last` is the greatest name so far, when its bytes can tell its order.
+        std::string_view last;
+        for (auto& [key, member] : read) {
+            if (members.empty() || (!last.empty() && !key->plain.empty() && last < key->plain)) {
+                members.emplace_hint(members.end(), key->text, std::move(member));
+                last = key->plain;
+            } else if (const auto placed = members.insert_or_assign(key->text, std::move(member));
+                       std::next(placed.first) == members.end()) {
+                last = key->plain;
+            }
+        }
+        return members;
+    }
+
+    std::optional<QVariant> array(Name* owner)
     {
         if (++m_depth > kDeepest)
             return std::nullopt;
@@ -123,7 +209,7 @@ private:
         QVariantList elements;
         if (!take(']')) {
             do {
-                auto element = value();
+                auto element = value(owner);
                 if (!element)
                     return std::nullopt;
                 elements.append(std::move(*element));
@@ -205,13 +291,6 @@ private:
         return char16_t(unit);
     }
 
-    /// A member's name, of which the many objects of a reply share one copy.
-    struct Name {
-        QString text;
-        std::string_view plain; ///< Its bytes, when they are ASCII without escapes; they sort as the text does.
-        Name* next = nullptr;   ///< The name that followed it last time.
-    };
-
     /// The names of the objects of a reply repeat, mostly in the same order: each is first guessed to be the name that
     /// followed `previous` before, then looked up by its bytes, and only made when it is new.
     Name* name(Name* previous)
@@ -249,33 +328,100 @@ private:
     {
         const auto size = qsizetype(plain.size());
         return size > 0 && m_end - m_at >= size + 2 && m_at[size + 1] == '"' &&
-               std::memcmp(m_at + 1, plain.data(), plain.size()) == 0;
+               sameBytes(m_at + 1, plain.data(), plain.size());
+    }
+
+    /// Names and short texts are a few bytes long, for which a call to `memcmp` costs more than the comparison.
+    static bool sameBytes(const char* one, const char* other, size_t size)
+    {
+        const auto word = [](const char* at) {
+            uint64_t bytes = 0;
+            std::memcpy(&bytes, at, sizeof bytes);
+            return bytes;
+        };
+        constexpr size_t kWord = sizeof(uint64_t);
+        if (size < kWord) {
+            for (size_t at = 0; at < size; ++at) {
+                if (one[at] != other[at])
+                    return false;
+            }
+            return true;
+        }
+        // Whole words, and the last word, which may overlap the one before it.
+        for (size_t at = 0; at + kWord <= size; at += kWord) {
+            if (word(one + at) != word(other + at))
+                return false;
+        }
+        return word(one + size - kWord) == word(other + size - kWord);
+    }
+
+    /// A text under `owner`, at the opening quote: one of its recent texts again where the bytes are the same.
+    std::optional<QString> textOf(Name& owner)
+    {
+        bool isASCII = false;
+        const char* const end = owner.misses > kMissesBeforeGivingUp ? nullptr : plainEnd(isASCII);
+        if (!end)
+            return text();
+        const std::string_view written(m_at + 1, size_t(end - m_at - 1));
+        const bool mayShare = !written.empty() && written.size() <= kLongestShared;
+        if (mayShare) {
+            for (const Recent& recent : owner.recent) {
+                if (recent.written.size() == written.size() &&
+                    sameBytes(recent.written.data(), written.data(), written.size())) {
+                    m_at = end + 1;
+                    owner.misses = 0;
+                    return recent.text;
+                }
+            }
+        }
+        auto read = plainText(end, isASCII);
+        if (read && mayShare) {
+            ++owner.misses;
+            owner.recent[owner.nextRecent] = {written, *read};
+            owner.nextRecent = (owner.nextRecent + 1) % kRecentTexts;
+        }
+        return read;
+    }
+
+    /// At the opening quote: the closing quote of a text without escapes or control characters, and whether the text
+    /// is ASCII; null for a text that has any.
+    const char* plainEnd(bool& isASCII) const
+    {
+        // Eight bytes at a time are looked at while none of them ends the text or needs a closer look.
+        const char* end = m_at + 1;
+        uint64_t highBits = 0;
+        for (uint64_t word = 0; m_end - end >= 8 && (std::memcpy(&word, end, sizeof word), !needsCloserLook(word));
+             end += sizeof word)
+            highBits |= word;
+        isASCII = (highBits & kHighBits) == 0;
+        while (end != m_end && *end != '"' && *end != '\\' && uchar(*end) >= 0x20) {
+            isASCII = isASCII && (*end & 0x80) == 0;
+            ++end;
+        }
+        return end != m_end && *end == '"' ? end : nullptr;
+    }
+
+    /// The text at the opening quote that ends at `end`, as `plainEnd` found it.
+    std::optional<QString> plainText(const char* end, bool isASCII)
+    {
+        const char* const start = m_at + 1;
+        const qsizetype length = end - start;
+        m_at = end + 1;
+        if (isASCII)
+            return QString::fromLatin1(start, length);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString decoded = decoder.decode(QByteArrayView(start, length));
+        return decoder.hasError() ? std::nullopt : std::optional(std::move(decoded));
     }
 
     /// At the opening quote.
     std::optional<QString> text()
     {
-        // Most texts have no escapes, and are made at once. Eight bytes at a time are looked at while none of them
-        // ends the text or needs a closer look.
-        const char* end = ++m_at;
-        uint64_t highBits = 0;
-        for (uint64_t word = 0; m_end - end >= 8 && (std::memcpy(&word, end, sizeof word), !needsCloserLook(word));
-             end += sizeof word)
-            highBits |= word;
-        bool isASCII = (highBits & kHighBits) == 0;
-        while (end != m_end && *end != '"' && *end != '\\' && uchar(*end) >= 0x20) {
-            isASCII = isASCII && (*end & 0x80) == 0;
-            ++end;
-        }
-        if (end != m_end && *end == '"') {
-            const qsizetype length = end - m_at;
-            const char* const start = std::exchange(m_at, end + 1);
-            if (isASCII)
-                return QString::fromLatin1(start, length);
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            QString decoded = decoder.decode(QByteArrayView(start, length));
-            return decoder.hasError() ? std::nullopt : std::optional(std::move(decoded));
-        }
+        // Most texts have no escapes, and are made at once.
+        bool isASCII = false;
+        if (const char* const end = plainEnd(isASCII))
+            return plainText(end, isASCII);
+        ++m_at;
         QString read;
         const char* run = m_at;
         const auto endRun = [&]() -> bool {
@@ -355,6 +501,7 @@ private:
     const char* const m_end;
     int m_depth = 0;
     std::unordered_map<std::string_view, Name> m_names;
+    std::deque<Members> m_members; ///< Those of each object being read, by its depth; they keep their room.
 };
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include <QLocale>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -134,6 +138,27 @@ void appendText(Output& json, const char* text, size_t length)
     *at++ = '"';
     for (;;) {
         const char* const stretchEnd = from + std::min(kStretch, size_t(end - from));
+#if defined(__SSE2__)
+        // Sixteen bytes at a time where the processor compares them together, as long texts are mostly plain.
+        constexpr size_t kBlock = sizeof(__m128i);
+        const __m128i quotes = _mm_set1_epi8('"');
+        const __m128i backslashes = _mm_set1_epi8('\\');
+        const __m128i lastControl = _mm_set1_epi8(0x1f);
+        while (size_t(stretchEnd - from) >= kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i escaped =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, backslashes)),
+                             _mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block));
+            if (_mm_movemask_epi8(escaped) != 0) {
+                for (const char* const blockEnd = from + kBlock; from != blockEnd; ++from)
+                    at = putCharacter(at, static_cast<unsigned char>(*from));
+            } else {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), block);
+                at += kBlock;
+                from += kBlock;
+            }
+        }
+#endif
         while (size_t(stretchEnd - from) >= kWord) {
             uint64_t word = 0;
             std::memcpy(&word, from, kWord);

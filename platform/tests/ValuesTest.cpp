@@ -83,6 +83,14 @@ TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
         R"([{"x"y": 1, "x": 2, "xy": 3}, {"x"y": 4, "x": 5, "xy": 6}])",
         R"([{"": 1, "a": 2, "": 3}, {"é": 1, "e": 2, "f": 3, "é": 4}, {"e": 5, "é": 6}])",
         R"({"z": {"b": 1, "a": 2}, "y": [{"b": 3}, {"b": 4, "a": 5}], "x": {"b": 6}})",
+        // Objects in a row with the same names in order, which come to be copied, and those that break the run:
+        // a name more or less, another in its place, a name twice, objects of those names within them.
+        R"([{"a": 1, "b": 2}, {"a": 3, "b": 4}, {"a": 5, "b": 6}, {"a": 7}, {"a": 8, "b": 9, "c": 10},
+            {"a": 11, "b": 12, "c": 13}, {"a": 14, "b": 15, "d": 16}, {"a": 17, "b": 18, "c": 19}, {"a": 20, "b": 21}])",
+        R"([{"a": 1, "b": 2, "a": 3}, {"a": 4, "b": 5, "a": 6}, {"a": 7, "b": 8, "a": 9}, {"a": 10, "b": 11}])",
+        R"([{"a": {"a": 1, "b": 2}, "b": [{"a": 3, "b": {}}]}, {"a": {"a": 5, "b": 6}, "b": [{"a": 7, "b": [8]}]},
+            {"a": {"a": 9, "b": 10}, "b": [{"a": 11, "b": 12}]}, {"a": {"a": 13, "b": 14}, "b": []}])",
+        R"([{"e": 1, "é": 2}, {"e": 3, "é": 4}, {"e": 5, "é": 6}, {"é": 7, "e": 8}, {"é": 9, "e": 10}, {"é": 11, "e": 12}])",
         R"({"long": "abcdefghijklmnopqrstuvwxyz \"quoted\" back\\slash 0123456789 ü 撮影 and on and on"})",
         "{\"ctl\": \"abcdefghijklmnop\tqrstuvwxyz\"}",
         "{\"utf\": \"abcdefghijklmnop\xC3\"}",
@@ -113,6 +121,42 @@ TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
         else
             EXPECT_EQ(read.error().code, failure.error) << text;
     }
+    // Texts that repeat under a name, in lists too, beside others of the same length, prefixes of them, escaped
+    // forms of the same text, texts too long to share, and a run of new ones long enough to stop the sharing; in
+    // objects whose names come in the order in which a map keeps them, so that they come to be copied, and not.
+    const QList<QByteArray> kinds{R"("mov")",
+                                  R"("mow")",
+                                  R"("mo")",
+                                  R"("m\u006fv")",
+                                  R"("m\"v")",
+                                  R"("ü撮")",
+                                  "\"\xC3\"",
+                                  R"("")",
+                                  '"' + QByteArray(70, 'x') + '"',
+                                  '"' + QByteArray(70, 'x') + 'y' + '"'};
+    QByteArray repeating = "[";
+    for (const QByteArray last : {"late", "zzz"}) {
+        for (int number = 0; number < 120; ++number) {
+            const QByteArray kind = kinds[(number * 7) % kinds.size()];
+            const QByteArray unique = '"' + QByteArray::number(number * 7919, 16).rightJustified(8, '0') + '"';
+            const QByteArray shared = number < 40 ? kind : unique;
+            repeating += QByteArray(repeating.size() > 1 ? "," : "") + "{\"ext\":" + kind + ",\"id\":" + unique +
+                         ",\"tags\":[" + kind + "," + shared + "," + kinds[number % 3] + "],\"" + last +
+                         "\":" + shared + "}";
+        }
+    }
+    repeating += "]";
+    // With a text that is not UTF-8 among them, all of the reply fails, as in Qt's reader.
+    const QByteArray withoutFailure = QByteArray(repeating).replace("\"\xC3\"", "\"x\"");
+    for (const QByteArray& text : {repeating, withoutFailure}) {
+        QJsonParseError failure{};
+        const QJsonDocument document = QJsonDocument::fromJson(text, &failure);
+        const Result<QVariant> read = json::parse(text);
+        ASSERT_EQ(read.ok(), failure.error == QJsonParseError::NoError);
+        if (read)
+            EXPECT_EQ(described(*read), described(document.toVariant()));
+    }
+
     QByteArray nested;
     for (const QByteArray& half : {QByteArray(2'000, '['), QByteArray(2'000, ']')})
         nested += half;

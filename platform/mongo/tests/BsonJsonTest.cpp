@@ -146,10 +146,19 @@ TEST(BsonJson, EscapesTextsAsQtsWriterDoes)
         lengthy[at] = "\"\\\n\x1f"[at % 4];
     QList<QByteArray> texts{"", "plain ASCII", "ü 撮影 🎬 and more after them", lengthy};
     for (int byte = 1; byte < 0x80; ++byte) {
-        for (int at = 0; at < 18; ++at) {
-            QByteArray text = "abcdefghijklmnopqr";
+        for (int at = 0; at < 41; ++at) {
+            QByteArray text = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNO";
             text[at] = char(byte);
             texts << text;
+        }
+    }
+    // Each length up to two blocks and a word, with an escape at each place, and none.
+    const QByteArray alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNO";
+    for (qsizetype length = 1; length <= alphabet.size(); ++length) {
+        texts << alphabet.left(length);
+        for (const char escaped : {'"', '\\', '\n', '\x01'}) {
+            for (qsizetype at = 0; at < length; ++at)
+                texts << alphabet.left(length).replace(at, 1, &escaped, 1);
         }
     }
     for (const QByteArray& text : texts) {
