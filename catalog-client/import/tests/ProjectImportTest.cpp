@@ -322,17 +322,19 @@ TEST_F(ImportTest, TheNextCopyRunsWhileTheFileBeforeIsStoredAndReportsKeepTheirO
     EXPECT_EQ(mediaFiles(package), (QStringList{"0.mov", "1.mov", "2.mov"}));
 }
 
+// The agent is asked for the next copies while one is still on its way, so the one that fails is among others.
 TEST_F(ImportTest, ACopyThatRunsOutOfRoomLeavesNothingAndTheBatchGoesOn)
 {
     catalog.importFiles({makeFile("card/first.txt")});
     limitCopyAgent();
     const QString large = makeFile("card/large.mov", kLargeContent);
-    ASSERT_OK(import(batchOf({large, makeFile("card/last.txt")}), kCopy));
-    ASSERT_EQ(ends.size(), 2);
-    EXPECT_TRUE(ends[0].error);
-    EXPECT_FALSE(ends[1].error);
-    EXPECT_EQ(assetCount(library), 2);
-    EXPECT_EQ(mediaFiles(package), (QStringList{"first.txt", "last.txt"}));
+    ASSERT_OK(import(
+        batchOf({makeFile("card/before.txt"), large, makeFile("card/after.txt"), makeFile("card/last.txt")}), kCopy));
+    ASSERT_EQ(ends.size(), 4);
+    for (qsizetype index = 0; index < ends.size(); ++index)
+        EXPECT_EQ(bool(ends[index].error), index == 1) << index;
+    EXPECT_EQ(assetCount(library), 4);
+    EXPECT_EQ(mediaFiles(package), (QStringList{"after.txt", "before.txt", "first.txt", "last.txt"}));
     EXPECT_TRUE(contentOf(large) == kLargeContent);
 }
 
