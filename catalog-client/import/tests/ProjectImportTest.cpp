@@ -359,6 +359,36 @@ TEST_F(ImportTest, BatchesAtTheSameTimeKeepTheirFilesApart)
     }
 }
 
+// A batch has several copies on their way at once, and the agent's cancel stops all that it was asked for: a cancel
+// must still reach only the copies of its own batch.
+TEST_F(ImportTest, ACancelledBatchStopsNoCopyOfTheBatchBesideIt)
+{
+    QStringList mine;
+    QStringList theirs;
+    for (int number = 0; number < 4; ++number) {
+        mine.append(makeFile(QString("card/a%1.mov").arg(number), kLargeContent));
+        theirs.append(makeFile(QString("other/b%1.mov").arg(number), kLargeContent));
+    }
+    AssetList besides;
+    {
+        ImportBatch batch = batchOf(mine);
+        batch.progressHandler = [&, collect = batch.progressHandler](const ImportProgress& progress) {
+            if (progress.index == 1 && progress.percent > 0)
+                batch.cancel.cancel();
+            collect(progress);
+        };
+        const std::jthread beside([&] { besides = catalog.importFiles(theirs, ImportType::Copy); });
+        ASSERT_OK(import(batch, kCopy));
+    }
+    EXPECT_EQ(codes(), QList{0});
+    ASSERT_EQ(besides.size(), theirs.size());
+    for (const AssetPtr& asset : besides)
+        EXPECT_TRUE(contentOf(asset->managedMasterPath()) == kLargeContent) << qPrintable(asset->name());
+    EXPECT_EQ(assetCount(library), 1 + theirs.size());
+    EXPECT_EQ(mediaFiles(package).filter(QRegularExpression(R"(^b\d\.mov$)")).size(), theirs.size());
+    EXPECT_EQ(mediaFiles(package).filter(QRegularExpression(R"(^a\d\.mov$|^\.)")), QStringList{"a0.mov"});
+}
+
 TEST_F(ImportTest, AFileMovedIntoThePackageIsAdoptedAndOutlivesAFailure)
 {
     const DXAssetFolder folders = required(library->createAssetFolder());
