@@ -41,19 +41,31 @@ void copyMetadata(int source, int target)
     }
 }
 
+Result<> flushFile(int descriptor, const QString& from)
+{
+    if (::fsync(descriptor) != 0 && errno != EINVAL)
+        return Error::posix(errno, "Could not copy " + from);
+    return {};
+}
+
 class Copier {
 public:
     Copier(const CopyOptions& options, qint64 total) : m_options(options), m_total(total) {}
+
+    /// Leaves the last flush of the item to the caller when it is a file, with its descriptor (`unflushed`).
+    void deferFlush() { m_defersFlush = true; }
+    FileDescriptor unflushed() { return std::exchange(m_unflushed, {}); }
 
     Result<> copyItem(const QString& from, const QString& to, Links links)
     {
         if (m_options.cancel.isCancelled())
             return Error::cancelled();
+        const bool defersFlush = std::exchange(m_defersFlush, false); // never for a file inside a folder
         const Result<Attributes> item = attributes(from, links);
         RETURN_IF_FAILED(item);
         switch (item->kind) {
         case Kind::File:
-            return copyFile(from, to);
+            return copyFile(from, to, defersFlush);
         case Kind::Folder:
             return copyFolder(from, to);
         case Kind::Link: {
@@ -81,11 +93,11 @@ private:
         return flush(to);
     }
 
-    Result<> copyFile(const QString& from, const QString& to)
+    Result<> copyFile(const QString& from, const QString& to, bool defersFlush)
     {
         const Result<FileDescriptor> source = FileDescriptor::open(from, O_RDONLY);
         RETURN_IF_FAILED(source);
-        const Result<FileDescriptor> target = FileDescriptor::open(to, O_WRONLY | O_CREAT | O_EXCL);
+        Result<FileDescriptor> target = FileDescriptor::open(to, O_WRONLY | O_CREAT | O_EXCL);
         if (!target)
             return Error::posix(target.error().code, "Could not write in " + paths::parent(to));
         m_kernelCopies = true;
@@ -105,9 +117,11 @@ private:
                 return Error::cancelled();
         }
         copyMetadata(source->get(), target->get());
-        if (::fsync(target->get()) != 0 && errno != EINVAL)
-            return Error::posix(errno, "Could not copy " + from);
-        return {};
+        if (defersFlush) {
+            m_unflushed = std::move(*target);
+            return {};
+        }
+        return flushFile(target->get(), from);
     }
 
     /// The bytes copied; 0 at the end, and -1 with `errno` on failure.
@@ -131,6 +145,8 @@ private:
     qint64 m_done = 0;
     bool m_kernelCopies = true;
     std::unique_ptr<char[]> m_buffer;
+    bool m_defersFlush = false; ///< Until the first item is looked at, which is the one given.
+    FileDescriptor m_unflushed;
 };
 
 Result<> checkDestination(const QString& from, const QString& to, IfExists ifExists)
@@ -165,17 +181,62 @@ Result<> putInPlace(const QString& from, const QString& to, IfExists ifExists)
 
 } // namespace
 
-Result<> copy(const QString& from, const QString& to, const CopyOptions& options)
+struct StagedCopy::State {
+    QString from;
+    QString to;
+    QString temporary;
+    IfExists ifExists = IfExists::Fail;
+    FileDescriptor unflushed; ///< The file's, while its last flush is still to come; none for a folder.
+    bool isFinished = false;
+};
+
+StagedCopy::StagedCopy(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+StagedCopy::StagedCopy(StagedCopy&&) noexcept = default;
+StagedCopy& StagedCopy::operator=(StagedCopy&&) noexcept = default;
+
+StagedCopy::~StagedCopy()
+{
+    if (m_state && !m_state->isFinished) {
+        m_state->unflushed.close();
+        discard(m_state->temporary);
+    }
+}
+
+Result<> StagedCopy::finish()
+{
+    State& state = *m_state;
+    state.isFinished = true;
+    Result<> outcome = state.unflushed ? flushFile(state.unflushed.get(), state.from) : Result<>();
+    state.unflushed.close();
+    if (outcome)
+        outcome = putInPlace(state.temporary, state.to, state.ifExists);
+    if (!outcome)
+        discard(state.temporary);
+    return outcome;
+}
+
+Result<StagedCopy> stage(const QString& from, const QString& to, const CopyOptions& options)
 {
     RETURN_IF_FAILED(checkDestination(from, to, options.ifExists));
-    const QString temporary = options.stagingPath.isEmpty() ? temporarySibling(to) : options.stagingPath;
-    discard(temporary);
-    Result<> outcome = Copier(options, options.progress ? totalSize(from) : 0).copyItem(from, temporary, Links::Follow);
-    if (outcome)
-        outcome = putInPlace(temporary, to, options.ifExists);
-    if (!outcome)
-        discard(temporary);
-    return outcome;
+    auto state = std::make_unique<StagedCopy::State>();
+    state->from = from;
+    state->to = to;
+    state->temporary = options.stagingPath.isEmpty() ? temporarySibling(to) : options.stagingPath;
+    state->ifExists = options.ifExists;
+    discard(state->temporary);
+    StagedCopy staged(std::move(state));
+    Copier copier(options, options.progress ? totalSize(from) : 0);
+    copier.deferFlush();
+    RETURN_IF_FAILED(copier.copyItem(from, staged.m_state->temporary, Links::Follow)); // dropping it discards
+    staged.m_state->unflushed = copier.unflushed();
+    return Result<StagedCopy>(std::move(staged));
+}
+
+Result<> copy(const QString& from, const QString& to, const CopyOptions& options)
+{
+    Result<StagedCopy> staged = stage(from, to, options);
+    RETURN_IF_FAILED(staged);
+    return staged->finish();
 }
 
 Result<> move(const QString& from, const QString& to, const CopyOptions& options)

@@ -21,6 +21,28 @@ struct CopyOptions {
 /// is whole or untouched. Copying an item onto or into itself, or over a folder that holds it, is refused.
 Result<> copy(const QString& from, const QString& to, const CopyOptions& options = {});
 
+/// A copy whose bytes are written under its staging name and handed to the disk, but not yet flushed or named. Its
+/// last flush, the long wait of a copy, can run beside the copy of the next file. One dropped unfinished leaves
+/// nothing behind.
+class StagedCopy {
+public:
+    StagedCopy(StagedCopy&&) noexcept;
+    StagedCopy& operator=(StagedCopy&&) noexcept;
+    ~StagedCopy();
+
+    /// Waits until the copy is on the disk, and then gives it its name, as `copy` does: `to` is whole or untouched.
+    Result<> finish();
+
+private:
+    struct State;
+    explicit StagedCopy(std::unique_ptr<State> state);
+    friend Result<StagedCopy> stage(const QString& from, const QString& to, const CopyOptions& options);
+    std::unique_ptr<State> m_state;
+};
+
+/// `copy` up to its last flush and rename, which `StagedCopy::finish` does. A folder's files are all flushed here.
+Result<StagedCopy> stage(const QString& from, const QString& to, const CopyOptions& options = {});
+
 /// Renames, or across file systems copies and then removes the original.
 Result<> move(const QString& from, const QString& to, const CopyOptions& options = {});
 

@@ -23,7 +23,7 @@ void DXCopyAgent::exportOperations(ipc::Exports& exports)
     exports.on(DXCopyEngine::cancel, [this] { cancel(); });
     exports.onDeferred(DXCopyEngine::copyFileAtPath, [this](const QString& from, const QString& to,
                                                             const QByteArray& bookmarkData, const Completion<>& done) {
-        m_copies.post([=, this, cancel = m_cancel.get()] { done(startCopyAtPath(from, to, bookmarkData, cancel)); });
+        m_copies.post([=, this, cancel = m_cancel.get()] { startCopyAtPath(from, to, bookmarkData, cancel, done); });
     });
 }
 
@@ -35,30 +35,39 @@ void DXCopyAgent::cancel()
 void DXCopyAgent::willTerminate()
 {
     cancel();
-    m_copies.waitUntilIdle();
+    m_copies.waitUntilIdle(); // which may still hand a copy to the flushes
+    m_flushes.waitUntilIdle();
 }
 
-Result<> DXCopyAgent::startCopyAtPath(const QString& from, const QString& to, const QByteArray& bookmarkData,
-                                      const CancelToken& cancel)
+void DXCopyAgent::startCopyAtPath(const QString& from, const QString& to, const QByteArray& bookmarkData,
+                                  const CancelToken& cancel, const Completion<>& done)
 {
     const ipc::ConnectionPtr client = connection();
     if (const auto vouched = client->call(DXCopyManager::resolveBookmarkData, {bookmarkData}); !vouched)
-        return errorWithMessage("DXCopyAgent URLByResolvingBookmarkData error:", vouched.error());
+        return done(errorWithMessage("DXCopyAgent URLByResolvingBookmarkData error:", vouched.error()));
     for (const QString& needed : {from, paths::parent(to)}) {
         if (const auto item = files::attributes(needed); !item)
-            return errorWithMessage(formatText("DXCopyAgent FSCopyObjectAsync failed src:%@ -> dest:%@", from, to),
-                                    item.error());
+            return done(errorWithMessage(formatText("DXCopyAgent FSCopyObjectAsync failed src:%@ -> dest:%@", from, to),
+                                         item.error()));
     }
 
-    const auto progress = [&](qint64 done, qint64 total) {
-        client->send(DXCopyManager::updateProgress, 100.0 * static_cast<double>(done) / static_cast<double>(total),
-                     done);
+    const auto report = [client, to, done](const Result<>& copied) {
+        client->send(DXCopyManager::reportResult, to,
+                     copied ? copied : errorWithMessage("DXCopyAgent statusCallback error", copied.error()));
+        done({});
     };
-    const Result<> copied =
-        files::copy(from, to, {.progress = progress, .cancel = cancel, .stagingPath = fileCopyStagingPath(to)});
-    client->send(DXCopyManager::reportResult,
-                 copied ? copied : errorWithMessage("DXCopyAgent statusCallback error", copied.error()));
-    return {};
+    const auto progress = [&](qint64 copied, qint64 total) {
+        client->send(DXCopyManager::updateProgress, to,
+                     100.0 * static_cast<double>(copied) / static_cast<double>(total), copied);
+    };
+    Result<files::StagedCopy> staged =
+        files::stage(from, to, {.progress = progress, .cancel = cancel, .stagingPath = fileCopyStagingPath(to)});
+    if (!staged)
+        return report(staged.error());
+    // The next copy's bytes are read meanwhile. A copy that is stopped before its name is given leaves nothing.
+    m_flushes.post([report, cancel, copy = std::make_shared<files::StagedCopy>(std::move(*staged))] {
+        report(cancel.isCancelled() ? Result<>(Error::cancelled()) : copy->finish());
+    });
 }
 
 } // namespace agents

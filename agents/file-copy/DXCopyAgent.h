@@ -5,7 +5,8 @@
 
 namespace agents {
 
-/// Copies files and folders into libraries for imports, one at a time and never over an existing item.
+/// Copies files and folders into libraries for imports, never over an existing item. It copies the bytes of one at a
+/// time, and flushes the copies before beside it, so that the disk writes one while the next is read.
 class DXCopyAgent : public Agent {
 public:
     DXCopyAgent() : Agent("CopyAgent XPC") {}
@@ -17,12 +18,17 @@ private:
     /// Stops the copies asked for so far, and no later one.
     void cancel();
 
-    /// Fails only when the copy could not be begun. How it went is reported to the client separately.
-    Result<> startCopyAtPath(const QString& from, const QString& to, const QByteArray& bookmarkData,
-                             const CancelToken& cancel);
+    /// Copies the bytes, and leaves the rest to `m_flushes`. `done` answers once the copy has ended; it fails only when
+    /// the copy could not be begun. How it went is reported to the client separately, just before.
+    void startCopyAtPath(const QString& from, const QString& to, const QByteArray& bookmarkData,
+                         const CancelToken& cancel, const Completion<>& done);
+
+    /// Flushes that run side by side are written in one commit of the file system.
+    static constexpr int kFlushesAtOnce = 2;
 
     Guarded<CancelToken> m_cancel;
     dispatch::Queue m_copies;
+    dispatch::Queue m_flushes{kFlushesAtOnce};
 };
 
 } // namespace agents

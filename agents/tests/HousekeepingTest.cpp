@@ -78,10 +78,10 @@ TEST(FileCopyAgent, ReportsHowEachCopyEnded)
 {
     DXCopyInterface agent;
     std::atomic<double> percent = 0;
-    agent.setProgressHandler([&](double value, qint64) { percent = value; });
+    agent.setProgressHandler([&](const QString&, double value, qint64) { percent = value; });
     const auto copy = [&](const QString& from, const QString& to) {
         return await([&](auto done) {
-            agent.setReportHandler(done);
+            agent.setReportHandler([done](const QString&, const Result<>& outcome) { done(outcome); });
             agent.copyFileAtPath(from, to, {}, [done](const Result<>& started) {
                 if (!started)
                     done(started);

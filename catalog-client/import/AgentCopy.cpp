@@ -51,9 +51,14 @@ private:
     News m_news;
 };
 
-/// The one copy that the agent runs for this process: the agent does one at a time, so callers take turns.
+/// The agent's turn: the copies of one caller at a time, as the agent's cancel stops all that it was asked for.
+struct AgentTurn {
+    std::unique_lock<std::timed_mutex> lock;
+};
+
+/// A copy that the agent runs for this process.
 struct PendingCopy::Run {
-    std::unique_lock<std::timed_mutex> turn;
+    std::shared_ptr<AgentTurn> turn; ///< Shared by the copies that one caller has asked for together.
     std::shared_ptr<AgentMailbox> mailbox = std::make_shared<AgentMailbox>();
     QString to;
     CancelToken cancel;
@@ -68,9 +73,54 @@ std::timed_mutex& agentInUse()
     return mutex;
 }
 
+/// Callers that wait for the agent's turn.
+std::atomic<int>& waitingForTurn()
+{
+    static std::atomic<int> count = 0;
+    return count;
+}
+
+/// The mailboxes of the copies on their way, by destination, which is how the agent names each in what it says.
+class Mailboxes {
+public:
+    static Mailboxes& shared()
+    {
+        static Mailboxes mailboxes;
+        return mailboxes;
+    }
+
+    void add(const QString& to, const std::shared_ptr<AgentMailbox>& mailbox)
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_byDestination.insert(to, mailbox);
+    }
+
+    void remove(const QString& to)
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_byDestination.remove(to);
+    }
+
+    std::shared_ptr<AgentMailbox> find(const QString& to) const
+    {
+        const std::scoped_lock lock(m_mutex);
+        return m_byDestination.value(to).lock();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QHash<QString, std::weak_ptr<AgentMailbox>> m_byDestination;
+};
+
 } // namespace
 
-Result<PendingCopy> PendingCopy::start(const QString& from, const QString& to, const CancelToken& cancel)
+bool PendingCopy::othersWait()
+{
+    return waitingForTurn() > 0;
+}
+
+Result<PendingCopy> PendingCopy::start(const QString& from, const QString& to, const CancelToken& cancel,
+                                       const PendingCopy* after)
 {
     const QByteArray bookmark = DXBookmarkUtil::bookmarkDataFromFilePath(from);
     if (bookmark.isEmpty()) {
@@ -79,20 +129,31 @@ Result<PendingCopy> PendingCopy::start(const QString& from, const QString& to, c
     }
 
     auto run = std::make_unique<Run>();
-    run->turn = std::unique_lock(agentInUse(), std::defer_lock);
-    do {
-        if (cancel.isCancelled())
-            return Error::cancelled();
-    } while (!run->turn.try_lock_for(kCancelCheckInterval));
+    if (after && after->m_run && after->m_run->turn) {
+        run->turn = after->m_run->turn;
+    } else {
+        run->turn = std::make_shared<AgentTurn>(std::unique_lock(agentInUse(), std::defer_lock));
+        ++waitingForTurn();
+        const auto waited = qScopeGuard([] { --waitingForTurn(); });
+        do {
+            if (cancel.isCancelled())
+                return Error::cancelled();
+        } while (!run->turn->lock.try_lock_for(kCancelCheckInterval));
+    }
     run->to = to;
     run->cancel = cancel;
 
     using News = AgentMailbox::News;
+    Mailboxes::shared().add(to, run->mailbox);
     DXCopyInterface& agent = CorvixKit::sharedInstance().copyInterface();
-    agent.setProgressHandler([mailbox = run->mailbox](double percent, qint64 bytes) {
-        mailbox->put(&News::progress, std::pair(percent, bytes));
+    agent.setProgressHandler([](const QString& copy, double percent, qint64 bytes) {
+        if (const auto mailbox = Mailboxes::shared().find(copy))
+            mailbox->put(&News::progress, std::pair(percent, bytes));
     });
-    agent.setReportHandler([mailbox = run->mailbox](const Result<>& report) { mailbox->put(&News::report, report); });
+    agent.setReportHandler([](const QString& copy, const Result<>& report) {
+        if (const auto mailbox = Mailboxes::shared().find(copy))
+            mailbox->put(&News::report, report);
+    });
     agent.copyFileAtPath(from, to, bookmark,
                          [mailbox = run->mailbox](const Result<>& answer) { mailbox->put(&News::answer, answer); });
     PendingCopy pending;
@@ -132,7 +193,8 @@ Result<> PendingCopy::wait(const CopyProgressHandler& progress)
         if (run.cancel.isCancelled() && !std::exchange(toldToStop, true))
             CorvixKit::sharedInstance().copyInterface().cancel();
     }
-    run.turn.unlock();
+    Mailboxes::shared().remove(run.to);
+    run.turn.reset();
     if (!*run.outcome)
         files::discard(fileCopyStagingPath(run.to)); // an agent that died could not
     return *run.outcome;

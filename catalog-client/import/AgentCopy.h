@@ -16,8 +16,14 @@ Result<> copyFileAtPath(const QString& from, const QString& to, const CopyProgre
 /// other work. One that is dropped before its end is cancelled, and leaves nothing.
 class PendingCopy {
 public:
-    /// Waits for the agent's turn, and has it begin.
-    static Result<PendingCopy> start(const QString& from, const QString& to, const CancelToken& cancel);
+    /// Waits for the agent's turn, and has it begin. Given the caller's copy `after` that has not ended, it takes that
+    /// one's turn and is asked for at once, so that the agent reads it while `after` is flushed; a cancel stops both.
+    static Result<PendingCopy> start(const QString& from, const QString& to, const CancelToken& cancel,
+                                     const PendingCopy* after = nullptr);
+
+    /// Whether a copy of another caller waits for its turn: one whose copies go on one after the other should then let
+    /// them end, and wait for its turn again.
+    static bool othersWait();
 
     PendingCopy(PendingCopy&&) noexcept;
     PendingCopy& operator=(PendingCopy&&) noexcept;

@@ -23,6 +23,7 @@
 #include "service-links/request/Vocabulary.h"
 #include "service-links/thumbnails/Thumbnails.h"
 
+#include <deque>
 #include <future>
 
 namespace client {
@@ -33,6 +34,9 @@ constexpr double kDonePercent = 100.0;
 /// The most records that one request stores. The first requests of a batch store fewer, so that its first records
 /// are in the catalog at once: one, then as many as have been stored before.
 constexpr qsizetype kMostRecordsPerRequest = 64;
+
+/// The copies that the agent is asked for before the oldest is waited for: while one is read, the others are flushed.
+constexpr qsizetype kCopiesAhead = 3;
 
 } // namespace
 
@@ -127,13 +131,33 @@ void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
         m_ownAhead.reset();
     });
 
-    // A copy into a local library has the agent copy each file while the one before is flushed and stored.
+    // A copy into a local library has the agent copy each file while the ones before are flushed and stored.
     const bool overlaps =
         m_options.importType == ImportType::Copy && !m_options.storesToFolder() && m_target.library->isLocal();
-    std::unique_ptr<Step> copied; // whose record is still to be stored
+    std::deque<std::unique_ptr<Step>> copying; // asked of the agent, in order
+    std::unique_ptr<Step> copied;              // whose record is still to be stored
     const auto endCopied = [&] {
         if (const std::unique_ptr<Step> step = std::move(copied))
             end(*step, finishCopied(step->job));
+    };
+    // The oldest copy asked for is waited for once the item before it has ended, and its own end comes next.
+    const auto takeCopied = [&] {
+        std::unique_ptr<Step> step = std::move(copying.front());
+        copying.pop_front();
+        endCopied();
+        step->release();
+        Result<> done = step->copy->wait(step->job.progress);
+        step->copy.reset();
+        if (done)
+            step->job.madeFiles.append(step->job.master);
+        if (done && !batch.cancel.isCancelled())
+            copied = std::move(step);
+        else
+            end(*step, done ? Result<>(Error::cancelled()) : done);
+    };
+    const auto takeAllCopied = [&] {
+        while (!copying.empty())
+            takeCopied();
     };
     // Items that read ahead are stored together, while the catalog's writes cost far more each than in a batch.
     const bool batchesRecords = m_ahead && m_target.library->isLocal();
@@ -180,21 +204,26 @@ void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
                 sendRecords(pending);
             continue;
         }
+        // Another batch's copies get their turn between two of this one's.
+        if (PendingCopy::othersWait())
+            takeAllCopied();
         step->holding = true;
-        Result<> begun = beginCopy(*step);
+        const Result<> begun = beginCopy(*step, copying.empty() ? nullptr : &*copying.back()->copy);
+        if (begun && step->copy) {
+            copying.push_back(std::move(step));
+            if (qsizetype(copying.size()) > kCopiesAhead)
+                takeCopied();
+            continue;
+        }
+        takeAllCopied();
         endCopied();
         step->release();
-        if (begun && step->copy) {
-            begun = step->copy->wait(job.progress);
-            step->copy.reset();
-            if (begun)
-                job.madeFiles.append(job.master);
-        }
         if (begun && !batch.cancel.isCancelled())
             copied = std::move(step);
         else
             end(*step, begun ? Result<>(Error::cancelled()) : begun);
     }
+    takeAllCopied();
     if (m_storing)
         storeAll();
     endCopied();
@@ -292,7 +321,7 @@ void ImportPipeline::end(const Step& step, const Result<>& imported) const
     }
 }
 
-Result<> ImportPipeline::beginCopy(Step& step)
+Result<> ImportPipeline::beginCopy(Step& step, const PendingCopy* after)
 {
     Job& job = step.job;
     const Result<> made = makeRecord(job);
@@ -301,7 +330,7 @@ Result<> ImportPipeline::beginCopy(Step& step)
     RETURN_IF_FAILED(choosePackagePaths(job));
     if (!job.doCopy)
         return {};
-    Result<PendingCopy> copy = PendingCopy::start(job.item.path, job.master, job.cancel);
+    Result<PendingCopy> copy = PendingCopy::start(job.item.path, job.master, job.cancel, after);
     RETURN_IF_FAILED(copy);
     step.copy = std::move(*copy);
     return {};

@@ -8,6 +8,8 @@
 
 namespace client {
 
+class PendingCopy;
+
 /// The folders that take an import's files, and the package that holds them, as this computer reaches them.
 struct ImportFolders {
     QString package;
@@ -62,7 +64,8 @@ private:
     /// `sendRecords` leaves to the request.
     Result<> importFile(Job& job, bool storesNow = true);
     void end(const Step& step, const Result<>& imported) const;
-    Result<> beginCopy(Step& step);
+    /// `after`: the copy of the item before, when it is still on its way.
+    Result<> beginCopy(Step& step, const PendingCopy* after);
     Result<> finishCopied(Job& job) const;
     Result<> makeRecord(Job& job) const;
     Result<> choosePackagePaths(Job& job);

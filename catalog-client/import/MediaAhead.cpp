@@ -4,10 +4,18 @@
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/import/ImportRecord.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "service-links/thumbnails/Thumbnails.h"
 
 #include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace client {
 namespace {
@@ -25,16 +33,75 @@ MediaAhead::Read readMedia(const QString& path, AssetType type, const QString& t
     return read;
 }
 
+/// Below the priority of the rest of the program: a reader gets about a tenth of a core that another thread wants too.
+constexpr int kReaderNiceness = 10;
+
 } // namespace
 
+/// The threads that read, started with the first file. A thread's priority can be lowered but not raised again, so
+/// they are never the shared pool's.
+struct MediaAhead::Readers {
+    explicit Readers(int width) : width(width) {}
+
+    ~Readers()
+    {
+        {
+            const std::scoped_lock lock(mutex);
+            isEnding = true;
+        }
+        woken.notify_all();
+        threads.clear(); // each ends once no task is left
+    }
+
+    void post(std::function<void()> task)
+    {
+        {
+            const std::scoped_lock lock(mutex);
+            waiting.push_back(std::move(task));
+        }
+        if (qsizetype(threads.size()) < width)
+            threads.emplace_back([this] { read(); });
+        woken.notify_one();
+    }
+
+    void read()
+    {
+        ::setpriority(PRIO_PROCESS, ::gettid(), kReaderNiceness); // best effort
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex);
+                woken.wait(lock, [&] { return isEnding || !waiting.empty(); });
+                if (waiting.empty())
+                    return;
+                task = std::move(waiting.front());
+                waiting.pop_front();
+            }
+            try {
+                task();
+            } catch (const std::exception& exception) {
+                logLine("A file read ahead of its import failed: %@", exception.what());
+            }
+        }
+    }
+
+    const qsizetype width;
+    std::mutex mutex;
+    std::condition_variable woken;
+    std::deque<std::function<void()>> waiting;
+    bool isEnding = false;
+    std::vector<std::jthread> threads; ///< Only the batch's thread adds to them.
+};
+
 MediaAhead::MediaAhead(QString thumbnailFolder, int width)
-    : m_thumbnailFolder(std::move(thumbnailFolder)), m_width(std::max(1, width)), m_queue(m_width)
+    : m_thumbnailFolder(std::move(thumbnailFolder)), m_width(std::max(1, width)),
+      m_readers(std::make_unique<Readers>(m_width))
 {}
 
 MediaAhead::~MediaAhead()
 {
     // A few files per core are left, and each of them takes a moment.
-    m_queue.waitUntilIdle();
+    m_readers.reset();
     for (const std::shared_future<Read>& read : std::as_const(m_reads)) {
         if (read.valid() && !read.get().thumbnailDraft.isEmpty())
             files::discard(read.get().thumbnailDraft);
@@ -60,7 +127,7 @@ void MediaAhead::prepare(const QString& path, AssetType type)
         return;
     auto promise = std::make_shared<std::promise<Read>>();
     m_reads.insert(path, promise->get_future().share());
-    m_queue.post(
+    m_readers->post(
         [promise, path, type, folder = m_thumbnailFolder] { promise->set_value(readMedia(path, type, folder)); });
 }
 

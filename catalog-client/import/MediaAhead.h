@@ -2,7 +2,6 @@
 
 #include "catalog-client/core/AssetTypes.h"
 #include "catalog-client/core/Models.h"
-#include "platform/Dispatch.h"
 
 #include <future>
 
@@ -10,6 +9,9 @@ namespace client {
 
 /// Reads the media facts and drafts the thumbnails of a batch's coming files on several cores, while the batch's own
 /// thread goes on with the items before them. Each file is read once, by the same steps as an item that reads its own.
+///
+/// Its threads are its own, and yield to the rest of the machine: the batch's thread, the catalog that stores the
+/// records and the window that shows them each wait on their work, where reading ahead only has to keep ahead.
 ///
 /// Only the batch's thread calls it. A draft that is never taken is removed with the object.
 class MediaAhead {
@@ -49,7 +51,8 @@ private:
     const QString m_thumbnailFolder;
     const int m_width;
     QHash<QString, std::shared_future<Read>> m_reads;
-    dispatch::Queue m_queue; ///< Last, so that it stops before what its tasks fill in goes.
+    struct Readers;
+    std::unique_ptr<Readers> m_readers; ///< Last, so that they stop before what their tasks fill in goes.
 };
 
 } // namespace client

@@ -129,6 +129,39 @@ TEST(FileCopy, ACancelledReplacementKeepsTheOldFile)
     EXPECT_EQ(*files::list(scratchPath("out")), QStringList{"old.mov"});
 }
 
+// A staged copy is flushed and named later, while others are copied: nothing shows under its name before, a name
+// taken meanwhile is never written over, and one that is dropped leaves nothing.
+TEST(FileCopy, AStagedCopyIsNamedOnlyWhenFinishedAndNeverOverAnItemThatCameMeanwhile)
+{
+    const QString clip = makeFile("card/a.mov", QByteArray(3'000'000, 'x'));
+    const QString folder = makeFile("card/CLIP.RDC/CLIP_001.R3D", "part");
+    const QString out = scratchPath("out");
+    ASSERT_OK(files::makeFolder(out));
+
+    Result<files::StagedCopy> first = files::stage(clip, out + "/a.mov");
+    Result<files::StagedCopy> tree = files::stage(paths::parent(folder), out + "/CLIP.RDC");
+    Result<files::StagedCopy> taken = files::stage(clip, out + "/taken.mov");
+    ASSERT_OK(first);
+    ASSERT_OK(tree);
+    ASSERT_OK(taken);
+    EXPECT_FALSE(files::exists(out + "/a.mov"));
+    makeFile("out/taken.mov", "theirs");
+    {
+        Result<files::StagedCopy> dropped = files::stage(clip, out + "/dropped.mov");
+        ASSERT_OK(dropped);
+    }
+    ASSERT_OK(tree->finish());
+    ASSERT_OK(first->finish());
+    EXPECT_EQ(errorCode(taken->finish()), EEXIST);
+
+    EXPECT_TRUE(contentOf(out + "/a.mov") == contentOf(clip));
+    EXPECT_EQ(contentOf(out + "/CLIP.RDC/CLIP_001.R3D"), "part");
+    EXPECT_EQ(contentOf(out + "/taken.mov"), "theirs");
+    QStringList left = files::list(out).valueOr({});
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"CLIP.RDC", "a.mov", "taken.mov"}));
+}
+
 TEST(FileCopy, NeverDestroysItsSource)
 {
     const QString clip = makeFile("a/b/clip.mov");

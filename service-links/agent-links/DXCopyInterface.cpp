@@ -5,7 +5,7 @@
 
 struct DXCopyInterface::Handlers {
     Guarded<ProgressHandler> progress;
-    Guarded<Completion<>> report;
+    Guarded<ReportHandler> report;
 };
 
 DXCopyInterface::DXCopyInterface() : DXCopyInterface(std::make_shared<Handlers>()) {}
@@ -23,13 +23,14 @@ DXCopyInterface::DXCopyInterface(std::shared_ptr<Handlers> handlers)
 ipc::Endpoint DXCopyInterface::endpointFor(const std::shared_ptr<Handlers>& handlers)
 {
     ipc::Endpoint endpoint;
-    endpoint.exports.on(DXCopyManager::updateProgress, [handlers](double percent, qint64 bytesCopied) {
-        if (const auto handler = handlers->progress.get())
-            handler(percent, bytesCopied);
-    });
-    endpoint.exports.on(DXCopyManager::reportResult, [handlers](const Result<>& outcome) {
+    endpoint.exports.on(DXCopyManager::updateProgress,
+                        [handlers](const QString& to, double percent, qint64 bytesCopied) {
+                            if (const auto handler = handlers->progress.get())
+                                handler(to, percent, bytesCopied);
+                        });
+    endpoint.exports.on(DXCopyManager::reportResult, [handlers](const QString& to, const Result<>& outcome) {
         if (const auto handler = handlers->report.get())
-            handler(outcome);
+            handler(to, outcome);
     });
     endpoint.exports.on(DXCopyManager::resolveBookmarkData, [](const QByteArray& data) {
         return DXBookmarkUtil::bookmarkDataFromFilePath(DXBookmarkUtil::resolveBookmarkData(data));
@@ -42,7 +43,7 @@ void DXCopyInterface::setProgressHandler(ProgressHandler handler)
     m_handlers->progress.set(std::move(handler));
 }
 
-void DXCopyInterface::setReportHandler(Completion<> handler)
+void DXCopyInterface::setReportHandler(ReportHandler handler)
 {
     m_handlers->report.set(std::move(handler));
 }

@@ -6,13 +6,15 @@
 /// A client's link to the file copy agent. A copy that the agent's death interrupts fails and is not repeated.
 class DXCopyInterface : public AgentInterface {
 public:
-    using ProgressHandler = std::function<void(double percent, qint64 bytesCopied)>;
+    /// Each names the copy by its destination.
+    using ProgressHandler = std::function<void(const QString& to, double percent, qint64 bytesCopied)>;
+    using ReportHandler = std::function<void(const QString& to, const Result<>& outcome)>;
 
     DXCopyInterface();
 
     /// Both run on the link's own queue, and may be empty.
     void setProgressHandler(ProgressHandler handler);
-    void setReportHandler(Completion<> handler);
+    void setReportHandler(ReportHandler handler);
 
     void copyFileAtPath(const QString& from, const QString& to, const QByteArray& bookmarkData,
                         Completion<> completion);

@@ -20,7 +20,8 @@ inline QString fileCopyStagingPath(const QString& destination)
 namespace DXCopyEngine {
 using ipc::Message;
 
-/// Answers when the copy has ended. The bookmark is the destination's.
+/// Answers when the copy has ended. The bookmark is the destination's. Copies may be asked for while others still
+/// run: the agent copies their bytes one after another, each while the copies before are flushed.
 inline constexpr Message<void(QString from, QString to, QByteArray bookmarkData)> copyFileAtPath{"copyFileAtPath"};
 inline constexpr Message<void()> cancel{"cancel"};
 inline constexpr Message<void()> startAllBookmarks{"startAllBookmarks"};
@@ -29,8 +30,9 @@ inline constexpr Message<void()> startAllBookmarks{"startAllBookmarks"};
 /// What the file copy agent tells and asks its client.
 namespace DXCopyManager {
 using ipc::Message;
-inline constexpr Message<void(double percent, qint64 bytesCopied)> updateProgress{"updateProgress"};
-inline constexpr Message<void(Result<> outcome)> reportResult{"reportResult"};
+/// Of the copy to `to`, which names it among those asked for.
+inline constexpr Message<void(QString to, double percent, qint64 bytesCopied)> updateProgress{"updateProgress"};
+inline constexpr Message<void(QString to, Result<> outcome)> reportResult{"reportResult"};
 
 /// A bookmark of the same place that the agent can use; empty when the place is gone.
 inline constexpr Message<QByteArray(QByteArray bookmarkData)> resolveBookmarkData{"resolveBookmarkData"};

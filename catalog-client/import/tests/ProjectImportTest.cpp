@@ -322,17 +322,19 @@ TEST_F(ImportTest, TheNextCopyRunsWhileTheFileBeforeIsStoredAndReportsKeepTheirO
     EXPECT_EQ(mediaFiles(package), (QStringList{"0.mov", "1.mov", "2.mov"}));
 }
 
+// The agent is asked for the next copies while one is still on its way, so the one that fails is among others.
 TEST_F(ImportTest, ACopyThatRunsOutOfRoomLeavesNothingAndTheBatchGoesOn)
 {
     catalog.importFiles({makeFile("card/first.txt")});
     limitCopyAgent();
     const QString large = makeFile("card/large.mov", kLargeContent);
-    ASSERT_OK(import(batchOf({large, makeFile("card/last.txt")}), kCopy));
-    ASSERT_EQ(ends.size(), 2);
-    EXPECT_TRUE(ends[0].error);
-    EXPECT_FALSE(ends[1].error);
-    EXPECT_EQ(assetCount(library), 2);
-    EXPECT_EQ(mediaFiles(package), (QStringList{"first.txt", "last.txt"}));
+    ASSERT_OK(import(
+        batchOf({makeFile("card/before.txt"), large, makeFile("card/after.txt"), makeFile("card/last.txt")}), kCopy));
+    ASSERT_EQ(ends.size(), 4);
+    for (qsizetype index = 0; index < ends.size(); ++index)
+        EXPECT_EQ(bool(ends[index].error), index == 1) << index;
+    EXPECT_EQ(assetCount(library), 4);
+    EXPECT_EQ(mediaFiles(package), (QStringList{"after.txt", "before.txt", "first.txt", "last.txt"}));
     EXPECT_TRUE(contentOf(large) == kLargeContent);
 }
 
@@ -355,6 +357,36 @@ TEST_F(ImportTest, BatchesAtTheSameTimeKeepTheirFilesApart)
         for (const AssetPtr& asset : imported[number])
             EXPECT_EQ(contentOf(asset->managedMasterPath()), QByteArray::number(number));
     }
+}
+
+// A batch has several copies on their way at once, and the agent's cancel stops all that it was asked for: a cancel
+// must still reach only the copies of its own batch.
+TEST_F(ImportTest, ACancelledBatchStopsNoCopyOfTheBatchBesideIt)
+{
+    QStringList mine;
+    QStringList theirs;
+    for (int number = 0; number < 4; ++number) {
+        mine.append(makeFile(QString("card/a%1.mov").arg(number), kLargeContent));
+        theirs.append(makeFile(QString("other/b%1.mov").arg(number), kLargeContent));
+    }
+    AssetList besides;
+    {
+        ImportBatch batch = batchOf(mine);
+        batch.progressHandler = [&, collect = batch.progressHandler](const ImportProgress& progress) {
+            if (progress.index == 1 && progress.percent > 0)
+                batch.cancel.cancel();
+            collect(progress);
+        };
+        const std::jthread beside([&] { besides = catalog.importFiles(theirs, ImportType::Copy); });
+        ASSERT_OK(import(batch, kCopy));
+    }
+    EXPECT_EQ(codes(), QList{0});
+    ASSERT_EQ(besides.size(), theirs.size());
+    for (const AssetPtr& asset : besides)
+        EXPECT_TRUE(contentOf(asset->managedMasterPath()) == kLargeContent) << qPrintable(asset->name());
+    EXPECT_EQ(assetCount(library), 1 + theirs.size());
+    EXPECT_EQ(mediaFiles(package).filter(QRegularExpression(R"(^b\d\.mov$)")).size(), theirs.size());
+    EXPECT_EQ(mediaFiles(package).filter(QRegularExpression(R"(^a\d\.mov$|^\.)")), QStringList{"a0.mov"});
 }
 
 TEST_F(ImportTest, AFileMovedIntoThePackageIsAdoptedAndOutlivesAFailure)

@@ -68,7 +68,7 @@ TEST_F(Recovery, AnInterruptedCopyFailsAndIsNotRepeated)
 {
     std::atomic<qint64> copied = 0;
     DXCopyInterface copier;
-    copier.setProgressHandler([&](double, qint64 bytes) { copied = bytes; });
+    copier.setProgressHandler([&](const QString&, double, qint64 bytes) { copied = bytes; });
     const auto outcome = await([&](Completion<> done) {
         copier.copyFileAtPath("/a", "/b", {}, done);
         ASSERT_TRUE(waitUntil([&] { return copied == 1234; }));

@@ -32,10 +32,10 @@ public:
         exports.on(DXCopyEngine::startAllBookmarks, [] { record("bookmarks"); });
         exports.onDeferred(
             DXCopyEngine::copyFileAtPath,
-            [weak = std::weak_ptr(client)](const QString&, const QString&, const QByteArray&, const Completion<>&) {
+            [weak = std::weak_ptr(client)](const QString&, const QString& to, const QByteArray&, const Completion<>&) {
                 record("copy");
                 if (const ipc::ConnectionPtr client = weak.lock())
-                    client->send(DXCopyManager::updateProgress, 50.0, 1234);
+                    client->send(DXCopyManager::updateProgress, to, 50.0, 1234);
             });
         exports.on(DXCorvixService::pingWithReply, [] { return false; });
         exports.on(DXCorvixService::loadLibraryWithCompletion, [] { record("load"); });
