@@ -187,7 +187,10 @@ Result<> PendingCopy::wait(const CopyProgressHandler& progress)
         if (news.progress && !toldToStop)
             progress(news.progress->first, news.progress->second);
         if (const auto outcome = news.outcome()) {
-            run.outcome = toldToStop && !outcome->ok() ? Error::cancelled() : *outcome;
+            // The agent's cancel stops every copy that it was asked for, so a copy asked for after the one that
+            // heard the cancel ends in the agent's error without ever being told to stop itself.
+            const bool stopped = toldToStop || run.cancel.isCancelled();
+            run.outcome = stopped && !outcome->ok() ? Error::cancelled() : *outcome;
             break;
         }
         if (run.cancel.isCancelled() && !std::exchange(toldToStop, true))
