@@ -209,10 +209,16 @@ void DXMoviePlayer::pictureReady(const QImage& picture, double time)
         m_sinceTimedPicture.start();
         setPosition(std::clamp(positionOfSeconds(m_facts, time - m_firstTime), m_position, lastPosition(m_facts)));
     }
-    if (m_heldPicture)
-        m_heldPicture = picture;
-    else
+    if (m_heldPicture) {
+        // Held until a seek arrives: one drawn before it, which names another frame, is not the one sought, and
+        // would be shown under the position of that.
+        const bool isStale = m_move && !m_move->isStep && std::isfinite(time) &&
+                             positionOfSeconds(m_facts, time - m_firstTime) != m_move->target;
+        if (!isStale)
+            m_heldPicture = picture;
+    } else {
         emit pictureChanged(picture);
+    }
     // Once it is on screen, the picture of the last frame ends the play.
     if (followed)
         checkEnd();

@@ -4,6 +4,8 @@
 
 #include <QTransform>
 
+#include <cmath>
+
 #include <mpv/client.h>
 #include <mpv/render.h>
 
@@ -63,6 +65,46 @@ struct Mailbox {
         return std::exchange(frame, std::move(newer));
     }
 };
+
+/// Tells the time of a picture in a play apart from that of the frame after it.
+///
+/// "time-pos" is that of the last frame handed to the display, and the next is handed over a little before its own
+/// time, which can come before a busy drawing thread has read it: the reading is then a frame ahead of the picture,
+/// never behind it. The times at which the pictures are due say which: from one picture to the next, the movie's time
+/// moves on by as much as the clock does, times the speed.
+class PictureTimes {
+public:
+    /// `due` is on the clock of `mpv_get_time_us`, 0 where it is not known.
+    double timeOf(double reading, int64_t due, double speed, double frameSeconds)
+    {
+        double time = reading;
+        if (m_last && due > 0 && speed == m_last->speed && frameSeconds > 0) {
+            const double expected = m_last->time + double(due - m_last->due) / 1e6 * speed;
+            if (reading - expected > frameSeconds / 2)
+                time = reading - frameSeconds;
+        }
+        m_last = due > 0 && std::isfinite(time) ? std::optional(Last{time, due, speed}) : std::nullopt;
+        return time;
+    }
+
+    /// After a seek, the next picture is not the one after the last.
+    void reset() { m_last.reset(); }
+
+private:
+    struct Last {
+        double time;
+        int64_t due;
+        double speed;
+    };
+    std::optional<Last> m_last;
+};
+
+double doubleProperty(mpv_handle* handle, const char* name)
+{
+    double value = std::numeric_limits<double>::quiet_NaN();
+    mpv_get_property(handle, name, MPV_FORMAT_DOUBLE, &value);
+    return value;
+}
 
 } // namespace
 
@@ -176,6 +218,7 @@ void Mpv::hearEvents()
 void Mpv::drawFrames()
 {
     const auto mailbox = std::make_shared<Mailbox>();
+    PictureTimes times;
     bool hasFrame = false;
     QSize drawnSize;
     for (;;) {
@@ -189,20 +232,25 @@ void Mpv::drawFrames()
         const bool isNew = mpv_render_context_update(m_renderer) & MPV_RENDER_UPDATE_FRAME;
         if (size.isEmpty() || !(isNew || (hasFrame && size != drawnSize)))
             continue;
-        if (!hasFrame) {
-            // Before the first frame it may ask for a blank one.
-            mpv_render_frame_info next{};
-            mpv_render_context_get_info(m_renderer, {MPV_RENDER_PARAM_NEXT_FRAME_INFO, &next});
-            hasFrame = next.flags & MPV_RENDER_FRAME_INFO_PRESENT;
-        }
+        mpv_render_frame_info next{};
+        mpv_render_context_get_info(m_renderer, {MPV_RENDER_PARAM_NEXT_FRAME_INFO, &next});
+        // Before the first frame it may ask for a blank one.
+        hasFrame = hasFrame || (next.flags & MPV_RENDER_FRAME_INFO_PRESENT);
         drawnSize = size;
-        // The frame about to be drawn is the last one that was queued, so this is its time. The next frame is
-        // queued only once this one is drawn, and "time-pos" moves on then: read afterwards, or as it is
-        // announced, it runs a frame ahead of the picture. The picture that a seek arrives at is told by the
-        // restart, and no time is needed for it.
+        // The frame about to be drawn is the last one that was queued, unless the next one was queued meanwhile;
+        // read afterwards, "time-pos" is a frame ahead of the picture. The picture that a seek arrives at is told
+        // by the restart, and no time is needed for it.
         double time = std::numeric_limits<double>::quiet_NaN();
-        if (!m_seeking)
-            mpv_get_property(m_handle, "time-pos", MPV_FORMAT_DOUBLE, &time);
+        if (m_seeking) {
+            times.reset();
+        } else if (isNew) {
+            const double frameSeconds = 1 / doubleProperty(m_handle, "container-fps");
+            time = times.timeOf(doubleProperty(m_handle, "time-pos"),
+                                next.flags & MPV_RENDER_FRAME_INFO_REDRAW ? 0 : next.target_time,
+                                doubleProperty(m_handle, "speed"), std::isfinite(frameSeconds) ? frameSeconds : 0);
+        } else {
+            time = doubleProperty(m_handle, "time-pos");
+        }
         QImage picture = draw(size);
         if (hasFrame && !picture.isNull() && mailbox->exchange({std::move(picture), time}).picture.isNull())
             m_listener.context.post([mailbox, ready = m_listener.pictureReady] {

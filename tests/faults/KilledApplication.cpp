@@ -2,13 +2,14 @@
 #include "app/Utils/EncoderPreferences.h"
 #include "app/Utils/Preferences.h"
 #include "app/workflows/watch-folders/DXWatchFolderManager.h"
-#include "catalog-client/AssetWorkflows.h"
+#include "catalog-client/CorvixKit.h"
 #include "catalog-client/DXWorkflowGroupManager.h"
 #include "catalog-client/core/DXLibraryManager.h"
 #include "extension-variants/ExtensionProfile.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "service-links/agent-links/DXWorkflowEngineInterface.h"
 #include "service-links/request/SharedPreferences.h"
 #include "tests/faults/Faults.h"
 #include "workflow/DXSearchCriteria.h"
@@ -49,6 +50,10 @@ protected:
         inbox = makeFolder("Inbox");
         const DXWatchFolder folder{inbox, dbName, catalog().project()->id()};
         quit();
+        // The link of this process's application to the engine stays, and starts a new engine each time the sweep
+        // below ends one. A few starts that end so, and it closes for good: the jobs asked through it would then
+        // never be known. It has no more work here; the program's engine is asked through a link of the test's own.
+        client::CorvixKit::sharedInstance().workflowEngineInterface().connection().invalidate();
         // Unlike a real process, this one goes on, and so would the agents that its application started: the
         // program is to start its own. A client of this process that loses its service as it goes starts it again,
         // and that one starts its agents, so the sweep goes on until it finds none.
@@ -107,6 +112,20 @@ protected:
         return required(DXSearchManager::sharedManager().searchAssetWithLibrary(library, Predicate(), 0, 100)).result;
     }
 
+    /// The jobs of an asset, as the program's engine holds them; none while it can't be asked.
+    QList<DXWorkflowItem> jobsOf(const AssetPtr& asset)
+    {
+        if (!engine)
+            engine = std::make_unique<DXWorkflowEngineInterface>();
+        QList<DXWorkflowItem> items;
+        const auto jobs = engine->connection().call(DXWorkflowEngine::searchWorkflowWithAssetID, {asset->id(), dbName});
+        for (const QVariant& job : jobs.valueOr({})) {
+            if (const auto item = DXWorkflowItem::workflowItemWithDictionary(job.toMap()))
+                items.append(*item);
+        }
+        return items;
+    }
+
     static QStringList filesIn(const QString& folder)
     {
         QStringList names;
@@ -122,6 +141,7 @@ protected:
     QString dbName, package, inbox;
     std::unique_ptr<Process> program;
     LibraryPtr library;
+    std::unique_ptr<DXWorkflowEngineInterface> engine;
 };
 
 } // namespace
@@ -149,8 +169,8 @@ TEST_P(KilledApplication, LeavesNoServiceAndFinishesTheImportAndTheJobsOnTheNext
         const AssetList assets = stored();
         if (assets.size() + filesIn(inbox + "/failed").filter(QRegularExpression("mov$")).size() < kClips)
             return false;
-        return std::ranges::all_of(assets, [](const AssetPtr& asset) {
-            const auto jobs = AssetWorkflows(asset).loadWorkflowItems();
+        return std::ranges::all_of(assets, [&](const AssetPtr& asset) {
+            const auto jobs = jobsOf(asset);
             return jobs.size() == 2 && DXWorkflowGroupManager::isFinishedWorkflowItems(jobs);
         });
     };
@@ -166,7 +186,7 @@ TEST_P(KilledApplication, LeavesNoServiceAndFinishesTheImportAndTheJobsOnTheNext
         arrived << paths::fileName(asset->managedMasterPath());
         recorded << asset->managedMasterPath();
         EXPECT_TRUE(contentOf(asset->managedMasterPath()) == clip) << qPrintable(asset->managedMasterPath());
-        for (const DXWorkflowItem& job : AssetWorkflows(asset).loadWorkflowItems())
+        for (const DXWorkflowItem& job : jobsOf(asset))
             EXPECT_EQ(job.jobStatus, JobStatus::Done) << qPrintable(job.action + ": " + job.errorMessage);
     }
     for (const QString& failed : filesIn(inbox + "/failed").filter(QRegularExpression("mov$"))) {

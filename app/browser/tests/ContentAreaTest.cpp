@@ -67,8 +67,13 @@ TEST_F(ContentArea, AThousandAssetsGoToTheTrashBehindASheetThatCanStopBetweenPar
     EXPECT_TRUE(stopped > 0 && stopped < 1200 && stopped % 500 == 0) << stopped;
     ASSERT_TRUE(waitUntil([&] { return page().items().size() == 1200 - stopped; }));
 
+    // A stop that comes late, on a busy machine, may leave no more than a part, and that goes without a sheet. More
+    // arrive, so that what is left goes in parts again.
+    catalog().addClips(600);
+    showProject();
+    ASSERT_TRUE(waitUntil([&] { return page().items().size() == 1800 - stopped; }));
     ASSERT_TRUE(trashAll());
-    ASSERT_TRUE(waitUntil([&] { return trashed() == 1200 && page().items().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return trashed() == 1800 && page().items().isEmpty(); }));
 }
 
 TEST_F(ContentArea, SortsMovesTheSelectionAndShowsWhatIsOffline)
