@@ -11,6 +11,8 @@
 #include <future>
 #include <mutex>
 
+#include <malloc.h>
+
 using namespace client;
 
 namespace interchange {
@@ -21,6 +23,20 @@ int readerCount()
 {
     constexpr int kFewestReaders = 4;
     return std::max(kFewestReaders, QThread::idealThreadCount());
+}
+
+/// Probing a file decodes a few of its frames into buffers of a few megabytes, which the allocator hands back to the
+/// system when the file is closed, by default, and takes anew for the next one: the page faults of filling them again
+/// cost the readers as much as the probes themselves. So the process keeps that much of what its threads free, as the
+/// document server does.
+void keepReadersMemory()
+{
+    constexpr int kKeptBytes = 8 * 1024 * 1024;
+    static std::once_flag kept;
+    std::call_once(kept, [] {
+        mallopt(M_MMAP_THRESHOLD, kKeptBytes / 2);
+        mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+    });
 }
 
 /// Assets whose annotations are asked for in one request: a few times as many as the readers have in hand at once,
@@ -150,6 +166,7 @@ QString PassOutcome::refusalKey(MediaChoice choice, bool isMountedLibrary) const
 
 PassOutcome ExportPass::run(InterchangeDocument& document, const Progress& progress) const
 {
+    keepReadersMemory();
     std::vector<std::promise<Reading>> promises(assets.size());
     std::vector<std::future<Reading>> readings;
     AnnotationReader annotations(*this);
