@@ -29,6 +29,14 @@ JobOutcome alreadyThere(const QString& source, const Job& job)
     return {false, job.output, LocalizedString("component.source.file.already.exist", job.output)};
 }
 
+JobOutcome failure(const QString& jobID, const QString& output, const Error& error)
+{
+    if (error.isCancelled())
+        return JobOutcome::failed("component.copy.canceled", output);
+    logLine("Copy job %@ failed: %@", jobID, error);
+    return {false, output, LocalizedString("component.copy.failed") + ' ' + error.description};
+}
+
 } // namespace
 
 JobOutcome DXCopyManager::perform(const Job& job)
@@ -50,14 +58,17 @@ JobOutcome DXCopyManager::perform(const Job& job)
     if (!copied && copied.error().domain == kPosixErrorDomain && copied.error().code == EEXIST &&
         files::isOccupied(job.output))
         return alreadyThere(*source, job);
-    // The jobs that follow may act on the copy at once, and a crash must not take its name away afterwards.
-    const Result<> done = copied ? files::flush(paths::parent(job.output)) : copied;
-    if (done)
-        return JobOutcome::succeeded(job.output);
-    if (done.error().isCancelled())
-        return JobOutcome::failed("component.copy.canceled", job.output);
-    logLine("Copy job %@ failed: %@", job.jobID, done.error());
-    return {false, job.output, LocalizedString("component.copy.failed") + ' ' + done.error().description};
+    if (!copied)
+        return failure(job.jobID, job.output, copied.error());
+    // The jobs that follow may act on the copy at once, and a crash must not take its name away afterwards: the job
+    // is done once its folder is on the disk, in a flush that the copies ending beside it share.
+    JobOutcome outcome = JobOutcome::succeeded(job.output);
+    outcome.finishing = [this, jobID = job.jobID, output = job.output](std::function<void(const JobOutcome&)> ended) {
+        m_flushes.flushThen(paths::parent(output), [=, ended = std::move(ended)](const Result<>& flushed) {
+            ended(flushed ? JobOutcome::succeeded(output) : failure(jobID, output, flushed.error()));
+        });
+    };
+    return outcome;
 }
 
 } // namespace agents

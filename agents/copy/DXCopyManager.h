@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agents/copy/FolderFlushes.h"
 #include "agents/frame/JobWorker.h"
 
 namespace agents {
@@ -15,6 +16,8 @@ public:
 private:
     void exportStart(ipc::Exports& exports) override;
     JobOutcome perform(const Job& job) override;
+
+    FolderFlushes m_flushes;
 };
 
 } // namespace agents

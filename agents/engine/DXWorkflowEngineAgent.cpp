@@ -137,6 +137,8 @@ ipc::Endpoint DXWorkflowEngineAgent::workflowServiceFor(JobType type)
                                 std::bind_front(&DXWorkflowEngineAgent::requestJobInBatch, this));
     endpoint.exports.onDeferred(service::reportResultWithJobID,
                                 std::bind_front(&DXWorkflowEngineAgent::reportResultInBatch, this));
+    endpoint.exports.onDeferred(service::reportResultAndRequestJob,
+                                std::bind_front(&DXWorkflowEngineAgent::reportAndRequestInBatch, this));
     endpoint.exports.onDeferred(service::updateStatusWithJobID,
                                 [this](const QString& jobID, double progress, Completion<bool> reply) {
                                     m_batches.add([=, this] { return m_queue.updateStatusWithJobID(jobID, progress); },
@@ -147,28 +149,56 @@ ipc::Endpoint DXWorkflowEngineAgent::workflowServiceFor(JobType type)
 
 void DXWorkflowEngineAgent::requestJobInBatch(JobType type, Completion<std::optional<QVariantMap>> reply)
 {
-    // A transfer's password comes from the credential store, which may block: never while the queue's writes wait.
-    if (isLeftToOutsideTranscoder(type) || type == JobType::Transfer)
+    if (isHandedOutAlone(type))
         return reply(requestJobWithType(type));
+    std::vector<QueueBatches::Step> steps;
+    steps.push_back(requestStep(type, std::move(reply)));
+    m_batches.add(std::move(steps));
+}
+
+void DXWorkflowEngineAgent::reportAndRequestInBatch(const QString& jobID, JobType type, bool success,
+                                                    const QString& output, const QString& errorMessage,
+                                                    Completion<std::optional<QVariantMap>> reply)
+{
+    settleJob(jobID, type, success);
+    if (isHandedOutAlone(type)) {
+        logged(m_queue.reportResultWithJobID(jobID, type, success, output, errorMessage));
+        return reply(requestJobWithType(type));
+    }
+    // Together, so that both go into one transaction: the lane waits for one write to the disk, not two.
+    std::vector<QueueBatches::Step> steps;
+    steps.push_back({[=, this] { return m_queue.reportResultWithJobID(jobID, type, success, output, errorMessage); },
+                     [](const Result<>& written) { logged(written); }});
+    steps.push_back(requestStep(type, std::move(reply)));
+    m_batches.add(std::move(steps));
+}
+
+bool DXWorkflowEngineAgent::isHandedOutAlone(JobType type)
+{
+    // A transfer's password comes from the credential store, which may block: never while the queue's writes wait.
+    return isLeftToOutsideTranscoder(type) || type == JobType::Transfer;
+}
+
+QueueBatches::Step DXWorkflowEngineAgent::requestStep(JobType type, Completion<std::optional<QVariantMap>> reply)
+{
     auto held = std::make_shared<std::optional<DXJobItem>>();
-    m_batches.add(
-        [this, type, held]() -> Result<> {
-            const Result<std::optional<DXJobItem>> job = m_queue.requestJobWithType(type);
-            RETURN_IF_FAILED(job);
-            *held = *job;
-            // In the ledger before the commit: should the worker die meanwhile, the engine's retry of the job waits
-            // for the commit.
-            if (*held)
-                m_ledger.with([&](Ledger& ledger) { ledger.heldJobs[type].insert((*held)->jobID); });
-            return {};
-        },
-        [this, type, held, reply = std::move(reply)](const Result<>& written) {
-            if (!logged(written) && *held) {
-                m_ledger.with([&](Ledger& ledger) { ledger.heldJobs[type].erase((*held)->jobID); });
-                held->reset();
-            }
-            reply(*held ? std::optional((*held)->jobDictionary()) : std::optional<QVariantMap>());
-        });
+    return {[this, type, held]() -> Result<> {
+                const Result<std::optional<DXJobItem>> job = m_queue.requestJobWithType(type);
+                RETURN_IF_FAILED(job);
+                *held = *job;
+                // In the ledger before the commit: should the worker die meanwhile, the engine's retry of the job waits
+                // for the commit.
+                if (*held)
+                    m_ledger.with([&](Ledger& ledger) { ledger.heldJobs[type].insert((*held)->jobID); });
+                return {};
+            },
+            [this, type, held, reply = std::move(reply)](const Result<>& written) {
+                if (!logged(written) && *held) {
+                    m_ledger.with([&](Ledger& ledger) { ledger.heldJobs[type].erase((*held)->jobID); });
+                    held->reset();
+                }
+                reply(*held ? std::optional((*held)->jobDictionary()) : std::optional<QVariantMap>());
+            }};
 }
 
 std::optional<QVariantMap> DXWorkflowEngineAgent::requestJobWithType(JobType type)

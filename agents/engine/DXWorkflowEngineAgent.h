@@ -30,6 +30,13 @@ private:
     std::optional<QVariantMap> requestJobWithType(JobType type);
     /// The same, written among the other lanes' reports and hand-outs.
     void requestJobInBatch(JobType type, Completion<std::optional<QVariantMap>> reply);
+    /// A lane's report and its request for the next job, written in one batch.
+    void reportAndRequestInBatch(const QString& jobID, JobType type, bool success, const QString& output,
+                                 const QString& errorMessage, Completion<std::optional<QVariantMap>> reply);
+    /// Whether jobs of the type are handed out outside the batches.
+    static bool isHandedOutAlone(JobType type);
+    /// Hands out the next job of the type within a batch, and replies once that has committed.
+    QueueBatches::Step requestStep(JobType type, Completion<std::optional<QVariantMap>> reply);
     bool reportResultWithJobID(const QString& jobID, JobType type, bool success, const QString& output,
                                const QString& errorMessage);
     /// The same, written among the other lanes' reports and hand-outs.

@@ -6,7 +6,14 @@ namespace agents {
 
 void QueueBatches::add(std::function<Result<>()> step, std::function<void(const Result<>&)> then)
 {
-    m_waiting.with([&](std::vector<Step>& waiting) { waiting.push_back({std::move(step), std::move(then)}); });
+    std::vector<Step> steps;
+    steps.push_back({std::move(step), std::move(then)});
+    add(std::move(steps));
+}
+
+void QueueBatches::add(std::vector<Step> steps)
+{
+    m_waiting.with([&](std::vector<Step>& waiting) { std::ranges::move(steps, std::back_inserter(waiting)); });
     if (!m_isWritePosted.exchange(true))
         m_writer.post([this] { writeWaiting(); });
 }

@@ -14,16 +14,20 @@ class QueueBatches {
 public:
     explicit QueueBatches(DXSqlite& queue) : m_queue(queue) {}
 
-    /// `step` changes the queue and runs among the others of its batch, in the order added; `then` takes its outcome
-    /// once that is on the disk. Any thread.
-    void add(std::function<Result<>()> step, std::function<void(const Result<>&)> then);
-
-private:
+    /// A change to the queue, and what takes its outcome once that is on the disk.
     struct Step {
         std::function<Result<>()> step;
         std::function<void(const Result<>&)> then;
     };
 
+    /// `step` changes the queue and runs among the others of its batch, in the order added; `then` takes its outcome
+    /// once that is on the disk. Any thread.
+    void add(std::function<Result<>()> step, std::function<void(const Result<>&)> then);
+
+    /// The same for steps that go into one batch together, in their order.
+    void add(std::vector<Step> steps);
+
+private:
     void writeWaiting();
 
     DXSqlite& m_queue;

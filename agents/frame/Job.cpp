@@ -42,7 +42,11 @@ std::function<void(qint64, qint64)> Job::byteProgress() const
 {
     return [report = reportProgress, lastSent = 0.0](qint64 done, qint64 total) mutable {
         const double percent = total > 0 ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 0;
-        if (lastSent == 0 || percent == 100 || std::abs(percent - lastSent) > kProgressStep)
+        // The job's result says that it has ended, with its figure, in the same write; a small file is done in one
+        // stretch and needs no figure of its own.
+        if (percent >= 100)
+            return;
+        if (lastSent == 0 || std::abs(percent - lastSent) > kProgressStep)
             report(lastSent = percent);
     };
 }

@@ -29,7 +29,8 @@ struct Job {
     /// clears away what a killed worker left.
     QString stagingPathFor(const QString& path) const;
 
-    /// Takes bytes done and bytes in all, and reports the first figure, the last, and steps of more than 5 percent.
+    /// Takes bytes done and bytes in all, and reports the first figure and steps of more than 5 percent. The end is
+    /// left to the job's result.
     std::function<void(qint64 done, qint64 total)> byteProgress() const;
 };
 
@@ -38,6 +39,12 @@ struct JobOutcome {
     bool success = false;
     QString output;
     QString message; ///< Words for the user, not a text key.
+
+    /// Calls its argument with how the job ended, on any thread.
+    using Finishing = std::function<void(std::function<void(const JobOutcome&)> ended)>;
+    /// What is left once the lane is free for the next job, such as putting a new name on the disk. The job ends, and
+    /// is reported, only with the outcome that this gives; the fields above are then not used.
+    Finishing finishing;
 
     static JobOutcome succeeded(const QString& output) { return {true, output, {}}; }
 

@@ -64,39 +64,69 @@ void JobWorker::lookForJobs()
         return;
     m_loop.post([this] {
         m_isLookQueued = false;
-        while (m_isWorking && workOnNextJob()) {
-        }
+        std::optional<EndedJob> ended;
+        while (const std::optional<Job> job = nextJob(std::exchange(ended, std::nullopt)))
+            ended = work(*job);
     });
 }
 
-bool JobWorker::workOnNextJob()
+std::optional<Job> JobWorker::nextJob(const std::optional<EndedJob>& ended)
 {
+    namespace service = DXWorkflowService;
     const ipc::ConnectionPtr engine = connection();
-    const auto dictionary = engine->call(DXWorkflowService::requestJobWithType, {m_type}, kEnginePatience);
+    if (!m_isWorking) {
+        if (ended)
+            engine->send(service::reportResultWithJobID, ended->jobID, m_type, ended->outcome.success,
+                         ended->outcome.output, ended->outcome.message);
+        return std::nullopt;
+    }
+    // The report and the next request travel together, and the engine writes them in one transaction.
+    const auto dictionary = ended ? engine->call(service::reportResultAndRequestJob,
+                                                 {ended->jobID, m_type, ended->outcome.success, ended->outcome.output,
+                                                  ended->outcome.message},
+                                                 kEnginePatience)
+                                  : engine->call(service::requestJobWithType, {m_type}, kEnginePatience);
     const std::optional<QVariantMap> offered = dictionary ? *dictionary : std::nullopt;
     if (!offered)
-        return false;
-
+        return std::nullopt;
     Job job = Job::fromDictionary(*offered);
+    job.reportProgress = [engine, jobID = job.jobID](double percent) {
+        engine->send(service::updateStatusWithJobID, jobID, percent);
+    };
+    return job;
+}
+
+std::optional<JobWorker::EndedJob> JobWorker::work(const Job& job)
+{
     if (m_lanes > 1)
         lookForJobs();
-    job.reportProgress = [engine, jobID = job.jobID](double percent) {
-        engine->send(DXWorkflowService::updateStatusWithJobID, jobID, percent);
-    };
     const int stopsBefore = m_stops;
     m_currentJobs.with([&](QList<Job>& jobs) { jobs.append(job); });
     if (!m_isWorking)
         job.cancel.cancel();
-    const JobOutcome outcome = performGuarded(job);
+    JobOutcome outcome = performGuarded(job);
     m_currentJobs.with(
         [&](QList<Job>& jobs) { jobs.removeIf([&](const Job& each) { return each.jobID == job.jobID; }); });
+    if (outcome.finishing) {
+        finishBesideTheLane(job.jobID, outcome.finishing);
+        return std::nullopt;
+    }
 
     const bool wasCutShort = (m_stops != stopsBefore || !m_isWorking) && !outcome.success;
-    if (!m_isTerminating && (!wasCutShort || reportsStoppedJob())) {
-        engine->send(DXWorkflowService::reportResultWithJobID, job.jobID, m_type, outcome.success, outcome.output,
+    if (m_isTerminating || (wasCutShort && !reportsStoppedJob()))
+        return std::nullopt;
+    return EndedJob{job.jobID, std::move(outcome)};
+}
+
+void JobWorker::finishBesideTheLane(const QString& jobID, const JobOutcome::Finishing& finishing)
+{
+    finishing([this, jobID](const JobOutcome& outcome) {
+        const ipc::ConnectionPtr engine = connection();
+        if (m_isTerminating || !engine)
+            return;
+        engine->send(DXWorkflowService::reportResultWithJobID, jobID, m_type, outcome.success, outcome.output,
                      outcome.message);
-    }
-    return true;
+    });
 }
 
 JobOutcome JobWorker::performGuarded(const Job& job)

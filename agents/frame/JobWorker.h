@@ -36,8 +36,20 @@ private:
     void exportOperations(ipc::Exports& exports) final;
     void stopWorking();
     void cancelIf(QString Job::*field, const QString& value);
+    /// A job that a lane has ended, to be reported.
+    struct EndedJob {
+        QString jobID;
+        JobOutcome outcome;
+    };
+
     void lookForJobs();
-    bool workOnNextJob();
+    /// Reports the job that the lane has ended, if any, and takes the next; nothing when there is none or the worker
+    /// has stopped.
+    std::optional<Job> nextJob(const std::optional<EndedJob>& ended);
+    /// Does the job; gives its report, or nothing when the next engine is to queue it again.
+    std::optional<EndedJob> work(const Job& job);
+    /// Reports the job once what is left of it has ended, while its lane goes on.
+    void finishBesideTheLane(const QString& jobID, const JobOutcome::Finishing& finishing);
     JobOutcome performGuarded(const Job& job);
 
     const JobType m_type;

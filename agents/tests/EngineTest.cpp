@@ -1,5 +1,6 @@
 #include "platform/FileTags.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/Texts.h"
 #include "service-links/agent-links/DXWorkflowEngineInterface.h"
 #include "service-links/request/SharedPreferences.h"
@@ -336,6 +337,58 @@ TEST_F(Engine, EveryJobThatAWorkerHeldSurvivesItsDeath)
         120s));
     EXPECT_EQ(*files::list(folder), (QStringList{"a.mov", "b.mov"}));
     EXPECT_EQ(files::totalSize(folder), 2 * kLargeSize);
+}
+
+TEST_F(Engine, CopiesEndingTogetherInSeveralFoldersAreEachDoneAndHandTheirCopyOn)
+{
+    // Each copy is followed by one from its output, which starts only once the first is reported done.
+    DXSqlite& queue = DXSqlite::sharedInstance();
+    const QStringList firstFolders{makeFolder("first/a"), makeFolder("first/b"), makeFolder("first/c")};
+    const QString secondFolder = makeFolder("second");
+    constexpr int kEach = 8;
+    QStringList names;
+    for (const QString& folder : firstFolders) {
+        for (int index = 0; index < kEach; ++index) {
+            const QString name = formatText("%@-%d.mov", paths::fileName(folder), index);
+            const auto first = queue.addJob({.jobType = JobType::Copy,
+                                             .action = "copy",
+                                             .assetID = name,
+                                             .dbName = "db",
+                                             .input = makeFile("sources/" + name, name.toUtf8()),
+                                             .output = folder + "/" + name},
+                                            "run");
+            ASSERT_OK(first);
+            ASSERT_OK(queue.addJob({.jobType = JobType::Copy,
+                                    .action = "copy",
+                                    .assetID = name,
+                                    .dbName = "db",
+                                    .input = "replaced by the first copy",
+                                    .output = secondFolder + "/" + name,
+                                    .prevJobID = *first},
+                                   "run"));
+            names << name;
+        }
+    }
+    const auto statuses = [&](const QString& name) {
+        Statuses found;
+        for (const QVariant& each : *queue.searchWorkflowItemsWithAssetID(name, "db"))
+            found << static_cast<JobStatus>(each.toMap()["status"].toInt());
+        return found;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return std::ranges::all_of(names, [&](const QString& name) {
+                return statuses(name) == Statuses{Done, Done};
+            });
+        },
+        120s))
+        << qPrintable(formatText("%@", queue.searchWorkflowItemsWithDBName("db").valueOr({})));
+    for (const QString& name : names) {
+        const QString folder = firstFolders[names.indexOf(name) / kEach];
+        EXPECT_EQ(contentOf(folder + "/" + name), name.toUtf8());
+        EXPECT_EQ(contentOf(secondFolder + "/" + name), name.toUtf8());
+    }
+    EXPECT_EQ(files::list(secondFolder)->size(), names.size()); // no hidden name left behind
 }
 
 TEST_F(Engine, CopiesSideBySideToOneNameKeepOneWholeFile)

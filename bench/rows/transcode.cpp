@@ -26,10 +26,10 @@ Result<> runInWorker(QVariantMap job)
     ipc::Endpoint engine;
     engine.exports.on(DXWorkflowService::requestJobWithType, [&](JobType) { return std::exchange(waiting, {}); });
     engine.exports.on(DXWorkflowService::updateStatusWithJobID, [](const QString&, double) { return true; });
-    engine.exports.on(DXWorkflowService::reportResultWithJobID,
+    engine.exports.on(DXWorkflowService::reportResultAndRequestJob,
                       [&](const QString&, JobType, bool success, const QString&, const QString&) {
                           succeeded.set_value(success);
-                          return true;
+                          return std::exchange(waiting, {});
                       });
     std::future<bool> report = succeeded.get_future();
     DXHiResTranscodingInterface worker(engine);

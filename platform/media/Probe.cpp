@@ -1,11 +1,7 @@
 #include "platform/media/Probe.h"
 
-#include "platform/Files.h"
-#include "platform/Folders.h"
 #include "platform/media/Demuxer.h"
 #include "platform/timecode/Timecode.h"
-
-#include <QStandardPaths>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -213,13 +209,6 @@ bool isProtected(const QString& path)
     const std::unique_ptr<AVPacket, decltype(release)> first(av_packet_alloc());
     return av_read_frame(file->context(), first.get()) >= 0 &&
            av_packet_get_side_data(first.get(), AV_PKT_DATA_ENCRYPTION_INFO, nullptr);
-}
-
-QString ffmpegProgram()
-{
-    const QString name = QStringLiteral("ffmpeg");
-    const QString own = folders::program(name);
-    return files::isFile(own) ? own : QStandardPaths::findExecutable(name);
 }
 
 } // namespace media

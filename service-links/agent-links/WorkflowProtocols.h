@@ -65,6 +65,12 @@ inline constexpr Message<std::optional<QVariantMap>(JobType type)> requestJobWit
 inline constexpr Message<bool(QString jobID, double progress)> updateStatusWithJobID{"updateStatusWithJobID"};
 inline constexpr Message<bool(QString jobID, JobType type, bool success, QString output, QString errorMessage)>
     reportResultWithJobID{"reportResultWithJobID"};
+
+/// `reportResultWithJobID` and then `requestJobWithType` in one: a lane that has ended a job asks for its next one, and
+/// the queue writes both in one transaction, each as if alone.
+inline constexpr Message<std::optional<QVariantMap>(QString jobID, JobType type, bool success, QString output,
+                                                    QString errorMessage)>
+    reportResultAndRequestJob{"reportResultAndRequestJob"};
 } // namespace DXWorkflowService
 
 /// What the engine tells every worker. The workers' protocols differ only in how they are started.

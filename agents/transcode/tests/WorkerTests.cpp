@@ -25,19 +25,33 @@ public:
     ipc::Endpoint endpoint()
     {
         ipc::Endpoint endpoint;
-        endpoint.exports.on(DXWorkflowService::requestJobWithType, [this](JobType) {
-            const std::scoped_lock lock(m_mutex);
-            return m_waiting.isEmpty() ? std::nullopt : std::optional(m_waiting.takeFirst());
-        });
+        endpoint.exports.on(DXWorkflowService::requestJobWithType, [this](JobType) { return next(); });
         endpoint.exports.on(DXWorkflowService::updateStatusWithJobID, [](const QString&, double) { return true; });
         endpoint.exports.on(
             DXWorkflowService::reportResultWithJobID,
             [this](const QString& jobID, JobType, bool success, const QString&, const QString& message) {
-                const std::scoped_lock lock(m_mutex);
-                m_reports.append({jobID, success, message});
+                report(jobID, success, message);
                 return true;
             });
+        endpoint.exports.on(
+            DXWorkflowService::reportResultAndRequestJob,
+            [this](const QString& jobID, JobType, bool success, const QString&, const QString& message) {
+                report(jobID, success, message);
+                return next();
+            });
         return endpoint;
+    }
+
+    std::optional<QVariantMap> next()
+    {
+        const std::scoped_lock lock(m_mutex);
+        return m_waiting.isEmpty() ? std::nullopt : std::optional(m_waiting.takeFirst());
+    }
+
+    void report(const QString& jobID, bool success, const QString& message)
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_reports.append({jobID, success, message});
     }
 
     void add(const QString& jobID, const QString& input, const QString& output, const QVariantMap& data = {})

@@ -11,6 +11,8 @@
 #include <future>
 #include <mutex>
 
+#include <malloc.h>
+
 using namespace client;
 
 namespace interchange {
@@ -23,6 +25,20 @@ int readerCount()
     return std::max(kFewestReaders, QThread::idealThreadCount());
 }
 
+/// Probing a file decodes a few of its frames into buffers of a few megabytes, which the allocator hands back to the
+/// system when the file is closed, by default, and takes anew for the next one: the page faults of filling them again
+/// cost the readers as much as the probes themselves. So the process keeps that much of what its threads free, as the
+/// document server does.
+void keepReadersMemory()
+{
+    constexpr int kKeptBytes = 8 * 1024 * 1024;
+    static std::once_flag kept;
+    std::call_once(kept, [] {
+        mallopt(M_MMAP_THRESHOLD, kKeptBytes / 2);
+        mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+    });
+}
+
 /// Assets whose annotations are asked for in one request: a few times as many as the readers have in hand at once,
 /// and few enough that one reply holds all of theirs.
 constexpr qsizetype kAnnotationBatch = 100;
@@ -32,22 +48,27 @@ bool mayHaveAnnotations(const ExportPass& pass, const DXAsset& asset)
     return pass.choice == MediaChoice::NoFiles || asset.type() == AssetType::Video || asset.type() == AssetType::Audio;
 }
 
-/// The annotations of a pass's assets, asked for a batch at a time, when the first asset of a batch needs them. Where
+/// The annotations of a pass's assets, asked for a batch at a time, in order, on a thread of their own from the start
+/// of the pass: the readers, which would each wait for a batch's request as they reach it, find it there already. Where
 /// a batch can't be read at once, each of its assets asks on its own, so that one asset's failure stays its own.
 class AnnotationReader {
 public:
-    explicit AnnotationReader(const ExportPass& pass)
-        : m_pass(pass), m_batches((pass.assets.size() + kAnnotationBatch - 1) / kAnnotationBatch)
-    {}
+    explicit AnnotationReader(const ExportPass& pass) : m_pass(pass)
+    {
+        for (qsizetype first = 0; first < pass.assets.size(); first += kAnnotationBatch) {
+            auto found = std::make_shared<std::promise<Found>>();
+            m_batches.push_back(found->get_future().share());
+            m_fetcher.post([this, found, first] { found->set_value(fetch(first)); });
+        }
+    }
 
     /// Any thread.
     Result<AnnotationList> annotationsOf(qsizetype index)
     {
-        Batch& batch = m_batches[size_t(index / kAnnotationBatch)];
-        std::call_once(batch.once, [&] { batch.found = fetch(index / kAnnotationBatch * kAnnotationBatch); });
+        const Found& found = m_batches[size_t(index / kAnnotationBatch)].get();
         const AssetPtr& asset = m_pass.assets[index];
-        if (*batch.found)
-            return (*batch.found)->value(asset->id()).annotations;
+        if (found)
+            return found->value(asset->id()).annotations;
         const auto own = DXSearchManager::sharedManager().searchAnnotationInAsset(asset, m_pass.library);
         RETURN_IF_FAILED(own);
         return own->annotations;
@@ -56,11 +77,6 @@ public:
 private:
     using Found = Result<QHash<QString, AnnotationSearchResponse>>;
 
-    struct Batch {
-        std::once_flag once;
-        std::optional<Found> found;
-    };
-
     Found fetch(qsizetype first) const
     {
         AssetList asking;
@@ -68,6 +84,8 @@ private:
             if (mayHaveAnnotations(m_pass, *m_pass.assets[index]))
                 asking.append(m_pass.assets[index]);
         }
+        if (asking.isEmpty())
+            return QHash<QString, AnnotationSearchResponse>();
         Found found = DXSearchManager::sharedManager().searchAnnotationsInAssets(asking, m_pass.library);
         if (!found)
             logLine("The annotations of %@ assets are asked for one by one: %@", QString::number(asking.size()),
@@ -76,7 +94,8 @@ private:
     }
 
     const ExportPass& m_pass;
-    std::vector<Batch> m_batches;
+    std::vector<std::shared_future<Found>> m_batches;
+    dispatch::Queue m_fetcher; // last, so that it ends first
 };
 
 /// What could be found out about one asset.
@@ -150,6 +169,7 @@ QString PassOutcome::refusalKey(MediaChoice choice, bool isMountedLibrary) const
 
 PassOutcome ExportPass::run(InterchangeDocument& document, const Progress& progress) const
 {
+    keepReadersMemory();
     std::vector<std::promise<Reading>> promises(assets.size());
     std::vector<std::future<Reading>> readings;
     AnnotationReader annotations(*this);

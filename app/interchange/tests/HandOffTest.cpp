@@ -196,6 +196,36 @@ TEST_F(HandingOff, AnAssetWhoseAnnotationsCantBeReadCostsTheOthersNoneOfTheirs)
     EXPECT_EQ(expected.size(), 4);
 }
 
+TEST_F(HandingOff, EachClipOfAPassOfSeveralBatchesGetsItsOwnAnnotations)
+{
+    // The annotations are asked for a hundred assets at a time, ahead of the readers; every clip still gets its own.
+    const AssetList clips = importClips({"a", "b"});
+    const QStringList comments{"Slate", "Gull"};
+    for (int index = 0; index < clips.size(); ++index)
+        required(AssetAnnotations(clips[index])
+                     .createAnnotations({std::make_shared<DXAnnotation>(
+                         DXAnnotation{.assetID = clips[index]->id(), .startFrame = 5, .comment = comments[index]})}));
+    // A batch of the first clip, one of the second, and ten of the first again.
+    AssetList assets;
+    QStringList expected;
+    for (const auto& [clip, count] : {std::pair{0, 100}, std::pair{1, 100}, std::pair{0, 10}}) {
+        for (int each = 0; each < count; ++each) {
+            assets << clips[clip];
+            expected << comments[clip];
+        }
+    }
+
+    DXFCPXXML document("Day", "1.6");
+    const PassOutcome outcome =
+        ExportPass{catalog().library(), assets, MediaChoice::Masters, libraryMediaSource()}.run(document);
+    EXPECT_EQ(outcome.exportedCount, assets.size());
+    QStringList marked;
+    for (const QRegularExpressionMatch& match :
+         QRegularExpression(R"re(<marker [^>]*value="([^"]*)")re").globalMatch(QString::fromUtf8(document.data())))
+        marked << match.captured(1);
+    EXPECT_EQ(marked, expected);
+}
+
 TEST_F(HandingOff, TheListReadsBackAsCSV)
 {
     const AssetPtr asset = catalog().addAsset({{"name", "Say \"cheese\""}, {"tags", QStringList{"a\"b", "海"}}});
