@@ -1,9 +1,9 @@
 #include "document-server/Errors.h"
 #include "document-server/network/Server.h"
 #include "platform/Log.h"
+#include "platform/Memory.h"
 
 #include <csignal>
-#include <malloc.h>
 #include <sys/signalfd.h>
 
 using namespace docserver;
@@ -52,19 +52,11 @@ FileDescriptor watchForTermination()
     return FileDescriptor(signalfd(-1, &requests, SFD_CLOEXEC));
 }
 
-/// Each search needs a few megabytes for a moment. Getting them from the system anew takes a third of its time.
-void keepFreedMemory()
-{
-    constexpr int kKeptBytes = 8 * 1024 * 1024;
-    mallopt(M_MMAP_THRESHOLD, kKeptBytes);
-    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
-}
-
 Result<> serve(const QStringList& arguments)
 {
     const auto options = parseOptions(arguments);
     RETURN_IF_FAILED(options);
-    keepFreedMemory();
+    memory::keepFreedBlocks(); // each search needs a few megabytes for a moment
     std::signal(SIGPIPE, SIG_IGN);
     const FileDescriptor termination = watchForTermination();
 

@@ -1,29 +1,20 @@
 #include "platform/mongo/ConnectionPool.h"
 
+#include "platform/Memory.h"
 #include "platform/mongo/Client.h"
-
-#include <malloc.h>
 
 namespace mongo {
 namespace {
 
 constexpr size_t kMostIdleConnections = 16;
 
-/// A page's reply is read into buffers of a few hundred kilobytes, and becomes values that take as much again, all
-/// freed once it has been read. By default the allocator gives blocks that large back to the system when they are
-/// freed, and the next reply faults them in anew: that took a third of the driver's time for a page of 100.
-void keepFreedMemory()
-{
-    constexpr int kKeptBytes = 8 * 1024 * 1024;
-    mallopt(M_MMAP_THRESHOLD, kKeptBytes);
-    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
-}
-
 void startDriver()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        keepFreedMemory();
+        // A page's reply is read into buffers of a few hundred kilobytes, and becomes values that take as much
+        // again, all freed once it has been read: faulting them in anew took a third of the driver's time for a page.
+        memory::keepFreedBlocks();
         mongoc_init();
         mongoc_log_set_handler(nullptr, nullptr); // Failures reach the caller, who knows whether they are news.
     });

@@ -5,13 +5,12 @@
 #include "catalog-client/core/DXSearchManager.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Memory.h"
 #include "platform/Paths.h"
 
 #include <QThread>
 #include <future>
 #include <mutex>
-
-#include <malloc.h>
 
 using namespace client;
 
@@ -31,12 +30,8 @@ int readerCount()
 /// document server does.
 void keepReadersMemory()
 {
-    constexpr int kKeptBytes = 8 * 1024 * 1024;
-    static std::once_flag kept;
-    std::call_once(kept, [] {
-        mallopt(M_MMAP_THRESHOLD, kKeptBytes / 2);
-        mallopt(M_TRIM_THRESHOLD, kKeptBytes);
-    });
+    constexpr std::size_t kKeptBytes = 8 * 1024 * 1024;
+    memory::keepFreedBlocks(kKeptBytes, kKeptBytes / 2);
 }
 
 /// Assets whose annotations are asked for in one request: a few times as many as the readers have in hand at once,
