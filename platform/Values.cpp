@@ -121,4 +121,21 @@ QVariantMap flattened(const QVariantMap& map)
     return leaves;
 }
 
+QString described(const QVariant& value)
+{
+    QString text = value.metaType().name() + QString(':');
+    if (isMap(value)) {
+        for (const auto& [key, member] : value.toMap().asKeyValueRange())
+            text += key + '=' + described(member) + ',';
+    } else if (isList(value)) {
+        for (const QVariant& element : value.toList())
+            text += described(element) + ',';
+    } else if (value.typeId() == QMetaType::Double) {
+        text += QString::number(value.toDouble(), 'g', 17);
+    } else {
+        text += value.toString();
+    }
+    return text;
+}
+
 } // namespace values

@@ -35,4 +35,7 @@ void setAtPath(QVariantMap& map, QStringView path, const QVariant& value);
 /// The leaves of nested dictionaries under their dotted paths: {"a": {"b": 1}} gives {"a.b": 1}.
 QVariantMap flattened(const QVariantMap& map);
 
+/// The kinds and values all the way down, for telling two values apart where `==` can't: it takes 1 for 1.0.
+QString described(const QVariant& value);
+
 } // namespace values

@@ -35,24 +35,6 @@ TEST(Json, KeepsEveryDigitOfADate)
         EXPECT_FALSE(json::parseObject(bad)) << bad;
 }
 
-/// The kinds and values, all the way down: QVariant's == takes 1 for 1.0.
-QString described(const QVariant& value)
-{
-    QString text = value.metaType().name() + QString(':');
-    if (values::isMap(value)) {
-        for (const auto& [key, member] : value.toMap().asKeyValueRange())
-            text += key + '=' + described(member) + ',';
-    } else if (values::isList(value)) {
-        for (const QVariant& element : value.toList())
-            text += described(element) + ',';
-    } else if (value.typeId() == QMetaType::Double) {
-        text += QString::number(value.toDouble(), 'g', 17);
-    } else {
-        text += value.toString();
-    }
-    return text;
-}
-
 TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
 {
     const char* const texts[] = {
@@ -117,7 +99,7 @@ TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
         const Result<QVariant> read = json::parse(text);
         ASSERT_EQ(read.ok(), failure.error == QJsonParseError::NoError) << text;
         if (read)
-            EXPECT_EQ(described(*read), described(document.toVariant())) << text;
+            EXPECT_EQ(values::described(*read), values::described(document.toVariant())) << text;
         else
             EXPECT_EQ(read.error().code, failure.error) << text;
     }
@@ -154,7 +136,7 @@ TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
         const Result<QVariant> read = json::parse(text);
         ASSERT_EQ(read.ok(), failure.error == QJsonParseError::NoError);
         if (read)
-            EXPECT_EQ(described(*read), described(document.toVariant()));
+            EXPECT_EQ(values::described(*read), values::described(document.toVariant()));
     }
 
     QByteArray nested;
