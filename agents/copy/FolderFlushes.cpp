@@ -6,17 +6,11 @@ namespace agents {
 
 void FolderFlushes::flushThen(const QString& folder, std::function<void(const Result<>&)> done)
 {
-    m_waiting.with([&](std::vector<Waiting>& waiting) { waiting.push_back({folder, std::move(done)}); });
-    if (!m_isFlushPosted.exchange(true))
-        m_flusher.post([this] { flushWaiting(); });
+    m_waiting.add({folder, std::move(done)});
 }
 
-void FolderFlushes::flushWaiting()
+void FolderFlushes::flush(std::vector<Waiting> batch)
 {
-    // Cleared before the waiting are taken: one added from now on is either taken here or posts a flush of its own.
-    m_isFlushPosted = false;
-    const std::vector<Waiting> batch =
-        m_waiting.with([](std::vector<Waiting>& waiting) { return std::exchange(waiting, {}); });
     // Every rename of the batch came before its folder's flush starts here.
     QHash<QString, Result<>> flushed;
     for (const Waiting& each : batch) {

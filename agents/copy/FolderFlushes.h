@@ -1,7 +1,9 @@
 #pragma once
 
-#include "platform/Dispatch.h"
-#include "platform/Guarded.h"
+#include "platform/Batches.h"
+#include "platform/Result.h"
+
+#include <QString>
 
 namespace agents {
 
@@ -19,11 +21,9 @@ private:
         std::function<void(const Result<>&)> done;
     };
 
-    void flushWaiting();
+    static void flush(std::vector<Waiting> batch);
 
-    Guarded<std::vector<Waiting>> m_waiting;
-    std::atomic_bool m_isFlushPosted = false;
-    dispatch::Queue m_flusher; // last, so that it ends first
+    dispatch::Batches<Waiting> m_waiting{flush};
 };
 
 } // namespace agents

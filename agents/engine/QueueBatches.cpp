@@ -6,26 +6,16 @@ namespace agents {
 
 void QueueBatches::add(std::function<Result<>()> step, std::function<void(const Result<>&)> then)
 {
-    std::vector<Step> steps;
-    steps.push_back({std::move(step), std::move(then)});
-    add(std::move(steps));
+    m_waiting.add({std::move(step), std::move(then)});
 }
 
 void QueueBatches::add(std::vector<Step> steps)
 {
-    m_waiting.with([&](std::vector<Step>& waiting) { std::ranges::move(steps, std::back_inserter(waiting)); });
-    if (!m_isWritePosted.exchange(true))
-        m_writer.post([this] { writeWaiting(); });
+    m_waiting.add(std::move(steps));
 }
 
-void QueueBatches::writeWaiting()
+void QueueBatches::write(std::vector<Step> batch)
 {
-    // Cleared before the steps are taken: a step added from now on is either taken here or posts a write of its own.
-    m_isWritePosted = false;
-    const std::vector<Step> batch =
-        m_waiting.with([](std::vector<Step>& waiting) { return std::exchange(waiting, {}); });
-    if (batch.empty())
-        return;
     std::vector<std::function<Result<>()>> steps;
     for (const Step& each : batch)
         steps.push_back(each.step);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Dispatch.h"
-#include "platform/Guarded.h"
+#include "platform/Batches.h"
+#include "platform/Result.h"
 
 class DXSqlite;
 
@@ -28,12 +28,10 @@ public:
     void add(std::vector<Step> steps);
 
 private:
-    void writeWaiting();
+    void write(std::vector<Step> batch);
 
     DXSqlite& m_queue;
-    Guarded<std::vector<Step>> m_waiting;
-    std::atomic_bool m_isWritePosted = false;
-    dispatch::Queue m_writer; // last, so that it ends first
+    dispatch::Batches<Step> m_waiting{[this](std::vector<Step> batch) { write(std::move(batch)); }};
 };
 
 } // namespace agents
