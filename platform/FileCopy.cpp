@@ -223,7 +223,9 @@ Result<StagedCopy> stage(const QString& from, const QString& to, const CopyOptio
     state->to = to;
     state->temporary = options.stagingPath.isEmpty() ? temporarySibling(to) : options.stagingPath;
     state->ifExists = options.ifExists;
-    discard(state->temporary);
+    // Only what an earlier try left: removing a name that is free still locks the folder against the copies beside.
+    if (isOccupied(state->temporary))
+        discard(state->temporary);
     StagedCopy staged(std::move(state));
     Copier copier(options, options.progress ? totalSize(from) : 0);
     copier.deferFlush();

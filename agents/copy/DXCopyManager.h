@@ -16,6 +16,8 @@ public:
 private:
     void exportStart(ipc::Exports& exports) override;
     JobOutcome perform(const Job& job) override;
+    /// A small copy takes about as long as the engine takes to hand out the next.
+    bool asksAhead() const override { return true; }
 
     FolderFlushes m_flushes;
 };

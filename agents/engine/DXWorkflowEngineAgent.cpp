@@ -64,18 +64,24 @@ void DXWorkflowEngineAgent::exportOperations(ipc::Exports& exports)
     exports.on(engine::stopWorkFlow, [this] { m_catalog.signOut(); });
     exports.on(engine::startAllBookmarks, [this] { startAllBookmarks(); });
     exports.on(engine::cancelWorkflowWithAssetID, [this](const QString& assetID) {
-        for (WorkerInterface* worker : workers())
-            worker->cancelWorkflowWithAssetID(assetID);
+        afterHandOuts([this, assetID] {
+            for (WorkerInterface* worker : workers())
+                worker->cancelWorkflowWithAssetID(assetID);
+        });
     });
     exports.on(engine::cancelWorkflowWithJobID, [this](const QString& jobID) {
-        for (WorkerInterface* worker : workers())
-            worker->cancelWorkflowWithJobID(jobID);
+        afterHandOuts([this, jobID] {
+            for (WorkerInterface* worker : workers())
+                worker->cancelWorkflowWithJobID(jobID);
+        });
     });
     exports.on(engine::cancelWorkflowWithDBName, [this](const QString& dbName) {
         // Deleted first, or a worker would go straight on to the library's next job.
         Result<> deleted = m_queue.deleteJobWithDBName(dbName);
-        for (WorkerInterface* worker : workers())
-            worker->cancelWorkflowWithDBName(dbName);
+        afterHandOuts([this, dbName] {
+            for (WorkerInterface* worker : workers())
+                worker->cancelWorkflowWithDBName(dbName);
+        });
         return deleted;
     });
     exportQueueOperations(exports);
@@ -103,6 +109,13 @@ void DXWorkflowEngineAgent::exportQueueOperations(ipc::Exports& exports)
                std::bind_front(&DXSqlite::searchCurrentWorkflowItemWithType, &m_queue));
     exports.on(engine::searchWorkflowsWithJobType,
                std::bind_front(&DXSqlite::searchCurrentWorkflowItemsWithType, &m_queue));
+}
+
+void DXWorkflowEngineAgent::afterHandOuts(std::function<void()> tell)
+{
+    // A job that the queue shows working may still be on its way to its worker, which learns of it only after the
+    // batch that handed it out: a message sent after the batches written so far reaches the worker after the job.
+    m_batches.add([] { return Result<>(); }, [tell = std::move(tell)](const Result<>&) { tell(); });
 }
 
 void DXWorkflowEngineAgent::startWorkFlowWithPort(int port, const QString& localPassword)
@@ -139,6 +152,11 @@ ipc::Endpoint DXWorkflowEngineAgent::workflowServiceFor(JobType type)
                                 std::bind_front(&DXWorkflowEngineAgent::reportResultInBatch, this));
     endpoint.exports.onDeferred(service::reportResultAndRequestJob,
                                 std::bind_front(&DXWorkflowEngineAgent::reportAndRequestInBatch, this));
+    endpoint.exports.on(service::returnJobWithID, [this](const QString& jobID, JobType type) {
+        m_ledger.with([&](Ledger& ledger) { ledger.heldJobs[type].erase(jobID); });
+        m_batches.add([=, this] { return m_queue.updateJobStatusWithJobID(jobID, JobStatus::Waiting); },
+                      [](const Result<>& written) { logged(written); });
+    });
     endpoint.exports.onDeferred(service::updateStatusWithJobID,
                                 [this](const QString& jobID, double progress, Completion<bool> reply) {
                                     m_batches.add([=, this] { return m_queue.updateStatusWithJobID(jobID, progress); },

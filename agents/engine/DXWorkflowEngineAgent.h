@@ -22,6 +22,8 @@ private:
     void exportOperations(ipc::Exports& exports) override;
     void exportQueueOperations(ipc::Exports& exports);
     void startWorkFlowWithPort(int port, const QString& localPassword);
+    /// Runs `tell` once every job handed out so far has been sent to its worker, as a cancel must come after its job.
+    void afterHandOuts(std::function<void()> tell);
     void startAllBookmarks();
     std::array<WorkerInterface*, 5> workers();
 

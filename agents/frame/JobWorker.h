@@ -4,6 +4,10 @@
 #include "agents/frame/Job.h"
 #include "service-links/request/JobTypes.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
 namespace agents {
 
 /// An agent that takes jobs of one type from the engine, one at a time in each of its lanes. A lane asks for the next
@@ -29,6 +33,11 @@ protected:
     /// Whether a job that `stopWorkflow` cut short is reported as failed. If not, the next engine queues it again.
     virtual bool reportsStoppedJob() const { return true; }
 
+    /// Whether a lane that begins a job asks for another ahead, so that the next job is there when a lane is free: for
+    /// short jobs, of which the round trip to the engine would otherwise be a large part. A job taken ahead goes to
+    /// the first lane that is free, is cancelled as a running one is, and waits again when the worker stops.
+    virtual bool asksAhead() const { return false; }
+
     /// Begins to take jobs. Calling it again is harmless.
     void startWorking();
 
@@ -45,7 +54,14 @@ private:
     void lookForJobs();
     /// Reports the job that the lane has ended, if any, and takes the next; nothing when there is none or the worker
     /// has stopped.
-    std::optional<Job> nextJob(const std::optional<EndedJob>& ended);
+    std::optional<Job> nextJob(std::optional<EndedJob> ended);
+    Job jobFrom(const QVariantMap& dictionary, const ipc::ConnectionPtr& engine) const;
+    /// Asks for jobs ahead until each busy lane has one on the way or taken already.
+    void askAhead();
+    /// A job taken ahead, once those on the way have come; nothing when none came.
+    std::optional<Job> takeAhead();
+    /// Gives the jobs taken ahead back to the queue, as no lane will begin them.
+    void returnTakenAhead();
     /// Does the job; gives its report, or nothing when the next engine is to queue it again.
     std::optional<EndedJob> work(const Job& job);
     /// Reports the job once what is left of it has ended, while its lane goes on.
@@ -58,7 +74,12 @@ private:
     std::atomic_int m_stops = 0; ///< Counts `stopWorking`, whose effect outlasts a start that follows at once.
     std::atomic_bool m_isTerminating = false;
     std::atomic_bool m_isLookQueued = false;
-    Guarded<QList<Job>> m_currentJobs;
+    Guarded<QList<Job>> m_currentJobs; ///< Those running, and those taken ahead: each from its arrival on.
+    std::mutex m_aheadMutex;
+    std::condition_variable m_aheadChanged;
+    std::deque<Job> m_takenAhead;
+    int m_askingAhead = 0;
+    int m_busyLanes = 0; ///< Counted only where the lanes ask ahead.
     dispatch::Queue m_loop;
 };
 

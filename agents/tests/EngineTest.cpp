@@ -6,6 +6,7 @@
 #include "service-links/request/SharedPreferences.h"
 #include "tests/catalog/TestCatalog.h"
 #include "tests/media/TestMedia.h"
+#include "tests/support/OpenGate.h"
 #include "tests/support/TestSupport.h"
 #include "tests/transfer/TestTransferServer.h"
 #include "workflow/DXJobRulesKit.h"
@@ -424,6 +425,88 @@ TEST_F(Engine, CopiesSideBySideToOneNameKeepOneWholeFile)
     EXPECT_TRUE(contentOf(folder + "/same.mov") == first);
     EXPECT_TRUE(contentOf(folder + "/other.mov") == (status("c") == Done ? first : second));
     EXPECT_EQ(*files::list(folder), (QStringList{"other.mov", "same.mov"}));
+}
+
+/// Copy jobs of their own, by asset name, beside the fixture's workflow.
+class EngineCopies : public Engine {
+protected:
+    /// The source of the copy of that name, made where it is not there yet.
+    static QString sourceOf(const QString& name)
+    {
+        const QString source = scratchPath("sources/" + name);
+        return files::exists(source) ? source : makeFile("sources/" + name, "bytes");
+    }
+
+    void addCopy(const QString& name)
+    {
+        ASSERT_OK(DXSqlite::sharedInstance().addJob({.jobType = JobType::Copy,
+                                                     .action = "copy",
+                                                     .assetID = name,
+                                                     .dbName = "db",
+                                                     .input = sourceOf(name),
+                                                     .output = folder + "/" + name + ".mov"},
+                                                    "run"));
+    }
+
+    static QVariantMap jobOf(const QString& name)
+    {
+        return DXSqlite::sharedInstance().searchWorkflowItemsWithAssetID(name, "db")->value(0).toMap();
+    }
+    static JobStatus statusOf(const QString& name)
+    {
+        return static_cast<JobStatus>(jobOf(name).value("status", int(Waiting)).toInt());
+    }
+    static bool allReach(const QStringList& names, JobStatus status)
+    {
+        return waitUntil(
+            [&] { return std::ranges::all_of(names, [&](auto& name) { return statusOf(name) == status; }); });
+    }
+
+    const QString folder = makeFolder("out");
+};
+
+TEST_F(EngineCopies, CopiesGoOnBesideOneThatIsHeldUp)
+{
+    // The lanes take jobs ahead of time, and none of those may wait for the lane that is held.
+    OpenGate gate(sourceOf("held"), "CopyCoordinator");
+    if (!gate.isArmed())
+        GTEST_SKIP() << "Watching the opening of files is not permitted here.";
+    addCopy("held");
+    const QStringList others{"a", "b", "c", "d", "e", "f", "g", "h"};
+    for (const QString& name : others)
+        addCopy(name);
+    ASSERT_TRUE(gate.waitUntilMet());
+
+    EXPECT_TRUE(allReach(others, Done));
+    EXPECT_EQ(statusOf("held"), Working);
+    gate.release();
+    EXPECT_TRUE(allReach({"held"}, Done));
+    EXPECT_EQ(files::list(folder)->size(), others.size() + 1);
+}
+
+TEST_F(EngineCopies, ACancelReachesACopyTakenAheadOfAFreeLane)
+{
+    // Every lane is held at its copy's start, so the jobs after them are taken and wait for a lane.
+    const QStringList held{"a", "b", "c", "d"};
+    std::list<OpenGate> gates;
+    for (const QString& name : held) {
+        if (!gates.emplace_back(sourceOf(name), "CopyCoordinator").isArmed())
+            GTEST_SKIP() << "Watching the opening of files is not permitted here.";
+    }
+    for (const QString& name : held)
+        addCopy(name);
+    addCopy("cancelled");
+    addCopy("kept");
+    for (const OpenGate& gate : gates)
+        ASSERT_TRUE(gate.waitUntilMet());
+    ASSERT_TRUE(allReach({"cancelled", "kept"}, Working));
+
+    EXPECT_OK(engine.connection().call(DXJobControl::cancelWorkflowWithAssetID, {QString("cancelled")}));
+    gates.clear();
+    EXPECT_TRUE(allReach(held + QStringList{"kept"}, Done));
+    EXPECT_TRUE(allReach({"cancelled"}, Failed));
+    EXPECT_EQ(jobOf("cancelled")["error"], "Copying was cancelled.");
+    EXPECT_FALSE(files::exists(folder + "/cancelled.mov"));
 }
 
 TEST_F(Engine, AJobSurvivesTheDeathOfTheEngine)

@@ -97,6 +97,18 @@ public:
             Delivery::OnQueue);
     }
 
+    /// As `request`, but `completion` runs on the link's own thread as soon as the answer arrives, and must not wait:
+    /// for an answer that a thread of the pool will wait for, as `call` does, which no busy pool can then hold up.
+    template <typename R, typename... Args>
+    void requestAtOnce(Message<R(Args...)> message, const std::type_identity_t<std::tuple<Args...>>& arguments,
+                       std::type_identity_t<Completion<R>> completion)
+    {
+        transmit(
+            message.name, Wire<std::tuple<Args...>>::pack(arguments),
+            [completion = std::move(completion)](Result<QVariant> answer) { completion(unpackResult<R>(answer)); },
+            Delivery::Immediately);
+    }
+
     /// Sends and waits for the answer. Safe inside a handler; never for the window thread.
     template <typename R, typename... Args>
     Result<R> call(Message<R(Args...)> message, const std::type_identity_t<std::tuple<Args...>>& arguments = {},

@@ -71,6 +71,9 @@ inline constexpr Message<bool(QString jobID, JobType type, bool success, QString
 inline constexpr Message<std::optional<QVariantMap>(QString jobID, JobType type, bool success, QString output,
                                                     QString errorMessage)>
     reportResultAndRequestJob{"reportResultAndRequestJob"};
+
+/// A job that the worker took ahead of a free lane and will not begin, as it has been stopped: it waits again.
+inline constexpr Message<void(QString jobID, JobType type)> returnJobWithID{"returnJobWithID"};
 } // namespace DXWorkflowService
 
 /// What the engine tells every worker. The workers' protocols differ only in how they are started.

@@ -1,0 +1,111 @@
+#include "platform/Files.h"
+#include "service-links/agent-links/WorkerInterfaces.h"
+#include "service-links/agent-links/WorkflowProtocols.h"
+#include "tests/support/OpenGate.h"
+#include "tests/support/TestSupport.h"
+
+using namespace support;
+
+namespace {
+
+/// Plays the engine to a real copy worker, and keeps what it hears.
+class CopyEngine {
+public:
+    ipc::Endpoint endpoint()
+    {
+        ipc::Endpoint endpoint;
+        endpoint.exports.on(DXWorkflowService::requestJobWithType, [this](JobType) { return next(); });
+        endpoint.exports.on(DXWorkflowService::updateStatusWithJobID, [](const QString&, double) { return true; });
+        endpoint.exports.on(DXWorkflowService::reportResultWithJobID,
+                            [this](const QString& jobID, JobType, bool, const QString&, const QString&) {
+                                heard(m_reported, jobID);
+                                return true;
+                            });
+        endpoint.exports.on(DXWorkflowService::reportResultAndRequestJob,
+                            [this](const QString& jobID, JobType, bool, const QString&, const QString&) {
+                                heard(m_reported, jobID);
+                                return next();
+                            });
+        endpoint.exports.on(DXWorkflowService::returnJobWithID,
+                            [this](const QString& jobID, JobType) { heard(m_returned, jobID); });
+        return endpoint;
+    }
+
+    void add(const QString& jobID, const QString& input, const QString& output)
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_waiting.append({{"jobid", jobID}, {"assetid", jobID}, {"input", input}, {"output", output}});
+    }
+
+    int waiting()
+    {
+        const std::scoped_lock lock(m_mutex);
+        return static_cast<int>(m_waiting.size());
+    }
+    QStringList reported()
+    {
+        const std::scoped_lock lock(m_mutex);
+        return sorted(m_reported);
+    }
+    QStringList returned()
+    {
+        const std::scoped_lock lock(m_mutex);
+        return sorted(m_returned);
+    }
+
+private:
+    std::optional<QVariantMap> next()
+    {
+        const std::scoped_lock lock(m_mutex);
+        return m_waiting.isEmpty() ? std::nullopt : std::optional(m_waiting.takeFirst());
+    }
+
+    void heard(QStringList& list, const QString& jobID)
+    {
+        const std::scoped_lock lock(m_mutex);
+        list.append(jobID);
+    }
+
+    static QStringList sorted(QStringList list)
+    {
+        list.sort();
+        return list;
+    }
+
+    std::mutex m_mutex;
+    QList<QVariantMap> m_waiting;
+    QStringList m_reported;
+    QStringList m_returned;
+};
+
+} // namespace
+
+TEST(CopyWorker, AStoppedWorkerGivesBackTheJobsThatItTookAheadUnbegun)
+{
+    // Every lane is held at its copy's start, so the two jobs after them are taken ahead and wait for a lane.
+    const QString folder = makeFolder("out");
+    const QStringList held{"1", "2", "3", "4"};
+    std::list<OpenGate> gates;
+    CopyEngine engine;
+    for (const QString& jobID : held) {
+        const QString source = makeFile("sources/" + jobID, "bytes");
+        if (!gates.emplace_back(source, "CopyCoordinator").isArmed())
+            GTEST_SKIP() << "Watching the opening of files is not permitted here.";
+        engine.add(jobID, source, folder + "/" + jobID + ".mov");
+    }
+    for (const QString& jobID : {"5", "6"})
+        engine.add(jobID, makeFile("sources/" + jobID, "bytes"), folder + "/" + jobID + ".mov");
+    DXCopyManagerInterface worker(engine.endpoint());
+    worker.startWorkflow();
+    for (const OpenGate& gate : gates)
+        ASSERT_TRUE(gate.waitUntilMet());
+    ASSERT_TRUE(waitUntil([&] { return engine.waiting() == 0; }));
+
+    worker.stopWorkflow();
+    EXPECT_TRUE(waitUntil([&] { return engine.returned() == QStringList{"5", "6"}; }));
+    gates.clear();
+    // The held ones were begun, and end cut short; the two given back are neither reported nor copied.
+    EXPECT_TRUE(waitUntil([&] { return engine.reported() == held; }));
+    EXPECT_FALSE(files::exists(folder + "/5.mov"));
+    EXPECT_FALSE(files::exists(folder + "/6.mov"));
+}
