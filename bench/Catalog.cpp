@@ -12,7 +12,7 @@ namespace {
 
 /// Raise them when the assets, the server's file format or the plain table change, so that the kept fixtures are made
 /// again. A server that opens a catalog of an older format brings it up to date itself.
-const QString kCatalogVersion = QStringLiteral("5");
+const QString kCatalogVersion = QStringLiteral("6");
 const QString kPlainVersion = QStringLiteral("6");
 
 const QStringList kWords = {"beach",  "sunset", "interview", "city",  "aerial", "night", "forest", "crowd",

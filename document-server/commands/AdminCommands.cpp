@@ -76,6 +76,7 @@ Result<Builder> createIndexes(Context& context, const Request& request)
     RETURN_IF_FAILED(target);
     RETURN_IF_FAILED(indexes);
     Builder reply;
+    std::vector<std::string> building; // text indexes
     RETURN_IF_FAILED(context.store.write([&](sqlite::Database& database) -> Result<> {
         auto collection = Collection::openOrCreate(database, *target);
         RETURN_IF_FAILED(collection);
@@ -83,10 +84,14 @@ Result<Builder> createIndexes(Context& context, const Request& request)
         for (const Document& index : *indexes)
             RETURN_IF_FAILED(ensureIndex(*collection, index));
         reply.addInt32("numIndexesAfter", qint32(collection->indexes().size()));
+        for (const Index& index : collection->indexes()) {
+            if (index.filledTo)
+                building.push_back(index.name);
+        }
         return {};
     }));
     // A text index is built in steps, each a write of its own, so that other writes go on meanwhile; this one is
-    // answered when the index is whole, by whichever request built the last step.
+    // answered when the index is whole and merged, by whichever request built the last step.
     for (bool isBuilt = false; !isBuilt;) {
         RETURN_IF_FAILED(context.store.writeGivingWay([&](sqlite::Database& database) -> Result<> {
             auto collection = Collection::open(database, *target);
@@ -94,6 +99,17 @@ Result<Builder> createIndexes(Context& context, const Request& request)
             const auto filled = collection->fillTextIndexes();
             RETURN_IF_FAILED(filled);
             isBuilt = *filled;
+            return {};
+        }));
+    }
+    // Searches use the index from here on; its segments, one for each few steps, are merged into one meanwhile.
+    for (bool isMerged = building.empty(), begins = true; !isMerged; begins = false) {
+        RETURN_IF_FAILED(context.store.writeGivingWay([&](sqlite::Database& database) -> Result<> {
+            auto collection = Collection::open(database, *target);
+            RETURN_IF_FAILED(collection);
+            const auto merged = collection->mergeTextIndexes(building, begins);
+            RETURN_IF_FAILED(merged);
+            isMerged = *merged;
             return {};
         }));
     }

@@ -720,6 +720,27 @@ Result<bool> Collection::fillTextIndexes()
     return isDone;
 }
 
+Result<bool> Collection::mergeTextIndexes(const std::vector<std::string>& names, bool begins)
+{
+    // About 400 KB of the index written, as its pages are about 4 KB: a few tens of milliseconds.
+    constexpr qint64 kPagesPerStep = 100;
+    bool isDone = true;
+    for (const Index& index : *m_indexes) {
+        if (index.kind != Index::Kind::Text || index.filledTo || std::ranges::find(names, index.name) == names.end())
+            continue;
+        // Negative, FTS5 sets every segment to be merged into one; positive, it goes on with a merge begun. Only the
+        // first step may be negative: each negative one adds a level to the index's structure while writes leave new
+        // segments beside the merge, until FTS5 takes the structure for damaged.
+        const qint64 before = sqlite3_total_changes64(m_database->handle());
+        RETURN_IF_FAILED(
+            m_database->execute("INSERT INTO " + index.table + " (" + index.table + ", rank) VALUES ('merge', ?)",
+                                {begins ? -kPagesPerStep : kPagesPerStep}));
+        // FTS5 tells of work done by two changes or more.
+        isDone = isDone && sqlite3_total_changes64(m_database->handle()) - before < 2;
+    }
+    return isDone;
+}
+
 Result<> Collection::fillIndex(const Index& index)
 {
     std::vector<std::pair<OrderKey, RowId>> entries;

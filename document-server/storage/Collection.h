@@ -147,6 +147,12 @@ public:
     /// is a transaction of its own, so that writes go on between them.
     Result<bool> fillTextIndexes();
 
+    /// Merges a step's worth of the segments of these text indexes, where they are whole; true once none is left to
+    /// merge. The first step (`begins`) sets all of an index's segments to become one, and the steps after it go on
+    /// with that merge, as a lookup seeks each of its trigrams in every segment and a build in steps leaves several.
+    /// Each call is a transaction of its own, as for `fillTextIndexes`.
+    Result<bool> mergeTextIndexes(const std::vector<std::string>& names, bool begins);
+
     /// Forgets indexes whose tables are missing or, when `countsEntries`, hold fewer entries than there are
     /// documents, so that they are made anew when next asked for; the one on "_id" is made anew at once.
     static Result<> dropDamagedIndexes(sqlite::Database& database, bool countsEntries);

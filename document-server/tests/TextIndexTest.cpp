@@ -265,6 +265,26 @@ TEST_F(DocumentServer, WritesGoOnWhileATextIndexIsBuiltAndItEndsWithAllOfThem)
     EXPECT_EQ(assets.indexNames()->size(), 2);
 }
 
+TEST_F(DocumentServer, ATextIndexBuiltInStepsEndsAsOneSegment)
+{
+    // Three steps of the build, each of which leaves a segment of its own.
+    QList<QVariantMap> documents;
+    for (int number = 0; number < 5'000; ++number)
+        documents << QVariantMap{{"name", QString("Clip %1").arg(number)}};
+    ASSERT_OK(assets.insertMany(documents));
+    ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
+    EXPECT_EQ(namesOf(assets.find({{"name", regex("CLIP 4999", "i")}})), QStringList{"Clip 4999"});
+    ASSERT_TRUE(server->stop());
+
+    // FTS5 finds nothing to merge in an index of one segment, and tells of work by two changes or more.
+    auto database = sqlite::Database::open(folder + "/documents.sqlite");
+    ASSERT_OK(database);
+    const auto changes = [&] { return (*database)->scalar("SELECT total_changes()").valueOr(-1).toLongLong(); };
+    const qint64 before = changes();
+    ASSERT_OK((*database)->execute("INSERT INTO index_2 (index_2, rank) VALUES ('merge', -1)"));
+    EXPECT_LT(changes() - before, 2);
+}
+
 TEST_F(DocumentServer, RebuildsAMissingOrDamagedIndexInsteadOfTrustingIt)
 {
     fillNumbered(assets, "Kestrel", 50);
