@@ -21,6 +21,7 @@ namespace {
 class DirectReader {
 public:
     explicit DirectReader(const QByteArray& text) : m_at(text.constData()), m_end(text.constData() + text.size()) {}
+    DirectReader(const char* begin, const char* end) : m_at(begin), m_end(end) {}
 
     std::optional<QVariant> document()
     {
@@ -32,17 +33,176 @@ public:
         return m_at == m_end ? read : std::nullopt;
     }
 
-private:
-    static constexpr int kDeepest = 512;
-
-    /// A short text lately read under a name, by its bytes.
-    struct Recent {
-        std::string_view written;
-        QString text;
+    /// How far a text that arrives piece by piece has been read.
+    enum class Progress {
+        Waiting, ///< for more of it
+        Whole,   ///< it has ended, as far as it has come
+        Broken,  ///< it is not what this reader reads: only the full reader can tell what it is
     };
+
+    /// Where a text read piece by piece now lies, longer: its bytes so far are the same, only moved to `begin`.
+    void moveTo(const char* begin, const char* oldBegin, const char* end)
+    {
+        m_at = begin + (m_at - oldBegin);
+        m_end = end;
+    }
+
+    /// Reads on as far as the text has come. The outer object's members, and the elements of the outer array or of a
+    /// list that is a member of the outer object, are read one at a time: one that has not wholly come is read again
+    /// once more has. Nothing kept between the calls points into the text, which may move.
+    Progress readOn()
+    {
+        while (m_stage != Stage::Ended) {
+            const char* const mark = m_at;
+            const int depth = m_depth;
+            const Step step = stepOn();
+            if (step == Step::Done)
+                continue;
+            m_depth = depth;
+            // A part cut off by the end of what has come fails within a few bytes of it.
+            if (step == Step::Broken || m_end - m_at > kLongestCut) {
+                m_stage = Stage::Ended;
+                return Progress::Broken;
+            }
+            m_at = mark;
+            return Progress::Waiting;
+        }
+        skipBlanks();
+        return m_at == m_end ? Progress::Whole : Progress::Broken;
+    }
+
+    /// The outer value, once `readOn` has found the text whole.
+    QVariant takeResult() { return std::move(m_result); }
+
+private:
+    /// What the streamed reading is in.
+    enum class Stage { Start, OuterObject, OuterArray, MemberList, Ended };
+    enum class Step { Done, Short, Broken };
+
+    /// The most bytes before the end of a text at which a part that is cut off there can fail: "\uD83C\u" of a pair.
+    static constexpr qsizetype kLongestCut = 16;
+
+    Step stepOn()
+    {
+        skipBlanks();
+        if (m_at == m_end)
+            return Step::Short;
+        switch (m_stage) {
+        case Stage::Start:
+            if (*m_at != '{' && *m_at != '[')
+                return Step::Broken;
+            m_stage = *m_at == '{' ? Stage::OuterObject : Stage::OuterArray;
+            ++m_at;
+            ++m_depth;
+            m_isFirst = true;
+            return Step::Done;
+        case Stage::OuterObject:
+            return memberOn();
+        case Stage::OuterArray:
+        case Stage::MemberList:
+            return elementOn();
+        case Stage::Ended:
+            break;
+        }
+        return Step::Broken;
+    }
+
+    Step memberOn()
+    {
+        if (!m_isFirst && !m_isAfterComma) {
+            if (*m_at == ',') {
+                ++m_at;
+                m_isAfterComma = true;
+                return Step::Done;
+            }
+            if (*m_at != '}')
+                return Step::Broken;
+        }
+        if (*m_at == '}') {
+            if (m_isAfterComma)
+                return Step::Broken;
+            ++m_at;
+            --m_depth;
+            m_result = placed(m_outer);
+            m_stage = Stage::Ended;
+            return Step::Done;
+        }
+        Name* const key = *m_at == '"' ? name(m_lastKey) : nullptr;
+        if (!key || !take(':'))
+            return Step::Short;
+        skipBlanks();
+        if (m_at == m_end)
+            return Step::Short;
+        if (*m_at == '[') {
+            if (++m_depth > kDeepest)
+                return Step::Broken;
+            ++m_at;
+            m_lastKey = key;
+            m_stage = Stage::MemberList;
+            m_isFirst = true;
+            m_isAfterComma = false;
+            return Step::Done;
+        }
+        auto member = value(key);
+        // A number that ends where the text has come so far may go on.
+        if (!member || m_at == m_end)
+            return Step::Short;
+        m_outer.emplace_back(key, std::move(*member));
+        m_lastKey = key;
+        m_isFirst = false;
+        m_isAfterComma = false;
+        return Step::Done;
+    }
+
+    Step elementOn()
+    {
+        const char closing = ']';
+        if (!m_isFirst && !m_isAfterComma) {
+            if (*m_at == ',') {
+                ++m_at;
+                m_isAfterComma = true;
+                return Step::Done;
+            }
+            if (*m_at != closing)
+                return Step::Broken;
+        }
+        if (*m_at == closing) {
+            if (m_isAfterComma)
+                return Step::Broken;
+            ++m_at;
+            --m_depth;
+            if (m_stage == Stage::OuterArray) {
+                m_result = std::move(m_elements);
+                m_stage = Stage::Ended;
+            } else {
+                m_outer.emplace_back(m_lastKey, std::move(m_elements));
+                m_elements = {};
+                m_stage = Stage::OuterObject;
+                m_isFirst = false;
+                m_isAfterComma = false;
+            }
+            return Step::Done;
+        }
+        auto element = value(m_stage == Stage::MemberList ? m_lastKey : nullptr);
+        if (!element || m_at == m_end)
+            return Step::Short;
+        m_elements.append(std::move(*element));
+        m_isFirst = false;
+        m_isAfterComma = false;
+        return Step::Done;
+    }
+
+    static constexpr int kDeepest = 512;
 
     static constexpr int kRecentTexts = 8;
     static constexpr size_t kLongestShared = 64;
+
+    /// A short text lately read under a name, and a copy of its bytes.
+    struct Recent {
+        std::array<char, kLongestShared> written{};
+        size_t size = 0;
+        QString text;
+    };
     static constexpr int kMissesBeforeGivingUp = 16;
 
     struct Name;
@@ -57,7 +217,7 @@ private:
     /// A member's name, of which the many objects of a reply share one copy.
     struct Name {
         QString text;
-        std::string_view plain; ///< Its bytes, when they are ASCII without escapes; they sort as the text does.
+        std::string_view plain; ///< Its own bytes, when they are ASCII without escapes; they sort as the text does.
         Name* next = nullptr;   ///< The name that followed it last time.
         /// Texts under this name repeat across the objects of a reply (an extension, a codec, a project, a tag):
         /// those read lately are kept, so that one that comes again shares their copy and costs no allocation.
@@ -316,7 +476,10 @@ private:
                 return nullptr;
             // An escaped name is kept by its bytes too, quotes and all, which no plain name's bytes hold.
             const std::string_view written = isPlain ? plain : std::string_view(start, size_t(m_at - start));
-            found = &m_names.try_emplace(written, Name{std::move(*read), plain}).first->second;
+            const auto made = m_names.try_emplace(std::string(written), Name{std::move(*read)}).first;
+            found = &made->second;
+            if (isPlain)
+                found->plain = made->first;
         }
         if (previous)
             previous->next = found;
@@ -366,8 +529,7 @@ private:
         const bool mayShare = !written.empty() && written.size() <= kLongestShared;
         if (mayShare) {
             for (const Recent& recent : owner.recent) {
-                if (recent.written.size() == written.size() &&
-                    sameBytes(recent.written.data(), written.data(), written.size())) {
+                if (recent.size == written.size() && sameBytes(recent.written.data(), written.data(), written.size())) {
                     m_at = end + 1;
                     owner.misses = 0;
                     return recent.text;
@@ -377,7 +539,10 @@ private:
         auto read = plainText(end, isASCII);
         if (read && mayShare) {
             ++owner.misses;
-            owner.recent[owner.nextRecent] = {written, *read};
+            Recent& kept = owner.recent[owner.nextRecent];
+            std::memcpy(kept.written.data(), written.data(), written.size());
+            kept.size = written.size();
+            kept.text = *read;
             owner.nextRecent = (owner.nextRecent + 1) % kRecentTexts;
         }
         return read;
@@ -497,11 +662,27 @@ private:
         return std::nullopt;
     }
 
+    /// Names are looked up by their bytes, which they keep themselves: a text read as it comes moves as it grows.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
+    };
+
     const char* m_at;
-    const char* const m_end;
+    const char* m_end;
     int m_depth = 0;
-    std::unordered_map<std::string_view, Name> m_names;
+    std::unordered_map<std::string, Name, NameHash, std::equal_to<>> m_names;
     std::deque<Members> m_members; ///< Those of each object being read, by its depth; they keep their room.
+
+    // Of a text read as it comes: the outer object's members or the list's elements so far, and the name of the
+    // member last read, which is the list's while its elements are read.
+    Stage m_stage = Stage::Start;
+    bool m_isFirst = true;
+    bool m_isAfterComma = false;
+    Name* m_lastKey = nullptr;
+    Members m_outer;
+    QVariantList m_elements;
+    QVariant m_result;
 };
 
 } // namespace
@@ -527,6 +708,41 @@ Result<QVariantMap> parseObject(const QByteArray& text)
     if (!values::isMap(*value))
         return Error{kErrorDomain, QJsonParseError::MissingObject, "The JSON text does not hold an object."};
     return value->toMap();
+}
+
+struct Reader::State {
+    QByteArray text;
+    DirectReader reader{text.constData(), text.constData()};
+    DirectReader::Progress progress = DirectReader::Progress::Waiting;
+};
+
+Reader::Reader() : m_state(std::make_unique<State>()) {}
+Reader::Reader(Reader&&) noexcept = default;
+Reader& Reader::operator=(Reader&&) noexcept = default;
+Reader::~Reader() = default;
+
+void Reader::add(QByteArrayView piece)
+{
+    State& state = *m_state;
+    const char* const oldBegin = state.text.constData();
+    state.text.append(piece);
+    if (state.progress == DirectReader::Progress::Broken)
+        return;
+    state.reader.moveTo(state.text.constData(), oldBegin, state.text.constData() + state.text.size());
+    state.progress = state.reader.readOn();
+}
+
+Result<QVariant> Reader::finish()
+{
+    State& state = *m_state;
+    if (state.progress == DirectReader::Progress::Whole)
+        return state.reader.takeResult();
+    return parse(state.text);
+}
+
+const QByteArray& Reader::text() const
+{
+    return m_state->text;
 }
 
 QByteArray serialize(const QVariant& value)

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 /// JSON that keeps 64-bit integers digit for digit.
 namespace json {
 
@@ -14,6 +16,30 @@ Result<QVariant> parse(const QByteArray& text);
 
 /// Like `parse`, and fails unless the text holds an object.
 Result<QVariantMap> parseObject(const QByteArray& text);
+
+/// Reads a text of JSON as it arrives, piece by piece, while the rest is on its way: an object or an array, and the
+/// elements of a list in the object (such as a page's items) one at a time. It gives what `parse` gives for the whole
+/// text, and reads all of it again with `parse` where it couldn't read it as it came.
+class Reader {
+public:
+    Reader();
+    Reader(Reader&&) noexcept;
+    Reader& operator=(Reader&&) noexcept;
+    ~Reader();
+
+    /// The next bytes of the text; as much of it as has come is read.
+    void add(QByteArrayView piece);
+
+    /// The whole text, once no more will come: what `parse` would give for it.
+    Result<QVariant> finish();
+
+    /// The text so far.
+    const QByteArray& text() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 /// Compact text of a dictionary or a list.
 QByteArray serialize(const QVariant& value);

@@ -15,4 +15,10 @@ void keepFreedBlocks(std::size_t bytes, std::size_t mappedFrom)
     });
 }
 
+void joinFreedBlocksAtOnce()
+{
+    static std::once_flag joined;
+    std::call_once(joined, [] { mallopt(M_MXFAST, 0); });
+}
+
 } // namespace memory

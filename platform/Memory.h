@@ -12,4 +12,11 @@ namespace memory {
 /// process: later calls change nothing.
 void keepFreedBlocks(std::size_t bytes = 8 * 1024 * 1024, std::size_t mappedFrom = 8 * 1024 * 1024);
 
+/// Has the allocator join each small block that it frees to its free neighbours at once, where by default it piles
+/// them up and joins them all in one pass when a large block is next freed or asked for. Once the values of a large
+/// reply (a few hundred thousand small blocks) are freed, that pass walks every one of them again, scattered across
+/// the heap, and took about as long as reading the reply. The blocks that each thread keeps at hand for the next of
+/// the same size are untouched. Set once per process.
+void joinFreedBlocksAtOnce();
+
 } // namespace memory

@@ -1,12 +1,15 @@
 #include "CorvixWAS/assets/DXSearchManager.h"
 
 #include "CorvixWAS/libraries/DXLibrary.h"
+#include "platform/Dispatch.h"
 #include "platform/Files.h"
 #include "platform/Identifiers.h"
 #include "platform/Log.h"
 #include "platform/Values.h"
 #include "platform/predicate/Predicate.h"
 #include "service-links/request/Vocabulary.h"
+
+#include <future>
 
 namespace server::DXSearchManager {
 namespace {
@@ -95,14 +98,40 @@ Result<PageRequest> readPageRequest(const QVariantMap& body)
     return request;
 }
 
+/// A count of the matches, asked for beside the find on a connection of its own where the count is most likely wanted
+/// and costs the database little: a page of a search without texts to look for, which mostly goes on past its first
+/// piece. A text search's page mostly ends within it, and tells its total by itself.
+class SpeculativeCount {
+public:
+    SpeculativeCount(const mongo::Collection& collection, const PageRequest& request, bool looksForTexts)
+    {
+        if (looksForTexts || request.options.limit == 0)
+            return;
+        auto promise = std::make_shared<std::promise<Result<qint64>>>();
+        m_count = promise->get_future();
+        dispatch::background(
+            [collection, filter = request.filter, promise] { promise->set_value(collection.count(filter)); });
+    }
+
+    /// The count, as it was asked for beside the find, or asked for now.
+    Result<qint64> take(const mongo::Collection& collection, const PageRequest& request)
+    {
+        return m_count.valid() ? m_count.get() : collection.count(request.filter);
+    }
+
+private:
+    std::future<Result<qint64>> m_count; // left unread, it is dropped when it comes
+};
+
 /// A page that ended within its first piece tells the total by itself, which spares a rare text a second pass over the
 /// collection. `found` is the page's count when it has ended.
-Result<qint64> totalOf(const mongo::Collection& collection, const PageRequest& request, std::optional<qsizetype> found)
+Result<qint64> totalOf(const mongo::Collection& collection, const PageRequest& request, std::optional<qsizetype> found,
+                       SpeculativeCount& count)
 {
     const mongo::FindOptions& options = request.options;
     const bool isLastPage =
         found && (options.limit == 0 || (*found < options.limit && (*found > 0 || options.skip == 0)));
-    return isLastPage ? Result<qint64>(options.skip + *found) : collection.count(request.filter);
+    return isLastPage ? Result<qint64>(options.skip + *found) : count.take(collection, request);
 }
 
 Error failureOf(const Error& error)
@@ -178,11 +207,10 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
 {
     const Result<PageRequest> request = readPageRequest(body);
     RETURN_IF_FAILED(request);
-    if (collectionName == kDXCorvixCollectionAssets) {
-        QStringList textFields;
-        collectTextFields(request->filter, textFields);
+    QStringList textFields;
+    collectTextFields(request->filter, textFields);
+    if (collectionName == kDXCorvixCollectionAssets)
         library.indexTextFields(textFields);
-    }
 
     QElapsedTimer timer;
     timer.start();
@@ -194,6 +222,7 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
     Result<mongo::JsonCursor> cursor = collection.findJson(request->filter, request->options, kBatchSize);
     if (!cursor)
         return failureOf(cursor.error());
+    SpeculativeCount count(collection, *request, !textFields.isEmpty());
     QByteArray first;
     first.reserve(kPieceBytes + kPieceBytes / 4);
     first += '[';
@@ -202,7 +231,8 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
         return failureOf(more.error());
     if (!*more)
         first += ']';
-    const Result<qint64> total = totalOf(collection, *request, *more ? std::nullopt : std::optional(cursor->count()));
+    const Result<qint64> total =
+        totalOf(collection, *request, *more ? std::nullopt : std::optional(cursor->count()), count);
     if (!total)
         return corvixError(ErrorCodeDatabase);
     return completed(ResponseEnvelope().addResultStream(itemsOf(std::move(*cursor), std::move(first), !*more), *total,

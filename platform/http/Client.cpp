@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/http/FormFileName.h"
 
 #include <QElapsedTimer>
@@ -48,7 +49,12 @@ public:
     }
 
 private:
-    HandlePool() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    HandlePool()
+    {
+        // A page's reply becomes a few hundred thousand values, which are freed together when the next page comes.
+        memory::joinFreedBlocksAtOnce();
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    }
 
     std::mutex m_mutex;
     std::vector<Handle> m_idle;

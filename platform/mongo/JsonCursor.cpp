@@ -1,9 +1,112 @@
 #include "platform/mongo/JsonCursor.h"
 
 #include "platform/mongo/BsonJson.h"
+#include "platform/mongo/Client.h"
 #include "platform/mongo/ConnectionPool.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 namespace mongo {
+namespace {
+
+/// How far the documents are fetched ahead of those written: about half a batch of the catalog's. The next batch is
+/// asked for once the reading reaches the end of the one in hand, which it does while the writing is this far behind;
+/// a document changed before the reading reaches it is still read as it is then.
+constexpr qsizetype kBytesAhead = 512 * 1024;
+
+/// The next documents of a search, fetched on a thread of its own while those before them are written: the server
+/// finds the next batch while the last one becomes JSON.
+class ReadAhead {
+public:
+    /// Takes the cursor's documents, from the thread that it starts, until it is destroyed.
+    ReadAhead(mongoc_cursor_t* cursor, ConnectionPool::Lease& lease)
+        : m_cursor(cursor), m_lease(lease), m_reader([this] { read(); })
+    {}
+
+    ~ReadAhead()
+    {
+        {
+            const std::scoped_lock lock(m_mutex);
+            m_isStopped = true;
+        }
+        m_taken.notify_one();
+        m_reader.join();
+    }
+    Q_DISABLE_COPY_MOVE(ReadAhead)
+
+    /// The next document's bytes, empty at the end; fails as the cursor did, after the documents before the failure.
+    Result<QByteArray> next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_arrived.wait(lock, [this] { return !m_documents.empty() || m_isAtEnd; });
+        if (m_documents.empty()) {
+            if (m_failure)
+                return *m_failure;
+            return QByteArray();
+        }
+        QByteArray document = std::move(m_documents.front());
+        m_documents.pop_front();
+        m_bytesAhead -= document.size();
+        lock.unlock();
+        m_taken.notify_one();
+        return document;
+    }
+
+private:
+    void read()
+    {
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_taken.wait(lock, [this] { return m_bytesAhead < kBytesAhead || m_isStopped; });
+                if (m_isStopped)
+                    return;
+            }
+            const bson_t* document = nullptr;
+            const bool isRead = mongoc_cursor_next(m_cursor, &document);
+            std::optional<Error> failure;
+            if (bson_error_t error{}; !isRead && mongoc_cursor_error(m_cursor, &error))
+                failure = ConnectionPool::toError(error);
+            QByteArray bytes;
+            if (isRead)
+                bytes = QByteArray(reinterpret_cast<const char*>(bson_get_data(document)), qsizetype(document->len));
+            {
+                const std::scoped_lock lock(m_mutex);
+                if (isRead) {
+                    m_bytesAhead += bytes.size();
+                    m_documents.push_back(std::move(bytes));
+                } else {
+                    if (failure)
+                        m_lease.settle(*failure);
+                    m_failure = std::move(failure);
+                    m_isAtEnd = true;
+                }
+            }
+            m_arrived.notify_one();
+            if (!isRead)
+                return;
+        }
+    }
+
+    mongoc_cursor_t* const m_cursor;
+    ConnectionPool::Lease& m_lease;
+
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::condition_variable m_taken;
+    std::deque<QByteArray> m_documents;
+    qsizetype m_bytesAhead = 0;
+    bool m_isAtEnd = false;
+    bool m_isStopped = false;
+    std::optional<Error> m_failure;
+
+    std::thread m_reader; // last: it starts once the rest is made
+};
+
+} // namespace
 
 struct JsonCursor::State {
     template <typename T>
@@ -12,9 +115,39 @@ struct JsonCursor::State {
     ConnectionPool::Lease lease;
     Handle<mongoc_collection_t> collection;
     Handle<mongoc_cursor_t> cursor{nullptr, mongoc_cursor_destroy};
+    /// Of a search that may take more than one batch: its documents are fetched ahead, from the first.
+    bool readsAhead = false;
+    std::unique_ptr<ReadAhead> ahead; // after the cursor that it reads, so that it ends first
+    QByteArray document;              // the one being written, of those read ahead
     qsizetype count = 0;
     bool isAtEnd = false;
     std::optional<Error> failure;
+
+    /// The next document, or null at the end.
+    Result<const bson_t*> next(bson_t& view)
+    {
+        if (!readsAhead) {
+            const bson_t* document = nullptr;
+            if (mongoc_cursor_next(cursor.get(), &document))
+                return document;
+            if (bson_error_t error{}; mongoc_cursor_error(cursor.get(), &error)) {
+                const Error failed = ConnectionPool::toError(error);
+                lease.settle(failed);
+                return failed;
+            }
+            return nullptr;
+        }
+        if (!ahead)
+            ahead = std::make_unique<ReadAhead>(cursor.get(), lease);
+        Result<QByteArray> fetched = ahead->next();
+        RETURN_IF_FAILED(fetched);
+        document = std::move(*fetched);
+        if (document.isEmpty())
+            return nullptr;
+        if (!bson_init_static(&view, reinterpret_cast<const uint8_t*>(document.constData()), size_t(document.size())))
+            return Error{kErrorDomain, 1, "The database sent a document that can't be read"};
+        return &view;
+    }
 };
 
 JsonCursor::JsonCursor(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -38,6 +171,10 @@ Result<JsonCursor> JsonCursor::open(std::shared_ptr<ConnectionPool> pool, const 
                                          State::Handle<mongoc_collection_t>(collection, mongoc_collection_destroy));
     // The driver asks the server for nothing until the first document is wanted.
     state->cursor.reset(mongoc_collection_find_with_opts(collection, query->get(), options->get(), nullptr));
+    // A page that fits in one batch is read on the caller's thread: only a larger one gains by reading ahead.
+    const qint64 limit = settings.value("limit").toLongLong();
+    const qint64 batchSize = settings.value("batchSize").toLongLong();
+    state->readsAhead = batchSize > 0 && (limit <= 0 || limit > batchSize);
     return JsonCursor(std::move(state));
 }
 
@@ -48,19 +185,20 @@ Result<bool> JsonCursor::appendTo(QByteArray& json, qsizetype bytes)
         return *state.failure;
     const qsizetype goal = json.size() + bytes;
     while (!state.isAtEnd && json.size() < goal) {
-        const bson_t* document = nullptr;
-        if (!mongoc_cursor_next(state.cursor.get(), &document)) {
-            if (bson_error_t error{}; mongoc_cursor_error(state.cursor.get(), &error)) {
-                state.failure = ConnectionPool::toError(error);
-                state.lease.settle(*state.failure);
-                return *state.failure;
-            }
+        bson_t view;
+        const Result<const bson_t*> document = state.next(view);
+        if (!document) {
+            state.failure = document.error();
+            return *state.failure;
+        }
+        const bson_t* const found = *document;
+        if (!found) {
             state.isAtEnd = true;
             break;
         }
         if (state.count++ > 0)
             json += ',';
-        if (!appendJson(json, *document)) {
+        if (!appendJson(json, *found)) {
             state.failure = Error{kJsonErrorDomain, 1, "A document holds a value that JSON can't express"};
             return *state.failure;
         }

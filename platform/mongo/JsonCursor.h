@@ -9,7 +9,8 @@ namespace mongo {
 class ConnectionPool;
 
 /// The matches of a search as JSON text, fetched from the server a batch at a time, so that a page of any size is held
-/// about one batch at a time. It keeps a connection of its own until it is destroyed. One thread at a time.
+/// about one batch at a time. A page of more than one batch is fetched on a thread of the cursor's own, about half a
+/// batch ahead of what is written. It keeps a connection of its own until it is destroyed. One thread at a time.
 class JsonCursor {
 public:
     /// Of a failure to write a document as JSON.

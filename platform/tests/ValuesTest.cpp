@@ -23,89 +23,68 @@ const QVariantMap kDocument = {{"date", kDate},
                                {"empty", ""},
                                {"nested", QVariantMap{{"list", QVariantList{1, "two"}}}}};
 
-} // namespace
+const char* const kTexts[] = {
+    R"({"a": 1, "b": -7, "c": 9223372036854775807, "d": -9223372036854775808, "e": 9223372036854775808})",
+    R"([0, -0, 0.5, -2.25, 25.0, 1e3, 1E-2, 12345678901234567890123])",
+    R"([01])",
+    R"([1.])",
+    R"([.5])",
+    R"([-])",
+    R"([1.5e])",
+    R"({"t": true, "f": false, "n": null, "list": [], "map": {}, "deep": [[[{"x": [1]}]]]})",
+    R"({"s": "a\"b\\c\/d\b\f\n\r\t", "u": "\u00fc\u6483\ud83c\udfac", "raw": "ü 撮影 🎬", "z": "\u0000"})",
+    R"({"lone": "\ud83c"})",
+    R"({"low": "\udfac x"})",
+    R"({"bad": "\x"})",
+    R"({"short": "\u12"})",
+    "{\"ctl\": \"a\tb\"}",
+    "{\"utf\": \"\xC3\"}",
+    "{\"over\": \"\xC0\xAF\"}",
+    "{\"surrogate\": \"\xED\xA0\x80\"}",
+    R"({"k": 1, "k": 2})",
+    // Names out of order, repeated, as prefixes of each other, escaped, empty or not ASCII, in objects that
+    // follow each other with the same names or others.
+    R"([{"b": 1, "a": 2, "c": 3}, {"b": 4, "a": 5, "c": 6}, {"a": 7, "b": 8}, {"b": 9, "c": 10, "a": 11}])",
+    R"({"a": 1, "b": 2, "a": 3, "c": 4, "b": 5, "d": 6, "c": 7})",
+    R"({"c": 1, "a": 2, "b": 3, "c": 4})",
+    R"([{"ab": 1, "a": 2, "abc": 3, "b": 4}, {"ab": 5, "abc": 6, "a": 7}])",
+    R"([{"x"y": 1, "x": 2, "xy": 3}, {"x"y": 4, "x": 5, "xy": 6}])",
+    R"([{"": 1, "a": 2, "": 3}, {"é": 1, "e": 2, "f": 3, "é": 4}, {"e": 5, "é": 6}])",
+    R"({"z": {"b": 1, "a": 2}, "y": [{"b": 3}, {"b": 4, "a": 5}], "x": {"b": 6}})",
+    // Objects in a row with the same names in order, which come to be copied, and those that break the run:
+    // a name more or less, another in its place, a name twice, objects of those names within them.
+    R"([{"a": 1, "b": 2}, {"a": 3, "b": 4}, {"a": 5, "b": 6}, {"a": 7}, {"a": 8, "b": 9, "c": 10},
+        {"a": 11, "b": 12, "c": 13}, {"a": 14, "b": 15, "d": 16}, {"a": 17, "b": 18, "c": 19}, {"a": 20, "b": 21}])",
+    R"([{"a": 1, "b": 2, "a": 3}, {"a": 4, "b": 5, "a": 6}, {"a": 7, "b": 8, "a": 9}, {"a": 10, "b": 11}])",
+    R"([{"a": {"a": 1, "b": 2}, "b": [{"a": 3, "b": {}}]}, {"a": {"a": 5, "b": 6}, "b": [{"a": 7, "b": [8]}]},
+        {"a": {"a": 9, "b": 10}, "b": [{"a": 11, "b": 12}]}, {"a": {"a": 13, "b": 14}, "b": []}])",
+    R"([{"e": 1, "é": 2}, {"e": 3, "é": 4}, {"e": 5, "é": 6}, {"é": 7, "e": 8}, {"é": 9, "e": 10}, {"é": 11, "e": 12}])",
+    R"({"long": "abcdefghijklmnopqrstuvwxyz \"quoted\" back\\slash 0123456789 ü 撮影 and on and on"})",
+    "{\"ctl\": \"abcdefghijklmnop\tqrstuvwxyz\"}",
+    "{\"utf\": \"abcdefghijklmnop\xC3\"}",
+    "{\"abcdefghijklmnop\xC3\": 1}",
+    "{\"abcdefghij\tklmnop\": 1}",
+    R"([9223372036854775807, -9223372036854775808, -9223372036854775809, 123456789012345678901])",
+    R"({"a": 1,})",
+    R"([1, 2,])",
+    R"({"a" 1})",
+    R"({1: 2})",
+    R"({"a": tru})",
+    " \r\n\t{ \"a\" : [ 1 , 2 ] } \n",
+    R"({} x)",
+    R"("text")",
+    "7",
+    "",
+    "   ",
+    "\xEF\xBB\xBF{}",
+    R"({"a": [1, 2)",
+};
 
-TEST(Json, KeepsEveryDigitOfADate)
+/// Texts that repeat under a name, in lists too, beside others of the same length, prefixes of them, escaped
+/// forms of the same text, texts too long to share, and a run of new ones long enough to stop the sharing; in
+/// objects whose names come in the order in which a map keeps them, so that they come to be copied, and not.
+QByteArray repeatingTexts()
 {
-    const QByteArray text = json::serialize(kDocument);
-    EXPECT_TRUE(text.contains("20240305140709251"));
-    EXPECT_EQ(*json::parseObject(text), kDocument);
-    EXPECT_TRUE(values::isInteger(json::parseObject(text)->value("date")));
-    for (const char* bad : {"", "{", "[1]", "{\"a\":}"})
-        EXPECT_FALSE(json::parseObject(bad)) << bad;
-}
-
-TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
-{
-    const char* const texts[] = {
-        R"({"a": 1, "b": -7, "c": 9223372036854775807, "d": -9223372036854775808, "e": 9223372036854775808})",
-        R"([0, -0, 0.5, -2.25, 25.0, 1e3, 1E-2, 12345678901234567890123])",
-        R"([01])",
-        R"([1.])",
-        R"([.5])",
-        R"([-])",
-        R"([1.5e])",
-        R"({"t": true, "f": false, "n": null, "list": [], "map": {}, "deep": [[[{"x": [1]}]]]})",
-        R"({"s": "a\"b\\c\/d\b\f\n\r\t", "u": "\u00fc\u6483\ud83c\udfac", "raw": "ü 撮影 🎬", "z": "\u0000"})",
-        R"({"lone": "\ud83c"})",
-        R"({"low": "\udfac x"})",
-        R"({"bad": "\x"})",
-        R"({"short": "\u12"})",
-        "{\"ctl\": \"a\tb\"}",
-        "{\"utf\": \"\xC3\"}",
-        "{\"over\": \"\xC0\xAF\"}",
-        "{\"surrogate\": \"\xED\xA0\x80\"}",
-        R"({"k": 1, "k": 2})",
-        // Names out of order, repeated, as prefixes of each other, escaped, empty or not ASCII, in objects that
-        // follow each other with the same names or others.
-        R"([{"b": 1, "a": 2, "c": 3}, {"b": 4, "a": 5, "c": 6}, {"a": 7, "b": 8}, {"b": 9, "c": 10, "a": 11}])",
-        R"({"a": 1, "b": 2, "a": 3, "c": 4, "b": 5, "d": 6, "c": 7})",
-        R"({"c": 1, "a": 2, "b": 3, "c": 4})",
-        R"([{"ab": 1, "a": 2, "abc": 3, "b": 4}, {"ab": 5, "abc": 6, "a": 7}])",
-        R"([{"x"y": 1, "x": 2, "xy": 3}, {"x"y": 4, "x": 5, "xy": 6}])",
-        R"([{"": 1, "a": 2, "": 3}, {"é": 1, "e": 2, "f": 3, "é": 4}, {"e": 5, "é": 6}])",
-        R"({"z": {"b": 1, "a": 2}, "y": [{"b": 3}, {"b": 4, "a": 5}], "x": {"b": 6}})",
-        // Objects in a row with the same names in order, which come to be copied, and those that break the run:
-        // a name more or less, another in its place, a name twice, objects of those names within them.
-        R"([{"a": 1, "b": 2}, {"a": 3, "b": 4}, {"a": 5, "b": 6}, {"a": 7}, {"a": 8, "b": 9, "c": 10},
-            {"a": 11, "b": 12, "c": 13}, {"a": 14, "b": 15, "d": 16}, {"a": 17, "b": 18, "c": 19}, {"a": 20, "b": 21}])",
-        R"([{"a": 1, "b": 2, "a": 3}, {"a": 4, "b": 5, "a": 6}, {"a": 7, "b": 8, "a": 9}, {"a": 10, "b": 11}])",
-        R"([{"a": {"a": 1, "b": 2}, "b": [{"a": 3, "b": {}}]}, {"a": {"a": 5, "b": 6}, "b": [{"a": 7, "b": [8]}]},
-            {"a": {"a": 9, "b": 10}, "b": [{"a": 11, "b": 12}]}, {"a": {"a": 13, "b": 14}, "b": []}])",
-        R"([{"e": 1, "é": 2}, {"e": 3, "é": 4}, {"e": 5, "é": 6}, {"é": 7, "e": 8}, {"é": 9, "e": 10}, {"é": 11, "e": 12}])",
-        R"({"long": "abcdefghijklmnopqrstuvwxyz \"quoted\" back\\slash 0123456789 ü 撮影 and on and on"})",
-        "{\"ctl\": \"abcdefghijklmnop\tqrstuvwxyz\"}",
-        "{\"utf\": \"abcdefghijklmnop\xC3\"}",
-        "{\"abcdefghijklmnop\xC3\": 1}",
-        "{\"abcdefghij\tklmnop\": 1}",
-        R"([9223372036854775807, -9223372036854775808, -9223372036854775809, 123456789012345678901])",
-        R"({"a": 1,})",
-        R"([1, 2,])",
-        R"({"a" 1})",
-        R"({1: 2})",
-        R"({"a": tru})",
-        " \r\n\t{ \"a\" : [ 1 , 2 ] } \n",
-        R"({} x)",
-        R"("text")",
-        "7",
-        "",
-        "   ",
-        "\xEF\xBB\xBF{}",
-        R"({"a": [1, 2)",
-    };
-    for (const char* text : texts) {
-        QJsonParseError failure{};
-        const QJsonDocument document = QJsonDocument::fromJson(text, &failure);
-        const Result<QVariant> read = json::parse(text);
-        ASSERT_EQ(read.ok(), failure.error == QJsonParseError::NoError) << text;
-        if (read)
-            EXPECT_EQ(values::described(*read), values::described(document.toVariant())) << text;
-        else
-            EXPECT_EQ(read.error().code, failure.error) << text;
-    }
-    // Texts that repeat under a name, in lists too, beside others of the same length, prefixes of them, escaped
-    // forms of the same text, texts too long to share, and a run of new ones long enough to stop the sharing; in
-    // objects whose names come in the order in which a map keeps them, so that they come to be copied, and not.
     const QList<QByteArray> kinds{R"("mov")",
                                   R"("mow")",
                                   R"("mo")",
@@ -128,6 +107,34 @@ TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
         }
     }
     repeating += "]";
+    return repeating;
+}
+
+} // namespace
+
+TEST(Json, KeepsEveryDigitOfADate)
+{
+    const QByteArray text = json::serialize(kDocument);
+    EXPECT_TRUE(text.contains("20240305140709251"));
+    EXPECT_EQ(*json::parseObject(text), kDocument);
+    EXPECT_TRUE(values::isInteger(json::parseObject(text)->value("date")));
+    for (const char* bad : {"", "{", "[1]", "{\"a\":}"})
+        EXPECT_FALSE(json::parseObject(bad)) << bad;
+}
+
+TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
+{
+    for (const char* text : kTexts) {
+        QJsonParseError failure{};
+        const QJsonDocument document = QJsonDocument::fromJson(text, &failure);
+        const Result<QVariant> read = json::parse(text);
+        ASSERT_EQ(read.ok(), failure.error == QJsonParseError::NoError) << text;
+        if (read)
+            EXPECT_EQ(values::described(*read), values::described(document.toVariant())) << text;
+        else
+            EXPECT_EQ(read.error().code, failure.error) << text;
+    }
+    const QByteArray repeating = repeatingTexts();
     // With a text that is not UTF-8 among them, all of the reply fails, as in Qt's reader.
     const QByteArray withoutFailure = QByteArray(repeating).replace("\"\xC3\"", "\"x\"");
     for (const QByteArray& text : {repeating, withoutFailure}) {
@@ -143,6 +150,45 @@ TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
     for (const QByteArray& half : {QByteArray(2'000, '['), QByteArray(2'000, ']')})
         nested += half;
     EXPECT_EQ(json::parse(nested).ok(), !QJsonDocument::fromJson(nested).isNull());
+}
+
+TEST(Json, ReadsAPieceAtATimeWhatItReadsWhole)
+{
+    const QByteArray repeating = repeatingTexts();
+    QList<QByteArray> texts(std::begin(kTexts), std::end(kTexts));
+    // A page as a server sends it: the items' list among other members, and one that breaks off or runs on.
+    for (const QByteArray& items : {repeating, QByteArray(repeating).replace("\"\xC3\"", "\"x\"")}) {
+        texts << R"({"error": 0, "items": )" + items + R"(, "total": 240, "elapsed": 0.25})"
+              << R"({"items": )" + items + "}"
+              << "{\"items\": " + items.first(items.size() / 2)
+              << R"({"items": [], "more": [1, [2, {"a": [3]}], "x"], "total": 12})"
+              << R"({"items": [1, 2] "total": 3})"
+              << R"({"items": [1, 2], "total": 30} ])";
+    }
+    for (const QByteArray& text : texts) {
+        const Result<QVariant> whole = json::parse(text);
+        // In pieces of every size up to a few bytes, cut at every place, and in larger ones.
+        QList<QList<QByteArray>> cuts;
+        for (const qsizetype size : {1, 2, 3, 5, 16, 17, 1000}) {
+            QList<QByteArray>& pieces = cuts.emplace_back();
+            for (qsizetype at = 0; at < text.size(); at += size)
+                pieces << text.mid(at, size);
+        }
+        for (qsizetype at = 0; text.size() < 400 && at <= text.size(); ++at)
+            cuts.append({text.first(at), QByteArray(), text.sliced(at)});
+        for (const QList<QByteArray>& pieces : cuts) {
+            json::Reader reader;
+            for (const QByteArray& piece : pieces)
+                reader.add(piece);
+            EXPECT_EQ(reader.text(), text);
+            const Result<QVariant> read = reader.finish();
+            ASSERT_EQ(read.ok(), whole.ok()) << text.left(200).constData() << " in " << pieces.size();
+            if (read)
+                EXPECT_EQ(values::described(*read), values::described(*whole)) << text.left(200).constData();
+            else
+                EXPECT_EQ(read.error().code, whole.error().code) << text.left(200).constData();
+        }
+    }
 }
 
 TEST(PropertyList, RoundTripsInBothFormats)

@@ -132,11 +132,13 @@ Result<QVariant> readEnvelope(const QVariant& decoded, const QString& dbName)
     return decoded;
 }
 
-Result<QVariant> decodeBody(const QByteArray& body, const QString& dbName)
+/// `reader` has read the body as it came.
+Result<QVariant> decodeBody(json::Reader& reader, const QString& dbName)
 {
+    const QByteArray& body = reader.text();
     if (body.isEmpty())
         return requestError(ErrorCodeInvalidResponse, dbName);
-    if (const auto decoded = json::parse(body))
+    if (const auto decoded = reader.finish())
         return readEnvelope(*decoded, dbName);
 
     const auto propertyList = plist::parse(body);
@@ -172,7 +174,17 @@ void setJSONBody(http::Request& request, const QVariant& body)
 Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMode mode)
 {
     const QString dbName = databaseNameIn(request.url);
-    const auto response = http::send(request);
+    // The body is read as it arrives, while the rest is still on its way: a page of thousands of assets takes about
+    // as long to read as to send.
+    json::Reader reader;
+    http::Request sent = request;
+    if (mode != ReplyMode::Raw && !sent.receive) {
+        sent.receive = [&reader](const http::Response&, QByteArrayView piece) -> Result<> {
+            reader.add(piece);
+            return {};
+        };
+    }
+    const auto response = http::send(sent);
     if (!response) {
         if (response.error().domain == http::kTransportErrorDomain && !response.error().isCancelled())
             return transportFailure(response.error(), request.url, dbName);
@@ -183,7 +195,7 @@ Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMod
         return requestError(ErrorCodeFailedAuthentication, dbName, stringForErrorCode(ErrorCodeFailedAuthentication));
     if (mode == ReplyMode::Raw)
         return response->body;
-    return decodeBody(response->body, dbName);
+    return decodeBody(reader, dbName);
 }
 
 void DXSendAsynchronousRequest(http::Request request, const QObject* context, ReplyMode mode,

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/PropertyList.h"
+#include "platform/Values.h"
 #include "service-links/request/DXBookmarkUtil.h"
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/Requests.h"
@@ -60,9 +61,17 @@ void changeList(const QString& path, const QString& key, const std::function<voi
     require(plist::write(path, QVariantMap{{key, list}}));
 }
 
-QVariantMap envelopeOf(const http::Response& response)
+/// The reply's envelope, read as it arrives, as the client reads it; else its status.
+QVariantMap envelopeOf(http::Request request)
 {
-    return json::parseObject(response.body).valueOr({{"status", response.status}});
+    json::Reader reader;
+    request.receive = [&reader](const http::Response&, QByteArrayView piece) -> Result<> {
+        reader.add(piece);
+        return {};
+    };
+    const http::Response response = TestCatalog::send(request);
+    const Result<QVariant> read = reader.finish();
+    return read && values::isMap(*read) ? read->toMap() : QVariantMap{{"status", response.status}};
 }
 
 } // namespace
@@ -239,14 +248,14 @@ http::Response TestCatalog::send(const http::Request& request)
 
 QVariantMap TestCatalog::get(const QString& path, const std::optional<Account>& account) const
 {
-    return envelopeOf(send(request(path, account)));
+    return envelopeOf(request(path, account));
 }
 
 QVariantMap TestCatalog::post(const QString& path, const QVariantMap& body, const std::optional<Account>& account) const
 {
     http::Request built = request(path, account);
     setJSONBody(built, body);
-    return envelopeOf(send(built));
+    return envelopeOf(std::move(built));
 }
 
 QVariantMap TestCatalog::postItems(const QString& path, const QVariantList& items,
