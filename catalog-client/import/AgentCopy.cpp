@@ -177,7 +177,7 @@ PendingCopy::~PendingCopy()
     }
 }
 
-Result<> PendingCopy::wait(const CopyProgressHandler& progress)
+Result<> PendingCopy::wait(const CopyProgressHandler& progress, const std::function<void()>& meanwhile)
 {
     Run& run = *m_run;
     if (run.outcome)
@@ -193,6 +193,8 @@ Result<> PendingCopy::wait(const CopyProgressHandler& progress)
             run.outcome = stopped && !outcome->ok() ? Error::cancelled() : *outcome;
             break;
         }
+        if (meanwhile)
+            meanwhile();
         if (run.cancel.isCancelled() && !std::exchange(toldToStop, true))
             CorvixKit::sharedInstance().copyInterface().cancel();
     }

@@ -30,7 +30,9 @@ public:
     ~PendingCopy();
 
     /// Waits for the end, relaying the progress on the calling thread, and lets the next copy have its turn.
-    Result<> wait(const CopyProgressHandler& progress);
+    /// `meanwhile`, if given, runs there too, each time the wait wakes: with each piece of news, and at least every
+    /// 50 ms, for work of the caller's own that should not wait for a long copy.
+    Result<> wait(const CopyProgressHandler& progress, const std::function<void()>& meanwhile = {});
 
 private:
     struct Run;

@@ -36,7 +36,8 @@ constexpr double kDonePercent = 100.0;
 constexpr qsizetype kMostRecordsPerRequest = 64;
 
 /// The copies that the agent is asked for before the oldest is waited for: while one is read, the others are flushed.
-constexpr qsizetype kCopiesAhead = 3;
+/// On a busy disk a flush may take as long as reading a few files, and the agent should never lack the next one.
+constexpr qsizetype kCopiesAhead = 8;
 
 } // namespace
 
@@ -68,8 +69,10 @@ struct ImportPipeline::Step {
         job.progress = [this, last = -1.0](double percent, qint64 bytes) mutable {
             if (std::exchange(last, percent) == percent)
                 return;
-            if (holding)
-                held = {percent, bytes};
+            if (holding && held.size() < 2)
+                held.append({percent, bytes});
+            else if (holding)
+                held.back() = {percent, bytes}; // after its announcement, only the latest matters
             else
                 report(percent, bytes, false);
         };
@@ -85,15 +88,16 @@ struct ImportPipeline::Step {
     void release()
     {
         holding = false;
-        if (const auto progress = std::exchange(held, std::nullopt))
-            report(progress->first, progress->second, false);
+        for (const auto& [percent, bytes] : std::exchange(held, {}))
+            report(percent, bytes, false);
     }
 
     const ImportBatch& batch;
     const qsizetype index;
     Job job;
     bool holding = false;
-    std::optional<std::pair<double, qint64>> held;
+    /// Its announcement, and then the latest of what came after.
+    QVarLengthArray<std::pair<double, qint64>, 2> held;
     std::optional<PendingCopy> copy;
 };
 
@@ -131,45 +135,73 @@ void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
         m_ownAhead.reset();
     });
 
-    // A copy into a local library has the agent copy each file while the ones before are flushed and stored.
+    // A copy into a local library has the agent copy the next files while those before are flushed and stored.
     const bool overlaps =
         m_options.importType == ImportType::Copy && !m_options.storesToFolder() && m_target.library->isLocal();
-    std::deque<std::unique_ptr<Step>> copying; // asked of the agent, in order
-    std::unique_ptr<Step> copied;              // whose record is still to be stored
-    const auto endCopied = [&] {
-        if (const std::unique_ptr<Step> step = std::move(copied))
-            end(*step, finishCopied(step->job));
-    };
-    // The oldest copy asked for is waited for once the item before it has ended, and its own end comes next.
-    const auto takeCopied = [&] {
-        std::unique_ptr<Step> step = std::move(copying.front());
-        copying.pop_front();
-        endCopied();
-        step->release();
-        Result<> done = step->copy->wait(step->job.progress);
-        step->copy.reset();
-        if (done)
-            step->job.madeFiles.append(step->job.master);
-        if (done && !batch.cancel.isCancelled())
-            copied = std::move(step);
-        else
-            end(*step, done ? Result<>(Error::cancelled()) : done);
-    };
-    const auto takeAllCopied = [&] {
-        while (!copying.empty())
-            takeCopied();
-    };
-    // Items that read ahead are stored together, while the catalog's writes cost far more each than in a batch.
-    const bool batchesRecords = m_ahead && m_target.library->isLocal();
+    // Items that read ahead or copy are stored together, while the catalog's writes cost far more each than in a
+    // batch; a copy's folder is flushed once for all the copies of a request.
+    const bool batchesRecords = m_target.library->isLocal() && (m_ahead || overlaps);
     if (batchesRecords) {
         m_storing = std::make_unique<Storing>();
         m_storing->ended = batch.storedHandler;
     }
+    std::deque<std::unique_ptr<Step>> copying;  // asked of the agent, in order
     std::vector<std::unique_ptr<Step>> pending; // ready, and whose records are still to be sent
     const auto storeAll = [&] {
         endStored();
         sendRecords(pending);
         endStored();
+    };
+    // Only the first item that has not ended reports; those after it hold their news until then.
+    const auto releaseFirst = [&] {
+        if (m_storing->isBusy())
+            return;
+        if (!pending.empty())
+            pending.front()->release();
+        else if (!copying.empty())
+            copying.front()->release();
+    };
+    // A request goes whenever none is on its way, so that the records of the copies that end meanwhile gather, up to
+    // a full request. The copies go on all the while, and a long one keeps neither the records before it nor their
+    // reports waiting.
+    const auto storeReady = [&](bool mayWait) {
+        if (m_storing->isDone() || (mayWait && qsizetype(pending.size()) >= kMostRecordsPerRequest))
+            endStored();
+        if (!m_storing->isBusy())
+            sendRecords(pending);
+        releaseFirst();
+    };
+    // A copied item is made ready for its record at once; one that failed ends after those before it.
+    const auto takeReady = [&](std::unique_ptr<Step> step, Result<> copied) {
+        if (copied && batch.cancel.isCancelled())
+            copied = Error::cancelled();
+        if (copied)
+            copied = prepareLocally(step->job, false);
+        if (!copied) {
+            storeAll();
+            step->release();
+            end(*step, copied);
+            releaseFirst();
+            return;
+        }
+        pending.push_back(std::move(step));
+        storeReady(true);
+    };
+    // The oldest copy asked for is waited for while the records of those before it are stored.
+    const auto takeCopied = [&] {
+        Step& step = *copying.front();
+        storeReady(false);
+        const Result<> done = step.copy->wait(step.job.progress, [&] { storeReady(false); });
+        step.copy.reset();
+        if (done)
+            step.job.madeFiles.append(step.job.master);
+        std::unique_ptr<Step> taken = std::move(copying.front());
+        copying.pop_front();
+        takeReady(std::move(taken), done);
+    };
+    const auto takeAllCopied = [&] {
+        while (!copying.empty())
+            takeCopied();
     };
     for (qsizetype index = 0; index < batch.items.size() && !batch.cancel.isCancelled(); ++index) {
         if (batch.items[index].path.isEmpty())
@@ -178,7 +210,7 @@ void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
         Job& job = step->job;
         readAhead(batch, index);
         readNextCopySoon(batch, index);
-        if (!overlaps && !batchesRecords) {
+        if (!batchesRecords) {
             end(*step, importFile(job));
             continue;
         }
@@ -216,17 +248,11 @@ void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
             continue;
         }
         takeAllCopied();
-        endCopied();
-        step->release();
-        if (begun && !batch.cancel.isCancelled())
-            copied = std::move(step);
-        else
-            end(*step, begun ? Result<>(Error::cancelled()) : begun);
+        takeReady(std::move(step), begun);
     }
     takeAllCopied();
     if (m_storing)
         storeAll();
-    endCopied();
     if (batch.storedHandler)
         batch.storedHandler();
 }
@@ -236,6 +262,8 @@ void ImportPipeline::sendRecords(std::vector<std::unique_ptr<Step>>& pending)
     if (pending.empty())
         return;
     endStored();
+    // Every item before it has ended: a cancel that it reports still reaches the items of this request.
+    pending.front()->release();
     Storing& storing = *m_storing;
     storing.steps = std::exchange(pending, {});
     m_storedRecords += qsizetype(storing.steps.size());
@@ -249,13 +277,20 @@ void ImportPipeline::sendRecords(std::vector<std::unique_ptr<Step>>& pending)
     // file system a new inode each, so that the batch's thread goes on meanwhile.
     QList<DXAsset*> assets;
     QList<std::pair<QString, QString>> links; // from the master to the source, where one is to be made
+    QStringList copiedInto;                   // the folders of copies whose new names must be on the disk first
     for (const std::unique_ptr<Step>& step : storing.steps) {
         const Job& job = step->job;
         assets << job.asset.get();
         links.append(m_options.importType == ImportType::Reference ? std::pair(job.master, job.asset->importFromPath())
                                                                    : std::pair<QString, QString>());
+        if (m_options.importType == ImportType::Copy && job.doCopy && !copiedInto.contains(paths::parent(job.master)))
+            copiedInto.append(paths::parent(job.master));
     }
-    storing.thread.post([promise, assets, links, library = m_target.library] {
+    storing.thread.post([promise, assets, links, copiedInto, library = m_target.library] {
+        // Users wipe the card once the import says "done". Each copy was named before its item came here, so one flush
+        // of a folder puts all of their names on the disk. Not every file system can flush a folder.
+        for (const QString& folder : copiedInto)
+            std::ignore = files::flush(folder);
         std::vector<Storing::Outcome> outcomes(size_t(assets.size()));
         QList<DXAsset*> linked;
         std::vector<size_t> positions;
@@ -334,16 +369,6 @@ Result<> ImportPipeline::beginCopy(Step& step, const PendingCopy* after)
     RETURN_IF_FAILED(copy);
     step.copy = std::move(*copy);
     return {};
-}
-
-/// The copy's name is on the disk before its record is stored, and so before the user may wipe the card.
-Result<> ImportPipeline::finishCopied(Job& job) const
-{
-    if (job.cancel.isCancelled())
-        return Error::cancelled();
-    if (job.doCopy)
-        std::ignore = files::flush(paths::parent(job.master)); // not every file system can flush a folder
-    return finishLocally(job);
 }
 
 void ImportPipeline::readAhead(const ImportBatch& batch, qsizetype index)

@@ -28,9 +28,9 @@ struct ImportFolders {
 /// and are stored in order. There, the records of items whose files are ready go to the catalog together, in one
 /// request, while the next file's media is still being read or once a batch of them is full. That request runs on a
 /// thread of its own while the batch prepares the next items, and the next request waits for it: each item ends when
-/// its record is stored, and the next one reports nothing before. In a copy into a local library, the agent copies each
-/// file while the item before flushes its name and stores its record, and that item ends before the next one reports
-/// anything.
+/// its record is stored, and the next one reports nothing before. In a copy into a local library, the agent copies the
+/// next files while the records of those before are stored: the records of the copies that have ended go together,
+/// after one flush of their folder, and the batch's thread waits only for the copies.
 class ImportPipeline {
 public:
     ImportPipeline(ImportTarget target, ImportOptions options, ImportFolders folders);
@@ -66,7 +66,6 @@ private:
     void end(const Step& step, const Result<>& imported) const;
     /// `after`: the copy of the item before, when it is still on its way.
     Result<> beginCopy(Step& step, const PendingCopy* after);
-    Result<> finishCopied(Job& job) const;
     Result<> makeRecord(Job& job) const;
     Result<> choosePackagePaths(Job& job);
     Result<QString> chooseMaster(const Job& job);

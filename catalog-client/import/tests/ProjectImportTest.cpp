@@ -389,6 +389,80 @@ TEST_F(ImportTest, ACancelledBatchStopsNoCopyOfTheBatchBesideIt)
     EXPECT_EQ(mediaFiles(package).filter(QRegularExpression(R"(^a\d\.mov$|^\.)")), QStringList{"a0.mov"});
 }
 
+/// Runs `import` while the catalog can't answer, from the batch's first report until all of its files are named in
+/// the package's masters (or that wait runs out), and then lets the catalog answer; `whileHeld` runs just before.
+/// Whether all of them were copied meanwhile.
+bool importWhileTheCatalogIsHeld(ImportBatch& batch, const QString& package, const std::function<Result<>()>& import,
+                                 const std::function<void()>& whileHeld = {})
+{
+    const int server = ownProcess("CorvixCatalogService");
+    EXPECT_NE(server, 0);
+    std::atomic_bool isHeld = false;
+    batch.progressHandler = [&, collect = batch.progressHandler](const ImportProgress& progress) {
+        if (!isHeld.exchange(true))
+            ::kill(server, SIGSTOP);
+        collect(progress);
+    };
+    const auto resume = qScopeGuard([&] { ::kill(server, SIGCONT); });
+    std::future<Result<>> imported = std::async(std::launch::async, import);
+    const auto named = [&] {
+        qsizetype count = 0;
+        for (QDirIterator file(package + "/Media/Master", QDir::Files, QDirIterator::Subdirectories); file.hasNext();
+             file.next())
+            ++count;
+        return count;
+    };
+    const bool allCopied = waitUntil([&] { return named() == batch.items.size(); }, 20s);
+    if (whileHeld)
+        whileHeld();
+    ::kill(server, SIGCONT);
+    EXPECT_OK(imported.get());
+    return allCopied;
+}
+
+// The agent goes on copying while the catalog stores the records of the files before; those that wait meanwhile are
+// stored together once it answers, each item still ending in order.
+TEST_F(ImportTest, CopiesGoOnWhileTheCatalogStoresAndEachRecordFollowsItsOwnCopy)
+{
+    QStringList files;
+    for (int index = 0; index < 10; ++index)
+        files << makeFile(QString("card/%1.mov").arg(index), QByteArray(200'000, char('a' + index)));
+    ImportBatch batch = batchOf(files);
+    qsizetype lastEnded = -1;
+    batch.progressHandler = [&, collect = batch.progressHandler](const ImportProgress& progress) {
+        EXPECT_EQ(progress.index, lastEnded + 1) << "a report of an item before the one before it ended";
+        if (progress.finished)
+            lastEnded = progress.index;
+        collect(progress);
+    };
+    EXPECT_TRUE(importWhileTheCatalogIsHeld(batch, package, [&] { return import(batch, kCopy); }))
+        << "the copies waited for the catalog";
+
+    ASSERT_EQ(codes(), QList<int>(files.size(), 0));
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        const AssetPtr asset = stored(ends[index].asset);
+        EXPECT_EQ(asset->importFromPath(), files[index]);
+        EXPECT_TRUE(contentOf(asset->managedMasterPath()) == contentOf(files[index])) << index;
+    }
+    EXPECT_EQ(mediaFiles(package).size(), files.size()) << "a copy was left under its hidden name";
+}
+
+// A cancel reaches the copies whose records still wait for the catalog: only the record on its way stays.
+TEST_F(ImportTest, ACancelWhileRecordsWaitForTheCatalogLeavesNothingOfThem)
+{
+    QStringList files;
+    for (int index = 0; index < 10; ++index)
+        files << makeFile(QString("card/%1.mov").arg(index), QByteArray(200'000, char('a' + index)));
+    ImportBatch batch = batchOf(files);
+    importWhileTheCatalogIsHeld(
+        batch, package, [&] { return import(batch, kCopy); }, [&] { batch.cancel.cancel(); });
+    EXPECT_EQ(codes(), QList{0});
+    EXPECT_EQ(assetCount(library), 1);
+    EXPECT_EQ(mediaFiles(package), QStringList{"0.mov"});
+    for (const QString& file : files)
+        EXPECT_EQ(contentOf(file).size(), 200'000) << "a source was touched";
+}
+
 TEST_F(ImportTest, AFileMovedIntoThePackageIsAdoptedAndOutlivesAFailure)
 {
     const DXAssetFolder folders = required(library->createAssetFolder());
