@@ -198,13 +198,23 @@ bool DXCacheManager::mediaImageWithAsset(const AssetPtr& asset, const QObject* c
     return false;
 }
 
-void DXCacheManager::cancelMediaImageLoads()
+void DXCacheManager::cancelMediaImageLoads(const client::AssetList& stillWanted)
 {
-    m_state->queue.clear();
+    QSet<QString> kept;
+    kept.reserve(stillWanted.size());
+    for (const AssetPtr& asset : stillWanted)
+        kept.insert(cacheKeyWithAsset(asset));
+    // The task of a load that is kept must keep its place in the queue; those of the others end at once, as their loads
+    // are taken.
+    bool keepsAny = false;
+    for (auto load = m_state->loads.cbegin(); load != m_state->loads.cend() && !keepsAny; ++load)
+        keepsAny = kept.contains(load.key());
+    if (!keepsAny)
+        m_state->queue.clear();
     m_state->standIns.clear();
-    m_state->loads.removeIf([](const auto& entry) {
+    m_state->loads.removeIf([&kept](const auto& entry) {
         const std::shared_ptr<State::Load> load = entry.value();
-        if (load->isTaken.exchange(true))
+        if (kept.contains(entry.key()) || load->isTaken.exchange(true))
             return false;
         dispatch::onMain([load] { load->answer({}); });
         return true;

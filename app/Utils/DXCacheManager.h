@@ -22,8 +22,9 @@ public:
     /// share, and answers on the main thread unless `context` is gone.
     bool mediaImageWithAsset(const client::AssetPtr& asset, const QObject* context, ImageHandler completion);
 
-    /// Cancels the loads that have not started, as when a new page replaces the one they were for.
-    void cancelMediaImageLoads();
+    /// Cancels the loads that have not started, as when a new page replaces the one they were for, except those of the
+    /// assets that are still wanted, as the new page's own.
+    void cancelMediaImageLoads(const client::AssetList& stillWanted = {});
 
     /// Loads a thumbnail on the caller's thread, which must not be the window's.
     QImage imageWithAsset(const client::AssetPtr& asset);

@@ -19,6 +19,10 @@
 
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using support::findControl;
 using support::waitUntil;
 
@@ -176,6 +180,40 @@ TEST_F(Shell, ThumbnailsLoadOnceAndEveryRequestIsAnswered)
     cache.cancelMediaImageLoads();
     EXPECT_TRUE(waitUntil([&] { return answers.size() == assets.size(); }));
     EXPECT_TRUE(paths::isBelow(DXCacheManager::cachePathWithAssetID("../../x"), DXCacheManager::cacheFolder()));
+}
+
+TEST_F(Shell, ANewPageKeepsTheThumbnailLoadsOfItsOwnAssets)
+{
+    startWithLibrary();
+    DXSearchCache& search = DXSearchCache::sharedCache();
+    ASSERT_TRUE(waitUntil([&] { return !search.isSearching() && search.searchResult(); }));
+    constexpr int kLoaders = 5;
+    const client::AssetList assets = catalog().addClips(kLoaders + 3);
+    // The first loads hold every loader: their thumbnails are pipes that nobody writes to yet.
+    QStringList pipes;
+    for (int index = 0; index < kLoaders; ++index) {
+        pipes << assets[index]->thumbnailURL().toLocalFile();
+        ASSERT_OK(files::makeFolder(paths::parent(pipes.last())));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipes.last()).constData(), 0600), 0);
+    }
+
+    DXCacheManager& cache = DXCacheManager::sharedManager();
+    QHash<QString, QImage> answers;
+    for (const client::AssetPtr& asset : assets)
+        cache.mediaImageWithAsset(asset, nullptr, [&, id = asset->id()](const QImage& image) { answers[id] = image; });
+    const client::AssetList kept = assets.mid(kLoaders);
+    cache.cancelMediaImageLoads(kept);
+    // A loader that has opened its pipe goes on once a writer has come and gone; a cancelled load never opens it.
+    const auto isAnswered = [&] {
+        for (const QString& pipe : pipes) {
+            if (const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK); writer >= 0)
+                ::close(writer);
+        }
+        return answers.size() == assets.size();
+    };
+    ASSERT_TRUE(waitUntil(isAnswered));
+    for (const client::AssetPtr& asset : kept)
+        EXPECT_FALSE(answers.value(asset->id()).isNull()) << "A load that the new page wants is not cancelled";
 }
 
 TEST_F(Shell, ANetworkLibraryServesThumbnailsUntilItsComputerGoes)

@@ -22,6 +22,7 @@ public:
 
 protected:
     ThumbnailItemList arranged(const ThumbnailItemList& items) override;
+    bool showsThumbnails() const override { return false; }
 
 private:
     void setUpHeader();

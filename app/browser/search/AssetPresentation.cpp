@@ -201,6 +201,25 @@ QVariantMap storedRecord(const AssetPtr& asset)
     return record;
 }
 
+bool hasSameRecord(const AssetPtr& asset, const AssetPtr& other)
+{
+    const QVariantMap one = asset->metaDataDictionary();
+    const QVariantMap two = other->metaDataDictionary();
+    const auto isFinding = [](auto field) { return kFindings.contains(field.key()); };
+    auto first = one.cbegin();
+    auto second = two.cbegin();
+    for (;; ++first, ++second) {
+        while (first != one.cend() && isFinding(first))
+            ++first;
+        while (second != two.cend() && isFinding(second))
+            ++second;
+        if (first == one.cend() || second == two.cend())
+            return first == one.cend() && second == two.cend();
+        if (first.key() != second.key() || first.value() != second.value())
+            return false;
+    }
+}
+
 bool takeRecord(const AssetPtr& asset, const QVariantMap& document)
 {
     const QVariantMap before = asset->metaDataDictionary();

@@ -44,6 +44,8 @@ void setPreviewOnline(const client::AssetPtr& asset, bool isOnline);
 
 /// The asset's record as the catalog has it, without what the browser found out about its files.
 QVariantMap storedRecord(const client::AssetPtr& asset);
+/// Whether the two stored records are the same, without copying either.
+bool hasSameRecord(const client::AssetPtr& asset, const client::AssetPtr& other);
 /// Replaces the record by the catalog's whole document, keeping what the browser found out about the files. False, and
 /// no change, when the document is no record or holds nothing new.
 bool takeRecord(const client::AssetPtr& asset, const QVariantMap& document);

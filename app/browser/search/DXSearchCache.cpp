@@ -4,7 +4,9 @@
 #include "app/Utils/DXAppData.h"
 #include "app/Utils/DXCacheManager.h"
 #include "app/Utils/Preferences.h"
+#include "app/browser/search/AssetPresentation.h"
 #include "app/browser/search/Geocoder.h"
+#include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXSearchManager.h"
 #include "catalog-client/core/DXUser.h"
@@ -377,10 +379,16 @@ void DXSearchCache::setResult(qint64 tag, const Result<DXSearchResponse>& reply)
             return;
     }
 
+    // The page keeps its items of the records that have not changed, with what was found out about them, so that
+    // the views keep those cells, as when a refresh during an import brings the assets just stored.
     ThumbnailItemList items;
     items.reserve(reply->result.size());
-    for (const AssetPtr& asset : reply->result)
-        items.append(createThumbnailItemWithAsset(asset));
+    for (const AssetPtr& asset : reply->result) {
+        const ThumbnailItemPtr earlier = m_result ? m_result->thumbnailItemWithAssetID(asset->id()) : nullptr;
+        items.append(earlier && presentation::hasSameRecord(earlier->asset(), asset)
+                         ? earlier
+                         : createThumbnailItemWithAsset(asset));
+    }
     finish(std::move(items), std::move(facts));
 }
 
@@ -406,7 +414,8 @@ void DXSearchCache::compareHashes(const DXSearchResponse& reply)
 
 void DXSearchCache::finish(ThumbnailItemList items, DXSearchResult::Facts facts)
 {
-    DXCacheManager::sharedManager().cancelMediaImageLoads();
+    // The thumbnails that are still on their way for the assets of this page, as after a refresh, are still wanted.
+    DXCacheManager::sharedManager().cancelMediaImageLoads(DXSearchResult::assetsWithItems(items));
     facts.searchType = m_kind;
     const auto page = std::make_shared<DXSearchResult>(std::move(items), std::move(facts));
     m_result = page;

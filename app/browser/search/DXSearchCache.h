@@ -60,6 +60,8 @@ public:
     /// Null until the first reply, and again after the library has changed.
     const SearchResultPtr& searchResult() const { return m_result; }
     bool isSearching() const { return m_isSearching; }
+    /// The latest request has not gone to the server yet, so its reply holds whatever the catalog has stored by now.
+    bool isRequestUnsent() const { return m_unsent.has_value(); }
 
     SearchKind searchType() const { return m_kind; }
     const SearchSubject& objectForSearch() const { return m_subject; }

@@ -10,6 +10,9 @@ namespace {
 /// No queue builds up behind these, so rows that were only scrolled past never delay those on screen.
 constexpr int kMostLoads = 48;
 
+/// Beyond this many runs of new rows, one reset costs the views less than an insertion for each.
+constexpr int kMostInsertedRuns = 8;
+
 } // namespace
 
 void AssetItemModel::setItems(const ThumbnailItemList& items, bool withLoadMoreMarker)
@@ -17,22 +20,58 @@ void AssetItemModel::setItems(const ThumbnailItemList& items, bool withLoadMoreM
     m_awaitedFlags.clear();
     if (items == m_items && withLoadMoreMarker == m_hasMarker)
         return refreshRows(0, rowCount() - 1);
+    // Rows are numbered anew either way, and the new ones are laid out and painted a turn later.
+    m_turnedAway.clear();
+    m_unpainted.clear();
+    m_isPagePainted = false;
+    if (withLoadMoreMarker == m_hasMarker && insertAmong(items))
+        return;
 
     beginResetModel();
     m_items = items;
     m_hasMarker = withLoadMoreMarker;
-    m_turnedAway.clear();
-    m_unpainted.clear();
-    m_isPagePainted = false;
-    m_rows.clear();
-    m_rows.reserve(items.size());
-    m_rowsOfItems.clear();
-    m_rowsOfItems.reserve(items.size());
-    for (int row = 0; row < items.size(); ++row) {
-        m_rows.insert(items[row]->asset()->id(), row);
-        m_rowsOfItems.insert(items[row].get(), row);
-    }
+    indexRows();
     endResetModel();
+}
+
+bool AssetItemModel::insertAmong(const ThumbnailItemList& items)
+{
+    if (m_items.isEmpty() || items.size() <= m_items.size())
+        return false;
+    // The runs of new items, each at its row in `items`, when the rows already shown come in them in their order.
+    QList<std::pair<int, int>> runs;
+    qsizetype kept = 0;
+    for (int row = 0; row < items.size(); ++row) {
+        if (kept < m_items.size() && items[row] == m_items[kept]) {
+            ++kept;
+        } else if (!runs.isEmpty() && runs.last().second == row) {
+            ++runs.last().second;
+        } else {
+            runs.append({row, row + 1});
+        }
+    }
+    if (kept < m_items.size() || runs.size() > kMostInsertedRuns)
+        return false;
+    for (const auto& [first, end] : runs) {
+        beginInsertRows({}, first, end - 1);
+        m_items.insert(first, end - first, {});
+        std::copy(items.begin() + first, items.begin() + end, m_items.begin() + first);
+        indexRows();
+        endInsertRows();
+    }
+    return true;
+}
+
+void AssetItemModel::indexRows()
+{
+    m_rows.clear();
+    m_rows.reserve(m_items.size());
+    m_rowsOfItems.clear();
+    m_rowsOfItems.reserve(m_items.size());
+    for (int row = 0; row < m_items.size(); ++row) {
+        m_rows.insert(m_items[row]->asset()->id(), row);
+        m_rowsOfItems.insert(m_items[row].get(), row);
+    }
 }
 
 int AssetItemModel::rowOf(const ThumbnailItemPtr& item) const
@@ -82,15 +121,29 @@ QImage AssetItemModel::thumbnail(int row)
     m_isPagePainted = true;
     if (!image.isNull() && m_hasLoadedSinceNotice)
         noticeDrawing();
-    if (!image.isNull() || m_loading.contains(item.get()))
-        return image;
+    if (image.isNull())
+        load(row, item);
+    return image;
+}
+
+void AssetItemModel::loadThumbnails(const QList<int>& rows)
+{
+    for (const int row : rows) {
+        if (const ThumbnailItemPtr item = itemAt(row); item && item->image().isNull())
+            load(row, item);
+    }
+}
+
+void AssetItemModel::load(int row, const ThumbnailItemPtr& item)
+{
+    if (m_loading.contains(item.get()))
+        return;
     if (m_loading.size() >= kMostLoads) {
         m_turnedAway << row;
-    } else {
-        m_loading << item.get();
-        item->requestImage(this, [this, item](const QImage&) { thumbnailArrived(item); });
+        return;
     }
-    return {};
+    m_loading << item.get();
+    item->requestImage(this, [this, item](const QImage&) { thumbnailArrived(item); });
 }
 
 void AssetItemModel::thumbnailArrived(const ThumbnailItemPtr& item)

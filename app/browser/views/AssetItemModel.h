@@ -12,7 +12,8 @@ class AssetItemModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    /// The same items in the same order are only repainted, which leaves the selection and an open editor alone.
+    /// The same items in the same order are only repainted, which leaves the selection and an open editor alone; items
+    /// put among them are inserted, which leaves the others' cells alone.
     void setItems(const ThumbnailItemList& items, bool withLoadMoreMarker = false);
     void setNamesAreEditable(bool editable) { m_namesAreEditable = editable; }
     /// Whether a row's cell is on screen, so that it is painted when it changes. Until this is set, none is.
@@ -34,6 +35,10 @@ public:
 
     /// For painting: the thumbnail, or a null image while it loads. Its row is repainted when it has come.
     QImage thumbnail(int row);
+
+    /// Asks for the thumbnails of these rows that memory lacks, all together, as for the rows that a new page has just
+    /// brought onto the screen: they load while the page is still being laid out and painted.
+    void loadThumbnails(const QList<int>& rows);
 
     /// The flag as it is shown, which flips before the catalog has answered.
     bool isFlagged(int row) const;
@@ -57,6 +62,11 @@ signals:
 
 private:
     void refreshRows(int first, int last);
+    /// Inserts what `items` has beyond the rows, when it holds them all in their order. False when it does not.
+    bool insertAmong(const ThumbnailItemList& items);
+    void indexRows();
+    /// Asks for the thumbnail of a row that has none, unless it is on its way or too many loads already are.
+    void load(int row, const ThumbnailItemPtr& item);
     void thumbnailArrived(const ThumbnailItemPtr& item);
     void noticeDrawing();
 

@@ -103,10 +103,11 @@ void ItemViewController::setSearchResult(const SearchResultPtr& result)
     else
         m_message->setState("search", emptyMessage(result));
     reload();
-    if (appends || startsAlike)
-        return;
-    m_view->scrollTo(m_model->index(0, 0));
-    revealSelection();
+    if (!appends && !startsAlike) {
+        m_view->scrollTo(m_model->index(0, 0));
+        revealSelection();
+    }
+    loadShownThumbnails();
 }
 
 void ItemViewController::initItems()
@@ -148,6 +149,22 @@ void ItemViewController::keepingSelection(const std::function<void()>& change)
     m_view->verticalScrollBar()->setValue(scrolled.y());
     if (selectedItems() != selected)
         announceSoon();
+}
+
+void ItemViewController::loadShownThumbnails()
+{
+    if (!showsThumbnails() || !m_view->isVisible())
+        return;
+    // The rows on screen follow one another, in every view.
+    const QRect screen = m_view->viewport()->rect();
+    QList<int> rows;
+    for (int row = 0; row < m_model->items().size(); ++row) {
+        if (screen.intersects(m_view->visualRect(m_model->index(row, 0))))
+            rows << row;
+        else if (!rows.isEmpty())
+            break;
+    }
+    m_model->loadThumbnails(rows);
 }
 
 void ItemViewController::takeCurrentPage()

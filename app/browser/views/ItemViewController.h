@@ -38,6 +38,9 @@ protected:
     /// The items of the page in the order to show.
     virtual ThumbnailItemList arranged(const ThumbnailItemList& items) { return items; }
 
+    /// Whether its cells show the thumbnails.
+    virtual bool showsThumbnails() const { return true; }
+
     /// Shows the items again, in a new order if need be. The selected assets stay selected.
     void reload();
 
@@ -59,6 +62,8 @@ private:
     /// The items of these rows, which ascend.
     ThumbnailItemList itemsAt(const QList<int>& rows) const;
     void takeDrop(const QMimeData& data);
+    /// Asks for the thumbnails of the rows on screen at once, rather than as each is painted.
+    void loadShownThumbnails();
 
     /// Selects exactly these rows, which ascend, without announcing it.
     void selectQuietly(const QList<int>& rows);

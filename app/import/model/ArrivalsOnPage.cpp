@@ -15,12 +15,14 @@ ArrivalsOnPage::ArrivalsOnPage(QObject* parent) : QObject(parent)
 
 void ArrivalsOnPage::arrived(const client::ProjectPtr& target)
 {
-    if (!showsArrivalsOf(target))
+    DXSearchCache& search = DXSearchCache::sharedCache();
+    // A request that has not gone yet finds this item too, as it was stored before it was announced.
+    if (!showsArrivalsOf(target) || search.isRequestUnsent())
         return;
-    if (DXSearchCache::sharedCache().isSearching())
+    if (search.isSearching())
         m_waiting = target;
     else
-        DXSearchCache::sharedCache().refresh();
+        search.refresh();
 }
 
 void ArrivalsOnPage::searched()

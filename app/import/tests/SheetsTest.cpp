@@ -369,6 +369,41 @@ TEST_F(Import, ThePageShowsWhatIsStoredWhileTheImportRuns)
     ASSERT_TRUE(waitUntil([&] { return hasEnded; }));
 }
 
+TEST_F(Import, ItemsStoredBeforeTheRefreshGoesAreInItsPageAndThoseAfterAskForOneMore)
+{
+    const ProjectPtr project = DXAppData::sharedData().currentLibrary()->projects().first();
+    DXSearchCache& search = DXSearchCache::sharedCache();
+    search.searchWithProject(project);
+    ASSERT_TRUE(waitUntil([&] { return search.searchResult() && !search.isSearching(); }));
+    int searches = 0;
+    NOTI_SEARCH_COMPLETED.observe(&window(), [&] { ++searches; });
+    const auto pageNames = [&] {
+        EXPECT_TRUE(waitUntil([&] { return !search.isSearching(); }));
+        QStringList names;
+        for (const ThumbnailItemPtr& item : search.searchResult()->items())
+            names << item->imageTitle();
+        names.sort();
+        return names;
+    };
+
+    // A request stores several records, whose items are announced one after the other.
+    catalog().addClips(3, project);
+    for (int item = 0; item < 3; ++item)
+        NOTI_IMPORT_ITEM_STORED.post(project);
+    EXPECT_EQ(pageNames(), assetNames());
+    EXPECT_EQ(searches, 1);
+
+    // One that is announced while the search is on its way may have come after the catalog answered it.
+    catalog().addClips(1, project);
+    NOTI_IMPORT_ITEM_STORED.post(project);
+    ASSERT_TRUE(waitUntil([&] { return !search.isRequestUnsent(); }));
+    catalog().addClips(1, project);
+    NOTI_IMPORT_ITEM_STORED.post(project);
+    EXPECT_EQ(pageNames(), assetNames());
+    EXPECT_EQ(searches, 3);
+    EXPECT_EQ(assetNames().size(), 5);
+}
+
 TEST_F(Import, ChecksComeBeforeTheRun)
 {
     DXCorvixAction::importOptionActionWithURLs({"/"}, nullptr);

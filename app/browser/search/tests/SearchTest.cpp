@@ -236,6 +236,27 @@ TEST_F(Search, ATextTypedWhileTheFirstPageIsOnItsWayIsApplied)
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(Search, ARefreshKeepsTheItemsOfUnchangedRecordsAndTakesTheOthersAnew)
+{
+    const AssetList stored = catalog.addAssets({{{"name", "beach"}}, {{"name", "dunes"}}});
+    search.searchWithProject(nullptr);
+    const ThumbnailItemList before = items();
+    ASSERT_EQ(before.size(), 2);
+    presentation::setOnline(before[0]->asset(), true);
+
+    catalog.addAssets({{{"name", "cliff"}}});
+    ASSERT_OK(AssetOperations(catalog.library()).updateAssets({stored[1]}, QVariantMap{{"rating", 4}}));
+    search.refresh();
+    const ThumbnailItemList after = items();
+    EXPECT_EQ(names(), "beach cliff dunes");
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[0], before[0]) << "with what was found out about it";
+    EXPECT_EQ(presentation::online(after[0]->asset()), presentation::Online::Yes);
+    EXPECT_NE(after[2], before[1]);
+    EXPECT_EQ(after[2]->asset()->rating(), 4);
+    EXPECT_EQ(before[1]->asset()->rating(), 0) << "The page before is left as it was";
+}
+
 TEST_F(Search, ALateOrEmptyAddressAnswerIsTreatedLikeAnyReply)
 {
     catalog.addAssets({{{"name", "dunes"}, {"haslocation", true}, {"latitude", 52.5}, {"longitude", 4.5}},

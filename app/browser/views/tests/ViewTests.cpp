@@ -10,6 +10,8 @@
 #include "catalog-client/core/DXAsset.h"
 #include "tests/windows/WindowTest.h"
 
+#include <QSignalSpy>
+
 using namespace pointer;
 using samples::names;
 
@@ -173,6 +175,50 @@ TEST_F(Views, TheGridSelectsInReadingOrderAndKeepsItsPlace)
     EXPECT_EQ(top(300), before);
     bringUp(hybrid);
     EXPECT_TRUE(hybrid->itemView().viewport()->rect().contains(middleOf(*hybrid, 300)));
+}
+
+TEST_F(Views, ItemsThatComeAmongThoseShownAreInsertedAndTheOthersKeepTheirCells)
+{
+    const ThumbnailItemList items = samples::clips(3);
+    show(samples::page(items));
+    bringUp(grid);
+    clickRow(*grid, 1);
+    QList<QSignalSpy*> resets;
+    QList<QSignalSpy*> inserts;
+    for (ItemViewController* view : all) {
+        resets << new QSignalSpy(&view->model(), &QAbstractItemModel::modelReset);
+        inserts << new QSignalSpy(&view->model(), &QAbstractItemModel::rowsInserted);
+    }
+
+    // As a refresh during an import brings the newest assets first.
+    const ThumbnailItemList arrived = samples::clips(2, 4);
+    show(samples::page(arrived + items.first(2) + samples::clips(1, 6) + items.mid(2)));
+    const QStringList shown{"Clip 4", "Clip 5", "Clip 1", "Clip 2", "Clip 6", "Clip 3"};
+    for (int view = 0; view < all.size(); ++view) {
+        EXPECT_EQ(names(all[view]->model().items()), shown);
+        EXPECT_EQ(inserts[view]->count(), 2);
+        EXPECT_EQ(resets[view]->count(), 0);
+    }
+    support::savePicture(&stack, "views-arrivals");
+    expectSelectedEverywhere({"Clip 2"});
+
+    // A page without one of them is a new page.
+    show(samples::page(arrived));
+    EXPECT_EQ(resets[0]->count(), 1);
+    EXPECT_EQ(names(grid->model().items()), (QStringList{"Clip 4", "Clip 5"}));
+    qDeleteAll(resets + inserts);
+}
+
+TEST_F(Views, ANewPageAsksForTheThumbnailsOnScreenBeforeItIsPainted)
+{
+    bringUp(grid);
+    grid->itemView().viewport()->setUpdatesEnabled(false);
+    const ThumbnailItemList items = samples::clips(3);
+    show(samples::page(items));
+    EXPECT_TRUE(support::waitUntil([&] {
+        return std::ranges::none_of(items, [](const ThumbnailItemPtr& item) { return item->image().isNull(); });
+    }));
+    grid->itemView().viewport()->setUpdatesEnabled(true);
 }
 
 TEST_F(Views, ForwardKeysAndClicks)
