@@ -163,7 +163,8 @@ TEST(Json, ReadsAPieceAtATimeWhatItReadsWhole)
               << "{\"items\": " + items.first(items.size() / 2)
               << R"({"items": [], "more": [1, [2, {"a": [3]}], "x"], "total": 12})"
               << R"({"items": [1, 2] "total": 3})"
-              << R"({"items": [1, 2], "total": 30} ])";
+              << R"({"items": [1, 2], "total": 30} ])"
+              << R"({"one": {"in": )" + items + "}, \"two\": 2}";
     }
     for (const QByteArray& text : texts) {
         const Result<QVariant> whole = json::parse(text);
