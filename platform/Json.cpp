@@ -426,7 +426,13 @@ private:
         }
         bool ok = false;
         const double decimal = QByteArrayView(start, m_at - start).toDouble(&ok);
-        return ok && std::isfinite(decimal) ? std::optional<QVariant>(decimal) : std::nullopt;
+        if (!ok || !std::isfinite(decimal))
+            return std::nullopt;
+        // As in the full reader, a decimal without a fraction ("700.0") is whole where it fits in 64 bits.
+        constexpr double kBeyondWhole = 0x1p63;
+        if (std::trunc(decimal) == decimal && decimal >= -kBeyondWhole && decimal < kBeyondWhole)
+            return QVariant(qint64(decimal));
+        return QVariant(decimal);
     }
 
     static int hexDigit(char character)
