@@ -71,6 +71,9 @@ public:
         return m_at == m_end ? Progress::Whole : Progress::Broken;
     }
 
+    /// How far the text has been read, from its beginning at `begin`.
+    qsizetype offset(const char* begin) const { return m_at - begin; }
+
     /// The outer value, once `readOn` has found the text whole.
     QVariant takeResult() { return std::move(m_result); }
 
@@ -423,7 +426,13 @@ private:
         }
         bool ok = false;
         const double decimal = QByteArrayView(start, m_at - start).toDouble(&ok);
-        return ok && std::isfinite(decimal) ? std::optional<QVariant>(decimal) : std::nullopt;
+        if (!ok || !std::isfinite(decimal))
+            return std::nullopt;
+        // As in the full reader, a decimal without a fraction ("700.0") is whole where it fits in 64 bits.
+        constexpr double kBeyondWhole = 0x1p63;
+        if (std::trunc(decimal) == decimal && decimal >= -kBeyondWhole && decimal < kBeyondWhole)
+            return QVariant(qint64(decimal));
+        return QVariant(decimal);
     }
 
     static int hexDigit(char character)
@@ -714,6 +723,9 @@ struct Reader::State {
     QByteArray text;
     DirectReader reader{text.constData(), text.constData()};
     DirectReader::Progress progress = DirectReader::Progress::Waiting;
+    /// The size of text before which a part that has not wholly come is not read again: as much again as has come of
+    /// it, so that a large member that comes in many small pieces is read a few times, not once for each piece.
+    qsizetype readsAgainAt = 0;
 };
 
 Reader::Reader() : m_state(std::make_unique<State>()) {}
@@ -729,12 +741,18 @@ void Reader::add(QByteArrayView piece)
     if (state.progress == DirectReader::Progress::Broken)
         return;
     state.reader.moveTo(state.text.constData(), oldBegin, state.text.constData() + state.text.size());
+    if (state.progress == DirectReader::Progress::Waiting && state.text.size() < state.readsAgainAt)
+        return;
     state.progress = state.reader.readOn();
+    if (state.progress == DirectReader::Progress::Waiting)
+        state.readsAgainAt = 2 * state.text.size() - state.reader.offset(state.text.constData());
 }
 
 Result<QVariant> Reader::finish()
 {
     State& state = *m_state;
+    if (state.progress == DirectReader::Progress::Waiting)
+        state.progress = state.reader.readOn(); // what came since it was last read
     if (state.progress == DirectReader::Progress::Whole)
         return state.reader.takeResult();
     return parse(state.text);

@@ -26,6 +26,9 @@ const QVariantMap kDocument = {{"date", kDate},
 const char* const kTexts[] = {
     R"({"a": 1, "b": -7, "c": 9223372036854775807, "d": -9223372036854775808, "e": 9223372036854775808})",
     R"([0, -0, 0.5, -2.25, 25.0, 1e3, 1E-2, 12345678901234567890123])",
+    // Decimals without a fraction, which Qt's reader gives as whole numbers where they fit in 64 bits.
+    R"([700.0, 0.0, -5.0, 1.5, 9007199254740993.0, 123456789012345678.0, 4503599627370497.5])",
+    R"([9223372036854775807.0, -9223372036854775808.0, 9223372036854775808.0, -9223372036854777856.0])",
     R"([01])",
     R"([1.])",
     R"([.5])",
@@ -163,7 +166,8 @@ TEST(Json, ReadsAPieceAtATimeWhatItReadsWhole)
               << "{\"items\": " + items.first(items.size() / 2)
               << R"({"items": [], "more": [1, [2, {"a": [3]}], "x"], "total": 12})"
               << R"({"items": [1, 2] "total": 3})"
-              << R"({"items": [1, 2], "total": 30} ])";
+              << R"({"items": [1, 2], "total": 30} ])"
+              << R"({"one": {"in": )" + items + "}, \"two\": 2}";
     }
     for (const QByteArray& text : texts) {
         const Result<QVariant> whole = json::parse(text);

@@ -1,8 +1,11 @@
 #include "CorvixWAS/assets/tests/AssetTest.h"
+#include "platform/Json.h"
 #include "platform/PropertyList.h"
 #include "service-links/request/Requests.h"
 
 #include <QJsonDocument>
+
+#include <thread>
 
 using Search = AssetTest;
 
@@ -98,6 +101,39 @@ TEST_F(Search, SendsALargePageWholeAndAsItsSmallPagesTellIt)
         written += QJsonDocument::fromVariant(tail).toJson(QJsonDocument::Compact).mid(1);
         EXPECT_TRUE(raw == written) << raw.left(300).toStdString();
     }
+}
+
+TEST_F(Search, ALargePageWhoseDatabaseGoesMidwayIsNeverTakenForWhole)
+{
+    // Far more than the servers and the sockets between them hold of a page at a time, so that most of it is still in
+    // the database when the database goes.
+    constexpr int kCount = 6'000;
+    const QString notes(1'000, 'n');
+    List items;
+    for (int i = 0; i < kCount; ++i) {
+        const QString name = QString::asprintf("clip %04d", i);
+        items.append(Map{{"name", name}, {"masterpath", masterPath(name)}, {"notes", notes}});
+    }
+    ASSERT_EQ(codeOf(post("assets", items)), 0);
+
+    http::Request request = catalog.request(library.path("assets/search"));
+    setJSONBody(request, Map{{"limit", 0}});
+    json::Reader reader;
+    bool isGone = false;
+    request.receive = [&](const http::Response&, QByteArrayView piece) -> Result<> {
+        reader.add(piece);
+        if (!std::exchange(isGone, true)) {
+            // The database goes while the reply waits for its reader.
+            std::thread([&] {
+                catalog.get(library.path("terminate"));
+                EXPECT_TRUE(support::waitUntil([&] { return codeOf(search({})) == ErrorCodeDatabase; }));
+            }).join();
+        }
+        return {};
+    };
+    EXPECT_FALSE(http::send(request));
+    EXPECT_TRUE(isGone);
+    EXPECT_FALSE(reader.finish());
 }
 
 TEST_F(Search, AFailureCarriesTheTagAndNothingElse)
