@@ -51,24 +51,43 @@ JobOutcome DXCopyManager::perform(const Job& job)
     if (files::isOccupied(job.output))
         return alreadyThere(*source, job);
 
-    const Result<> copied = files::copy(
+    // The bytes are written here; the lane goes on to its next copy while this one is flushed and named beside it.
+    m_roomToFinish.acquire();
+    Result<files::StagedCopy> staged = files::stage(
         *source, job.output,
         {.progress = job.byteProgress(), .cancel = job.cancel, .stagingPath = job.stagingPathFor(job.output)});
-    // A job beside this one may have put a file of the same name there meanwhile.
-    if (!copied && copied.error().domain == kPosixErrorDomain && copied.error().code == EEXIST &&
-        files::isOccupied(job.output))
-        return alreadyThere(*source, job);
-    if (!copied)
-        return failure(job.jobID, job.output, copied.error());
+    if (!staged) {
+        m_roomToFinish.release();
+        // A job beside this one may have put a file of the same name there meanwhile.
+        if (staged.error().domain == kPosixErrorDomain && staged.error().code == EEXIST &&
+            files::isOccupied(job.output))
+            return alreadyThere(*source, job);
+        return failure(job.jobID, job.output, staged.error());
+    }
     // The jobs that follow may act on the copy at once, and a crash must not take its name away afterwards: the job
-    // is done once its folder is on the disk, in a flush that the copies ending beside it share.
+    // is done once its file and then its name are on the disk, this in a flush that the copies ending beside it share.
     JobOutcome outcome = JobOutcome::succeeded(job.output);
-    outcome.finishing = [this, jobID = job.jobID, output = job.output](std::function<void(const JobOutcome&)> ended) {
-        m_flushes.flushThen(paths::parent(output), [=, ended = std::move(ended)](const Result<>& flushed) {
-            ended(flushed ? JobOutcome::succeeded(output) : failure(jobID, output, flushed.error()));
-        });
+    outcome.finishing = [this, copy = std::make_shared<files::StagedCopy>(std::move(*staged)), source = *source,
+                         job](std::function<void(const JobOutcome&)> ended) {
+        m_finishing.post([=, this] { finish(copy, source, job, ended); });
     };
     return outcome;
+}
+
+void DXCopyManager::finish(const std::shared_ptr<files::StagedCopy>& copy, const QString& source, const Job& job,
+                           const std::function<void(const JobOutcome&)>& ended)
+{
+    const Result<> named = copy->finish();
+    m_roomToFinish.release();
+    if (!named && named.error().domain == kPosixErrorDomain && named.error().code == EEXIST &&
+        files::isOccupied(job.output))
+        return ended(alreadyThere(source, job));
+    if (!named)
+        return ended(failure(job.jobID, job.output, named.error()));
+    m_flushes.flushThen(paths::parent(job.output),
+                        [=, jobID = job.jobID, output = job.output](const Result<>& flushed) {
+                            ended(flushed ? JobOutcome::succeeded(output) : failure(jobID, output, flushed.error()));
+                        });
 }
 
 } // namespace agents
