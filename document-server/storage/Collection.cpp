@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <mutex>
 #include <set>
 
@@ -320,14 +321,25 @@ Result<> Collection::scanInOrder(std::span<const RowId> rows, const DocumentVisi
 {
     if (m_kept && !m_kept->bodies.empty() && rows.size() <= kMostKeptRows)
         return scanKept(rows, visit, false);
+    return scanListed(rows, visit);
+}
+
+Result<> Collection::scanListed(std::span<const RowId> rows, const DocumentVisitor& visit) const
+{
     if (!exists() || rows.empty())
         return {};
-    QByteArray list = "[";
-    for (const RowId row : rows)
-        list.append(QByteArray::number(row)).append(',');
-    list.back() = ']';
+    constexpr size_t kMostDigits = 20; // and a comma
+    QByteArray list(qsizetype(rows.size() * (kMostDigits + 1) + 1), Qt::Uninitialized);
+    char* at = list.data();
+    *at++ = '[';
+    for (const RowId row : rows) {
+        at = std::to_chars(at, at + kMostDigits, row).ptr;
+        *at++ = ',';
+    }
+    at[-1] = ']';
+    list.truncate(at - list.data());
     // The list is the outer loop (CROSS JOIN keeps it there), so the documents come in its order, each sought by its
-    // row. That order is checked as they come, never assumed.
+    // row, with no table of the rows made first as for "IN". That order is checked as they come, never assumed.
     size_t next = 0;
     bool damaged = false;
     bool outOfOrder = false;
@@ -354,14 +366,8 @@ Result<> Collection::scanStored(std::span<const RowId> rows, const DocumentVisit
     size_t runs = 0;
     for (size_t row = 0; row < rows.size() && runs <= kFewRuns; ++row)
         runs += row == 0 || rows[row] - rows[row - 1] > RowId(kStepsPerSeek);
-    if (runs > kFewRuns) {
-        QByteArray list = "[";
-        for (const RowId row : rows)
-            list.append(QByteArray::number(row)).append(',');
-        list.back() = ']';
-        return visitDocuments(" WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id", {QString::fromLatin1(list)},
-                              visit);
-    }
+    if (runs > kFewRuns)
+        return scanListed(rows, visit); // in their order, which is ascending
     bool wantsMore = true;
     while (wantsMore && !rows.empty()) {
         size_t length = 1;

@@ -181,6 +181,8 @@ private:
     Result<> visitDocuments(const QString& condition, const QVariantList& parameters,
                             const DocumentVisitor& visit) const;
     Result<> scanStored(std::span<const RowId> rows, const DocumentVisitor& visit) const;
+    /// The documents of the rows, in their order, each sought by one statement that is handed them all.
+    Result<> scanListed(std::span<const RowId> rows, const DocumentVisitor& visit) const;
     /// The kept documents of the rows, and those of the others read, visited in the order of `rows`.
     Result<> scanKept(std::span<const RowId> rows, const DocumentVisitor& visit, bool keeps) const;
 
