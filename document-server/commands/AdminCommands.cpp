@@ -103,11 +103,11 @@ Result<Builder> createIndexes(Context& context, const Request& request)
         }));
     }
     // Searches use the index from here on; its segments, one for each few steps, are merged into one meanwhile.
-    for (bool isMerged = building.empty(), begins = true; !isMerged; begins = false) {
+    for (bool isMerged = building.empty(); !isMerged;) {
         RETURN_IF_FAILED(context.store.writeGivingWay([&](sqlite::Database& database) -> Result<> {
             auto collection = Collection::open(database, *target);
             RETURN_IF_FAILED(collection);
-            const auto merged = collection->mergeTextIndexes(building, begins);
+            const auto merged = collection->mergeTextIndexes(building);
             RETURN_IF_FAILED(merged);
             isMerged = *merged;
             return {};

@@ -1,7 +1,9 @@
 #include "document-server/network/Server.h"
 
+#include "document-server/Errors.h"
 #include "document-server/network/Session.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -42,7 +44,35 @@ Result<FileDescriptor> listenAt(int family, const Address& address, const QStrin
 Server::Server(Store& store)
     : m_context{store, [this] { ::eventfd_write(m_shutdownEvent.get(), 1); }},
       m_shutdownEvent(::eventfd(0, EFD_CLOEXEC))
-{}
+{
+    m_upkeep = std::jthread([this] { mergeOlderTextIndexes(); });
+}
+
+void Server::mergeOlderTextIndexes()
+{
+    std::vector<std::pair<Namespace, std::vector<std::string>>> unmerged;
+    Result<> done = m_context.store.read([&](sqlite::Database& database) -> Result<> {
+        auto found = Collection::unmergedTextIndexes(database);
+        RETURN_IF_FAILED(found);
+        unmerged = std::move(*found);
+        return {};
+    });
+    for (const auto& [name, indexes] : unmerged) {
+        for (bool isMerged = false; done && !isMerged;) {
+            done = m_context.store.writeGivingWay([&](sqlite::Database& database) -> Result<> {
+                auto collection = Collection::open(database, name);
+                RETURN_IF_FAILED(collection);
+                const auto merged = collection->mergeTextIndexes(indexes);
+                RETURN_IF_FAILED(merged);
+                isMerged = *merged;
+                return {};
+            });
+        }
+    }
+    // Searches only take longer for it, and the next start tries again.
+    if (!done && replyCode(done.error()) != int(Code::ShutdownInProgress))
+        logLine("The text indexes could not be merged: %@", done.error());
+}
 
 Server::~Server()
 {

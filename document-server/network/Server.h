@@ -33,11 +33,16 @@ private:
 
     void accept(int listener);
 
+    /// Merges the segments of the text indexes that an earlier version left unmerged, a step at a time, each giving
+    /// way to every other write, until done or until writes are refused.
+    void mergeOlderTextIndexes();
+
     Context m_context;
     FileDescriptor m_shutdownEvent;
     std::vector<FileDescriptor> m_listeners;
     QString m_socketFile;
     std::list<Connection> m_connections;
+    std::jthread m_upkeep; ///< Last, so that it ends first, once the destructor has refused its writes.
 };
 
 } // namespace docserver

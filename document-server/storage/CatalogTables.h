@@ -29,6 +29,9 @@ inline QString looseTable(const QString& indexTable)
     return indexTable + "_loose";
 }
 
+/// How far a text index's segments are merged into one since its build, in the column `merged`.
+enum class MergeState { Unmerged = 0, Merging = 1, Merged = 2 }; // stored: the values are fixed
+
 /// Whether an index's specification makes it a text index.
 inline bool isTextSpecification(Document specification)
 {

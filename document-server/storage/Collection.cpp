@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <mutex>
 #include <set>
 
@@ -320,14 +321,25 @@ Result<> Collection::scanInOrder(std::span<const RowId> rows, const DocumentVisi
 {
     if (m_kept && !m_kept->bodies.empty() && rows.size() <= kMostKeptRows)
         return scanKept(rows, visit, false);
+    return scanListed(rows, visit);
+}
+
+Result<> Collection::scanListed(std::span<const RowId> rows, const DocumentVisitor& visit) const
+{
     if (!exists() || rows.empty())
         return {};
-    QByteArray list = "[";
-    for (const RowId row : rows)
-        list.append(QByteArray::number(row)).append(',');
-    list.back() = ']';
+    constexpr size_t kMostDigits = 20; // and a comma
+    QByteArray list(qsizetype(rows.size() * (kMostDigits + 1) + 1), Qt::Uninitialized);
+    char* at = list.data();
+    *at++ = '[';
+    for (const RowId row : rows) {
+        at = std::to_chars(at, at + kMostDigits, row).ptr;
+        *at++ = ',';
+    }
+    at[-1] = ']';
+    list.truncate(at - list.data());
     // The list is the outer loop (CROSS JOIN keeps it there), so the documents come in its order, each sought by its
-    // row. That order is checked as they come, never assumed.
+    // row, with no table of the rows made first as for "IN". That order is checked as they come, never assumed.
     size_t next = 0;
     bool damaged = false;
     bool outOfOrder = false;
@@ -354,14 +366,8 @@ Result<> Collection::scanStored(std::span<const RowId> rows, const DocumentVisit
     size_t runs = 0;
     for (size_t row = 0; row < rows.size() && runs <= kFewRuns; ++row)
         runs += row == 0 || rows[row] - rows[row - 1] > RowId(kStepsPerSeek);
-    if (runs > kFewRuns) {
-        QByteArray list = "[";
-        for (const RowId row : rows)
-            list.append(QByteArray::number(row)).append(',');
-        list.back() = ']';
-        return visitDocuments(" WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id", {QString::fromLatin1(list)},
-                              visit);
-    }
+    if (runs > kFewRuns)
+        return scanListed(rows, visit); // in their order, which is ascending
     bool wantsMore = true;
     while (wantsMore && !rows.empty()) {
         size_t length = 1;
@@ -720,7 +726,7 @@ Result<bool> Collection::fillTextIndexes()
     return isDone;
 }
 
-Result<bool> Collection::mergeTextIndexes(const std::vector<std::string>& names, bool begins)
+Result<bool> Collection::mergeTextIndexes(const std::vector<std::string>& names)
 {
     // About 400 KB of the index written, as its pages are about 4 KB: a few tens of milliseconds.
     constexpr qint64 kPagesPerStep = 100;
@@ -728,17 +734,48 @@ Result<bool> Collection::mergeTextIndexes(const std::vector<std::string>& names,
     for (const Index& index : *m_indexes) {
         if (index.kind != Index::Kind::Text || index.filledTo || std::ranges::find(names, index.name) == names.end())
             continue;
+        auto state = MergeState::Unmerged;
+        RETURN_IF_FAILED(
+            m_database->forEachRow("SELECT merged FROM indexes WHERE id = ?", {index.id}, [&](const sqlite::Row& row) {
+                state = MergeState(row.integer(0));
+                return false;
+            }));
+        if (state == MergeState::Merged)
+            continue;
         // Negative, FTS5 sets every segment to be merged into one; positive, it goes on with a merge begun. Only the
         // first step may be negative: each negative one adds a level to the index's structure while writes leave new
         // segments beside the merge, until FTS5 takes the structure for damaged.
         const qint64 before = sqlite3_total_changes64(m_database->handle());
         RETURN_IF_FAILED(
             m_database->execute("INSERT INTO " + index.table + " (" + index.table + ", rank) VALUES ('merge', ?)",
-                                {begins ? -kPagesPerStep : kPagesPerStep}));
+                                {state == MergeState::Unmerged ? -kPagesPerStep : kPagesPerStep}));
         // FTS5 tells of work done by two changes or more.
-        isDone = isDone && sqlite3_total_changes64(m_database->handle()) - before < 2;
+        const bool hasWorked = sqlite3_total_changes64(m_database->handle()) - before >= 2;
+        RETURN_IF_FAILED(m_database->execute("UPDATE indexes SET merged = ? WHERE id = ?",
+                                             {int(hasWorked ? MergeState::Merging : MergeState::Merged), index.id}));
+        isDone = isDone && !hasWorked;
     }
     return isDone;
+}
+
+Result<std::vector<std::pair<Namespace, std::vector<std::string>>>>
+Collection::unmergedTextIndexes(sqlite::Database& database)
+{
+    std::vector<std::pair<Namespace, std::vector<std::string>>> unmerged;
+    RETURN_IF_FAILED(database.forEachRow(
+        "SELECT collections.database, collections.name, indexes.name, indexes.specification FROM indexes JOIN "
+        "collections ON collections.id = indexes.collection WHERE indexes.filled IS NULL AND indexes.merged != ? "
+        "ORDER BY collections.id",
+        {int(MergeState::Merged)}, [&](const sqlite::Row& row) {
+            if (!isTextSpecification(Document(bytesAt(row, 3))))
+                return true;
+            const Namespace name{std::string(bytesAt(row, 0)), std::string(bytesAt(row, 1))};
+            if (unmerged.empty() || unmerged.back().first.text() != name.text())
+                unmerged.emplace_back(name, std::vector<std::string>());
+            unmerged.back().second.emplace_back(bytesAt(row, 2));
+            return true;
+        }));
+    return unmerged;
 }
 
 Result<> Collection::fillIndex(const Index& index)

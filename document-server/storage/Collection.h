@@ -147,11 +147,15 @@ public:
     /// is a transaction of its own, so that writes go on between them.
     Result<bool> fillTextIndexes();
 
-    /// Merges a step's worth of the segments of these text indexes, where they are whole; true once none is left to
-    /// merge. The first step (`begins`) sets all of an index's segments to become one, and the steps after it go on
-    /// with that merge, as a lookup seeks each of its trigrams in every segment and a build in steps leaves several.
-    /// Each call is a transaction of its own, as for `fillTextIndexes`.
-    Result<bool> mergeTextIndexes(const std::vector<std::string>& names, bool begins);
+    /// Merges a step's worth of the segments of these text indexes, where they are whole and not yet merged since their
+    /// build; true once none is left to merge. The first step of each sets all of its segments to become one, and the
+    /// steps after it go on with that merge, as a lookup seeks each of its trigrams in every segment and a build in
+    /// steps leaves several. Each call is a transaction of its own, as for `fillTextIndexes`.
+    Result<bool> mergeTextIndexes(const std::vector<std::string>& names);
+
+    /// The whole text indexes not merged since their build, as an earlier version left them, with their collections.
+    static Result<std::vector<std::pair<Namespace, std::vector<std::string>>>>
+    unmergedTextIndexes(sqlite::Database& database);
 
     /// Forgets indexes whose tables are missing or, when `countsEntries`, hold fewer entries than there are
     /// documents, so that they are made anew when next asked for; the one on "_id" is made anew at once.
@@ -181,6 +185,8 @@ private:
     Result<> visitDocuments(const QString& condition, const QVariantList& parameters,
                             const DocumentVisitor& visit) const;
     Result<> scanStored(std::span<const RowId> rows, const DocumentVisitor& visit) const;
+    /// The documents of the rows, in their order, each sought by one statement that is handed them all.
+    Result<> scanListed(std::span<const RowId> rows, const DocumentVisitor& visit) const;
     /// The kept documents of the rows, and those of the others read, visited in the order of `rows`.
     Result<> scanKept(std::span<const RowId> rows, const DocumentVisitor& visit, bool keeps) const;
 

@@ -57,6 +57,9 @@ Result<> Collection::createCatalog(sqlite::Database& database)
     // The revision at which this server last changed the collection, and kept the numbers of its keys: another
     // program's change moves the revision alone, and the next start counts them again.
     RETURN_IF_FAILED(addColumn(database, "collections", "counted_revision", "INTEGER"));
+    // For a text index, how far its segments are merged since its build (`MergeState`): an index that an earlier
+    // version left has them merged once, after a start.
+    RETURN_IF_FAILED(addColumn(database, "indexes", "merged", "INTEGER NOT NULL DEFAULT 0"));
     return {};
 }
 

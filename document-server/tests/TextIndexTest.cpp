@@ -265,24 +265,50 @@ TEST_F(DocumentServer, WritesGoOnWhileATextIndexIsBuiltAndItEndsWithAllOfThem)
     EXPECT_EQ(assets.indexNames()->size(), 2);
 }
 
-TEST_F(DocumentServer, ATextIndexBuiltInStepsEndsAsOneSegment)
+TEST_F(DocumentServer, ATextIndexEndsAsOneSegmentAfterItsBuildOrAfterAStart)
 {
     // Three steps of the build, each of which leaves a segment of its own.
     QList<QVariantMap> documents;
     for (int number = 0; number < 5'000; ++number)
-        documents << QVariantMap{{"name", QString("Clip %1").arg(number)}};
+        documents << QVariantMap{{"name", QString("Clip %1").arg(number)}, {"n", number}};
     ASSERT_OK(assets.insertMany(documents));
     ASSERT_OK(assets.createTextIndex("search_text", {"name"}));
-    EXPECT_EQ(namesOf(assets.find({{"name", regex("CLIP 4999", "i")}})), QStringList{"Clip 4999"});
-    ASSERT_TRUE(server->stop());
 
     // FTS5 finds nothing to merge in an index of one segment, and tells of work by two changes or more.
-    auto database = sqlite::Database::open(folder + "/documents.sqlite");
-    ASSERT_OK(database);
-    const auto changes = [&] { return (*database)->scalar("SELECT total_changes()").valueOr(-1).toLongLong(); };
-    const qint64 before = changes();
-    ASSERT_OK((*database)->execute("INSERT INTO index_2 (index_2, rank) VALUES ('merge', -1)"));
-    EXPECT_LT(changes() - before, 2);
+    const auto segmentsToMerge = [&](const QString& change = {}) -> qint64 {
+        server->client.shutdown();
+        EXPECT_TRUE(server->process->wait(30s));
+        auto database = sqlite::Database::open(folder + "/documents.sqlite");
+        EXPECT_OK(database);
+        const auto changes = [&] { return (*database)->scalar("SELECT total_changes()").valueOr(-1).toLongLong(); };
+        EXPECT_OK((*database)->executeScript("BEGIN"));
+        const qint64 before = changes();
+        EXPECT_OK((*database)->execute("INSERT INTO index_2 (index_2, rank) VALUES ('merge', -1)"));
+        const qint64 merged = changes() - before;
+        EXPECT_OK((*database)->executeScript("ROLLBACK"));
+        if (!change.isEmpty())
+            EXPECT_OK((*database)->executeScript(change));
+        database->reset();
+        start();
+        return merged;
+    };
+    EXPECT_LT(segmentsToMerge(), 2);
+
+    // Renames, each a transaction, leave segments of their own, and a catalog of an earlier version never had them
+    // merged: a start merges them.
+    mongo::Collection assets = server->client.collection("corvix.assets");
+    for (int number = 0; number < 6; ++number)
+        ASSERT_OK(assets.updateOne({{"n", number}}, {{"name", QString("Renamed %1").arg(number)}}));
+    EXPECT_GE(segmentsToMerge("ALTER TABLE indexes DROP COLUMN merged"), 2);
+    assets = server->client.collection("corvix.assets");
+    const auto isMerged = [&] {
+        auto database = sqlite::Database::open(folder + "/documents.sqlite");
+        return database && (*database)->scalar("SELECT merged FROM indexes WHERE id = 2").valueOr(0).toInt() == 2;
+    };
+    EXPECT_TRUE(support::waitUntil(isMerged));
+    EXPECT_EQ(namesOf(assets.find({{"name", regex("RENAMED", "i")}})).size(), 6);
+    EXPECT_EQ(namesOf(assets.find({{"name", regex("CLIP 4999", "i")}})), QStringList{"Clip 4999"});
+    EXPECT_LT(segmentsToMerge(), 2);
 }
 
 TEST_F(DocumentServer, RebuildsAMissingOrDamagedIndexInsteadOfTrustingIt)

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -125,7 +126,9 @@ char* putCharacter(char* at, unsigned char byte)
     return at;
 }
 
-void appendText(Output& json, const char* text, size_t length)
+/// `readable`, where given, is the end of the bytes that may be read past the text's own, such as the rest of its
+/// document: the last few bytes are then read as one word.
+void appendText(Output& json, const char* text, size_t length, const char* readable = nullptr)
 {
     // Each byte becomes at most six ("\u001f"); the room is asked for a stretch at a time, so that a long text
     // never needs six times its size at once.
@@ -174,7 +177,15 @@ void appendText(Output& json, const char* text, size_t length)
         // The last few bytes as one word too, filled up with a letter; the room has space for all of it.
         if (const size_t tail = size_t(stretchEnd - from); tail > 0) {
             uint64_t word = kOnes * 'a';
-            std::memcpy(&word, from, tail);
+            if (std::endian::native == std::endian::little && readable && size_t(readable - from) >= kWord) {
+                // One load in place of a copy of a few bytes, the most of each short text and key; the bytes after
+                // the text, its document's own, become letters.
+                std::memcpy(&word, from, kWord);
+                const uint64_t own = ~uint64_t(0) >> (8 * (kWord - tail));
+                word = (word & own) | (kOnes * 'a' & ~own);
+            } else {
+                std::memcpy(&word, from, tail);
+            }
             if (needsEscape(word)) {
                 while (from != stretchEnd)
                     at = putCharacter(at, static_cast<unsigned char>(*from++));
@@ -310,7 +321,8 @@ bool appendIterated(Output& json, const bson_t& document)
 /// and on bytes that don't add up, so that the general way writes that document as it always has.
 class DirectWriter {
 public:
-    explicit DirectWriter(Output& json) : m_json(json) {}
+    /// `end`: that of the whole document, within which every text lies.
+    DirectWriter(Output& json, const uint8_t* end) : m_json(json), m_readable(reinterpret_cast<const char*>(end)) {}
 
     /// `bytes` are a whole document or array: its length, its members and a zero byte.
     bool members(const uint8_t* bytes, size_t size, bool isArray)
@@ -328,7 +340,7 @@ public:
             if (!isFirst)
                 m_json.put(',');
             if (!isArray) {
-                appendText(m_json, reinterpret_cast<const char*>(at), size_t(keyEnd - at));
+                appendText(m_json, reinterpret_cast<const char*>(at), size_t(keyEnd - at), m_readable);
                 m_json.put(':');
             }
             at = keyEnd + 1;
@@ -360,7 +372,7 @@ private:
             const int32_t length = readInt32(at); // with its zero byte
             if (length < 1 || size_t(length) > left - sizeof(int32_t) || at[sizeof(int32_t) + length - 1] != 0)
                 return nullptr;
-            appendText(m_json, reinterpret_cast<const char*>(at + sizeof(int32_t)), size_t(length - 1));
+            appendText(m_json, reinterpret_cast<const char*>(at + sizeof(int32_t)), size_t(length - 1), m_readable);
             return at + sizeof(int32_t) + length;
         }
         case BSON_TYPE_INT32:
@@ -415,6 +427,7 @@ private:
     }
 
     Output& m_json;
+    const char* m_readable;
 };
 
 } // namespace
@@ -423,7 +436,8 @@ bool appendJson(QByteArray& json, const bson_t& document)
 {
     Output output(json);
     const qsizetype start = output.size();
-    if (DirectWriter(output).members(bson_get_data(&document), document.len, false))
+    const uint8_t* const bytes = bson_get_data(&document);
+    if (DirectWriter(output, bytes + document.len).members(bytes, document.len, false))
         return true;
     output.rewind(start);
     return appendIterated(output, document);
