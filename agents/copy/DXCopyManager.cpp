@@ -39,6 +39,13 @@ JobOutcome failure(const QString& jobID, const QString& output, const Error& err
 
 } // namespace
 
+bool DXCopyManager::isShort(const Job& job) const
+{
+    constexpr qint64 kShortCopy = 64 * 1024 * 1024;
+    const Result<files::Attributes> source = files::attributes(job.input);
+    return source && source->kind == files::Kind::File && source->size <= kShortCopy;
+}
+
 JobOutcome DXCopyManager::perform(const Job& job)
 {
     if (job.input.isEmpty() || job.output.isEmpty())

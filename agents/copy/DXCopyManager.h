@@ -21,6 +21,8 @@ private:
     JobOutcome perform(const Job& job) override;
     /// A small copy takes about as long as the engine takes to hand out the next.
     bool asksAhead() const override { return true; }
+    /// A copy of up to 64 MB, which takes a fraction of a second.
+    bool isShort(const Job& job) const override;
 
     /// Flushes and names the copy, puts its name on the disk, and then gives `ended` the job's outcome.
     void finish(const std::shared_ptr<files::StagedCopy>& copy, const QString& source, const Job& job,

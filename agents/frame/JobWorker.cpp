@@ -194,7 +194,8 @@ std::optional<JobWorker::EndedJob> JobWorker::work(const Job& job)
 {
     if (m_lanes > 1)
         lookForJobs();
-    if (asksAhead()) {
+    const bool asks = asksAhead() && isShort(job);
+    if (asks) {
         {
             const std::scoped_lock lock(m_aheadMutex);
             ++m_busyLanes;
@@ -203,7 +204,7 @@ std::optional<JobWorker::EndedJob> JobWorker::work(const Job& job)
     }
     const auto leaveLane = qScopeGuard([&] {
         const std::scoped_lock lock(m_aheadMutex);
-        if (asksAhead())
+        if (asks)
             --m_busyLanes;
     });
     const int stopsBefore = m_stops;

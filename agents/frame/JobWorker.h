@@ -37,6 +37,9 @@ protected:
     /// short jobs, of which the round trip to the engine would otherwise be a large part. A job taken ahead goes to
     /// the first lane that is free, is cancelled as a running one is, and waits again when the worker stops.
     virtual bool asksAhead() const { return false; }
+    /// Whether a lane that begins this job asks ahead, where the worker does: not for a long job, beside which a job
+    /// taken ahead would be shown working in the queue for as long while it waits for a lane.
+    virtual bool isShort(const Job&) const { return true; }
 
     /// Begins to take jobs. Calling it again is harmless.
     void startWorking();

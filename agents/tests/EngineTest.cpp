@@ -17,6 +17,7 @@
 
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace support;
 
@@ -448,6 +449,16 @@ protected:
                                                     "run"));
     }
 
+    /// Adds copies that the engine finds in the queue together, in one step: otherwise the lanes could begin the
+    /// first ones, and ask ahead, before the others are there.
+    void addCopiesTogether(const QStringList& names)
+    {
+        ASSERT_OK(DXSqlite::sharedInstance().inOneStep([&] {
+            for (const QString& name : names)
+                addCopy(name);
+        }));
+    }
+
     static QVariantMap jobOf(const QString& name)
     {
         return DXSqlite::sharedInstance().searchWorkflowItemsWithAssetID(name, "db")->value(0).toMap();
@@ -493,10 +504,7 @@ TEST_F(EngineCopies, ACancelReachesACopyTakenAheadOfAFreeLane)
         if (!gates.emplace_back(sourceOf(name), "CopyCoordinator").isArmed())
             GTEST_SKIP() << "Watching the opening of files is not permitted here.";
     }
-    for (const QString& name : held)
-        addCopy(name);
-    addCopy("cancelled");
-    addCopy("kept");
+    addCopiesTogether(held + QStringList{"cancelled", "kept"});
     for (const OpenGate& gate : gates)
         ASSERT_TRUE(gate.waitUntilMet());
     ASSERT_TRUE(allReach({"cancelled", "kept"}, Working));
@@ -507,6 +515,27 @@ TEST_F(EngineCopies, ACancelReachesACopyTakenAheadOfAFreeLane)
     EXPECT_TRUE(allReach({"cancelled"}, Failed));
     EXPECT_EQ(jobOf("cancelled")["error"], "Copying was cancelled.");
     EXPECT_FALSE(files::exists(folder + "/cancelled.mov"));
+}
+
+TEST_F(EngineCopies, ALongCopyTakesNoJobAheadThatWouldBeShownWorkingWhileItWaits)
+{
+    // Every lane is held at the start of a copy of more than 64 MB, so no lane will be free for a while.
+    const QStringList held{"long a", "long b", "long c", "long d"};
+    std::list<OpenGate> gates;
+    for (const QString& name : held) {
+        const QString source = makeFile("sources/" + name, "bytes");
+        ASSERT_EQ(::truncate(QFile::encodeName(source).constData(), 65 * 1024 * 1024), 0);
+        if (!gates.emplace_back(source, "CopyCoordinator").isArmed())
+            GTEST_SKIP() << "Watching the opening of files is not permitted here.";
+    }
+    addCopiesTogether(held + QStringList{"after them"});
+    for (const OpenGate& gate : gates)
+        ASSERT_TRUE(gate.waitUntilMet());
+    ASSERT_TRUE(allReach(held, Working));
+
+    EXPECT_FALSE(waitUntil([] { return statusOf("after them") != Waiting; }, std::chrono::milliseconds(500)));
+    gates.clear();
+    EXPECT_TRUE(allReach(held + QStringList{"after them"}, Done));
 }
 
 TEST_F(Engine, AJobSurvivesTheDeathOfTheEngine)
