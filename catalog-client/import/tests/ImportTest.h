@@ -33,6 +33,18 @@ protected:
         return batch;
     }
 
+    /// Has the batch check too that each item's reports come only once the item before it has ended.
+    static void expectEndsInOrder(ImportBatch& batch)
+    {
+        batch.progressHandler = [lastEnded = qsizetype(-1),
+                                 collect = batch.progressHandler](const ImportProgress& progress) mutable {
+            EXPECT_EQ(progress.index, lastEnded + 1) << "a report of an item before the one before it ended";
+            if (progress.finished)
+                lastEnded = progress.index;
+            collect(progress);
+        };
+    }
+
     Result<> import(const ImportBatch& batch, const ImportOptions& options) const
     {
         return ProjectImport(catalog.project()).createAssetsWithImportAssets(batch, options);

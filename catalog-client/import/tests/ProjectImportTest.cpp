@@ -253,13 +253,7 @@ TEST_F(ImportTest, ARecordThatTheCatalogRefusesAmongOthersStoredTogetherFailsAlo
         files << testmedia::makeClip(QString("card/%1.mov").arg(index), {.frames = 2});
     ImportBatch batch = batchOf(files);
     batch.items[kRefused].metaData = {{"name", 5}}; // a name must be text
-    qsizetype lastEnded = -1;
-    batch.progressHandler = [&, collect = batch.progressHandler](const ImportProgress& progress) {
-        EXPECT_EQ(progress.index, lastEnded + 1) << "a report of an item before the one before it ended";
-        if (progress.finished)
-            lastEnded = progress.index;
-        collect(progress);
-    };
+    expectEndsInOrder(batch);
     ASSERT_OK(import(batch, kInPlace));
 
     QList<int> expected(files.size(), 0);
@@ -428,13 +422,7 @@ TEST_F(ImportTest, CopiesGoOnWhileTheCatalogStoresAndEachRecordFollowsItsOwnCopy
     for (int index = 0; index < 10; ++index)
         files << makeFile(QString("card/%1.mov").arg(index), QByteArray(200'000, char('a' + index)));
     ImportBatch batch = batchOf(files);
-    qsizetype lastEnded = -1;
-    batch.progressHandler = [&, collect = batch.progressHandler](const ImportProgress& progress) {
-        EXPECT_EQ(progress.index, lastEnded + 1) << "a report of an item before the one before it ended";
-        if (progress.finished)
-            lastEnded = progress.index;
-        collect(progress);
-    };
+    expectEndsInOrder(batch);
     EXPECT_TRUE(importWhileTheCatalogIsHeld(batch, package, [&] { return import(batch, kCopy); }))
         << "the copies waited for the catalog";
 
