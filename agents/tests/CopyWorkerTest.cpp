@@ -4,6 +4,8 @@
 #include "tests/support/OpenGate.h"
 #include "tests/support/TestSupport.h"
 
+#include <map>
+
 using namespace support;
 
 namespace {
@@ -82,30 +84,39 @@ private:
 
 TEST(CopyWorker, AStoppedWorkerGivesBackTheJobsThatItTookAheadUnbegun)
 {
-    // Every lane is held at its copy's start, so the two jobs after them are taken ahead and wait for a lane.
+    // Every copy is held at its start, so four lanes hold four of them and the other two are taken ahead and wait for
+    // a lane; which ones depends on the order in which the answers come.
     const QString folder = makeFolder("out");
-    const QStringList held{"1", "2", "3", "4"};
-    std::list<OpenGate> gates;
+    const QStringList all{"1", "2", "3", "4", "5", "6"};
+    std::map<QString, OpenGate> gates;
     CopyEngine engine;
-    for (const QString& jobID : held) {
+    for (const QString& jobID : all) {
         const QString source = makeFile("sources/" + jobID, "bytes");
-        if (!gates.emplace_back(source, "CopyCoordinator").isArmed())
+        if (!gates.try_emplace(jobID, source, "CopyCoordinator").first->second.isArmed())
             GTEST_SKIP() << "Watching the opening of files is not permitted here.";
         engine.add(jobID, source, folder + "/" + jobID + ".mov");
     }
-    for (const QString& jobID : {"5", "6"})
-        engine.add(jobID, makeFile("sources/" + jobID, "bytes"), folder + "/" + jobID + ".mov");
+    const auto begun = [&] {
+        QStringList met;
+        for (const auto& [jobID, gate] : gates) {
+            if (gate.hasMet())
+                met.append(jobID);
+        }
+        return met;
+    };
     DXCopyManagerInterface worker(engine.endpoint());
     worker.startWorkflow();
-    for (const OpenGate& gate : gates)
-        ASSERT_TRUE(gate.waitUntilMet());
-    ASSERT_TRUE(waitUntil([&] { return engine.waiting() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return begun().size() == 4 && engine.waiting() == 0; }));
+    const QStringList held = begun();
 
     worker.stopWorkflow();
-    EXPECT_TRUE(waitUntil([&] { return engine.returned() == QStringList{"5", "6"}; }));
+    ASSERT_TRUE(waitUntil([&] { return engine.returned().size() == 2; }));
+    const QStringList returned = engine.returned();
     gates.clear();
     // The held ones were begun, and end cut short; the two given back are neither reported nor copied.
     EXPECT_TRUE(waitUntil([&] { return engine.reported() == held; }));
-    EXPECT_FALSE(files::exists(folder + "/5.mov"));
-    EXPECT_FALSE(files::exists(folder + "/6.mov"));
+    for (const QString& jobID : returned) {
+        EXPECT_FALSE(held.contains(jobID)) << qPrintable(jobID);
+        EXPECT_FALSE(files::exists(folder + "/" + jobID + ".mov")) << qPrintable(jobID);
+    }
 }

@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 
 #include <linux/capability.h>
+#include <map>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -497,24 +498,36 @@ TEST_F(EngineCopies, CopiesGoOnBesideOneThatIsHeldUp)
 
 TEST_F(EngineCopies, ACancelReachesACopyTakenAheadOfAFreeLane)
 {
-    // Every lane is held at its copy's start, so the jobs after them are taken and wait for a lane.
-    const QStringList held{"a", "b", "c", "d"};
-    std::list<OpenGate> gates;
-    for (const QString& name : held) {
-        if (!gates.emplace_back(sourceOf(name), "CopyCoordinator").isArmed())
+    // Every copy is held at its start, so four lanes hold four of them and the other two are taken ahead and wait for
+    // a lane; which ones depends on the order in which the answers come.
+    const QStringList all{"copy 1", "copy 2", "copy 3", "copy 4", "copy 5", "copy 6"};
+    std::map<QString, OpenGate> gates;
+    for (const QString& name : all) {
+        if (!gates.try_emplace(name, sourceOf(name), "CopyCoordinator").first->second.isArmed())
             GTEST_SKIP() << "Watching the opening of files is not permitted here.";
     }
-    addCopiesTogether(held + QStringList{"cancelled", "kept"});
-    for (const OpenGate& gate : gates)
-        ASSERT_TRUE(gate.waitUntilMet());
-    ASSERT_TRUE(allReach({"cancelled", "kept"}, Working));
+    addCopiesTogether(all);
+    const auto unbegun = [&] {
+        QStringList waiting;
+        for (const auto& [name, gate] : gates) {
+            if (!gate.hasMet())
+                waiting.append(name);
+        }
+        return waiting;
+    };
+    ASSERT_TRUE(waitUntil([&] { return unbegun().size() == 2; }));
+    const QStringList ahead = unbegun();
+    ASSERT_TRUE(allReach(ahead, Working));
+    const QString cancelled = ahead[0];
 
-    EXPECT_OK(engine.connection().call(DXJobControl::cancelWorkflowWithAssetID, {QString("cancelled")}));
+    EXPECT_OK(engine.connection().call(DXJobControl::cancelWorkflowWithAssetID, {cancelled}));
     gates.clear();
-    EXPECT_TRUE(allReach(held + QStringList{"kept"}, Done));
-    EXPECT_TRUE(allReach({"cancelled"}, Failed));
-    EXPECT_EQ(jobOf("cancelled")["error"], "Copying was cancelled.");
-    EXPECT_FALSE(files::exists(folder + "/cancelled.mov"));
+    QStringList done = all;
+    done.removeOne(cancelled);
+    EXPECT_TRUE(allReach(done, Done));
+    EXPECT_TRUE(allReach({cancelled}, Failed));
+    EXPECT_EQ(jobOf(cancelled)["error"], "Copying was cancelled.");
+    EXPECT_FALSE(files::exists(folder + "/" + cancelled + ".mov"));
 }
 
 TEST_F(EngineCopies, ALongCopyTakesNoJobAheadThatWouldBeShownWorkingWhileItWaits)

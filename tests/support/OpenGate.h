@@ -20,6 +20,9 @@ public:
 
     bool isArmed() const { return m_group.get() >= 0; }
 
+    /// Whether a process has been held, or refused, by now.
+    bool hasMet() const { return m_hasMet; }
+
     /// Waits until a process is held, or has been refused; false when none came.
     bool waitUntilMet() const;
 
