@@ -32,8 +32,13 @@ namespace {
 constexpr double kDonePercent = 100.0;
 
 /// The most records that one request stores. The first requests of a batch store fewer, so that its first records
-/// are in the catalog at once: one, then as many as have been stored before.
+/// are in the catalog at once: one, then a first screen, then as many as have been stored before.
 constexpr qsizetype kMostRecordsPerRequest = 64;
+
+/// The records of a first screen of thumbnails, as the browser shows them in a window of its first size. The second
+/// request of a batch waits until it holds them: each request waits for the one before it and for the disk, so a
+/// screen stored in pieces, as its files are read, is whole only a request or two later.
+constexpr qsizetype kFirstScreenRecords = 20;
 
 /// The copies that the agent is asked for before the oldest is waited for: while one is read, the others are flushed.
 /// On a busy disk a flush may take as long as reading a few files, and the agent should never lack the next one.
@@ -226,10 +231,14 @@ void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
             if (m_storing->isDone())
                 endStored();
             // A request goes while the next file is still being read, or once enough wait; while one is on its way
-            // the items gather, up to a full request.
+            // the items gather, up to a full request. After the first record, the rest of the first screen go
+            // together.
             const bool nextIsRead = index + 1 < batch.items.size() && m_ahead->isRead(batch.items[index + 1].path);
-            const bool isDue = !nextIsRead || qsizetype(pending.size()) >=
-                                                  std::clamp(m_storedRecords, qsizetype(1), kMostRecordsPerRequest);
+            const qsizetype waiting = qsizetype(pending.size());
+            const bool fillsFirstScreen = m_storedRecords > 0 && m_storedRecords < kFirstScreenRecords;
+            const bool isDue = fillsFirstScreen ? m_storedRecords + waiting >= kFirstScreenRecords
+                                                : !nextIsRead || waiting >= std::clamp(m_storedRecords, qsizetype(1),
+                                                                                       kMostRecordsPerRequest);
             if (qsizetype(pending.size()) >= kMostRecordsPerRequest)
                 endStored();
             if (isDue && !m_storing->isBusy())

@@ -44,17 +44,22 @@ TEST(Scanner, WalksFoldersButNotPackagesHiddenItemsOrLinks)
 
 TEST(Scanner, KnowsProtectedMediaByItsTracks)
 {
-    const auto movieWith = [](const QByteArray& format) {
-        const auto box = [](const QByteArray& type, const QByteArray& content) {
-            return QByteArray(3, '\0') + char(8 + content.size()) + type + content;
-        };
-        QByteArray movie = box("stsd", QByteArray(8, '\0') + box(format, "data"));
-        for (const char* type : {"stbl", "minf", "mdia", "trak", "moov"})
-            movie = box(type, movie);
-        return box("mdat", "drms") + movie;
+    const auto box = [](const QByteArray& type, const QByteArray& content) {
+        return QByteArray(3, '\0') + char(8 + content.size()) + type + content;
+    };
+    const auto track = [&](const QByteArray& format) {
+        QByteArray track = box("stsd", QByteArray(8, '\0') + box(format, "data"));
+        for (const char* type : {"stbl", "minf", "mdia", "trak"})
+            track = box(type, track);
+        return track;
+    };
+    const auto movieWith = [&](const QByteArray& format, const QByteArray& secondFormat = {}) {
+        const QByteArray tracks = track(format) + (secondFormat.isEmpty() ? QByteArray() : track(secondFormat));
+        return box("mdat", "drms") + box("moov", box("mvhd", "time") + tracks) + box("udta", "encv");
     };
     EXPECT_TRUE(DXDRMChecker::isDRMContent(makeFile("bought.mp4", movieWith("drmi"))));
-    EXPECT_FALSE(DXDRMChecker::isDRMContent(makeFile("shot.mp4", movieWith("avc1"))));
+    EXPECT_TRUE(DXDRMChecker::isDRMContent(makeFile("dubbed.mp4", movieWith("avc1", "enca"))));
+    EXPECT_FALSE(DXDRMChecker::isDRMContent(makeFile("shot.mp4", movieWith("avc1", "mp4a"))));
     EXPECT_FALSE(DXDRMChecker::isDRMContent(makeFile("cut.mp4", movieWith("drmi").left(30))));
     EXPECT_TRUE(DXDRMChecker::isDRMContent("/disc/VTS_01.VOB"));
 }

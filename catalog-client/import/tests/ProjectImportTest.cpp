@@ -6,9 +6,11 @@
 #include "platform/PropertyList.h"
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/ErrorCodes.h"
+#include "tests/support/OpenGate.h"
 
 #include <csignal>
 #include <future>
+#include <numeric>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -268,6 +270,47 @@ TEST_F(ImportTest, ARecordThatTheCatalogRefusesAmongOthersStoredTogetherFailsAlo
     const QStringList made = mediaFiles(package);
     EXPECT_EQ(made.size(), 2 * (files.size() - 1)) << made.join(", ").toStdString();
     EXPECT_FALSE(made.contains("5.mov")) << "the refused item's link stayed";
+}
+
+// After the first record, the rest of a first screen of thumbnails go to the catalog together, however the reading of
+// their files goes, so that the screen is whole after two of the catalog's writes.
+TEST_F(ImportTest, TheFirstScreenOfABatchIsStoredInTwoRequests)
+{
+    constexpr qsizetype kFirstScreen = 20;
+    const QString clip = testmedia::makeClip("clip.mov", {.frames = 2});
+    QStringList files;
+    for (int index = 0; index < kFirstScreen + 4; ++index) {
+        files << scratchPath(QString("card/%1.mov").arg(index));
+        ASSERT_TRUE(QFile::copy(clip, files.last()));
+    }
+    // The third file is read only once the first record is in the catalog, while the second waits to be stored.
+    OpenGate gate(files[2], paths::fileName(QCoreApplication::applicationFilePath()));
+    if (!gate.isArmed())
+        GTEST_SKIP() << "Watching the opening of files is not permitted here.";
+    ImportBatch batch = batchOf(files);
+    expectEndsInOrder(batch);
+    QList<qsizetype> requests; // the items of each request, as they end
+    qsizetype ended = 0;
+    batch.progressHandler = [&ended, collect = batch.progressHandler](const ImportProgress& progress) {
+        ended += progress.finished ? 1 : 0;
+        collect(progress);
+    };
+    batch.storedHandler = [&] {
+        if (ended > 0)
+            requests.append(std::exchange(ended, 0));
+    };
+    std::future<Result<>> imported = std::async(std::launch::async, [&] { return import(batch, kInPlace); });
+    ASSERT_TRUE(gate.waitUntilMet());
+    EXPECT_TRUE(waitUntil([&] { return assetCount(library) == 1; }));
+    gate.release();
+    ASSERT_OK(imported.get());
+
+    ASSERT_EQ(codes(), QList<int>(files.size(), 0));
+    for (qsizetype index = 0; index < files.size(); ++index)
+        EXPECT_EQ(stored(ends[index].asset)->importFromPath(), files[index]) << index;
+    ASSERT_GE(requests.size(), 3);
+    EXPECT_EQ(requests.mid(0, 2), (QList<qsizetype>{1, kFirstScreen - 1}));
+    EXPECT_EQ(std::accumulate(requests.begin(), requests.end(), qsizetype(0)), files.size());
 }
 
 TEST_F(ImportTest, ACancelledBatchLeavesNoThumbnailOfTheFilesReadAhead)
