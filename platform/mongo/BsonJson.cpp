@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -211,11 +210,50 @@ void appendText(Output& json, const char* text, size_t length, const char* reada
     json.wrote(at);
 }
 
+/// The number of decimal digits of `value`.
+int digitsOf(uint64_t value)
+{
+    static constexpr auto kPowers = [] {
+        std::array<uint64_t, 20> powers{};
+        uint64_t power = 1;
+        for (uint64_t& each : powers) {
+            each = power;
+            power *= 10;
+        }
+        return powers;
+    }();
+    // A guess from the bits, too small by at most one: 1233 / 4096 is just below log10(2). Zero has a digit too.
+    const uint64_t counted = value | 1;
+    const int guess = ((64 - std::countl_zero(counted)) * 1233) >> 12;
+    return guess + int(size_t(guess) < kPowers.size() && counted >= kPowers[size_t(guess)]);
+}
+
 void appendInteger(Output& json, qint64 number)
 {
+    // Two digits at a time from the end, as the catalog's numbers are mostly long dates and sizes or a digit or two.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
     constexpr qsizetype kMostDigits = 20; // with the sign
-    char* const at = json.room(kMostDigits);
-    json.wrote(std::to_chars(at, at + kMostDigits, number).ptr);
+    char* at = json.room(kMostDigits);
+    uint64_t value = uint64_t(number);
+    if (number < 0) {
+        *at++ = '-';
+        value = 0 - value;
+    }
+    char* const end = at + digitsOf(value);
+    char* digit = end;
+    for (; value >= 100; value /= 100) {
+        digit -= 2;
+        std::memcpy(digit, kPairs + 2 * (value % 100), 2);
+    }
+    if (value >= 10) {
+        digit -= 2;
+        std::memcpy(digit, kPairs + 2 * value, 2);
+    } else {
+        *--digit = char('0' + value);
+    }
+    json.wrote(end);
 }
 
 /// False for a number that JSON can't hold.

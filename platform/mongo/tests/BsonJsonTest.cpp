@@ -107,6 +107,20 @@ TEST(BsonJson, WritesEachKindAsClientsReadIt)
         EXPECT_EQ(written(fill), json);
 }
 
+/// Each length of number, on both sides of each power of ten, and of both signs, is written as its digits.
+TEST(BsonJson, WritesEveryLengthOfNumberAsItsDigits)
+{
+    QList<qint64> numbers{0, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    for (qint64 power = 1; power <= std::numeric_limits<qint64>::max() / 10; power *= 10) {
+        for (const qint64 number : {power - 1, power, power + 1, 10 * power - 1})
+            numbers << number << -number;
+    }
+    for (const qint64 number : numbers) {
+        EXPECT_EQ(written([number](bson_t* d) { BSON_APPEND_INT64(d, "n", number); }),
+                  "{\"n\":" + QByteArray::number(number) + '}');
+    }
+}
+
 /// A document whose bytes don't add up, or that holds a kind that stored assets don't, is written as libbson's own
 /// reading of it gives.
 TEST(BsonJson, WritesOddDocumentsAsLibbsonReadsThem)
