@@ -141,9 +141,11 @@ void appendText(Output& json, const char* text, size_t length, const char* reada
     constexpr size_t kStretch = 4096;
     constexpr size_t kMostPerByte = 6;
     constexpr size_t kWord = sizeof(uint64_t);
+    // The last bytes are written as one block or word, which may reach this far past them.
+    constexpr size_t kLastStore = 16;
     const char* from = text;
     const char* const end = text + length;
-    char* at = json.room(qsizetype(2 + kWord + kMostPerByte * std::min(length, kStretch)));
+    char* at = json.room(qsizetype(2 + kLastStore + kMostPerByte * std::min(length, kStretch)));
     *at++ = '"';
     for (;;) {
         const char* const stretchEnd = from + std::min(kStretch, size_t(end - from));
@@ -165,6 +167,20 @@ void appendText(Output& json, const char* text, size_t length, const char* reada
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at), block);
                 at += kBlock;
                 from += kBlock;
+            }
+        }
+        // The last few bytes as one block too where the bytes after them may be read, as most keys and short texts
+        // are; with a character to escape among them, they go on below.
+        static_assert(kLastStore >= kBlock);
+        if (const size_t tail = size_t(stretchEnd - from); tail > 0 && readable && size_t(readable - from) >= kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i escaped =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, backslashes)),
+                             _mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block));
+            if ((_mm_movemask_epi8(escaped) & ((1 << tail) - 1)) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), block);
+                at += tail;
+                from += tail;
             }
         }
 #endif
@@ -204,7 +220,7 @@ void appendText(Output& json, const char* text, size_t length, const char* reada
         if (from == end)
             break;
         json.wrote(at);
-        at = json.room(qsizetype(1 + kWord + kMostPerByte * std::min(size_t(end - from), kStretch)));
+        at = json.room(qsizetype(1 + kLastStore + kMostPerByte * std::min(size_t(end - from), kStretch)));
     }
     *at++ = '"';
     json.wrote(at);

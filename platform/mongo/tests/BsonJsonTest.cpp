@@ -153,7 +153,8 @@ TEST(BsonJson, WritesOddDocumentsAsLibbsonReadsThem)
     }
 }
 
-/// Texts are escaped as Qt's writer escapes them, wherever the character that needs it falls, in keys as in values.
+/// Texts are escaped as Qt's writer escapes them, wherever the character that needs it falls, in keys as in values,
+/// and whatever follows them.
 TEST(BsonJson, EscapesTextsAsQtsWriterDoes)
 {
     QByteArray lengthy(10'000, 'a');
@@ -185,6 +186,15 @@ TEST(BsonJson, EscapesTextsAsQtsWriterDoes)
             EXPECT_EQ(written(withText(key, text)), QJsonDocument::fromVariant(document).toJson(QJsonDocument::Compact))
                 << text.left(40).toStdString();
         }
+        // Followed by more of its document, whose bytes the writer may read past the text's own.
+        const QByteArray after(20, 'z');
+        const QVariantMap document{{"a", readable}, {"z", QString(after)}};
+        const Fill fill = [&](bson_t* d) {
+            withText("a", text)(d);
+            withText("z", after)(d);
+        };
+        EXPECT_EQ(written(fill), QJsonDocument::fromVariant(document).toJson(QJsonDocument::Compact))
+            << text.left(40).toStdString();
     }
 }
 
