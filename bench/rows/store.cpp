@@ -21,7 +21,7 @@ constexpr qint64 kBatchSize = 500;
 constexpr qsizetype kPieceBytes = 256 * 1024;
 
 /// How the count goes beside the find.
-enum class Count {
+enum class Count : uint8_t {
     Beside, ///< on a connection of its own, as the catalog server asks for the total of a page without texts
     After,  ///< once the page is read
 };

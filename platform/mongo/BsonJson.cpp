@@ -145,7 +145,8 @@ void appendText(Output& json, const char* text, size_t length, const char* reada
     constexpr size_t kLastStore = 16;
     const char* from = text;
     const char* const end = text + length;
-    char* at = json.room(qsizetype(2 + kLastStore + kMostPerByte * std::min(length, kStretch)));
+    const size_t firstRoom = 2 + kLastStore + kMostPerByte * std::min(length, kStretch);
+    char* at = json.room(qsizetype(firstRoom));
     *at++ = '"';
     for (;;) {
         const char* const stretchEnd = from + std::min(kStretch, size_t(end - from));
@@ -220,7 +221,8 @@ void appendText(Output& json, const char* text, size_t length, const char* reada
         if (from == end)
             break;
         json.wrote(at);
-        at = json.room(qsizetype(1 + kLastStore + kMostPerByte * std::min(size_t(end - from), kStretch)));
+        const size_t nextRoom = 1 + kLastStore + kMostPerByte * std::min(size_t(end - from), kStretch);
+        at = json.room(qsizetype(nextRoom));
     }
     *at++ = '"';
     json.wrote(at);
