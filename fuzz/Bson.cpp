@@ -1,6 +1,9 @@
 #include "platform/mongo/Bson.h"
+#include "platform/mongo/BsonJson.h"
 
 #include "platform/Values.h"
+
+#include <thread>
 
 namespace {
 
@@ -79,9 +82,25 @@ bool same(const QVariant& one, const QVariant& other)
     return one == other;
 }
 
+/// The document as JSON, or "failed".
+QByteArray json(const bson_t& document)
+{
+    QByteArray written;
+    return mongo::appendJson(written, document) ? written : "failed";
+}
+
+/// The same, on a thread that has written no document before.
+QByteArray jsonAlone(const bson_t& document)
+{
+    QByteArray written;
+    std::thread([&] { written = json(document); }).join();
+    return written;
+}
+
 } // namespace
 
-/// Any bytes read without harm, a second time as the first, and a valid document as libbson's iterator reads it.
+/// Any bytes read without harm, a second time as the first, and a valid document as libbson's iterator reads it. Its
+/// JSON is the same after any document before it, itself too, as on its own.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     bson_t document;
@@ -94,5 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (bson_validate(&document, BSON_VALIDATE_NONE, nullptr) && bson_iter_init(&fields, &document) &&
         !same(plainMap(fields), first))
         qFatal("This reads otherwise than libbson's iterator reads it");
+    const QByteArray alone = jsonAlone(document);
+    if (json(document) != alone || json(document) != alone)
+        qFatal("This is written as JSON otherwise after the documents before it");
     return 0;
 }

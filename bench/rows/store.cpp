@@ -5,24 +5,55 @@
 #include "bench/Bench.h"
 #include "bench/Catalog.h"
 #include "document-server/harness/RunningServer.h"
+#include "platform/Dispatch.h"
 #include "platform/predicate/Predicate.h"
 #include "tests/support/TestSupport.h"
+
+#include <future>
 
 namespace {
 
 constexpr int kPageSize = 100;
 constexpr double kMemoryAllowance = 300;
 
-/// Counts the matches and fetches the newest of them, each run after a write.
-bench::Timed firstPage(const mongo::Collection& assets, const QString& query, int total)
+/// How the catalog server asks for a page: written as JSON in batches of this many, in pieces of this size.
+constexpr qint64 kBatchSize = 500;
+constexpr qsizetype kPieceBytes = 256 * 1024;
+
+/// How the count goes beside the find.
+enum class Count : uint8_t {
+    Beside, ///< on a connection of its own, as the catalog server asks for the total of a page without texts
+    After,  ///< once the page is read
+};
+
+/// Counts the matches and reads the newest of them as JSON, the way the catalog server reads a page, each run after
+/// a write.
+bench::Timed firstPage(const mongo::Collection& assets, const QString& query, int total, Count when)
 {
     const mongo::Filter filter = *mongo::translate(*Predicate::parse(query));
     const auto search = [=]() -> Result<> {
-        const auto count = assets.count(filter);
-        const auto page = assets.find(filter, {.limit = kPageSize, .sort = {{"importdate", mongo::Order::Descending}}});
+        std::future<Result<qint64>> beside;
+        if (when == Count::Beside) {
+            auto promise = std::make_shared<std::promise<Result<qint64>>>();
+            beside = promise->get_future();
+            dispatch::background([=] { promise->set_value(assets.count(filter)); });
+        }
+        Result<mongo::JsonCursor> cursor = assets.findJson(
+            filter, {.limit = kPageSize, .sort = {{"importdate", mongo::Order::Descending}}}, kBatchSize);
+        RETURN_IF_FAILED(cursor);
+        QByteArray json;
+        json.reserve(kPieceBytes + kPieceBytes / 4);
+        json += '[';
+        for (Result<bool> more = true; *more;) {
+            more = cursor->appendTo(json, kPieceBytes);
+            RETURN_IF_FAILED(more);
+        }
+        json += ']';
+        const Result<qint64> count = beside.valid() ? beside.get() : assets.count(filter);
         RETURN_IF_FAILED(count);
-        RETURN_IF_FAILED(page);
-        return bench::expect(*count == total && page->size() == std::min(total, kPageSize), "the matches of " + query);
+        return bench::expect(*count == total && cursor->count() == std::min(total, kPageSize) &&
+                                 json.startsWith("[{\"_id\":"),
+                             "the matches of " + query);
     };
     // After a write, the server can't answer from what it remembers of the run before.
     const auto write = [=]() -> Result<> {
@@ -51,15 +82,16 @@ Result<> bench::run()
     RETURN_IF_FAILED(assets.createCompoundIndex({{"trash"}, {"importdate", mongo::Order::Descending}}));
 
     if (wants("store-page")) {
-        const auto page = pageBeside(firstPage(assets, "trash == false", kUntrashedCount), pageFloor(kPageSize));
+        const auto page =
+            pageBeside(firstPage(assets, "trash == false", kUntrashedCount, Count::Beside), pageFloor(kPageSize));
         RETURN_IF_FAILED(page);
         report("store-page", page->value, page->floor, 1.5);
     }
 
     if (wants("store-text")) {
         const QString search = "(name CONTAINS '%1' OR tags CONTAINS '%1' OR fileext CONTAINS '%1') AND trash == false";
-        const auto text =
-            pageBeside(firstPage(assets, search.arg(kRareTerm), kRareCount), textFloor(kRareTerm, kRareCount));
+        const auto text = pageBeside(firstPage(assets, search.arg(kRareTerm), kRareCount, Count::After),
+                                     textFloor(kRareTerm, kRareCount));
         RETURN_IF_FAILED(text);
         report("store-text", text->value, text->floor, 2);
     }

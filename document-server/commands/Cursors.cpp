@@ -9,6 +9,10 @@ constexpr auto kIdleLimit = std::chrono::minutes(10);
 constexpr size_t kBatchBytes = 4 * 1024 * 1024;
 /// Enough for a page of thumbnails, few enough that what a full batch leaves unsent is soon read again.
 constexpr size_t kRowsReadTogether = 200;
+/// Documents of a page differ in size: the room guessed for them has a quarter more.
+constexpr size_t kRoomMargin = 4;
+/// What follows a batch in its reply: the ends of its documents and the command's "ok".
+constexpr size_t kReplyEnd = 64;
 
 Result<> Cursor::nextBatch(const Collection& collection, size_t most, Builder& reply)
 {
@@ -29,9 +33,12 @@ Result<> Cursor::nextBatch(const Collection& collection, size_t most, Builder& r
             if (!mayHaveChanged || filter.matches(document)) {
                 const size_t before = reply.size();
                 projection.pushOnto(reply, document);
-                // Room for the rest, guessed from the first, so that the reply is seldom moved as it grows.
-                if (pushed() == 1)
-                    reply.reserve(std::min(kBatchBytes, (reply.size() - before) * (end - position - 1)));
+                // Room for the rest, guessed from the first with a margin for those larger than it, and for what the
+                // reply ends with: a reply that outgrew the guess was moved whole, into new pages, as it grew.
+                if (pushed() == 1) {
+                    const size_t rest = (reply.size() - before) * (end - position - 1);
+                    reply.reserve(std::min(kBatchBytes, rest + rest / kRoomMargin + kReplyEnd));
+                }
             }
             return ++position < end && !isFull();
         };

@@ -6,10 +6,13 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace mongo {
 namespace {
@@ -41,6 +44,9 @@ public:
     void wrote(const char* at) { m_size = at - m_data; }
 
     qsizetype size() const { return m_size; }
+
+    /// What was written after the first `size` bytes.
+    std::string_view since(qsizetype size) const { return {m_data + size, size_t(m_size - size)}; }
 
     /// Forgets what was written after the first `size` bytes.
     void rewind(qsizetype size) { m_size = size; }
@@ -135,9 +141,12 @@ void appendText(Output& json, const char* text, size_t length, const char* reada
     constexpr size_t kStretch = 4096;
     constexpr size_t kMostPerByte = 6;
     constexpr size_t kWord = sizeof(uint64_t);
+    // The last bytes are written as one block or word, which may reach this far past them.
+    constexpr size_t kLastStore = 16;
     const char* from = text;
     const char* const end = text + length;
-    char* at = json.room(qsizetype(2 + kWord + kMostPerByte * std::min(length, kStretch)));
+    const size_t firstRoom = 2 + kLastStore + kMostPerByte * std::min(length, kStretch);
+    char* at = json.room(qsizetype(firstRoom));
     *at++ = '"';
     for (;;) {
         const char* const stretchEnd = from + std::min(kStretch, size_t(end - from));
@@ -159,6 +168,20 @@ void appendText(Output& json, const char* text, size_t length, const char* reada
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at), block);
                 at += kBlock;
                 from += kBlock;
+            }
+        }
+        // The last few bytes as one block too where the bytes after them may be read, as most keys and short texts
+        // are; with a character to escape among them, they go on below.
+        static_assert(kLastStore >= kBlock);
+        if (const size_t tail = size_t(stretchEnd - from); tail > 0 && readable && size_t(readable - from) >= kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i escaped =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, backslashes)),
+                             _mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block));
+            if ((_mm_movemask_epi8(escaped) & ((1 << tail) - 1)) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), block);
+                at += tail;
+                from += tail;
             }
         }
 #endif
@@ -198,17 +221,57 @@ void appendText(Output& json, const char* text, size_t length, const char* reada
         if (from == end)
             break;
         json.wrote(at);
-        at = json.room(qsizetype(1 + kWord + kMostPerByte * std::min(size_t(end - from), kStretch)));
+        const size_t nextRoom = 1 + kLastStore + kMostPerByte * std::min(size_t(end - from), kStretch);
+        at = json.room(qsizetype(nextRoom));
     }
     *at++ = '"';
     json.wrote(at);
 }
 
+/// The number of decimal digits of `value`.
+int digitsOf(uint64_t value)
+{
+    static constexpr auto kPowers = [] {
+        std::array<uint64_t, 20> powers{};
+        uint64_t power = 1;
+        for (uint64_t& each : powers) {
+            each = power;
+            power *= 10;
+        }
+        return powers;
+    }();
+    // A guess from the bits, too small by at most one: 1233 / 4096 is just below log10(2). Zero has a digit too.
+    const uint64_t counted = value | 1;
+    const int guess = ((64 - std::countl_zero(counted)) * 1233) >> 12;
+    return guess + int(size_t(guess) < kPowers.size() && counted >= kPowers[size_t(guess)]);
+}
+
 void appendInteger(Output& json, qint64 number)
 {
+    // Two digits at a time from the end, as the catalog's numbers are mostly long dates and sizes or a digit or two.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
     constexpr qsizetype kMostDigits = 20; // with the sign
-    char* const at = json.room(kMostDigits);
-    json.wrote(std::to_chars(at, at + kMostDigits, number).ptr);
+    char* at = json.room(kMostDigits);
+    uint64_t value = uint64_t(number);
+    if (number < 0) {
+        *at++ = '-';
+        value = 0 - value;
+    }
+    char* const end = at + digitsOf(value);
+    char* digit = end;
+    for (; value >= 100; value /= 100) {
+        digit -= 2;
+        std::memcpy(digit, kPairs + 2 * (value % 100), 2);
+    }
+    if (value >= 10) {
+        digit -= 2;
+        std::memcpy(digit, kPairs + 2 * value, 2);
+    } else {
+        *--digit = char('0' + value);
+    }
+    json.wrote(end);
 }
 
 /// False for a number that JSON can't hold.
@@ -316,13 +379,92 @@ bool appendIterated(Output& json, const bson_t& document)
     return true;
 }
 
+/// The keys of the documents written before on this thread, in the order in which their members come, each with the
+/// JSON that it became: the documents of a page mostly repeat them all, and a key that comes again in its place is then
+/// matched and copied whole, where it was found and escaped anew. A key that differs takes that place.
+class KeyMemory {
+public:
+    /// The longest stored key, with its zero, and the longest JSON of one, that a place keeps: the catalog's are
+    /// shorter, and are then compared and copied in a few words each.
+    static constexpr size_t kStoredBytes = 32;
+    static constexpr size_t kJsonBytes = 48;
+    static constexpr size_t kWords = kStoredBytes / sizeof(uint64_t);
+
+    /// A key's stored bytes with their zero, and its JSON with the colon after it; empty for none.
+    struct Place {
+        std::array<uint64_t, kWords> stored{};
+        std::array<uint64_t, kWords> mask{}; ///< of the stored bytes that the key has
+        size_t storedSize = 0;
+        std::array<char, kJsonBytes> json{};
+        size_t jsonSize = 0;
+
+        /// Whether the `readable` bytes at `at` begin with this key and its zero.
+        bool matches(const uint8_t* at, size_t readable) const
+        {
+            if (storedSize == 0 || readable < kStoredBytes)
+                return false;
+            std::array<uint64_t, kWords> words{};
+            std::memcpy(words.data(), at, kStoredBytes);
+            uint64_t differences = 0;
+            for (size_t word = 0; word < kWords; ++word)
+                differences |= (words[word] ^ stored[word]) & mask[word];
+            return differences == 0;
+        }
+
+        /// Keeps the key, or keeps none where it is too long.
+        void remember(std::string_view key, std::string_view written)
+        {
+            storedSize = 0;
+            if (key.size() > kStoredBytes || written.size() > kJsonBytes)
+                return;
+            std::array<char, kStoredBytes> bytes{};
+            std::array<unsigned char, kStoredBytes> own{};
+            std::memcpy(bytes.data(), key.data(), key.size());
+            std::fill_n(own.begin(), key.size(), 0xff);
+            std::memcpy(stored.data(), bytes.data(), kStoredBytes);
+            std::memcpy(mask.data(), own.data(), kStoredBytes);
+            std::memcpy(json.data(), written.data(), written.size());
+            storedSize = key.size();
+            jsonSize = written.size();
+        }
+    };
+
+    static KeyMemory& ofThisThread()
+    {
+        thread_local KeyMemory memory;
+        return memory;
+    }
+
+    /// For the first key of the next document.
+    void restart() { m_next = 0; }
+
+    /// The next key's place, or null beyond the most that are kept.
+    Place* next()
+    {
+        if (m_next == m_places.size()) {
+            if (m_places.size() == kMostPlaces)
+                return nullptr;
+            m_places.emplace_back();
+        }
+        return &m_places[m_next++];
+    }
+
+private:
+    static constexpr size_t kMostPlaces = 1024;
+
+    std::vector<Place> m_places;
+    size_t m_next = 0;
+};
+
 /// Reads the stored bytes of a document directly, which spares a call into libbson for each step of each member.
 /// It writes only the kinds that stored assets hold, and gives up on any other, on any value that JSON can't hold
 /// and on bytes that don't add up, so that the general way writes that document as it always has.
 class DirectWriter {
 public:
     /// `end`: that of the whole document, within which every text lies.
-    DirectWriter(Output& json, const uint8_t* end) : m_json(json), m_readable(reinterpret_cast<const char*>(end)) {}
+    DirectWriter(Output& json, const uint8_t* end, KeyMemory& keys)
+        : m_json(json), m_readable(reinterpret_cast<const char*>(end)), m_keys(keys)
+    {}
 
     /// `bytes` are a whole document or array: its length, its members and a zero byte.
     bool members(const uint8_t* bytes, size_t size, bool isArray)
@@ -334,16 +476,11 @@ public:
         m_json.put(isArray ? '[' : '{');
         for (bool isFirst = true; at != end; isFirst = false) {
             const uint8_t type = *at++;
-            const auto* const keyEnd = static_cast<const uint8_t*>(std::memchr(at, 0, size_t(end - at)));
-            if (!keyEnd)
-                return false;
             if (!isFirst)
                 m_json.put(',');
-            if (!isArray) {
-                appendText(m_json, reinterpret_cast<const char*>(at), size_t(keyEnd - at), m_readable);
-                m_json.put(':');
-            }
-            at = keyEnd + 1;
+            at = isArray ? pastKey(at, end) : key(at, end);
+            if (!at)
+                return false;
             at = value(type, at, size_t(end - at));
             if (!at)
                 return false;
@@ -354,6 +491,36 @@ public:
 
 private:
     static constexpr size_t kSmallest = 5; // a length and a zero byte
+
+    /// Where the value after the key at `at` begins, or null where the key has no end before `end`.
+    static const uint8_t* pastKey(const uint8_t* at, const uint8_t* end)
+    {
+        const auto* const keyEnd = static_cast<const uint8_t*>(std::memchr(at, 0, size_t(end - at)));
+        return keyEnd ? keyEnd + 1 : nullptr;
+    }
+
+    /// Writes the key at `at` and its colon; gives where its value begins, or null.
+    const uint8_t* key(const uint8_t* at, const uint8_t* end)
+    {
+        KeyMemory::Place* const place = m_keys.next();
+        // The remembered key's zero lies before `end` too, so that a match is the whole key.
+        if (place && place->storedSize <= size_t(end - at) &&
+            place->matches(at, size_t(reinterpret_cast<const uint8_t*>(m_readable) - at))) {
+            char* const room = m_json.room(KeyMemory::kJsonBytes);
+            std::memcpy(room, place->json.data(), KeyMemory::kJsonBytes);
+            m_json.wrote(room + place->jsonSize);
+            return at + place->storedSize;
+        }
+        const uint8_t* const next = pastKey(at, end);
+        if (!next)
+            return nullptr;
+        const qsizetype start = m_json.size();
+        appendText(m_json, reinterpret_cast<const char*>(at), size_t(next - 1 - at), m_readable);
+        m_json.put(':');
+        if (place)
+            place->remember({reinterpret_cast<const char*>(at), size_t(next - at)}, m_json.since(start));
+        return next;
+    }
 
     static int32_t readInt32(const uint8_t* bytes)
     {
@@ -428,6 +595,7 @@ private:
 
     Output& m_json;
     const char* m_readable;
+    KeyMemory& m_keys;
 };
 
 } // namespace
@@ -437,7 +605,9 @@ bool appendJson(QByteArray& json, const bson_t& document)
     Output output(json);
     const qsizetype start = output.size();
     const uint8_t* const bytes = bson_get_data(&document);
-    if (DirectWriter(output, bytes + document.len).members(bytes, document.len, false))
+    KeyMemory& keys = KeyMemory::ofThisThread();
+    keys.restart();
+    if (DirectWriter(output, bytes + document.len, keys).members(bytes, document.len, false))
         return true;
     output.rewind(start);
     return appendIterated(output, document);

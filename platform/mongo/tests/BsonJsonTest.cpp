@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -106,6 +107,20 @@ TEST(BsonJson, WritesEachKindAsClientsReadIt)
         EXPECT_EQ(written(fill), json);
 }
 
+/// Each length of number, on both sides of each power of ten, and of both signs, is written as its digits.
+TEST(BsonJson, WritesEveryLengthOfNumberAsItsDigits)
+{
+    QList<qint64> numbers{0, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    for (qint64 power = 1; power <= std::numeric_limits<qint64>::max() / 10; power *= 10) {
+        for (const qint64 number : {power - 1, power, power + 1, 10 * power - 1})
+            numbers << number << -number;
+    }
+    for (const qint64 number : numbers) {
+        EXPECT_EQ(written([number](bson_t* d) { BSON_APPEND_INT64(d, "n", number); }),
+                  "{\"n\":" + QByteArray::number(number) + '}');
+    }
+}
+
 /// A document whose bytes don't add up, or that holds a kind that stored assets don't, is written as libbson's own
 /// reading of it gives.
 TEST(BsonJson, WritesOddDocumentsAsLibbsonReadsThem)
@@ -138,7 +153,8 @@ TEST(BsonJson, WritesOddDocumentsAsLibbsonReadsThem)
     }
 }
 
-/// Texts are escaped as Qt's writer escapes them, wherever the character that needs it falls, in keys as in values.
+/// Texts are escaped as Qt's writer escapes them, wherever the character that needs it falls, in keys as in values,
+/// and whatever follows them.
 TEST(BsonJson, EscapesTextsAsQtsWriterDoes)
 {
     QByteArray lengthy(10'000, 'a');
@@ -170,6 +186,15 @@ TEST(BsonJson, EscapesTextsAsQtsWriterDoes)
             EXPECT_EQ(written(withText(key, text)), QJsonDocument::fromVariant(document).toJson(QJsonDocument::Compact))
                 << text.left(40).toStdString();
         }
+        // Followed by more of its document, whose bytes the writer may read past the text's own.
+        const QByteArray after(20, 'z');
+        const QVariantMap document{{"a", readable}, {"z", QString(after)}};
+        const Fill fill = [&](bson_t* d) {
+            withText("a", text)(d);
+            withText("z", after)(d);
+        };
+        EXPECT_EQ(written(fill), QJsonDocument::fromVariant(document).toJson(QJsonDocument::Compact))
+            << text.left(40).toStdString();
     }
 }
 
@@ -200,4 +225,69 @@ TEST(BsonJson, AppendsToWhatTheArrayHolds)
     appendAll(shared);
     EXPECT_EQ(shared, expected);
     EXPECT_EQ(original, "[");
+}
+
+namespace {
+
+/// A document of texts under these keys, in this order, each text its key and then `padding` letters, and after them
+/// an object of numbers under the inner keys, where there are any.
+Fill withKeys(const QList<QByteArray>& keys, qsizetype padding, const QList<QByteArray>& innerKeys = {})
+{
+    return [=](bson_t* document) {
+        for (const QByteArray& key : keys) {
+            const QByteArray text = key + QByteArray(padding, 'p');
+            bson_append_utf8(document, key.constData(), int(key.size()), text.constData(), int(text.size()));
+        }
+        if (innerKeys.isEmpty())
+            return;
+        bson_t inner;
+        BSON_APPEND_DOCUMENT_BEGIN(document, "inner", &inner);
+        for (const QByteArray& key : innerKeys)
+            bson_append_int32(&inner, key.constData(), int(key.size()), 7);
+        bson_append_document_end(document, &inner);
+    };
+}
+
+} // namespace
+
+/// A page's documents are written one after another on one thread, which then knows the keys of those before: each
+/// document is still written as it would be on its own, whatever keys came before it and in whichever places.
+TEST(BsonJson, WritesEachDocumentOfAPageAsOnItsOwn)
+{
+    const QByteArray k31(31, 'k');
+    const QByteArray k32(32, 'k');
+    const QList<QByteArray> catalog{"name", "video_frame_rate", "audio_sample_rate"};
+    const QList<Fill> page{
+        withKeys(catalog, 40, {"duration", "video_width"}),
+        withKeys(catalog, 40, {"duration", "video_width"}), // the same keys again
+        withKeys({"names", "video_frame_rate", "audio_sample_rate"}, 40),
+        withKeys({"nam", "video_frame_ratE", "audio_sample_rate"}, 40), // a key that ends before and one that differs
+        withKeys({"name"}, 40, {"duration"}),                           // fewer
+        withKeys({"name", "extra", "video_frame_rate", "audio_sample_rate", "more"}, 40, {"video_width", "duration"}),
+        withKeys({k31, k32, k31 + "x", k32 + "xy"}, 40), // keys around the longest kept
+        withKeys({k31, k32, k31 + "y", k32 + "xy"}, 40),
+        withKeys({"q\"k", "tab\tk", "back\\k"}, 40), // keys that are escaped
+        withKeys({"q\"k", "tab\tk", "back\\k"}, 40),
+        withKeys({"q\"k", "tab\tk", "back\\x"}, 40),
+        withKeys(catalog, 0, {"duration"}), // the last bytes of a document hold fewer than a key's kept bytes
+        withKeys({"name", "video_frame_rate", "audio_sample"}, 0),
+        [](bson_t* d) {
+            BSON_APPEND_UTF8(d, "name", "one that fails half way");
+            BSON_APPEND_DATE_TIME(d, "when", 1);
+        },
+        withKeys(catalog, 40, {"duration", "video_width"}),
+    };
+
+    // Each document written on a new thread, which knows no key before it.
+    QList<QByteArray> alone;
+    for (const Fill& fill : page)
+        std::thread([&] { alone << written(fill); }).join();
+    // The whole page twice on this one, so that each document also follows the same page's last.
+    for (int round = 0; round < 2; ++round) {
+        for (qsizetype at = 0; at < page.size(); ++at)
+            EXPECT_EQ(written(page[at]), alone[at]) << "document " << at << ", round " << round;
+    }
+    EXPECT_EQ(alone.first(), R"({"name":"name)" + QByteArray(40, 'p') + R"(","video_frame_rate":"video_frame_rate)" +
+                                 QByteArray(40, 'p') + R"(","audio_sample_rate":"audio_sample_rate)" +
+                                 QByteArray(40, 'p') + R"(","inner":{"duration":7,"video_width":7}})");
 }
