@@ -547,7 +547,7 @@ Result<> Collection::lookUpRun(const Index& index, const text::RunLookup& lookup
     // statement that tests each row that it finds is asked first, which a rare text ends; once it has found many, the
     // text is common, and the list of each trigram is walked all the way instead, which reads about what the statement
     // would: only a list far longer than the others' is read whole where the statement would skip in it.
-    constexpr size_t kManyRows = 1'000;
+    constexpr size_t kManyRows = 250;
     QByteArray columns;
     for (const qint32 column : lookup.columns)
         columns.append(reinterpret_cast<const char*>(&column), sizeof(column));

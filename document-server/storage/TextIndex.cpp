@@ -376,13 +376,12 @@ struct RunWalk {
         }
     };
 
-    const std::vector<qint32>& columns;
+    std::vector<char> isSearched; ///< By column.
     int trigram = 0;
     int offset = 0;
     Places candidates;
     Places kept;
     size_t next = 0; ///< The first candidate that the walk has not passed.
-    std::vector<Place> own;
     int failed = SQLITE_OK;
 };
 
@@ -391,9 +390,10 @@ int walkTrigram(const Fts5ExtensionApi* api, Fts5Context* row, void* data)
     auto& walk = *static_cast<RunWalk*>(data);
     const qint64 rowid = api->xRowid(row);
     const bool isFirst = walk.trigram == 0;
+    const RunWalk::Places& candidates = walk.candidates;
     if (!isFirst) {
         // FTS5 walks a list in ascending order; a row out of it is sought again.
-        const std::vector<qint64>& rows = walk.candidates.rows;
+        const std::vector<qint64>& rows = candidates.rows;
         if (walk.next > 0 && walk.next <= rows.size() && rows[walk.next - 1] >= rowid)
             walk.next = size_t(std::ranges::lower_bound(rows, rowid) - rows.begin());
         while (walk.next < rows.size() && rows[walk.next] < rowid)
@@ -403,29 +403,33 @@ int walkTrigram(const Fts5ExtensionApi* api, Fts5Context* row, void* data)
         if (rows[walk.next] != rowid)
             return SQLITE_OK;
     }
-    // The sub-query has this trigram alone, as its only phrase.
-    walk.own.clear();
+    // The candidate's places and this trigram's, both ascending, as FTS5 gives them: by column, then by place.
+    const Place* candidate =
+        isFirst ? nullptr : candidates.places.data() + (walk.next == 0 ? 0 : candidates.ends[walk.next - 1]);
+    const Place* const lastCandidate = isFirst ? nullptr : candidates.places.data() + candidates.ends[walk.next];
+    RunWalk::Places& kept = walk.kept;
+    const size_t before = kept.places.size();
     Fts5PhraseIter iterator;
     int column = 0;
     int offset = 0;
+    // The sub-query has this trigram alone, as its only phrase.
     if (const int failed = api->xPhraseFirst(row, 0, &iterator, &column, &offset); failed != SQLITE_OK) {
         walk.failed = failed;
         return failed;
     }
     for (; column >= 0; api->xPhraseNext(row, &iterator, &column, &offset)) {
-        if (offset >= walk.offset && std::ranges::find(walk.columns, column) != walk.columns.end())
-            walk.own.push_back(placeOf(column, offset - walk.offset));
-    }
-    RunWalk::Places& kept = walk.kept;
-    const size_t before = kept.places.size();
-    if (isFirst) {
-        kept.places.insert(kept.places.end(), walk.own.begin(), walk.own.end());
-    } else {
-        // Both ascending, as FTS5 gives them: by column, then by place.
-        const RunWalk::Places& candidates = walk.candidates;
-        const auto first = candidates.places.begin() + qsizetype(walk.next == 0 ? 0 : candidates.ends[walk.next - 1]);
-        const auto last = candidates.places.begin() + qsizetype(candidates.ends[walk.next]);
-        std::set_intersection(first, last, walk.own.begin(), walk.own.end(), std::back_inserter(kept.places));
+        if (offset < walk.offset || size_t(column) >= walk.isSearched.size() || !walk.isSearched[size_t(column)])
+            continue;
+        const Place place = placeOf(column, offset - walk.offset);
+        if (!isFirst) {
+            while (candidate != lastCandidate && *candidate < place)
+                ++candidate;
+            if (candidate == lastCandidate)
+                break;
+            if (*candidate != place)
+                continue;
+        }
+        kept.places.push_back(place);
     }
     if (kept.places.size() > before) {
         kept.rows.push_back(rowid);
@@ -447,12 +451,19 @@ void rowsWithRun(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context*
         sqlite3_result_error(result, "rows_with_run takes the columns and an offset for each trigram", -1);
         return;
     }
-    const std::vector<qint32> columns = columnsOf(values[0]);
-    RunWalk walk{columns};
+    RunWalk walk;
+    walk.isSearched.resize(size_t(std::max(api->xColumnCount(row), 0)));
+    for (const qint32 column : columnsOf(values[0])) {
+        if (column >= 0 && size_t(column) < walk.isSearched.size())
+            walk.isSearched[size_t(column)] = true;
+    }
     for (; walk.trigram < trigrams; ++walk.trigram) {
         walk.offset = sqlite3_value_int(values[walk.trigram + 1]);
         walk.next = 0;
         walk.kept.clear();
+        walk.kept.rows.reserve(walk.candidates.rows.size());
+        walk.kept.ends.reserve(walk.candidates.rows.size());
+        walk.kept.places.reserve(walk.candidates.places.size());
         const int walked = api->xQueryPhrase(row, walk.trigram, &walk, walkTrigram);
         if (walk.failed != SQLITE_OK || walked != SQLITE_OK) {
             sqlite3_result_error_code(result, walk.failed != SQLITE_OK ? walk.failed : walked);
