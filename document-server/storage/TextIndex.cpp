@@ -351,7 +351,7 @@ void holdsRun(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context* re
     sqlite3_result_int(result, 0);
 }
 
-/// The columns of a blob of 32-bit numbers, as `holds_run` and `rows_with_run` take them.
+/// The columns that a blob of 32-bit numbers names, as `rows_with_run` is given them.
 std::vector<qint32> columnsOf(sqlite3_value* value)
 {
     std::vector<qint32> columns(size_t(sqlite3_value_bytes(value)) / sizeof(qint32));

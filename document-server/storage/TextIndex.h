@@ -42,8 +42,9 @@ RunLookup runLookup(const std::vector<int>& columns, size_t columnCount, const s
 inline constexpr const char* kHoldsRunFunction = "holds_run";
 
 /// The SQL function that gives, once for the first row that a `RunLookup`'s query finds, all of the table's rows that
-/// hold the text, as a blob of ascending 64-bit row numbers: `rows_with_run(<table>, <mask of the columns>,
-/// <offset>...)`. For a text that many rows hold, it costs about half as much as `kHoldsRunFunction` on each of them.
+/// hold the text, as a blob of ascending 64-bit row numbers: `rows_with_run(<table>, <columns>, <offset>...)`, the
+/// columns as 32-bit numbers. For a text that many rows hold, it costs about half as much as `kHoldsRunFunction` on
+/// each of them.
 inline constexpr const char* kRowsWithRunFunction = "rows_with_run";
 
 /// Adds `kHoldsRunFunction` and `kRowsWithRunFunction` to a connection's text tables.
