@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -542,18 +543,51 @@ Result<> Collection::lookUpText(const Index& index, const std::string& query, co
 
 Result<> Collection::lookUpRun(const Index& index, const text::RunLookup& lookup, const RowVisitor& visit) const
 {
-    if (lookup.offsets.size() <= 1) // One trigram is its own phrase.
-        return lookUpText(index, lookup.query, visit);
+    // A row of the statement costs several times what a row of FTS5's own walk of a trigram's list does. So the
+    // statement that tests each row that it finds is asked first, which a rare text ends; once it has found many, the
+    // text is common, and the list of each trigram is walked all the way instead, which reads about what the statement
+    // would: only a list far longer than the others' is read whole where the statement would skip in it.
+    constexpr size_t kManyRows = 250;
     QByteArray columns;
     for (const qint32 column : lookup.columns)
         columns.append(reinterpret_cast<const char*>(&column), sizeof(column));
-    QVariantList parameters{QString::fromStdString(lookup.query), columns};
+    QVariantList functionParameters{columns};
     for (const int offset : lookup.offsets)
-        parameters << offset;
-    return visitRows("SELECT rowid FROM " + index.table + " WHERE " + index.table + " MATCH ? AND " +
-                         text::kHoldsRunFunction + "(" + index.table + QString(", ?").repeated(parameters.size() - 1) +
-                         ")",
-                     parameters, visit);
+        functionParameters << offset;
+    const QString arguments = index.table + QString(", ?").repeated(functionParameters.size());
+    Rows first;
+    bool isCommon = false;
+    const auto collect = [&](RowId row) {
+        first.push_back(row);
+        return !(isCommon = first.size() >= kManyRows);
+    };
+    if (lookup.offsets.size() <= 1) // One trigram is its own phrase.
+        RETURN_IF_FAILED(lookUpText(index, lookup.query, collect));
+    else
+        RETURN_IF_FAILED(visitRows("SELECT rowid FROM " + index.table + " WHERE " + index.table + " MATCH ? AND " +
+                                       text::kHoldsRunFunction + "(" + arguments + ")",
+                                   QVariantList{QString::fromStdString(lookup.query)} + functionParameters, collect));
+    if (!isCommon) {
+        for (const RowId row : first) {
+            if (!visit(row))
+                break;
+        }
+        return {};
+    }
+    bool goesOn = true;
+    return m_database->forEachRow("SELECT " + QString(text::kRowsWithRunFunction) + "(" + arguments + ") FROM " +
+                                      index.table + " WHERE " + index.table + " MATCH ? LIMIT 1",
+                                  functionParameters + QVariantList{QString::fromStdString(lookup.query)},
+                                  [&](const sqlite::Row& found) {
+                                      const QByteArrayView rows = found.bytes(0);
+                                      for (qsizetype byte = 0; goesOn && byte + qsizetype(sizeof(RowId)) <= rows.size();
+                                           byte += qsizetype(sizeof(RowId))) {
+                                          RowId row = 0;
+                                          std::memcpy(&row, rows.data() + byte, sizeof(row));
+                                          goesOn = visit(row);
+                                      }
+                                      return false;
+                                  });
 }
 
 Result<> Collection::findInTexts(const Index& index, const std::vector<int>& columns, const std::string& folded,

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -350,6 +351,132 @@ void holdsRun(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context* re
     sqlite3_result_int(result, 0);
 }
 
+/// The columns that a blob of 32-bit numbers names, as `rows_with_run` is given them.
+std::vector<qint32> columnsOf(sqlite3_value* value)
+{
+    std::vector<qint32> columns(size_t(sqlite3_value_bytes(value)) / sizeof(qint32));
+    if (!columns.empty())
+        std::memcpy(columns.data(), sqlite3_value_blob(value), columns.size() * sizeof(qint32));
+    return columns;
+}
+
+/// One walk of a trigram's rows for `rows_with_run`: the rows that are still candidates, each with the places where
+/// the text may begin in it, and those that the walk leaves, with the places that this trigram keeps.
+struct RunWalk {
+    struct Places {
+        std::vector<qint64> rows;
+        std::vector<size_t> ends; ///< Of each row's places in `places`.
+        std::vector<Place> places;
+
+        void clear()
+        {
+            rows.clear();
+            ends.clear();
+            places.clear();
+        }
+    };
+
+    std::vector<char> isSearched; ///< By column.
+    int trigram = 0;
+    int offset = 0;
+    Places candidates;
+    Places kept;
+    size_t next = 0; ///< The first candidate that the walk has not passed.
+    int failed = SQLITE_OK;
+};
+
+int walkTrigram(const Fts5ExtensionApi* api, Fts5Context* row, void* data)
+{
+    auto& walk = *static_cast<RunWalk*>(data);
+    const qint64 rowid = api->xRowid(row);
+    const bool isFirst = walk.trigram == 0;
+    const RunWalk::Places& candidates = walk.candidates;
+    if (!isFirst) {
+        // FTS5 walks a list in ascending order; a row out of it is sought again.
+        const std::vector<qint64>& rows = candidates.rows;
+        if (walk.next > 0 && walk.next <= rows.size() && rows[walk.next - 1] >= rowid)
+            walk.next = size_t(std::ranges::lower_bound(rows, rowid) - rows.begin());
+        while (walk.next < rows.size() && rows[walk.next] < rowid)
+            ++walk.next;
+        if (walk.next == rows.size())
+            return SQLITE_DONE; // No candidate is left to meet.
+        if (rows[walk.next] != rowid)
+            return SQLITE_OK;
+    }
+    // The candidate's places and this trigram's, both ascending, as FTS5 gives them: by column, then by place.
+    const Place* candidate =
+        isFirst ? nullptr : candidates.places.data() + (walk.next == 0 ? 0 : candidates.ends[walk.next - 1]);
+    const Place* const lastCandidate = isFirst ? nullptr : candidates.places.data() + candidates.ends[walk.next];
+    RunWalk::Places& kept = walk.kept;
+    const size_t before = kept.places.size();
+    Fts5PhraseIter iterator;
+    int column = 0;
+    int offset = 0;
+    // The sub-query has this trigram alone, as its only phrase.
+    if (const int failed = api->xPhraseFirst(row, 0, &iterator, &column, &offset); failed != SQLITE_OK) {
+        walk.failed = failed;
+        return failed;
+    }
+    for (; column >= 0; api->xPhraseNext(row, &iterator, &column, &offset)) {
+        if (offset < walk.offset || size_t(column) >= walk.isSearched.size() || !walk.isSearched[size_t(column)])
+            continue;
+        const Place place = placeOf(column, offset - walk.offset);
+        if (!isFirst) {
+            while (candidate != lastCandidate && *candidate < place)
+                ++candidate;
+            if (candidate == lastCandidate)
+                break;
+            if (*candidate != place)
+                continue;
+        }
+        kept.places.push_back(place);
+    }
+    if (kept.places.size() > before) {
+        kept.rows.push_back(rowid);
+        kept.ends.push_back(kept.places.size());
+    }
+    return SQLITE_OK;
+}
+
+/// `rows_with_run(<table>, <columns>, <offset>...)`: of the whole table, the rows that hold the text, as a blob of
+/// ascending 64-bit row numbers. Called once, for the first row that the query finds, it walks the list of each
+/// trigram by itself, through FTS5's own cursor, keeping the places where the text may still begin: for a text that
+/// many rows hold, about half as costly as `holds_run` on every row of the query, since a row of a walk costs far less
+/// than a row of the statement. It reads each list all the way, so that it only pays where the query finds many rows.
+void rowsWithRun(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context* result, int count,
+                 sqlite3_value** values)
+{
+    const int trigrams = api->xPhraseCount(row);
+    if (count != trigrams + 1 || trigrams == 0 || sqlite3_value_bytes(values[0]) % int(sizeof(qint32)) != 0) {
+        sqlite3_result_error(result, "rows_with_run takes the columns and an offset for each trigram", -1);
+        return;
+    }
+    RunWalk walk;
+    walk.isSearched.resize(size_t(std::max(api->xColumnCount(row), 0)));
+    for (const qint32 column : columnsOf(values[0])) {
+        if (column >= 0 && size_t(column) < walk.isSearched.size())
+            walk.isSearched[size_t(column)] = true;
+    }
+    for (; walk.trigram < trigrams; ++walk.trigram) {
+        walk.offset = sqlite3_value_int(values[walk.trigram + 1]);
+        walk.next = 0;
+        walk.kept.clear();
+        walk.kept.rows.reserve(walk.candidates.rows.size());
+        walk.kept.ends.reserve(walk.candidates.rows.size());
+        walk.kept.places.reserve(walk.candidates.places.size());
+        const int walked = api->xQueryPhrase(row, walk.trigram, &walk, walkTrigram);
+        if (walk.failed != SQLITE_OK || walked != SQLITE_OK) {
+            sqlite3_result_error_code(result, walk.failed != SQLITE_OK ? walk.failed : walked);
+            return;
+        }
+        std::swap(walk.candidates, walk.kept);
+        if (walk.candidates.rows.empty())
+            break;
+    }
+    const std::vector<qint64>& rows = walk.candidates.rows;
+    sqlite3_result_blob64(result, rows.data(), rows.size() * sizeof(qint64), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 std::string columnQuery(const std::vector<int>& columns, size_t columnCount, const std::vector<std::string>& texts)
@@ -386,7 +513,8 @@ Result<> addFunctions(sqlite3* connection)
         sqlite3_step(statement);
     }
     sqlite3_finalize(statement);
-    if (!api || api->xCreateFunction(api, kHoldsRunFunction, nullptr, holdsRun, nullptr) != SQLITE_OK)
+    if (!api || api->xCreateFunction(api, kHoldsRunFunction, nullptr, holdsRun, nullptr) != SQLITE_OK ||
+        api->xCreateFunction(api, kRowsWithRunFunction, nullptr, rowsWithRun, nullptr) != SQLITE_OK)
         return failure(Code::InternalError, "The text index's functions could not be added",
                        sqlite3_errmsg(connection));
     return {};

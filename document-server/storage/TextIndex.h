@@ -41,7 +41,13 @@ RunLookup runLookup(const std::vector<int>& columns, size_t columnCount, const s
 /// `holds_run(<table>, <mask of the columns>, <offset>...)`.
 inline constexpr const char* kHoldsRunFunction = "holds_run";
 
-/// Adds `kHoldsRunFunction` to a connection's text tables.
+/// The SQL function that gives, once for the first row that a `RunLookup`'s query finds, all of the table's rows that
+/// hold the text, as a blob of ascending 64-bit row numbers: `rows_with_run(<table>, <columns>, <offset>...)`, the
+/// columns as 32-bit numbers. For a text that many rows hold, it costs about half as much as `kHoldsRunFunction` on
+/// each of them.
+inline constexpr const char* kRowsWithRunFunction = "rows_with_run";
+
+/// Adds `kHoldsRunFunction` and `kRowsWithRunFunction` to a connection's text tables.
 Result<> addFunctions(sqlite3* connection);
 
 } // namespace docserver::text

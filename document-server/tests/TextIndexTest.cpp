@@ -232,6 +232,83 @@ TEST_F(DocumentServer, SearchesOfTheSearchFieldAgreeWithTheirPatternsAfterEveryK
     check("after changes");
 }
 
+TEST_F(DocumentServer, AWordThatManyAssetsHoldIsFoundAsExactlyAsARareOne)
+{
+    // Enough of each kind that a word of the search field is common, and found by walking each trigram's list.
+    const QList<QVariantMap> kinds = {
+        {{"name", "Sunset"}},                                      // the whole value
+        {{"name", "Sunset at the bay"}},                           // at its start
+        {{"name", "Bay at SUNSET"}},                               // at its end, in capitals
+        {{"name", "ssunsett"}},                                    // inside a longer word
+        {{"tags", QVariantList{"gold", "sunSet"}}},                // in the last of a list
+        {{"importfrompath", "/media/sunset/a.mov"}},               // in the path alone
+        {{"name", "Sun"}, {"tags", QVariantList{"set"}}},          // across fields
+        {{"tags", QVariantList{"sun", "set", "suns", "et"}}},      // across values of one field
+        {{"name", "sun set"}, {"importfrompath", "/sun/set/uns"}}, // apart in one value
+        {{"name", "Setting sun"}},                                 // in the other order
+        {{"name", "Sùnset"}},                                      // with an accent, loose
+        {{"name", "Sunse"}, {"fileext", "t"}},                     // all but its last letter
+        {{"name", "aaaa"}, {"tags", QVariantList{"aaa", "aaa"}}},  // a trigram twice, and apart
+    };
+    QList<QVariantMap> documents;
+    for (int number = 0; number < 3'900; ++number) {
+        QVariantMap document = kinds[number % kinds.size()];
+        document["n"] = number;
+        document["trash"] = number % 7 == 0;
+        document.insert("name", document.value("name", "plain").toString() + " " + QString::number(number % 3));
+        documents << document;
+    }
+    const mongo::Collection indexed = client.collection("corvix.indexed");
+    for (const mongo::Collection& collection : {assets, indexed})
+        ASSERT_OK(collection.insertMany(documents));
+    ASSERT_OK(indexed.createIndex({"trash"}));
+    ASSERT_OK(indexed.createTextIndex("search_texts", {"name", "tags", "fileext", "importfrompath"}));
+
+    const auto searched = [](const QString& text, bool withoutMarks, const QStringList& fields) {
+        QVariantList any;
+        for (const QString& field : fields)
+            any << QVariantMap{
+                {field, regex(predicates::textPattern(text, predicates::Anchoring::Anywhere, withoutMarks), "i")}};
+        return mongo::Filter{{"$or", any}};
+    };
+    const auto numbersOf = [](const Result<QVariantList>& documents) {
+        QList<qint64> numbers;
+        for (const QVariant& document : documents.valueOr({}))
+            numbers << document.toMap().value("n").toLongLong();
+        std::ranges::sort(numbers);
+        return numbers;
+    };
+    const QStringList all{"name", "tags", "fileext", "importfrompath"};
+    const auto check = [&](const char* round) {
+        for (const QString text : {"Sunset", "sunset", "SUN", "unse", "aaaa", "Sùnset"}) {
+            for (const QStringList& fields : {all, QStringList{"name", "tags"}}) {
+                mongo::Filter outside = searched(text, true, fields);
+                outside["trash"] = false;
+                for (const mongo::Filter& filter :
+                     {searched(text, true, fields), searched(text, false, fields), outside}) {
+                    SCOPED_TRACE(
+                        round +
+                        (" " + QJsonDocument::fromVariant(filter).toJson(QJsonDocument::Compact)).toStdString());
+                    const QList<qint64> expected = numbersOf(assets.find(filter));
+                    EXPECT_EQ(numbersOf(indexed.find(filter)), expected);
+                    EXPECT_EQ(indexed.count(filter).valueOr(-1), expected.size());
+                }
+            }
+        }
+    };
+    check("as stored");
+    ASSERT_GT(assets.count(searched("sunset", true, all)).valueOr(0), 1'000) << "the word is not common";
+
+    // Changes to the rows of every kind, each a transaction of its own, as the catalog's are.
+    for (const mongo::Collection& collection : {assets, indexed}) {
+        for (int number = 0; number < 26; ++number)
+            ASSERT_OK(collection.updateOne({{"n", number}}, {{"name", "SUNSET " + QString::number(number)}}));
+        ASSERT_OK(collection.updateOne({{"n", 40}}, {{"tags", QVariantList{"sunset"}}}));
+        ASSERT_OK(collection.remove({{"n", 41}}));
+    }
+    check("after changes");
+}
+
 TEST_F(DocumentServer, WritesGoOnWhileATextIndexIsBuiltAndItEndsWithAllOfThem)
 {
     QList<QVariantMap> documents;
