@@ -5,7 +5,12 @@
 #include <QJsonDocument>
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -561,12 +566,41 @@ private:
     /// is ASCII; null for a text that has any.
     const char* plainEnd(bool& isASCII) const
     {
-        // Eight bytes at a time are looked at while none of them ends the text or needs a closer look.
         const char* end = m_at + 1;
         uint64_t highBits = 0;
-        for (uint64_t word = 0; m_end - end >= 8 && (std::memcpy(&word, end, sizeof word), !needsCloserLook(word));
-             end += sizeof word)
-            highBits |= word;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time where the processor compares them together, as long texts (a description, a path)
+        // are mostly plain; the first byte that ends the text or needs a closer look is found in its block.
+        constexpr qsizetype kBlock = sizeof(__m128i);
+        const __m128i quotes = _mm_set1_epi8('"');
+        const __m128i backslashes = _mm_set1_epi8('\\');
+        const __m128i lastControl = _mm_set1_epi8(0x1f);
+        bool isAtStop = false;
+        while (m_end - end >= kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end));
+            const __m128i stops =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, backslashes)),
+                             _mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block));
+            const auto stopBits = unsigned(_mm_movemask_epi8(stops));
+            const auto high = unsigned(_mm_movemask_epi8(block));
+            if (stopBits != 0) {
+                const int before = std::countr_zero(stopBits);
+                highBits |= high & ((1U << before) - 1);
+                end += before;
+                isAtStop = true;
+                break;
+            }
+            highBits |= high;
+            end += kBlock;
+        }
+        // Any byte's high bit stands for all of them.
+        highBits = highBits != 0 ? kHighBits : 0;
+        if (!isAtStop)
+#endif
+            // Eight bytes at a time are looked at while none of them ends the text or needs a closer look.
+            for (uint64_t word = 0; m_end - end >= 8 && (std::memcpy(&word, end, sizeof word), !needsCloserLook(word));
+                 end += sizeof word)
+                highBits |= word;
         isASCII = (highBits & kHighBits) == 0;
         while (end != m_end && *end != '"' && *end != '\\' && uchar(*end) >= 0x20) {
             isASCII = isASCII && (*end & 0x80) == 0;

@@ -155,6 +155,31 @@ TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
     EXPECT_EQ(json::parse(nested).ok(), !QJsonDocument::fromJson(nested).isNull());
 }
 
+TEST(Json, FindsWhatEndsOrEscapesATextWhereverItFalls)
+{
+    // Texts are looked at a block of bytes at a time: each kind of byte that ends a plain text or needs a closer look
+    // (an escape, a control character, UTF-8 or a byte that is not UTF-8) at every place across a few blocks, alone
+    // and with a second one later.
+    for (const QByteArray inner :
+         {R"(\")", R"(\\)", R"(\u00e9)", R"(\t)", "\t", R"(")", "\xC3\xA9", "\xE6\x92\xAE", "\xC3"}) {
+        for (qsizetype at = 0; at <= 48; ++at) {
+            for (const qsizetype second : {qsizetype(-1), at + 17}) {
+                QByteArray content = QByteArray(48, 'a');
+                if (second >= 0)
+                    content.insert(second, inner);
+                content.insert(at, inner);
+                const QByteArray text = R"({"k": [")" + content + R"(", ")" + content + R"("]})";
+                QJsonParseError failure{};
+                const QJsonDocument document = QJsonDocument::fromJson(text, &failure);
+                const Result<QVariant> read = json::parse(text);
+                ASSERT_EQ(read.ok(), failure.error == QJsonParseError::NoError) << text.constData();
+                if (read)
+                    EXPECT_EQ(values::described(*read), values::described(document.toVariant())) << text.constData();
+            }
+        }
+    }
+}
+
 TEST(Json, ReadsAPieceAtATimeWhatItReadsWhole)
 {
     const QByteArray repeating = repeatingTexts();
