@@ -473,6 +473,13 @@ private:
             m_at += previous->next->plain.size() + 2;
             return previous->next;
         }
+        return nameLookedUp(previous);
+    }
+
+    /// A name that did not follow `previous` as it did before: the first of an object, or one that is new. Apart from
+    /// `name`, which each member calls, so that the guess costs no more than its comparison.
+    [[gnu::noinline]] Name* nameLookedUp(Name* previous)
+    {
         const char* const start = m_at;
         const char* end = start + 1;
         while (end != m_end && *end != '"' && *end != '\\' && uchar(*end) >= 0x20 && uchar(*end) < 0x80)
