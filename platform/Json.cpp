@@ -330,7 +330,7 @@ private:
             std::map<QString, QVariant> members = shape.prototype;
             auto at = members.begin();
             for (auto& member : read)
-                (at++)->second = std::move(member.second);
+                (at++)->second.swap(member.second); // leaves a null to be cleared, where a move made one more
             return QVariantMap(std::move(members));
         }
         std::map<QString, QVariant> members = inserted(read);
