@@ -408,8 +408,10 @@ private:
         if (m_at != m_end && *m_at == '-')
             ++m_at;
         const char* const digits = m_at;
+        // Read as they are looked at; a run longer than any that fits in 64 bits is read again below.
+        uint64_t whole = 0;
         while (m_at != m_end && isDigit(*m_at))
-            ++m_at;
+            whole = whole * 10 + uint64_t(*m_at++ - '0');
         // No leading zeros, and no minus zero, which the full reader keeps as a decimal.
         if (m_at == digits || (*digits == '0' && (m_at - digits > 1 || digits != start)))
             return std::nullopt;
@@ -425,9 +427,12 @@ private:
         if (m_at != m_end && (*m_at == 'e' || *m_at == 'E'))
             return std::nullopt;
         if (isWhole) {
-            qint64 whole = 0;
-            const auto [end, failure] = std::from_chars(start, m_at, whole);
-            return failure == std::errc() && end == m_at ? std::optional<QVariant>(whole) : std::nullopt;
+            constexpr qsizetype kSafeDigits = 18; // 10^18 - 1 is below 2^63 - 1, and so is its negative above -2^63
+            if (m_at - digits <= kSafeDigits)
+                return QVariant(digits != start ? -qint64(whole) : qint64(whole));
+            qint64 read = 0;
+            const auto [end, failure] = std::from_chars(start, m_at, read);
+            return failure == std::errc() && end == m_at ? std::optional<QVariant>(read) : std::nullopt;
         }
         bool ok = false;
         const double decimal = QByteArrayView(start, m_at - start).toDouble(&ok);
