@@ -5,7 +5,12 @@
 #include <QJsonDocument>
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -325,7 +330,7 @@ private:
             std::map<QString, QVariant> members = shape.prototype;
             auto at = members.begin();
             for (auto& member : read)
-                (at++)->second = std::move(member.second);
+                (at++)->second.swap(member.second); // leaves a null to be cleared, where a move made one more
             return QVariantMap(std::move(members));
         }
         std::map<QString, QVariant> members = inserted(read);
@@ -403,8 +408,10 @@ private:
         if (m_at != m_end && *m_at == '-')
             ++m_at;
         const char* const digits = m_at;
+        // Read as they are looked at; a run longer than any that fits in 64 bits is read again below.
+        uint64_t whole = 0;
         while (m_at != m_end && isDigit(*m_at))
-            ++m_at;
+            whole = whole * 10 + uint64_t(*m_at++ - '0');
         // No leading zeros, and no minus zero, which the full reader keeps as a decimal.
         if (m_at == digits || (*digits == '0' && (m_at - digits > 1 || digits != start)))
             return std::nullopt;
@@ -420,9 +427,12 @@ private:
         if (m_at != m_end && (*m_at == 'e' || *m_at == 'E'))
             return std::nullopt;
         if (isWhole) {
-            qint64 whole = 0;
-            const auto [end, failure] = std::from_chars(start, m_at, whole);
-            return failure == std::errc() && end == m_at ? std::optional<QVariant>(whole) : std::nullopt;
+            constexpr qsizetype kSafeDigits = 18; // 10^18 - 1 is below 2^63 - 1, and so is its negative above -2^63
+            if (m_at - digits <= kSafeDigits)
+                return QVariant(digits != start ? -qint64(whole) : qint64(whole));
+            qint64 read = 0;
+            const auto [end, failure] = std::from_chars(start, m_at, read);
+            return failure == std::errc() && end == m_at ? std::optional<QVariant>(read) : std::nullopt;
         }
         bool ok = false;
         const double decimal = QByteArrayView(start, m_at - start).toDouble(&ok);
@@ -468,6 +478,13 @@ private:
             m_at += previous->next->plain.size() + 2;
             return previous->next;
         }
+        return nameLookedUp(previous);
+    }
+
+    /// A name that did not follow `previous` as it did before: the first of an object, or one that is new. Apart from
+    /// `name`, which each member calls, so that the guess costs no more than its comparison.
+    [[gnu::noinline]] Name* nameLookedUp(Name* previous)
+    {
         const char* const start = m_at;
         const char* end = start + 1;
         while (end != m_end && *end != '"' && *end != '\\' && uchar(*end) >= 0x20 && uchar(*end) < 0x80)
@@ -561,12 +578,41 @@ private:
     /// is ASCII; null for a text that has any.
     const char* plainEnd(bool& isASCII) const
     {
-        // Eight bytes at a time are looked at while none of them ends the text or needs a closer look.
         const char* end = m_at + 1;
         uint64_t highBits = 0;
-        for (uint64_t word = 0; m_end - end >= 8 && (std::memcpy(&word, end, sizeof word), !needsCloserLook(word));
-             end += sizeof word)
-            highBits |= word;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time where the processor compares them together, as long texts (a description, a path)
+        // are mostly plain; the first byte that ends the text or needs a closer look is found in its block.
+        constexpr qsizetype kBlock = sizeof(__m128i);
+        const __m128i quotes = _mm_set1_epi8('"');
+        const __m128i backslashes = _mm_set1_epi8('\\');
+        const __m128i lastControl = _mm_set1_epi8(0x1f);
+        bool isAtStop = false;
+        while (m_end - end >= kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end));
+            const __m128i stops =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, backslashes)),
+                             _mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block));
+            const auto stopBits = unsigned(_mm_movemask_epi8(stops));
+            const auto high = unsigned(_mm_movemask_epi8(block));
+            if (stopBits != 0) {
+                const int before = std::countr_zero(stopBits);
+                highBits |= high & ((1U << before) - 1);
+                end += before;
+                isAtStop = true;
+                break;
+            }
+            highBits |= high;
+            end += kBlock;
+        }
+        // Any byte's high bit stands for all of them.
+        highBits = highBits != 0 ? kHighBits : 0;
+        if (!isAtStop)
+#endif
+            // Eight bytes at a time are looked at while none of them ends the text or needs a closer look.
+            for (uint64_t word = 0; m_end - end >= 8 && (std::memcpy(&word, end, sizeof word), !needsCloserLook(word));
+                 end += sizeof word)
+                highBits |= word;
         isASCII = (highBits & kHighBits) == 0;
         while (end != m_end && *end != '"' && *end != '\\' && uchar(*end) >= 0x20) {
             isASCII = isASCII && (*end & 0x80) == 0;

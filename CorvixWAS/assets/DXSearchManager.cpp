@@ -2,7 +2,6 @@
 
 #include "CorvixWAS/libraries/DXLibrary.h"
 #include "platform/Dispatch.h"
-#include "platform/Files.h"
 #include "platform/Identifiers.h"
 #include "platform/Log.h"
 #include "platform/Values.h"
@@ -193,10 +192,9 @@ ResponseEnvelope completed(ResponseEnvelope reply, const DXLibrary& library, con
     for (const auto& [tree, key] : {std::pair{TreeFile::Projects, kDXResponseKeyProjectHash},
                                     std::pair{TreeFile::LiveFolders, kDXResponseKeyLiveFolderHash},
                                     std::pair{TreeFile::FCPXLibraries, kDXResponseKeyFCPXLibraryHash}}) {
-        if (const QString hash = library.treeHash(tree); !hash.isEmpty())
-            reply.set(key, hash);
-        else if (files::exists(library.package().treeFile(tree)))
-            reply.set(key, newChangeHash());
+        // A tree whose file holds no hash has changed in a way that no hash names yet.
+        if (const std::optional<QString> hash = library.treeHash(tree))
+            reply.set(key, hash->isEmpty() ? newChangeHash() : *hash);
     }
     return reply;
 }

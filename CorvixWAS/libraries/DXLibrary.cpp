@@ -106,12 +106,14 @@ Result<> DXLibrary::writeToFile() const
     return plist::write(paths::join(packageFolder(), "library.plist"), entry().dictionary());
 }
 
-QString DXLibrary::treeHash(TreeFile tree) const
+std::optional<QString> DXLibrary::treeHash(TreeFile tree) const
 {
+    if (packageFolder().isEmpty())
+        return std::nullopt;
     const QString path = m_package.treeFile(tree);
     const auto file = files::attributes(path);
-    if (packageFolder().isEmpty() || !file)
-        return {};
+    if (!file)
+        return std::nullopt;
 
     // Times are coarse, but every save makes a new file.
     const std::array state{file->modifiedNanoseconds, file->size, static_cast<qint64>(file->fileNumber)};

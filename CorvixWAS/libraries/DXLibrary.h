@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace server {
 
@@ -41,9 +42,9 @@ public:
     /// Writes the package's "library.plist". Fails when the package is not there.
     Result<> writeToFile() const;
 
-    /// The change hash stored in a tree's file; empty when the file is missing or unreadable.
-    /// Cheap: the file is parsed again only once it has changed.
-    QString treeHash(TreeFile tree) const;
+    /// The change hash stored in a tree's file: none when the file is missing, empty when it is unreadable or holds
+    /// none. Cheap: one look at the file, which is parsed again only once it has changed.
+    std::optional<QString> treeHash(TreeFile tree) const;
 
     /// Pooled connections to the database. While that is not running they fail, logged, with the catalog error 2.
     Result<mongo::Client> mongoConnection() const;

@@ -68,6 +68,7 @@ const char* const kTexts[] = {
     "{\"abcdefghijklmnop\xC3\": 1}",
     "{\"abcdefghij\tklmnop\": 1}",
     R"([9223372036854775807, -9223372036854775808, -9223372036854775809, 123456789012345678901])",
+    R"([0, -1, 999999999999999999, -999999999999999999, 1000000000000000000, -1000000000000000000, 20240305140709251])",
     R"({"a": 1,})",
     R"([1, 2,])",
     R"({"a" 1})",
@@ -153,6 +154,31 @@ TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
     for (const QByteArray& half : {QByteArray(2'000, '['), QByteArray(2'000, ']')})
         nested += half;
     EXPECT_EQ(json::parse(nested).ok(), !QJsonDocument::fromJson(nested).isNull());
+}
+
+TEST(Json, FindsWhatEndsOrEscapesATextWhereverItFalls)
+{
+    // Texts are looked at a block of bytes at a time: each kind of byte that ends a plain text or needs a closer look
+    // (an escape, a control character, UTF-8 or a byte that is not UTF-8) at every place across a few blocks, alone
+    // and with a second one later.
+    for (const QByteArray inner :
+         {R"(\")", R"(\\)", R"(\u00e9)", R"(\t)", "\t", R"(")", "\xC3\xA9", "\xE6\x92\xAE", "\xC3"}) {
+        for (qsizetype at = 0; at <= 48; ++at) {
+            for (const qsizetype second : {qsizetype(-1), at + 17}) {
+                QByteArray content = QByteArray(48, 'a');
+                if (second >= 0)
+                    content.insert(second, inner);
+                content.insert(at, inner);
+                const QByteArray text = R"({"k": [")" + content + R"(", ")" + content + R"("]})";
+                QJsonParseError failure{};
+                const QJsonDocument document = QJsonDocument::fromJson(text, &failure);
+                const Result<QVariant> read = json::parse(text);
+                ASSERT_EQ(read.ok(), failure.error == QJsonParseError::NoError) << text.constData();
+                if (read)
+                    EXPECT_EQ(values::described(*read), values::described(document.toVariant())) << text.constData();
+            }
+        }
+    }
 }
 
 TEST(Json, ReadsAPieceAtATimeWhatItReadsWhole)
