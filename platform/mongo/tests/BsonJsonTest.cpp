@@ -198,6 +198,26 @@ TEST(BsonJson, EscapesTextsAsQtsWriterDoes)
     }
 }
 
+/// Every byte that JSON doesn't escape is copied as it is, the bytes of other scripts too, at each place of a block and
+/// of the word after two, where a quote or a backslash stands beside it.
+TEST(BsonJson, CopiesTheBytesThatNeedNoEscape)
+{
+    for (int byte = 0x20; byte <= 0xff; ++byte) {
+        if (byte == '"' || byte == '\\')
+            continue;
+        for (const qsizetype at : {0, 15, 16, 31, 32, 40}) {
+            QByteArray text(41, 'a');
+            text[at] = char(byte);
+            QByteArray escaped = text;
+            if (at > 0) {
+                text[at - 1] = byte % 2 ? '"' : '\\';
+                escaped = text.left(at - 1) + '\\' + text.mid(at - 1);
+            }
+            EXPECT_EQ(written(withText("t", text)), R"({"t":")" + escaped + R"("})") << byte << " at " << at;
+        }
+    }
+}
+
 /// Documents go one after another at the end of what the array holds, whatever room it has, and never into a copy
 /// that shares its bytes.
 TEST(BsonJson, AppendsToWhatTheArrayHolds)
