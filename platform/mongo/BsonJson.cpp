@@ -283,26 +283,22 @@ constexpr size_t textRoom(size_t length)
     return room;
 }
 
-/// Writes a text between quotes.
-inline void putText(Room& room, Output& json, const char* text, size_t length, const char* readable)
+/// Writes a text between quotes. The room goes in and out by value, so that the caller's stays in registers.
+Room putText(Room room, Output& json, const char* text, size_t length, const char* readable)
 {
-    if (length > kStretch) [[unlikely]] {
-        room = putLongText(room, json, text, length, readable);
-        return;
-    }
+    if (length > kStretch) [[unlikely]]
+        return putLongText(room, json, text, length, readable);
     ensure(room, json, textRoom(length));
     char* at = room.at;
     *at++ = '"';
     at = putEscaped(at, text, text + length, readable);
     *at++ = '"';
-    room.at = at;
+    return {at, room.limit};
 }
 
 void appendText(Output& json, const char* text, size_t length)
 {
-    Room room = json.begin(0);
-    putText(room, json, text, length, nullptr);
-    json.wrote(room.at);
+    json.wrote(putText(json.begin(0), json, text, length, nullptr).at);
 }
 
 /// The number of decimal digits of `value`.
@@ -688,7 +684,7 @@ private:
         const auto* const text = reinterpret_cast<const char*>(at);
         const size_t length = size_t(next - 1 - at);
         if (length > kStretch) {
-            putText(room, json, text, length, readable);
+            room = putText(room, json, text, length, readable);
             ensure(room, json, 1);
             *room.at++ = ':';
             if (place)
@@ -699,7 +695,7 @@ private:
         // With its colon within the room, so that what was written lies in one place.
         ensure(room, json, textRoom(length) + 1);
         const char* const start = room.at;
-        putText(room, json, text, length, readable);
+        room = putText(room, json, text, length, readable);
         *room.at++ = ':';
         if (place)
             place->remember({text, length + 1}, {start, size_t(room.at - start)});
@@ -726,7 +722,8 @@ private:
             const int32_t length = readInt32(at); // with its zero byte
             if (length < 1 || size_t(length) > left - sizeof(int32_t) || at[sizeof(int32_t) + length - 1] != 0)
                 return nullptr;
-            putText(room, json, reinterpret_cast<const char*>(at + sizeof(int32_t)), size_t(length - 1), readable);
+            room =
+                putText(room, json, reinterpret_cast<const char*>(at + sizeof(int32_t)), size_t(length - 1), readable);
             return at + sizeof(int32_t) + length;
         }
         case BSON_TYPE_INT32:
