@@ -574,7 +574,7 @@ public:
         m_end = m_next + m_places.size();
     }
 
-    /// The next key's place, or null beyond the most that are kept. Valid until the next call.
+    /// The next key's place, which keys beyond the most that are kept share. Valid until the next call.
     Place* next()
     {
         if (m_next == m_end) [[unlikely]]
@@ -589,7 +589,7 @@ private:
     [[gnu::noinline]] Place* more()
     {
         if (m_places.size() == kMostPlaces)
-            return nullptr;
+            return &m_beyond;
         m_places.emplace_back();
         restart();
         m_next = m_end;
@@ -597,6 +597,8 @@ private:
     }
 
     std::vector<Place> m_places;
+    /// The one place of every key beyond the most that are kept.
+    Place m_beyond;
     Place* m_next = nullptr;
     Place* m_end = nullptr;
 };
@@ -666,13 +668,13 @@ private:
     }
 
     /// Writes the key at `at` and its colon; gives where its value begins, or null. `place` is where the keys of the
-    /// documents before had it, if anywhere.
+    /// documents before had it.
     static const uint8_t* key(const uint8_t* at, const uint8_t* end, Room& room, Output& json, KeyMemory::Place* place,
                               const char* readable)
     {
         // The remembered key's zero lies before `end` too, so that a match is the whole key; no key is kept where
         // none fits.
-        if (place && place->storedSize <= size_t(end - at) &&
+        if (place->storedSize <= size_t(end - at) &&
             place->matches(at, size_t(reinterpret_cast<const uint8_t*>(readable) - at))) {
             std::memcpy(room.at, place->json.data(), KeyMemory::kJsonBytes);
             room.at += place->jsonSize;
@@ -687,8 +689,7 @@ private:
             room = putText(room, json, text, length, readable);
             ensure(room, json, 1);
             *room.at++ = ':';
-            if (place)
-                place->forget();
+            place->forget();
             ensure(room, json, kMemberRoom);
             return next;
         }
@@ -697,8 +698,7 @@ private:
         const char* const start = room.at;
         room = putText(room, json, text, length, readable);
         *room.at++ = ':';
-        if (place)
-            place->remember({text, length + 1}, {start, size_t(room.at - start)});
+        place->remember({text, length + 1}, {start, size_t(room.at - start)});
         // And the room for the value, which the key may have taken.
         ensure(room, json, kMemberRoom);
         return next;

@@ -277,6 +277,12 @@ TEST(BsonJson, WritesEachDocumentOfAPageAsOnItsOwn)
     const QByteArray k31(31, 'k');
     const QByteArray k32(32, 'k');
     const QList<QByteArray> catalog{"name", "video_frame_rate", "audio_sample_rate"};
+    // More keys than the writer keeps places for, with one that comes again beyond them.
+    QList<QByteArray> many;
+    for (int key = 0; key < 1'100; ++key)
+        many << "key" + QByteArray::number(key);
+    many << "key1090"
+         << "key1091";
     const QList<Fill> page{
         withKeys(catalog, 40, {"duration", "video_width"}),
         withKeys(catalog, 40, {"duration", "video_width"}), // the same keys again
@@ -295,6 +301,8 @@ TEST(BsonJson, WritesEachDocumentOfAPageAsOnItsOwn)
             BSON_APPEND_UTF8(d, "name", "one that fails half way");
             BSON_APPEND_DATE_TIME(d, "when", 1);
         },
+        withKeys(many, 1),
+        withKeys(many, 1),
         withKeys(catalog, 40, {"duration", "video_width"}),
     };
 
