@@ -41,6 +41,17 @@ void copyMetadata(int source, int target)
     }
 }
 
+/// Hands a copied stretch to the disk, on a thread of its own: handing it over waits while the disk's queue is full,
+/// and the copying thread meanwhile goes on with the next stretch, which is mostly read ahead already. Best effort:
+/// the last flush of each file writes whatever is left.
+void startWriteback(std::shared_ptr<const FileDescriptor> file, off_t offset, off_t count)
+{
+    static dispatch::Queue* const queue = new dispatch::Queue; // never destroyed: a copy may end as the process exits
+    queue->post([file = std::move(file), offset, count] {
+        ::sync_file_range(file->get(), offset, count, SYNC_FILE_RANGE_WRITE);
+    });
+}
+
 Result<> flushFile(int descriptor, const QString& from)
 {
     if (::fsync(descriptor) != 0 && errno != EINVAL)
@@ -54,7 +65,7 @@ public:
 
     /// Leaves the last flush of the item to the caller when it is a file, with its descriptor (`unflushed`).
     void deferFlush() { m_defersFlush = true; }
-    FileDescriptor unflushed() { return std::exchange(m_unflushed, {}); }
+    std::shared_ptr<FileDescriptor> unflushed() { return std::exchange(m_unflushed, {}); }
 
     Result<> copyItem(const QString& from, const QString& to, Links links)
     {
@@ -97,9 +108,10 @@ private:
     {
         const Result<FileDescriptor> source = FileDescriptor::open(from, O_RDONLY);
         RETURN_IF_FAILED(source);
-        Result<FileDescriptor> target = FileDescriptor::open(to, O_WRONLY | O_CREAT | O_EXCL);
-        if (!target)
-            return Error::posix(target.error().code, "Could not write in " + paths::parent(to));
+        Result<FileDescriptor> made = FileDescriptor::open(to, O_WRONLY | O_CREAT | O_EXCL);
+        if (!made)
+            return Error::posix(made.error().code, "Could not write in " + paths::parent(to));
+        const auto target = std::make_shared<FileDescriptor>(std::move(*made)); // shared with its writeback
         m_kernelCopies = true;
         for (off_t offset = 0;;) {
             const ssize_t count = copyStretch(*source, *target);
@@ -108,7 +120,7 @@ private:
             if (count == 0)
                 break;
             // Writing out as we go keeps the final flush short, and the progress honest.
-            ::sync_file_range(target->get(), offset, count, SYNC_FILE_RANGE_WRITE);
+            startWriteback(target, offset, count);
             offset += count;
             m_done += count;
             if (m_options.progress)
@@ -118,7 +130,7 @@ private:
         }
         copyMetadata(source->get(), target->get());
         if (defersFlush) {
-            m_unflushed = std::move(*target);
+            m_unflushed = target;
             return {};
         }
         return flushFile(target->get(), from);
@@ -146,7 +158,7 @@ private:
     bool m_kernelCopies = true;
     std::unique_ptr<char[]> m_buffer;
     bool m_defersFlush = false; ///< Until the first item is looked at, which is the one given.
-    FileDescriptor m_unflushed;
+    std::shared_ptr<FileDescriptor> m_unflushed;
 };
 
 Result<> checkDestination(const QString& from, const QString& to, IfExists ifExists)
@@ -186,7 +198,8 @@ struct StagedCopy::State {
     QString to;
     QString temporary;
     IfExists ifExists = IfExists::Fail;
-    FileDescriptor unflushed; ///< The file's, while its last flush is still to come; none for a folder.
+    /// The file's, while its last flush is still to come; none for a folder. Its writeback may hold it a while longer.
+    std::shared_ptr<FileDescriptor> unflushed;
     bool isFinished = false;
 };
 
@@ -197,7 +210,7 @@ StagedCopy& StagedCopy::operator=(StagedCopy&&) noexcept = default;
 StagedCopy::~StagedCopy()
 {
     if (m_state && !m_state->isFinished) {
-        m_state->unflushed.close();
+        m_state->unflushed.reset();
         discard(m_state->temporary);
     }
 }
@@ -206,8 +219,8 @@ Result<> StagedCopy::finish()
 {
     State& state = *m_state;
     state.isFinished = true;
-    Result<> outcome = state.unflushed ? flushFile(state.unflushed.get(), state.from) : Result<>();
-    state.unflushed.close();
+    Result<> outcome = state.unflushed ? flushFile(state.unflushed->get(), state.from) : Result<>();
+    state.unflushed.reset();
     if (outcome)
         outcome = putInPlace(state.temporary, state.to, state.ifExists);
     if (!outcome)

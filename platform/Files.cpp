@@ -1,12 +1,14 @@
 #include "platform/Files.h"
 
 #include "platform/DateNumber.h"
+#include "platform/Dispatch.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Identifiers.h"
 #include "platform/Log.h"
 #include "platform/NativePath.h"
 #include "platform/Paths.h"
 
+#include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -51,12 +53,20 @@ qint64 sizeOfTree(const QString& path, Links links)
     return total;
 }
 
-Result<> writeNewFile(const QString& path, const QByteArray& bytes, int mode, const QString& finalPath)
+Result<> writeNewFile(const QString& path, const QByteArray& bytes, int mode, const QString& finalPath,
+                      Durability durability)
 {
     const Result<FileDescriptor> file = FileDescriptor::open(path, O_WRONLY | O_CREAT | O_EXCL, mode);
     if (!file)
         return Error::posix(file.error().code, "Could not write " + finalPath);
-    if (!file->writeAll(bytes) || (::fsync(file->get()) != 0 && errno != EINVAL))
+    if (!file->writeAll(bytes))
+        return Error::posix(errno, "Could not write " + finalPath);
+    if (durability == Durability::FlushedByCaller) {
+        // The caller's flush then finds the bytes written, and waits only for its commit.
+        ::sync_file_range(file->get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        return {};
+    }
+    if (::fsync(file->get()) != 0 && errno != EINVAL)
         return Error::posix(errno, "Could not write " + finalPath);
     return {};
 }
@@ -198,10 +208,10 @@ bool openForReading(QFile& file, const QString& path)
     return true;
 }
 
-Result<> write(const QString& path, const QByteArray& bytes, Access access)
+Result<> write(const QString& path, const QByteArray& bytes, Access access, Durability durability)
 {
     const QString temporary = temporarySibling(path);
-    Result<> outcome = writeNewFile(temporary, bytes, access == Access::OwnerOnly ? 0600 : 0666, path);
+    Result<> outcome = writeNewFile(temporary, bytes, access == Access::OwnerOnly ? 0600 : 0666, path, durability);
     if (outcome)
         outcome = rename(temporary, path, IfExists::Replace);
     if (!outcome)
@@ -216,6 +226,29 @@ Result<> flush(const QString& path)
     if (::fsync(item->get()) != 0 && errno != EINVAL) // some network file systems can't flush at all
         return Error::posix(errno, "Could not write " + path);
     return {};
+}
+
+std::vector<Result<>> flushAll(const QStringList& paths)
+{
+    // Enough to share each flush of the disk's cache among many; each one mostly waits.
+    constexpr int kFlushesAtOnce = 8;
+    static dispatch::Queue* const flushes = new dispatch::Queue(kFlushesAtOnce); // as the pool, never destroyed
+    std::vector<Result<>> outcomes(size_t(paths.size()));
+    std::mutex mutex;
+    std::condition_variable ended;
+    qsizetype left = paths.size();
+    for (qsizetype item = 0; item < paths.size(); ++item) {
+        flushes->post([&, item] {
+            Result<> outcome = flush(paths[item]);
+            const std::scoped_lock lock(mutex);
+            outcomes[size_t(item)] = std::move(outcome);
+            if (--left == 0)
+                ended.notify_one();
+        });
+    }
+    std::unique_lock lock(mutex);
+    ended.wait(lock, [&] { return left == 0; });
+    return outcomes;
 }
 
 Result<> makeFolder(const QString& path)

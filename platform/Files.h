@@ -61,11 +61,23 @@ bool openForReading(QFile& file, const QString& path);
 
 enum class Access { Default, OwnerOnly };
 
-/// Writes beside the file, flushes and renames, so that a reader or a crash sees the old bytes or the new.
-Result<> write(const QString& path, const QByteArray& bytes, Access access = Access::Default);
+/// When a written file's bytes are made to reach the disk: before its name is given, or by the caller's `flush` of
+/// it, which must come before anything that names the file is stored.
+enum class Durability { Flushed, FlushedByCaller };
+
+/// Writes beside the file, flushes and renames, so that a reader or a crash sees the old bytes or the new. With
+/// `FlushedByCaller` the disk is only asked to write the bytes at once, and their flush is left to the caller: a
+/// writer of many small files then flushes them together, where each flush of its own costs the file system a
+/// commit.
+Result<> write(const QString& path, const QByteArray& bytes, Access access = Access::Default,
+               Durability durability = Durability::Flushed);
 
 /// Puts a file's bytes, or a folder's list of names, on the disk.
 Result<> flush(const QString& path);
+
+/// `flush` of each item, side by side: the disk then writes out its cache once for the flushes that wait together,
+/// where one after the other each waited for a flush of the whole cache of its own. Their outcomes, in order.
+std::vector<Result<>> flushAll(const QStringList& paths);
 
 /// Makes the folder and its parents. One that exists already is fine.
 Result<> makeFolder(const QString& path);

@@ -5,6 +5,8 @@
 #include "platform/Paths.h"
 #include "service-links/agent-links/FileCopyProtocol.h"
 
+#include <future>
+
 namespace agents {
 
 namespace {
@@ -23,7 +25,15 @@ void DXCopyAgent::exportOperations(ipc::Exports& exports)
     exports.on(DXCopyEngine::cancel, [this] { cancel(); });
     exports.onDeferred(DXCopyEngine::copyFileAtPath, [this](const QString& from, const QString& to,
                                                             const QByteArray& bookmarkData, const Completion<>& done) {
-        m_copies.post([=, this, cancel = m_cancel.get()] { startCopyAtPath(from, to, bookmarkData, cancel, done); });
+        // The checks of the copies asked for ahead are made while the copy before is read, so that the reading goes
+        // from one copy to the next without waiting for the client's answer.
+        auto checked = std::make_shared<std::promise<Result<>>>();
+        m_checks.post([=, this] { checked->set_value(check(from, to, bookmarkData)); });
+        m_copies.post([=, this, cancel = m_cancel.get(), checked = checked->get_future().share()] {
+            if (const Result<> outcome = checked.get(); !outcome)
+                return done(outcome);
+            startCopyAtPath(from, to, cancel, done);
+        });
     });
 }
 
@@ -35,22 +45,27 @@ void DXCopyAgent::cancel()
 void DXCopyAgent::willTerminate()
 {
     cancel();
+    m_checks.waitUntilIdle();
     m_copies.waitUntilIdle(); // which may still hand a copy to the flushes
     m_flushes.waitUntilIdle();
 }
 
-void DXCopyAgent::startCopyAtPath(const QString& from, const QString& to, const QByteArray& bookmarkData,
-                                  const CancelToken& cancel, const Completion<>& done)
+Result<> DXCopyAgent::check(const QString& from, const QString& to, const QByteArray& bookmarkData)
 {
-    const ipc::ConnectionPtr client = connection();
-    if (const auto vouched = client->call(DXCopyManager::resolveBookmarkData, {bookmarkData}); !vouched)
-        return done(errorWithMessage("DXCopyAgent URLByResolvingBookmarkData error:", vouched.error()));
+    if (const auto vouched = connection()->call(DXCopyManager::resolveBookmarkData, {bookmarkData}); !vouched)
+        return errorWithMessage("DXCopyAgent URLByResolvingBookmarkData error:", vouched.error());
     for (const QString& needed : {from, paths::parent(to)}) {
         if (const auto item = files::attributes(needed); !item)
-            return done(errorWithMessage(formatText("DXCopyAgent FSCopyObjectAsync failed src:%@ -> dest:%@", from, to),
-                                         item.error()));
+            return errorWithMessage(formatText("DXCopyAgent FSCopyObjectAsync failed src:%@ -> dest:%@", from, to),
+                                    item.error());
     }
+    return {};
+}
 
+void DXCopyAgent::startCopyAtPath(const QString& from, const QString& to, const CancelToken& cancel,
+                                  const Completion<>& done)
+{
+    const ipc::ConnectionPtr client = connection();
     const auto report = [client, to, done](const Result<>& copied) {
         client->send(DXCopyManager::reportResult, to,
                      copied ? copied : errorWithMessage("DXCopyAgent statusCallback error", copied.error()));

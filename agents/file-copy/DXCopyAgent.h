@@ -18,15 +18,18 @@ private:
     /// Stops the copies asked for so far, and no later one.
     void cancel();
 
-    /// Copies the bytes, and leaves the rest to `m_flushes`. `done` answers once the copy has ended; it fails only when
-    /// the copy could not be begun. How it went is reported to the client separately, just before.
-    void startCopyAtPath(const QString& from, const QString& to, const QByteArray& bookmarkData,
-                         const CancelToken& cancel, const Completion<>& done);
+    /// Whether the client vouches for the source, and the source and the destination's folder are there.
+    Result<> check(const QString& from, const QString& to, const QByteArray& bookmarkData);
+
+    /// Copies the bytes, and leaves the rest to `m_flushes`. `done` answers once the copy has ended. How it went is
+    /// reported to the client separately, just before; `done` fails alone when the copy could not be begun.
+    void startCopyAtPath(const QString& from, const QString& to, const CancelToken& cancel, const Completion<>& done);
 
     /// Flushes that run side by side are written in one commit of the file system.
     static constexpr int kFlushesAtOnce = 2;
 
     Guarded<CancelToken> m_cancel;
+    dispatch::Queue m_checks; ///< Of the copies asked for, in turn, ahead of their bytes.
     dispatch::Queue m_copies;
     dispatch::Queue m_flushes{kFlushesAtOnce};
 };

@@ -44,6 +44,28 @@ constexpr qsizetype kFirstScreenRecords = 20;
 /// On a busy disk a flush may take as long as reading a few files, and the agent should never lack the next one.
 constexpr qsizetype kCopiesAhead = 8;
 
+/// Puts the thumbnails drafted ahead of some records, their names and the names in the folders given on the disk, so
+/// that the records can be stored: a record names only pictures that were made. The flushes wait side by side, and
+/// share the disk's. A thumbnail that can't be flushed is left out of its record. Not every file system can flush a
+/// folder.
+void flushBeforeRecords(const QList<std::pair<DXAsset*, QString>>& thumbnails, QStringList folders)
+{
+    QStringList items;
+    for (const auto& [asset, thumbnail] : thumbnails) {
+        items.append(thumbnail);
+        if (!folders.contains(paths::parent(thumbnail)))
+            folders.append(paths::parent(thumbnail));
+    }
+    const std::vector<Result<>> flushed = files::flushAll(items + folders);
+    for (qsizetype item = 0; item < thumbnails.size(); ++item) {
+        if (const Result<>& outcome = flushed[size_t(item)]; !outcome) {
+            logLine("A thumbnail is left out of its record : %@", outcome.error());
+            importrecord::forgetThumbnail(*thumbnails[item].first);
+            files::discard(thumbnails[item].second);
+        }
+    }
+}
+
 } // namespace
 
 /// One file on its way.
@@ -58,6 +80,8 @@ struct ImportPipeline::Job {
     QString mediaFile;         ///< What the record describes: the item, or the first part in its clip folder.
     QString master;            ///< Absolute.
     QStringList madeFiles;     ///< What `undo` may remove. A source is never among them.
+    /// A thumbnail drafted ahead and put in place, whose bytes are flushed just before the record is stored.
+    QString unflushedThumbnail;
     /// What the user should hear of the stored item: media that could not be read.
     std::optional<Error> warning;
 };
@@ -285,21 +309,23 @@ void ImportPipeline::sendRecords(std::vector<std::unique_ptr<Step>>& pending)
     // Only that thread touches these records until their request has ended. It makes the links too, which costs the
     // file system a new inode each, so that the batch's thread goes on meanwhile.
     QList<DXAsset*> assets;
-    QList<std::pair<QString, QString>> links; // from the master to the source, where one is to be made
-    QStringList copiedInto;                   // the folders of copies whose new names must be on the disk first
+    QList<std::pair<QString, QString>> links;       // from the master to the source, where one is to be made
+    QStringList copiedInto;                         // the folders of copies whose new names must be on the disk first
+    QList<std::pair<DXAsset*, QString>> thumbnails; // drafted ahead, still to be flushed
     for (const std::unique_ptr<Step>& step : storing.steps) {
         const Job& job = step->job;
         assets << job.asset.get();
+        if (!job.unflushedThumbnail.isEmpty())
+            thumbnails.append({job.asset.get(), job.unflushedThumbnail});
         links.append(m_options.importType == ImportType::Reference ? std::pair(job.master, job.asset->importFromPath())
                                                                    : std::pair<QString, QString>());
         if (m_options.importType == ImportType::Copy && job.doCopy && !copiedInto.contains(paths::parent(job.master)))
             copiedInto.append(paths::parent(job.master));
     }
-    storing.thread.post([promise, assets, links, copiedInto, library = m_target.library] {
+    storing.thread.post([promise, assets, links, copiedInto, thumbnails, library = m_target.library] {
         // Users wipe the card once the import says "done". Each copy was named before its item came here, so one flush
-        // of a folder puts all of their names on the disk. Not every file system can flush a folder.
-        for (const QString& folder : copiedInto)
-            std::ignore = files::flush(folder);
+        // of a folder puts all of their names on the disk.
+        flushBeforeRecords(thumbnails, copiedInto);
         std::vector<Storing::Outcome> outcomes(size_t(assets.size()));
         QList<DXAsset*> linked;
         std::vector<size_t> positions;
@@ -542,6 +568,8 @@ Result<> ImportPipeline::storeToFolder(Job& job)
 Result<> ImportPipeline::finishLocally(Job& job) const
 {
     RETURN_IF_FAILED(prepareLocally(job));
+    if (!job.unflushedThumbnail.isEmpty())
+        flushBeforeRecords({{job.asset.get(), job.unflushedThumbnail}}, {});
     return afterStoring(job, importrecord::createAsset(*m_target.library, *job.asset));
 }
 
@@ -575,8 +603,11 @@ Result<> ImportPipeline::prepareLocally(Job& job, bool linksNow) const
         if (read->thumbnailDraft.isEmpty())
             return false; // the file gave no picture
         // A draft that can't be moved into place is made again where it belongs.
-        return files::rename(read->thumbnailDraft, file, files::IfExists::Replace).ok() ||
-               thumbnails::extractThumbnail(mediaFile, file);
+        if (files::rename(read->thumbnailDraft, file, files::IfExists::Replace)) {
+            job.unflushedThumbnail = file;
+            return true;
+        }
+        return thumbnails::extractThumbnail(mediaFile, file);
     });
     if (read && !read->thumbnailDraft.isEmpty())
         files::discard(read->thumbnailDraft); // when it was not wanted where the record's path points

@@ -151,10 +151,8 @@ void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& me
     // Clients ask for the file that the record names: one that was never made would be a broken link to them.
     if (!asset.thumbnailPath().isEmpty() &&
         !write(makeThumbnail ? makeThumbnail : ThumbnailMaker(thumbnails::extractThumbnail), asset.thumbnailPath(),
-               DXCorvixUtil::assetThumbnailFolderWithPackageFolder(library.packageFolder()))) {
-        asset.setThumbnailPath("");
-        asset.setMetaValue(QString(""), kDXAssetThumbnailPath);
-    }
+               DXCorvixUtil::assetThumbnailFolderWithPackageFolder(library.packageFolder())))
+        forgetThumbnail(asset);
 
     const QVariant info = asset.metaValue(kDXAssetMediaInfo);
     if (asset.type() != AssetType::Image || asset.previewPath().isEmpty())
@@ -167,6 +165,12 @@ void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& me
         asset.setPreviewPath("");
         asset.setMetaValue(QString(""), kDXAssetPreviewPath);
     }
+}
+
+void forgetThumbnail(DXAsset& asset)
+{
+    asset.setThumbnailPath("");
+    asset.setMetaValue(QString(""), kDXAssetThumbnailPath);
 }
 
 bool isUnreadableMedia(AssetType type, const QVariantMap& mediaInfo)

@@ -37,6 +37,9 @@ using ThumbnailMaker = std::function<bool(const QString& mediaFile, const QStrin
 void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& mediaFile,
                      const ThumbnailMaker& makeThumbnail = {});
 
+/// Has the record name no thumbnail, for one that was never made.
+void forgetThumbnail(DXAsset& asset);
+
 /// The record's key that says that its media could not be read when it was imported: the master is kept all the same.
 inline const QString kMediaUnreadable = QStringLiteral("mediaunreadable");
 

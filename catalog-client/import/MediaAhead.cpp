@@ -26,7 +26,7 @@ MediaAhead::Read readMedia(const QString& path, AssetType type, const QString& t
     read.facts->setType(type);
     importrecord::addMediaFacts(*read.facts, path);
     const QString draft = files::temporarySibling(paths::join(thumbnailFolder, "thumbnail.jpg"));
-    if (thumbnails::extractThumbnail(path, draft))
+    if (thumbnails::extractThumbnailUnflushed(path, draft))
         read.thumbnailDraft = draft;
     else
         files::discard(draft);

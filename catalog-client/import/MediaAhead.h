@@ -36,8 +36,9 @@ public:
 
     /// What was read of a file.
     struct Read {
-        AssetPtr facts;         ///< A record that holds only what `importrecord::addMediaFacts` found.
-        QString thumbnailDraft; ///< Empty when the file gave no thumbnail.
+        AssetPtr facts; ///< A record that holds only what `importrecord::addMediaFacts` found.
+        /// Empty when the file gave no thumbnail. Its bytes are not flushed yet: whoever names it flushes it first.
+        QString thumbnailDraft;
     };
 
     /// Whether what was read of a file can be taken without waiting: false for one that was never asked for.

@@ -182,7 +182,7 @@ QImage readStill(const QString& path, Scale scale)
     return {};
 }
 
-Result<> writeImage(const QImage& image, const QString& path, ImageFormat format)
+Result<> writeImage(const QImage& image, const QString& path, ImageFormat format, files::Durability durability)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -191,7 +191,7 @@ Result<> writeImage(const QImage& image, const QString& path, ImageFormat format
                              : image.save(&buffer, format == ImageFormat::Png ? "png" : "tiff");
     if (!encoded)
         return Error{kErrorDomain, EINVAL, QStringLiteral("There is no picture to write to %1").arg(path)};
-    return files::write(path, buffer.data());
+    return files::write(path, buffer.data(), files::Access::Default, durability);
 }
 
 } // namespace media

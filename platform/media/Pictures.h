@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Files.h"
 #include "platform/Result.h"
 
 #include <QImage>
@@ -63,7 +64,8 @@ QImage readArtwork(const QString& path, Scale scale = Scale::full());
 
 enum class ImageFormat { Jpeg, Png, Tiff };
 
-/// Replaces the file atomically; its folder must exist. In a JPEG, what was transparent is white.
-Result<> writeImage(const QImage& image, const QString& path, ImageFormat format);
+/// Replaces the file atomically (`files::write`); its folder must exist. In a JPEG, what was transparent is white.
+Result<> writeImage(const QImage& image, const QString& path, ImageFormat format,
+                    files::Durability durability = files::Durability::Flushed);
 
 } // namespace media

@@ -55,6 +55,24 @@ TEST(Files, RemovingAndLinkingSpareWhatIsNotTheirs)
     EXPECT_EQ(files::freePath(original), scratchPath("shoot/a 1.mov"));
 }
 
+TEST(Files, AFileFlushedLaterIsWholeAndFlushesTogetherSayWhichFailed)
+{
+    const QString file = scratchPath("pictures/a.jpg");
+    ASSERT_OK(files::makeFolder(paths::parent(file)));
+    ASSERT_OK(files::write(file, "bytes", files::Access::Default, files::Durability::FlushedByCaller));
+    EXPECT_EQ(contentOf(file), "bytes");
+    EXPECT_EQ(files::list(paths::parent(file)).valueOr({}), QStringList{"a.jpg"});
+
+    const QStringList items{file, paths::parent(file), scratchPath("pictures/missing.jpg"), file};
+    const std::vector<Result<>> flushed = files::flushAll(items);
+    ASSERT_EQ(flushed.size(), size_t(items.size()));
+    EXPECT_OK(flushed[0]);
+    EXPECT_OK(flushed[1]);
+    EXPECT_EQ(errorCode(flushed[2]), ENOENT);
+    EXPECT_OK(flushed[3]);
+    EXPECT_TRUE(files::flushAll({}).empty());
+}
+
 TEST(NativePath, GivesEveryNameBackByteForByte)
 {
     for (const QByteArray& name : QByteArrayList{"plain.mov", "撮影 01.mov", "bad\377name.mp4", "\300\257.mov",

@@ -79,7 +79,8 @@ QStringList stillArguments(const QString& sourcePath, const QString& imagePath, 
                                    "-y",       QFileInfo(imagePath).absoluteFilePath()};
 }
 
-bool writeStill(const QString& sourcePath, const QString& imagePath, double seconds, const QString& filter)
+bool writeStill(const QString& sourcePath, const QString& imagePath, double seconds, const QString& filter,
+                files::Durability durability)
 {
     if (sourcePath.isEmpty() || imagePath.isEmpty()) {
         logLine("DXFFMpegWriteStillImage path not invalid. sourcePath=%@ imagePath=%@", sourcePath, imagePath);
@@ -100,6 +101,7 @@ bool writeStill(const QString& sourcePath, const QString& imagePath, double seco
     if (!outcome)
         logLine("DXFFMpegWriteStillImage ffmpeg exception : %@", outcome.error());
     const bool written = outcome && outcome->exitStatus == 0 && files::totalSize(draft) > 0 &&
+                         (durability == files::Durability::FlushedByCaller || files::flush(draft)) &&
                          files::rename(draft, imagePath, files::IfExists::Replace);
     files::discard(draft);
     return written;
@@ -144,22 +146,43 @@ QImage videoImageWithURL(const QString& path)
     return media::readFrame(path, 0);
 }
 
-Result<> saveJPEGWithPath(const QImage& image, const QString& path)
+Result<> saveJPEGWithPath(const QImage& image, const QString& path, files::Durability durability)
 {
-    return media::writeImage(image, path, media::ImageFormat::Jpeg);
+    return media::writeImage(image, path, media::ImageFormat::Jpeg, durability);
 }
 
-bool extractThumbnail(const QString& sourcePath, const QString& imagePath)
+namespace {
+
+bool writeThumbImage(const QString& sourcePath, const QString& imagePath, float seconds, files::Durability durability)
+{
+    const QString filter =
+        formatText("scale='if(gt(a,4/3),%ld,-2)':'if(gt(a,4/3),-2,%ld)'", kThumbnailSide, kThumbnailSide);
+    return writeStill(sourcePath, imagePath, seconds, filter, durability);
+}
+
+bool writeThumbnail(const QString& sourcePath, const QString& imagePath, files::Durability durability)
 {
     constexpr float kStillSeconds = 10;
     QImage image = DXR3DClip::isClipPath(sourcePath) ? redThumbnailWithPath(sourcePath) : QImage();
     if (image.isNull())
         image = thumbnailWithPath(sourcePath);
     if (!image.isNull())
-        return saveJPEGWithPath(image, imagePath).ok();
+        return saveJPEGWithPath(image, imagePath, durability).ok();
     return filetypes::typeOfPath(sourcePath) == MediaType::Video &&
-           (ffMpegWriteThumbImageWithFrom(sourcePath, imagePath, kStillSeconds) ||
-            ffMpegWriteThumbImageWithFrom(sourcePath, imagePath, 0));
+           (writeThumbImage(sourcePath, imagePath, kStillSeconds, durability) ||
+            writeThumbImage(sourcePath, imagePath, 0, durability));
+}
+
+} // namespace
+
+bool extractThumbnail(const QString& sourcePath, const QString& imagePath)
+{
+    return writeThumbnail(sourcePath, imagePath, files::Durability::Flushed);
+}
+
+bool extractThumbnailUnflushed(const QString& sourcePath, const QString& imagePath)
+{
+    return writeThumbnail(sourcePath, imagePath, files::Durability::FlushedByCaller);
 }
 
 bool extractPreviewImage(const QString& sourcePath, const QString& imagePath)
@@ -174,14 +197,12 @@ QString ffMpegPath()
 
 bool ffMpegWriteThumbImageWithFrom(const QString& sourcePath, const QString& imagePath, float seconds)
 {
-    const QString filter =
-        formatText("scale='if(gt(a,4/3),%ld,-2)':'if(gt(a,4/3),-2,%ld)'", kThumbnailSide, kThumbnailSide);
-    return writeStill(sourcePath, imagePath, seconds, filter);
+    return writeThumbImage(sourcePath, imagePath, seconds, files::Durability::Flushed);
 }
 
 bool ffMpegWriteStillImage(const QString& sourcePath, const QString& imagePath, double seconds)
 {
-    return writeStill(sourcePath, imagePath, seconds, "null");
+    return writeStill(sourcePath, imagePath, seconds, "null", files::Durability::Flushed);
 }
 
 } // namespace thumbnails

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Files.h"
 #include "platform/Result.h"
 
 #include <QImage>
@@ -31,12 +32,16 @@ QImage redThumbnailWithPath(const QString& path);
 QImage videoImageWithURL(const QString& path);
 
 /// Writes a JPEG file atomically, into a folder that exists. Fails for a null image.
-Result<> saveJPEGWithPath(const QImage& image, const QString& path);
+Result<> saveJPEGWithPath(const QImage& image, const QString& path,
+                          files::Durability durability = files::Durability::Flushed);
 
 /// Write a file's thumbnail or preview as a JPEG, by whichever of these means gives a picture. False when none does.
 bool extractThumbnail(const QString& sourcePath, const QString& imagePath);
 bool extractPreviewImage(const QString& sourcePath, const QString& imagePath);
 
+/// `extractThumbnail`, but the caller flushes the file (`files::flush`) before anything names it, as a writer of many
+/// thumbnails does, to flush them together.
+bool extractThumbnailUnflushed(const QString& sourcePath, const QString& imagePath);
 /// The `ffmpeg` program; empty when there is none.
 QString ffMpegPath();
 
