@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -44,12 +45,26 @@ void copyMetadata(int source, int target)
 /// Hands a copied stretch to the disk, on a thread of its own: handing it over waits while the disk's queue is full,
 /// and the copying thread meanwhile goes on with the next stretch, which is mostly read ahead already. Best effort:
 /// the last flush of each file writes whatever is left.
-void startWriteback(std::shared_ptr<const FileDescriptor> file, off_t offset, off_t count)
+dispatch::Queue& writebacks()
 {
     static dispatch::Queue* const queue = new dispatch::Queue; // never destroyed: a copy may end as the process exits
-    queue->post([file = std::move(file), offset, count] {
+    return *queue;
+}
+
+void startWriteback(std::shared_ptr<const FileDescriptor> file, off_t offset, off_t count)
+{
+    writebacks().post([file = std::move(file), offset, count] {
         ::sync_file_range(file->get(), offset, count, SYNC_FILE_RANGE_WRITE);
     });
+}
+
+/// Waits until the writebacks handed over so far have let go of their files. A copy that is given up waits, so that
+/// the room of the file that it removes comes back at once, where the open file kept it until its last stretch went.
+void waitForWritebacks()
+{
+    std::promise<void> passed;
+    writebacks().post([&passed] { passed.set_value(); });
+    passed.get_future().wait();
 }
 
 Result<> flushFile(int descriptor, const QString& from)
@@ -115,8 +130,11 @@ private:
         m_kernelCopies = true;
         for (off_t offset = 0;;) {
             const ssize_t count = copyStretch(*source, *target);
-            if (count < 0)
-                return Error::posix(errno, "Could not copy " + from);
+            if (count < 0) {
+                const int failed = errno;
+                waitForWritebacks();
+                return Error::posix(failed, "Could not copy " + from);
+            }
             if (count == 0)
                 break;
             // Writing out as we go keeps the final flush short, and the progress honest.
@@ -125,8 +143,10 @@ private:
             m_done += count;
             if (m_options.progress)
                 m_options.progress(m_done, std::max(m_done, m_total));
-            if (m_options.cancel.isCancelled())
+            if (m_options.cancel.isCancelled()) {
+                waitForWritebacks();
                 return Error::cancelled();
+            }
         }
         copyMetadata(source->get(), target->get());
         if (defersFlush) {
@@ -211,6 +231,7 @@ StagedCopy::~StagedCopy()
 {
     if (m_state && !m_state->isFinished) {
         m_state->unflushed.reset();
+        waitForWritebacks();
         discard(m_state->temporary);
     }
 }
@@ -223,8 +244,10 @@ Result<> StagedCopy::finish()
     state.unflushed.reset();
     if (outcome)
         outcome = putInPlace(state.temporary, state.to, state.ifExists);
-    if (!outcome)
+    if (!outcome) {
+        waitForWritebacks();
         discard(state.temporary);
+    }
     return outcome;
 }
 
