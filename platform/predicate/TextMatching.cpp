@@ -105,8 +105,9 @@ QString literalPattern(QStringView text)
 
 QString textPattern(QStringView text, Anchoring anchoring, bool withoutMarks)
 {
-    // About what a letter with its forms and the marks after it takes, so that the pattern is made in one block.
-    constexpr qsizetype kRoomForEach = 16;
+    // About what a letter with its composed forms and the marks after it takes (a vowel has some 25), so that the
+    // pattern is made in one block.
+    constexpr qsizetype kRoomForEach = 32;
     const QString searched = withoutMarks ? withoutDiacritics(text) : QString();
     const QStringView points = withoutMarks ? QStringView(searched) : text;
     QString pattern;
