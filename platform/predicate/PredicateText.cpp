@@ -624,12 +624,24 @@ private:
     {
         skipBlanks();
         const QStringView ahead = rest();
-        if (!ahead.startsWith(token, Qt::CaseInsensitive))
+        if (ahead.size() < token.size() || !mayBeSameLetter(ahead.front(), token.front()) ||
+            !ahead.startsWith(token, Qt::CaseInsensitive))
             return false;
         if (token.back().isLetter() && ahead.size() > token.size() && isKeyCharacter(ahead[token.size()]))
             return false;
         m_position += token.size();
         return true;
+    }
+
+    /// False only where the two surely differ in any letter case: most tokens are ruled out by their first letter.
+    /// A letter outside ASCII may fold to one inside it, and is left to the full comparison.
+    static bool mayBeSameLetter(QChar text, QChar token)
+    {
+        constexpr char16_t kLowerCaseBit = 0x20;
+        const char16_t unit = text.unicode();
+        if (unit >= 0x80 || token.unicode() >= 0x80 || unit == token.unicode())
+            return true;
+        return QChar::isLetter(token.unicode()) && (unit | kLowerCaseBit) == (token.unicode() | kLowerCaseBit);
     }
 
     QStringView takeWhile(bool (*wanted)(QChar))

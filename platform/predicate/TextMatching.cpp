@@ -103,7 +103,10 @@ QString literalPattern(QStringView text)
     return textPattern(text, Anchoring::Anywhere, false);
 }
 
-QString textPattern(QStringView text, Anchoring anchoring, bool withoutMarks)
+namespace {
+
+/// The pattern of `textPattern`, made anew.
+QString patternOf(QStringView text, Anchoring anchoring, bool withoutMarks)
 {
     // About what a letter with its composed forms and the marks after it takes (a vowel has some 25), so that the
     // pattern is made in one block.
@@ -130,6 +133,26 @@ QString textPattern(QStringView text, Anchoring anchoring, bool withoutMarks)
     if (anchoring == Anchoring::End || anchoring == Anchoring::Whole)
         pattern += "\\z";
     return pattern;
+}
+
+} // namespace
+
+QString textPattern(QStringView text, Anchoring anchoring, bool withoutMarks)
+{
+    // A query mostly looks for one word in several fields, as in name, tags or file extension: the pattern of the
+    // last word on this thread is given again.
+    struct Made {
+        QString text;
+        Anchoring anchoring = Anchoring::Anywhere;
+        bool withoutMarks = false;
+        QString pattern;
+    };
+    thread_local Made last;
+    if (!last.pattern.isEmpty() && last.anchoring == anchoring && last.withoutMarks == withoutMarks &&
+        last.text == text)
+        return last.pattern;
+    last = {text.toString(), anchoring, withoutMarks, patternOf(text, anchoring, withoutMarks)};
+    return last.pattern;
 }
 
 std::optional<TextSearch> textSearchOf(QStringView pattern)
