@@ -110,25 +110,38 @@ std::optional<QString> DXLibrary::treeHash(TreeFile tree) const
 {
     if (packageFolder().isEmpty())
         return std::nullopt;
-    const QString path = m_package.treeFile(tree);
-    const auto file = files::attributes(path);
+    CachedHash known;
+    {
+        const std::scoped_lock lock(m_mutex);
+        CachedHash& cached = m_hashes[tree];
+        if (cached.path.isEmpty())
+            cached.path = m_package.treeFile(tree);
+        known = cached;
+    }
+    // A tree that has no file mostly still has none: it is looked for first without describing a failure.
+    if (known.wasMissing && !files::exists(known.path))
+        return std::nullopt;
+    const auto file = files::attributes(known.path);
+    if (!file || known.wasMissing) {
+        const std::scoped_lock lock(m_mutex);
+        m_hashes[tree].wasMissing = !file;
+    }
     if (!file)
         return std::nullopt;
 
     // Times are coarse, but every save makes a new file.
     const std::array state{file->modifiedNanoseconds, file->size, static_cast<qint64>(file->fileNumber)};
-    {
-        const std::scoped_lock lock(m_mutex);
-        if (const CachedHash& cached = m_hashes[tree]; cached.fileState == state)
-            return cached.hash;
-    }
-    const QString hash = plist::readMap(path).valueOr({}).value(kDXProjectHash).toString();
+    if (known.fileState == state)
+        return known.hash;
+    const QString hash = plist::readMap(known.path).valueOr({}).value(kDXProjectHash).toString();
 
     // Within one tick of the file system's clock a later file could get the same time and a reused number.
     constexpr qint64 kSettledMilliseconds = 50;
     if (qAbs(file->modified.msecsTo(QDateTime::currentDateTimeUtc())) > kSettledMilliseconds) {
         const std::scoped_lock lock(m_mutex);
-        m_hashes[tree] = {state, hash};
+        CachedHash& cached = m_hashes[tree];
+        cached.fileState = state;
+        cached.hash = hash;
     }
     return hash;
 }
@@ -242,8 +255,10 @@ void DXLibrary::indexTextFields(const QStringList& fields) const
             m_textFields.insert(field);
         }
     }
+    if (added.isEmpty())
+        return; // the usual case: no connection is taken for it
     const auto assets = this->assets();
-    if (added.isEmpty() || !assets)
+    if (!assets)
         return;
     static dispatch::Queue indexing;
     indexing.post([assets = *assets, added] {

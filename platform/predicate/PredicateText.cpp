@@ -406,7 +406,6 @@ private:
         if (depth > Predicate::kMaxDepth)
             return expected("fewer nested terms");
         skipBlanks();
-        const qsizetype start = m_position;
         if (rest().startsWith('%'))
             return expected("a value in place of a format placeholder");
         if (!rest().isEmpty() && QStringView(u"+-").contains(rest().front()) && !startsNumber(rest())) {
@@ -441,8 +440,8 @@ private:
             if (const QVariant value = wordConstant(); value.isValid())
                 return Operand{.kind = Operand::Kind::Constant, .value = value};
         }
-        if (const auto call = functionCall(depth); call || m_position != start)
-            return call;
+        if (callComesNext())
+            return functionCall(depth);
         const auto name = key();
         if (!name)
             return expected(side == Side::Left ? "a key" : "a text, a number, true, false or nil");
@@ -490,16 +489,25 @@ private:
         return postfix(std::move(list), depth);
     }
 
-    /// "SUBQUERY(…)", "CAST(…)", "FUNCTION(…)" and the like. Nothing, and nothing read, when no call comes next.
-    Result<Operand> functionCall(int depth)
+    static bool isNameCharacter(QChar character) { return character.isLetterOrNumber() || character == '_'; }
+
+    /// Whether a function's name and its opening bracket come next. Reads nothing.
+    bool callComesNext()
     {
         const qsizetype start = m_position;
-        const QStringView name = takeWhile([](QChar c) { return c.isLetterOrNumber() || c == '_'; });
+        const bool named = !takeWhile(isNameCharacter).isEmpty();
+        accept(u":");
+        const bool comes = named && accept(u"(");
+        m_position = start;
+        return comes;
+    }
+
+    /// "SUBQUERY(…)", "CAST(…)", "FUNCTION(…)" and the like, once `callComesNext` holds.
+    Result<Operand> functionCall(int depth)
+    {
+        const QStringView name = takeWhile(isNameCharacter);
         accept(u":"); // as in "sum:(…)"
-        if (name.isEmpty() || !accept(u"(")) {
-            m_position = start;
-            return expected("a function");
-        }
+        accept(u"(");
         const QString word = name.toString().toUpper();
         if (word == u"SUBQUERY") {
             // The list, the variable that stands for each element, and the condition on it.
@@ -616,12 +624,24 @@ private:
     {
         skipBlanks();
         const QStringView ahead = rest();
-        if (!ahead.startsWith(token, Qt::CaseInsensitive))
+        if (ahead.size() < token.size() || !mayBeSameLetter(ahead.front(), token.front()) ||
+            !ahead.startsWith(token, Qt::CaseInsensitive))
             return false;
         if (token.back().isLetter() && ahead.size() > token.size() && isKeyCharacter(ahead[token.size()]))
             return false;
         m_position += token.size();
         return true;
+    }
+
+    /// False only where the two surely differ in any letter case: most tokens are ruled out by their first letter.
+    /// A letter outside ASCII may fold to one inside it, and is left to the full comparison.
+    static bool mayBeSameLetter(QChar text, QChar token)
+    {
+        constexpr char16_t kLowerCaseBit = 0x20;
+        const char16_t unit = text.unicode();
+        if (unit >= 0x80 || token.unicode() >= 0x80 || unit == token.unicode())
+            return true;
+        return QChar::isLetter(token.unicode()) && (unit | kLowerCaseBit) == (token.unicode() | kLowerCaseBit);
     }
 
     QStringView takeWhile(bool (*wanted)(QChar))

@@ -39,8 +39,13 @@ void appendLiteral(QString& pattern, char32_t point)
         pattern += "\\x00";
         return;
     }
-    const QString character = QString::fromUcs4(&point, 1);
-    if (character.size() == 1 && isSpecial(character.front()))
+    if (QChar::requiresSurrogates(point)) {
+        pattern += QChar(QChar::highSurrogate(point));
+        pattern += QChar(QChar::lowSurrogate(point));
+        return;
+    }
+    const auto character = QChar(static_cast<char16_t>(point));
+    if (isSpecial(character))
         pattern += '\\';
     pattern += character;
 }
@@ -52,10 +57,11 @@ void appendCharacter(QString& pattern, char32_t point, bool withoutDiacritics)
         appendLiteral(pattern, point);
         return;
     }
-    if (const QString forms = composedForms().value(point); !forms.isEmpty()) {
+    const QHash<char32_t, QString>& table = composedForms();
+    if (const auto forms = table.constFind(point); forms != table.constEnd() && !forms->isEmpty()) {
         pattern += '[';
         appendLiteral(pattern, point);
-        pattern += forms;
+        pattern += *forms;
         pattern += ']';
     } else {
         appendLiteral(pattern, point);
@@ -97,16 +103,56 @@ QString literalPattern(QStringView text)
     return textPattern(text, Anchoring::Anywhere, false);
 }
 
-QString textPattern(QStringView text, Anchoring anchoring, bool withoutMarks)
+namespace {
+
+/// The pattern of `textPattern`, made anew.
+QString patternOf(QStringView text, Anchoring anchoring, bool withoutMarks)
 {
+    // About what a letter with its composed forms and the marks after it takes (a vowel has some 25), so that the
+    // pattern is made in one block.
+    constexpr qsizetype kRoomForEach = 32;
+    const QString searched = withoutMarks ? withoutDiacritics(text) : QString();
+    const QStringView points = withoutMarks ? QStringView(searched) : text;
     QString pattern;
-    if (anchoring == Anchoring::Start || anchoring == Anchoring::Whole)
-        pattern += withoutMarks ? "\\A" + kMarks.toString() : "\\A";
-    for (const char32_t point : (withoutMarks ? withoutDiacritics(text) : text.toString()).toUcs4())
+    pattern.reserve(points.size() * (withoutMarks ? kRoomForEach : 2) + 8);
+    if (anchoring == Anchoring::Start || anchoring == Anchoring::Whole) {
+        pattern += u"\\A";
+        if (withoutMarks)
+            pattern += kMarks;
+    }
+    for (qsizetype at = 0; at < points.size(); ++at) {
+        char32_t point = points[at].unicode();
+        if (points[at].isHighSurrogate() && at + 1 < points.size() && points[at + 1].isLowSurrogate()) {
+            point = QChar::surrogateToUcs4(points[at], points[at + 1]);
+            ++at;
+        } else if (points[at].isSurrogate()) {
+            point = QChar::ReplacementCharacter; // as a text's code points have it
+        }
         appendCharacter(pattern, point, withoutMarks);
+    }
     if (anchoring == Anchoring::End || anchoring == Anchoring::Whole)
         pattern += "\\z";
     return pattern;
+}
+
+} // namespace
+
+QString textPattern(QStringView text, Anchoring anchoring, bool withoutMarks)
+{
+    // A query mostly looks for one word in several fields, as in name, tags or file extension: the pattern of the
+    // last word on this thread is given again.
+    struct Made {
+        QString text;
+        Anchoring anchoring = Anchoring::Anywhere;
+        bool withoutMarks = false;
+        QString pattern;
+    };
+    thread_local Made last;
+    if (!last.pattern.isEmpty() && last.anchoring == anchoring && last.withoutMarks == withoutMarks &&
+        last.text == text)
+        return last.pattern;
+    last = {text.toString(), anchoring, withoutMarks, patternOf(text, anchoring, withoutMarks)};
+    return last.pattern;
 }
 
 std::optional<TextSearch> textSearchOf(QStringView pattern)

@@ -158,6 +158,13 @@ TEST_F(Search, TellsTheTreesChangeHashes)
     EXPECT_EQ(reply["projecthash"], "H");
     EXPECT_FALSE(reply.contains("livefolderhash"));
     EXPECT_NE(reply["fcpxlibraryhash"], search({})["fcpxlibraryhash"]);
+
+    // A file that comes or goes between two searches is told by the second.
+    ASSERT_OK(plist::write(library.file("LiveFolder/livefolder.plist"), Map{{"hash", "L"}}));
+    ASSERT_OK(files::remove(library.file("Project/project.plist")));
+    const Map after = search({});
+    EXPECT_EQ(after["livefolderhash"], "L");
+    EXPECT_FALSE(after.contains("projecthash"));
 }
 
 TEST_F(Search, FindsTextWithoutRegardToCaseAndTellsWhatItCannotSearch)
