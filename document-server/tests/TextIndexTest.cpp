@@ -26,6 +26,16 @@ QStringList namesOf(const Result<QVariantList>& documents)
 }
 
 /// Documents named "<word> <n>", with a text index of their names and an ordered one of their numbers.
+/// A search of the search field's kind: the text in any of the fields, without regard to case.
+mongo::Filter searched(const QString& text, bool withoutMarks, const QStringList& fields)
+{
+    QVariantList any;
+    for (const QString& field : fields)
+        any << QVariantMap{
+            {field, regex(predicates::textPattern(text, predicates::Anchoring::Anywhere, withoutMarks), "i")}};
+    return mongo::Filter{{"$or", any}};
+}
+
 void fillNumbered(const mongo::Collection& collection, const QString& word, int count)
 {
     for (int number = 0; number < count; ++number)
@@ -189,13 +199,6 @@ TEST_F(DocumentServer, SearchesOfTheSearchFieldAgreeWithTheirPatternsAfterEveryK
     ASSERT_OK(split.createTextIndex("search_text", {"name", "tags", "fileext"}));
     ASSERT_OK(split.createTextIndex("search_text_importfrompath", {"importfrompath"}));
 
-    const auto searched = [](const QString& text, bool withoutMarks, const QStringList& fields) {
-        QVariantList any;
-        for (const QString& field : fields)
-            any << QVariantMap{
-                {field, regex(predicates::textPattern(text, predicates::Anchoring::Anywhere, withoutMarks), "i")}};
-        return mongo::Filter{{"$or", any}};
-    };
     const QStringList all{"name", "tags", "fileext", "importfrompath"};
     std::vector<mongo::Filter> filters;
     for (const QString text : {"s", "SU", "sun", "Sunset", "cafe", "é", "i", "I", "k", "st", "b", "a", "\"", "o b",
@@ -264,13 +267,6 @@ TEST_F(DocumentServer, AWordThatManyAssetsHoldIsFoundAsExactlyAsARareOne)
     ASSERT_OK(indexed.createIndex({"trash"}));
     ASSERT_OK(indexed.createTextIndex("search_texts", {"name", "tags", "fileext", "importfrompath"}));
 
-    const auto searched = [](const QString& text, bool withoutMarks, const QStringList& fields) {
-        QVariantList any;
-        for (const QString& field : fields)
-            any << QVariantMap{
-                {field, regex(predicates::textPattern(text, predicates::Anchoring::Anywhere, withoutMarks), "i")}};
-        return mongo::Filter{{"$or", any}};
-    };
     const auto numbersOf = [](const Result<QVariantList>& documents) {
         QList<qint64> numbers;
         for (const QVariant& document : documents.valueOr({}))
