@@ -130,8 +130,10 @@ Result<> bench::run()
                                                   return http::fetch({url, copy, copy + ".partial"});
                                               }),
                                       copying(copy,
-                                              [=] {
-                                                  return Process::run({"curl", {"-sf", "-o", copy, url}});
+                                              [=]() -> Result<> {
+                                                  // As the application's download is, the copy is flushed.
+                                                  RETURN_IF_FAILED(Process::run({"curl", {"-sf", "-o", copy, url}}));
+                                                  return files::flush(copy);
                                               }),
                                       kRuns);
         RETURN_IF_FAILED(measured);
