@@ -73,12 +73,24 @@ Result<> writeNewFile(const QString& path, const QByteArray& bytes, int mode, co
 
 } // namespace
 
-Result<Attributes> attributes(const QString& path, Links links)
+Error Lookup::error() const
+{
+    return Error::posix(m_errorNumber, "Could not read " + m_path);
+}
+
+Lookup::operator Result<Attributes>() const
+{
+    if (!ok())
+        return error();
+    return m_found;
+}
+
+Lookup attributes(const QString& path, Links links)
 {
     struct statx status {};
     const int flags = links == Links::Follow ? 0 : AT_SYMLINK_NOFOLLOW;
     if (::statx(AT_FDCWD, NativePath(path), flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
-        return Error::posix(errno, "Could not read " + path);
+        return {errno != 0 ? errno : EIO, path};
     const qint64 modified = nanoseconds(status.stx_mtime);
     const qint64 birth = status.stx_mask & STATX_BTIME ? nanoseconds(status.stx_btime) : 0;
     return Attributes{.kind = kindOf(status.stx_mode),

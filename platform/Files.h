@@ -26,7 +26,30 @@ struct Attributes {
     qint64 modifiedNanoseconds = 0;
 };
 
-Result<Attributes> attributes(const QString& path, Links links = Links::Follow);
+/// What `attributes` found: the attributes, or the system's error, which is described only when it is read, as many
+/// callers only ask whether the item is there. It goes wherever a `Result<Attributes>` goes.
+class Lookup {
+public:
+    Lookup(Attributes found) : m_found(std::move(found)) {} // NOLINT: converts by design
+    Lookup(int errorNumber, QString path) : m_errorNumber(errorNumber), m_path(std::move(path)) {}
+
+    bool ok() const { return m_errorNumber == 0; }
+    explicit operator bool() const { return ok(); }
+    const Attributes& operator*() const { return m_found; }
+    const Attributes* operator->() const { return &m_found; }
+    Attributes valueOr(Attributes fallback) const { return ok() ? m_found : std::move(fallback); }
+
+    /// "Could not read" the path, with the system's reason.
+    Error error() const;
+    operator Result<Attributes>() const; // NOLINT: converts by design
+
+private:
+    Attributes m_found;
+    int m_errorNumber = 0;
+    QString m_path;
+};
+
+Lookup attributes(const QString& path, Links links = Links::Follow);
 
 bool exists(const QString& path);     ///< False for a link whose target is gone.
 bool isOccupied(const QString& path); ///< True for such a link too: the name is taken.

@@ -118,14 +118,8 @@ std::optional<QString> DXLibrary::treeHash(TreeFile tree) const
             cached.path = m_package.treeFile(tree);
         known = cached;
     }
-    // A tree that has no file mostly still has none: it is looked for first without describing a failure.
-    if (known.wasMissing && !files::exists(known.path))
-        return std::nullopt;
-    const auto file = files::attributes(known.path);
-    if (!file || known.wasMissing) {
-        const std::scoped_lock lock(m_mutex);
-        m_hashes[tree].wasMissing = !file;
-    }
+    // One look, on every request: a tree without a file, as most libraries have some, costs no description.
+    const files::Lookup file = files::attributes(known.path);
     if (!file)
         return std::nullopt;
 

@@ -65,8 +65,7 @@ private:
     struct CachedHash {
         std::array<qint64, 3> fileState{};
         QString hash;
-        QString path;            ///< Of the tree's file, which a library's package keeps where it is.
-        bool wasMissing = false; ///< When it was last looked at.
+        QString path; ///< Of the tree's file, which a library's package keeps where it is.
     };
 
     void setupMongo(Creation creation);

@@ -10,7 +10,10 @@ namespace {
 
 auto named(const QString& name)
 {
-    return [&name](const auto& field) { return field.first.compare(name, Qt::CaseInsensitive) == 0; };
+    // Letters are folded one for one, so names of different lengths never match: most are ruled out by that alone.
+    return [&name](const auto& field) {
+        return field.first.size() == name.size() && field.first.compare(name, Qt::CaseInsensitive) == 0;
+    };
 }
 
 QString oneLine(QString text)

@@ -143,9 +143,13 @@ public:
     }
 
 private:
+    /// Room that a group's terms get at once, so that a group of a few grows no further.
+    static constexpr size_t kUsualTerms = 4;
+
     Result<Predicate> disjunction(int depth)
     {
         std::vector<Predicate> terms;
+        terms.reserve(kUsualTerms);
         do {
             auto term = conjunction(depth);
             RETURN_IF_FAILED(term);
@@ -157,6 +161,7 @@ private:
     Result<Predicate> conjunction(int depth)
     {
         std::vector<Predicate> terms;
+        terms.reserve(kUsualTerms);
         do {
             auto term = primary(depth);
             RETURN_IF_FAILED(term);
@@ -607,6 +612,13 @@ private:
     /// A backslash escapes the quote and itself; before anything else it stays, for the pattern that it is part of.
     std::optional<QString> textUpTo(QChar quote)
     {
+        // Most texts hold no backslash: they are taken whole.
+        const QStringView ahead = rest();
+        const qsizetype end = ahead.indexOf(quote);
+        if (end >= 0 && !ahead.first(end).contains(u'\\')) {
+            m_position += end + 1;
+            return ahead.first(end).toString();
+        }
         QString text = "";
         while (!rest().isEmpty()) {
             QChar character = m_text[m_position++];
@@ -624,12 +636,24 @@ private:
     {
         skipBlanks();
         const QStringView ahead = rest();
-        if (ahead.size() < token.size() || !mayBeSameLetter(ahead.front(), token.front()) ||
-            !ahead.startsWith(token, Qt::CaseInsensitive))
+        if (ahead.size() < token.size() || !beginsWith(ahead, token))
             return false;
         if (token.back().isLetter() && ahead.size() > token.size() && isKeyCharacter(ahead[token.size()]))
             return false;
         m_position += token.size();
+        return true;
+    }
+
+    /// Whether the text begins with the token in any letter case. Tokens are ASCII; a letter of the text outside
+    /// ASCII may fold to one inside it, and is left to Qt's full comparison.
+    static bool beginsWith(QStringView text, QStringView token)
+    {
+        for (qsizetype index = 0; index < token.size(); ++index) {
+            if (!mayBeSameLetter(text[index], token[index]))
+                return false;
+            if (text[index].unicode() >= 0x80 || token[index].unicode() >= 0x80)
+                return text.startsWith(token, Qt::CaseInsensitive);
+        }
         return true;
     }
 
@@ -654,7 +678,8 @@ private:
 
     void skipBlanks()
     {
-        takeWhile([](QChar character) { return character.isSpace(); });
+        while (m_position < m_text.size() && m_text[m_position].isSpace())
+            ++m_position;
     }
 
     QStringView rest() const { return m_text.sliced(m_position); }

@@ -73,6 +73,36 @@ TEST(Files, AFileFlushedLaterIsWholeAndFlushesTogetherSayWhichFailed)
     EXPECT_TRUE(files::flushAll({}).empty());
 }
 
+/// A lookup that fails says what failed only when asked, and says it as every error of the system does.
+TEST(Files, AFailedLookupSaysWhatFailedWhenAsked)
+{
+    const QString folder = makeFolder("lookups");
+    const QString file = paths::join(folder, "file");
+    ASSERT_OK(files::write(file, "x"));
+    const struct {
+        QString path;
+        int code;
+    } cases[] = {
+        {paths::join(folder, "missing"), ENOENT},
+        {paths::join(file, "below"), ENOTDIR},
+    };
+    for (const auto& [path, code] : cases) {
+        const files::Lookup found = files::attributes(path);
+        ASSERT_FALSE(found);
+        const Error expected = Error::posix(code, "Could not read " + path);
+        EXPECT_EQ(found.error().description, expected.description);
+        EXPECT_TRUE(found.error().is(kPosixErrorDomain, code));
+        EXPECT_TRUE(found.error().isNotFound());
+        const Result<files::Attributes> result = found;
+        EXPECT_EQ(result.error().description, expected.description);
+        EXPECT_EQ(found.valueOr({.size = 9}).size, 9);
+    }
+    const Result<files::Attributes> present = files::attributes(file);
+    ASSERT_TRUE(present);
+    EXPECT_EQ(present->size, 1);
+    EXPECT_EQ(present->kind, files::Kind::File);
+}
+
 TEST(NativePath, GivesEveryNameBackByteForByte)
 {
     for (const QByteArray& name : QByteArrayList{"plain.mov", "撮影 01.mov", "bad\377name.mp4", "\300\257.mov",

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/Texts.h"
 #include "platform/Values.h"
+#include "service-links/request/EnvelopeText.h"
 #include "service-links/request/Vocabulary.h"
 
 #include <QJsonDocument>
@@ -99,22 +100,23 @@ ResponseEnvelope& ResponseEnvelope::set(const QString& key, const QVariant& valu
     return *this;
 }
 
-http::ServerResponse DXHTTPDataResponse(const ResponseEnvelope& envelope)
-{
-    return plainResponse(ResponseEnvelope(envelope).set(kDXVersionInfo, kDXVersionNumber));
-}
+namespace {
 
-http::ServerResponse plainResponse(const ResponseEnvelope& envelope)
+/// The reply of `envelope`, with one more key of the protocol's own when `extra` is given.
+http::ServerResponse replyOf(const ResponseEnvelope& envelope, const std::pair<QString, QVariant>* extra)
 {
     if (!fitsJSON(envelope.toMap())) {
         logLine("A reply holds a value that JSON can't express.");
-        return plainResponse(ResponseEnvelope().addCorvixError(ErrorCodeConvertData));
+        return replyOf(ResponseEnvelope().addCorvixError(ErrorCodeConvertData), nullptr);
     }
+    const auto textOf = [&](QJsonDocument::JsonFormat format) {
+        const EnvelopeText writer(format);
+        return extra ? writer.object(envelope.toMap(), extra->first, extra->second) : writer.object(envelope.toMap());
+    };
     if (!envelope.itemsStream())
-        return http::ServerResponse::withData(
-            QJsonDocument::fromVariant(envelope.toMap()).toJson(QJsonDocument::Indented), "application/json");
+        return http::ServerResponse::withData(textOf(QJsonDocument::Indented), "application/json");
     // The other keys first, and the items last, as they come.
-    QByteArray head = QJsonDocument::fromVariant(envelope.toMap()).toJson(QJsonDocument::Compact);
+    QByteArray head = textOf(QJsonDocument::Compact);
     head.chop(1);
     head += (head.size() > 1 ? ",\"" : "\"") + kDXResponseKeyItems.toUtf8() + "\":";
     return http::ServerResponse::withStream(
@@ -142,9 +144,22 @@ http::ServerResponse plainResponse(const ResponseEnvelope& envelope)
                 tail.insert(key, value());
             if (tail.isEmpty() || !fitsJSON(tail))
                 return QByteArray("}");
-            QByteArray text = QJsonDocument::fromVariant(tail).toJson(QJsonDocument::Compact);
+            QByteArray text = EnvelopeText(QJsonDocument::Compact).object(tail);
             text[0] = ','; // the keys of an object that goes on
             return text;
         },
         "application/json");
+}
+
+} // namespace
+
+http::ServerResponse DXHTTPDataResponse(const ResponseEnvelope& envelope)
+{
+    const std::pair<QString, QVariant> version{kDXVersionInfo, kDXVersionNumber};
+    return replyOf(envelope, &version);
+}
+
+http::ServerResponse plainResponse(const ResponseEnvelope& envelope)
+{
+    return replyOf(envelope, nullptr);
 }

@@ -83,7 +83,7 @@ void FileInfoView::showOne(const ScannedItem& item)
     showFacts(facts);
 
     dispatch::run(
-        m_request.get(), [path] { return files::attributes(path); },
+        m_request.get(), [path]() -> Result<files::Attributes> { return files::attributes(path); },
         [this, facts](const Result<files::Attributes>& attributes) {
             const QString unknown = LocalizedString("import.info.unknown");
             showFacts(attributes

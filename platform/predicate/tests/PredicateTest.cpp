@@ -34,6 +34,8 @@ TEST(Predicate, ReadsOtherSpellings)
         {"((a=1))", "a == 1"},
         {"a<>'x' or b<=2 and c beginswith \"\\d\"", R"(a != "x" OR (b <= 2 AND c BEGINSWITH "\\d"))"},
         {"order == YES&&android>1e3||truepredicate", "(order == true AND android > 1000) OR TRUEPREDICATE"},
+        {R"(a == 'say "hi"' or b == "it's" or c == 'x\'y\\' or d == "")",
+         R"(a == "say \"hi\"" OR b == "it's" OR c == "x'y\\" OR d == "")"},
     };
     for (const auto& [text, canonical] : cases) {
         const auto parsed = Predicate::parse(text);
