@@ -577,7 +577,7 @@ Result<> Collection::lookUpRun(const Index& index, const text::RunLookup& lookup
     bool goesOn = true;
     return m_database->forEachRow("SELECT " + QString(text::kRowsWithRunFunction) + "(" + arguments + ") FROM " +
                                       index.table + " WHERE " + index.table + " MATCH ? LIMIT 1",
-                                  functionParameters + QVariantList{QString::fromStdString(lookup.query)},
+                                  functionParameters + QVariantList{QString::fromStdString(lookup.walkQuery)},
                                   [&](const sqlite::Row& found) {
                                       const QByteArrayView rows = found.bytes(0);
                                       for (qsizetype byte = 0; goesOn && byte + qsizetype(sizeof(RowId)) <= rows.size();

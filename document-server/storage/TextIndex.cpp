@@ -443,6 +443,8 @@ int walkTrigram(const Fts5ExtensionApi* api, Fts5Context* row, void* data)
 /// trigram by itself, through FTS5's own cursor, keeping the places where the text may still begin: for a text that
 /// many rows hold, about half as costly as `holds_run` on every row of the query, since a row of a walk costs far less
 /// than a row of the statement. It reads each list all the way, so that it only pays where the query finds many rows.
+/// The query names no columns: it keeps the places in the columns searched by itself, where FTS5 would copy the
+/// places of those columns out of each entry of the walk first.
 void rowsWithRun(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context* result, int count,
                  sqlite3_value** values)
 {
@@ -498,7 +500,9 @@ RunLookup runLookup(const std::vector<int>& columns, size_t columnCount, const s
     // the few that cover the text find the same rows and a few more from far fewer entries, and the places of those
     // few in each row tell the rest.
     const std::set<int> distinct(columns.begin(), columns.end());
-    RunLookup lookup{columnQuery(columns, columnCount, {text}), {}, {distinct.begin(), distinct.end()}};
+    // Of no columns of none: the trigrams in all of them.
+    RunLookup lookup{
+        columnQuery(columns, columnCount, {text}), {}, {distinct.begin(), distinct.end()}, columnQuery({}, 0, {text})};
     for (const auto& [trigram, offset] : coveringTrigrams(text))
         lookup.offsets.push_back(offset);
     return lookup;

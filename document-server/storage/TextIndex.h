@@ -34,6 +34,9 @@ struct RunLookup {
     std::string query;        ///< An FTS5 query for the rows that hold the trigrams in those columns.
     std::vector<int> offsets; ///< Of each trigram of the query, in its order, from the text's start.
     std::vector<int> columns; ///< Those that the text is looked for in.
+    /// The same trigrams in every column, for `kRowsWithRunFunction`, which keeps the columns searched by itself: a
+    /// filter of columns has FTS5 copy the places of each entry that it walks.
+    std::string walkQuery;
 };
 RunLookup runLookup(const std::vector<int>& columns, size_t columnCount, const std::string& text);
 
