@@ -16,11 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const char* data, size_t size)
     if (read && values::described(*read) != values::described(document.toVariant()))
         qFatal("The readers read this differently: %s", text.toHex().constData());
 
-    // Read again as it would arrive, in pieces whose sizes the text's own bytes choose.
+    // Read again as it would arrive, in pieces whose sizes the text's own bytes choose, with room made for it ahead
+    // where its first byte is odd, and more room made after its first piece where its last byte is, which moves it.
     json::Reader reader;
+    if (size > 0 && (data[0] & 1) != 0)
+        reader.reserve(text.size());
     for (qsizetype at = 0; at < text.size();) {
         const qsizetype piece = 1 + static_cast<unsigned char>(text[at]) % 37;
         reader.add(QByteArrayView(text).sliced(at, std::min(piece, text.size() - at)));
+        if (at == 0 && (data[size - 1] & 1) != 0)
+            reader.reserve(2 * text.size() + 4096);
         at += piece;
     }
     const Result<QVariant> streamed = reader.finish();

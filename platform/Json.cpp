@@ -779,6 +779,18 @@ Reader::Reader(Reader&&) noexcept = default;
 Reader& Reader::operator=(Reader&&) noexcept = default;
 Reader::~Reader() = default;
 
+void Reader::reserve(qint64 size)
+{
+    // Room that is never written is never faulted in, but a peer's word is not taken for more than this.
+    constexpr qint64 kMostReserved = 64 * 1024 * 1024;
+    State& state = *m_state;
+    if (size <= state.text.capacity() || size > kMostReserved)
+        return;
+    const char* const oldBegin = state.text.constData();
+    state.text.reserve(size);
+    state.reader.moveTo(state.text.constData(), oldBegin, state.text.constData() + state.text.size());
+}
+
 void Reader::add(QByteArrayView piece)
 {
     State& state = *m_state;

@@ -27,6 +27,11 @@ public:
     Reader& operator=(Reader&&) noexcept;
     ~Reader();
 
+    /// Room for a text that is said to be `size` bytes long before it comes (a reply's Content-Length), so that it is
+    /// not moved as it grows. A size past what any reply of ours needs is taken for unknown: the text grows as it
+    /// comes.
+    void reserve(qint64 size);
+
     /// The next bytes of the text; as much of it as has come is read.
     void add(QByteArrayView piece);
 

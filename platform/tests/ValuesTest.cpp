@@ -206,10 +206,18 @@ TEST(Json, ReadsAPieceAtATimeWhatItReadsWhole)
         }
         for (qsizetype at = 0; text.size() < 400 && at <= text.size(); ++at)
             cuts.append({text.first(at), QByteArray(), text.sliced(at)});
-        for (const QList<QByteArray>& pieces : cuts) {
+        for (qsizetype cut = 0; cut < cuts.size(); ++cut) {
+            const QList<QByteArray>& pieces = cuts[cut];
+            // In turns: no room made ahead, room for the whole text before it comes, and room made after its first
+            // piece, which moves what has been read so far.
             json::Reader reader;
-            for (const QByteArray& piece : pieces)
+            if (cut % 3 == 1)
+                reader.reserve(text.size());
+            for (const QByteArray& piece : pieces) {
                 reader.add(piece);
+                if (cut % 3 == 2 && &piece == &pieces.front())
+                    reader.reserve(text.size() + 1024 * 1024); // past where the allocator grows a block in place
+            }
             EXPECT_EQ(reader.text(), text);
             const Result<QVariant> read = reader.finish();
             ASSERT_EQ(read.ok(), whole.ok()) << text.left(200).constData() << " in " << pieces.size();

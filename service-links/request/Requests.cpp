@@ -171,6 +171,17 @@ void setJSONBody(http::Request& request, const QVariant& body)
     request.body = json::serialize(body);
 }
 
+void readBodyInto(http::Request& request, json::Reader& reader)
+{
+    request.receive = [&reader](const http::Response& head, QByteArrayView piece) -> Result<> {
+        // Made to fit at its first piece, a page's text is copied once, where growing it moved it a few times.
+        if (reader.text().isEmpty())
+            reader.reserve(head.headers.value("Content-Length").toLongLong());
+        reader.add(piece);
+        return {};
+    };
+}
+
 Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMode mode)
 {
     const QString dbName = databaseNameIn(request.url);
@@ -178,12 +189,8 @@ Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMod
     // as long to read as to send.
     json::Reader reader;
     http::Request sent = request;
-    if (mode != ReplyMode::Raw && !sent.receive) {
-        sent.receive = [&reader](const http::Response&, QByteArrayView piece) -> Result<> {
-            reader.add(piece);
-            return {};
-        };
-    }
+    if (mode != ReplyMode::Raw && !sent.receive)
+        readBodyInto(sent, reader);
     const auto response = http::send(sent);
     if (!response) {
         if (response.error().domain == http::kTransportErrorDomain && !response.error().isCancelled())

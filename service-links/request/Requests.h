@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Json.h"
 #include "platform/http/Client.h"
 
 // Requests to a catalog server's REST interface. Whatever goes wrong comes back as one `Error`; those of the
@@ -21,6 +22,10 @@ http::Request DXGetURLRequest(const QString& url, const QString& userID, const Q
 
 /// Makes the request a POST of this dictionary or list.
 void setJSONBody(http::Request& request, const QVariant& body);
+
+/// Has `request` hand its body to `reader` piece by piece as it arrives, in room made once for the length that the
+/// reply gives, where it gives one.
+void readBodyInto(http::Request& request, json::Reader& reader);
 
 /// Sends and waits. Refused credentials give `ErrorCodeFailedAuthentication`, an unreachable server
 /// `ErrorCodeCannotConnect`, an envelope with a code its own error, whose details hold the envelope's keys (a

@@ -65,10 +65,7 @@ void changeList(const QString& path, const QString& key, const std::function<voi
 QVariantMap envelopeOf(http::Request request)
 {
     json::Reader reader;
-    request.receive = [&reader](const http::Response&, QByteArrayView piece) -> Result<> {
-        reader.add(piece);
-        return {};
-    };
+    readBodyInto(request, reader);
     const http::Response response = TestCatalog::send(request);
     const Result<QVariant> read = reader.finish();
     return read && values::isMap(*read) ? read->toMap() : QVariantMap{{"status", response.status}};
