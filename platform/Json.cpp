@@ -1,5 +1,6 @@
 #include "platform/Json.h"
 
+#include "platform/JsonWriter.h"
 #include "platform/Values.h"
 
 #include <QJsonDocument>
@@ -823,6 +824,10 @@ const QByteArray& Reader::text() const
 
 QByteArray serialize(const QVariant& value)
 {
+    if (value.typeId() == QMetaType::QVariantMap)
+        return write(*static_cast<const QVariantMap*>(value.constData()));
+    if (value.typeId() == QMetaType::QVariantList)
+        return write(*static_cast<const QVariantList*>(value.constData()));
     return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact);
 }
 

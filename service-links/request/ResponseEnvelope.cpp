@@ -1,9 +1,9 @@
 #include "service-links/request/ResponseEnvelope.h"
 
+#include "platform/JsonWriter.h"
 #include "platform/Log.h"
 #include "platform/Texts.h"
 #include "platform/Values.h"
-#include "service-links/request/EnvelopeText.h"
 #include "service-links/request/Vocabulary.h"
 
 #include <QJsonDocument>
@@ -110,8 +110,8 @@ http::ServerResponse replyOf(const ResponseEnvelope& envelope, const std::pair<Q
         return replyOf(ResponseEnvelope().addCorvixError(ErrorCodeConvertData), nullptr);
     }
     const auto textOf = [&](QJsonDocument::JsonFormat format) {
-        const EnvelopeText writer(format);
-        return extra ? writer.object(envelope.toMap(), extra->first, extra->second) : writer.object(envelope.toMap());
+        return extra ? json::write(envelope.toMap(), extra->first, extra->second, format)
+                     : json::write(envelope.toMap(), format);
     };
     if (!envelope.itemsStream())
         return http::ServerResponse::withData(textOf(QJsonDocument::Indented), "application/json");
@@ -144,7 +144,7 @@ http::ServerResponse replyOf(const ResponseEnvelope& envelope, const std::pair<Q
                 tail.insert(key, value());
             if (tail.isEmpty() || !fitsJSON(tail))
                 return QByteArray("}");
-            QByteArray text = EnvelopeText(QJsonDocument::Compact).object(tail);
+            QByteArray text = json::write(tail);
             text[0] = ','; // the keys of an object that goes on
             return text;
         },

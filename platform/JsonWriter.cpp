@@ -1,4 +1,4 @@
-#include "service-links/request/EnvelopeText.h"
+#include "platform/JsonWriter.h"
 
 #include <charconv>
 #include <cmath>
@@ -21,6 +21,16 @@ public:
         if (!members(values, key, value, m_indented ? 1 : 0))
             return false;
         m_text += m_indented ? "}\n" : "}";
+        return true;
+    }
+
+    bool document(const QVariantList& items)
+    {
+        m_text.reserve(256);
+        if (!elements(items, 0))
+            return false;
+        if (m_indented)
+            m_text += '\n';
         return true;
     }
 
@@ -232,20 +242,32 @@ private:
 
 } // namespace
 
-QByteArray EnvelopeText::object(const QVariantMap& values) const
+namespace json {
+
+QByteArray write(const QVariantMap& values, QJsonDocument::JsonFormat format)
 {
-    Writer writer(m_format == QJsonDocument::Indented);
+    Writer writer(format == QJsonDocument::Indented);
     if (writer.document(values, nullptr, nullptr))
         return writer.take();
-    return QJsonDocument::fromVariant(values).toJson(m_format);
+    return QJsonDocument::fromVariant(values).toJson(format);
 }
 
-QByteArray EnvelopeText::object(const QVariantMap& values, const QString& key, const QVariant& value) const
+QByteArray write(const QVariantList& items, QJsonDocument::JsonFormat format)
 {
-    Writer writer(m_format == QJsonDocument::Indented);
+    Writer writer(format == QJsonDocument::Indented);
+    if (writer.document(items))
+        return writer.take();
+    return QJsonDocument::fromVariant(items).toJson(format);
+}
+
+QByteArray write(const QVariantMap& values, const QString& key, const QVariant& value, QJsonDocument::JsonFormat format)
+{
+    Writer writer(format == QJsonDocument::Indented);
     if (writer.document(values, &key, &value))
         return writer.take();
     QVariantMap joined = values;
     joined.insert(key, value);
-    return QJsonDocument::fromVariant(joined).toJson(m_format);
+    return QJsonDocument::fromVariant(joined).toJson(format);
 }
+
+} // namespace json
