@@ -225,8 +225,18 @@ private:
             return;
         mongo::Filter stillNamed = mongo::byId(id);
         stillNamed.insert(key, named);
-        if (const Result<qint64> cleared = assets.updateOne(stillNamed, {{key, QString("")}}); !cleared)
+        const Result<qint64> cleared = assets.updateOne(stillNamed, {{key, QString("")}});
+        if (!cleared) {
             logLine("Failed to forget the picture of ID %@. (%@)", id, cleared.error());
+            return;
+        }
+        // A picture that came between the look and the change is named again, so that it is shown and taken along.
+        if (*cleared == 0 || !files::exists(file))
+            return;
+        mongo::Filter forgotten = mongo::byId(id);
+        forgotten.insert(key, QString(""));
+        if (const Result<qint64> renamed = assets.updateOne(forgotten, {{key, named}}); !renamed)
+            logLine("Failed to name the picture of ID %@ again. (%@)", id, renamed.error());
     }
 
     void store(const std::vector<Upload>& uploads)

@@ -1,5 +1,6 @@
 #include "CorvixWAS/assets/tests/AssetTest.h"
 #include "platform/FileTags.h"
+#include "tests/media/TestMedia.h"
 
 using Changes = AssetTest;
 
@@ -71,6 +72,8 @@ TEST_F(Changes, TagsAndColourReachTheReferencedFile)
 
 TEST_F(Changes, DeletionTakesThePackagesFilesAndTheOriginalOnlyWhenAsked)
 {
+    // A real movie, whose thumbnail the server makes: a failed one would have the record forget its name meanwhile.
+    testmedia::makeClip(library.file(masterPath("a.mov")));
     const QString id = importCopy("a.mov");
     const QStringList owned{fileOf(id, "masterpath"), putFile(stored(id)["thumbnailpath"].toString()),
                             putFile(stored(id)["previewpath"].toString()),
