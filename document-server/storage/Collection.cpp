@@ -616,14 +616,16 @@ Result<> Collection::lookUpRun(const Index& index, const text::RunLookup& lookup
         });
         if (beside) {
             const Result<text::RunPlaces> firstPart = runPlaces(*m_database, index, lookup, columns, 0, half);
-            RETURN_IF_FAILED(beside->get());
+            const Result<> besideEnded = beside->get();
             RETURN_IF_FAILED(firstPart);
-            RETURN_IF_FAILED(second);
-            for (const RowId row : text::rowsInBoth(*firstPart, *second)) {
-                if (!visit(row))
-                    break;
+            if (besideEnded && second) {
+                for (const RowId row : text::rowsInBoth(*firstPart, *second)) {
+                    if (!visit(row))
+                        break;
+                }
+                return {};
             }
-            return {};
+            // The other connection could not read: this one walks the whole text by itself.
         }
     }
     bool goesOn = true;
