@@ -3,6 +3,7 @@
 
 #include "document-server/Errors.h"
 #include "document-server/bson/Builder.h"
+#include "document-server/storage/Store.h"
 #include "document-server/storage/TextIndex.h"
 #include "platform/sqlite/Database.h"
 
@@ -541,6 +542,37 @@ Result<> Collection::lookUpText(const Index& index, const std::string& query, co
                      {QString::fromStdString(query)}, visit);
 }
 
+namespace {
+
+/// What `kRunPlacesFunction` finds of the lookup's trigrams from `first` up to `last`, walked on `database`: nothing
+/// where no row holds them all.
+Result<text::RunPlaces> runPlaces(sqlite::Database& database, const Index& index, const text::RunLookup& lookup,
+                                  const QByteArray& columns, size_t first, size_t last)
+{
+    QVariantList parameters{columns};
+    for (size_t trigram = first; trigram < last; ++trigram)
+        parameters << lookup.offsets[trigram];
+    text::RunPlaces places;
+    bool isRead = true;
+    RETURN_IF_FAILED(database.forEachRow(
+        "SELECT " + QString(text::kRunPlacesFunction) + "(" + index.table + QString(", ?").repeated(parameters.size()) +
+            ") FROM " + index.table + " WHERE " + index.table + " MATCH ? LIMIT 1",
+        parameters + QVariantList{QString::fromStdString(lookup.walkQuery(first, last))},
+        [&](const sqlite::Row& found) {
+            const QByteArrayView blob = found.bytes(0);
+            auto read = text::RunPlaces::read({blob.data(), size_t(blob.size())});
+            isRead = read.has_value();
+            if (read)
+                places = std::move(*read);
+            return false;
+        }));
+    if (!isRead)
+        return failure(Code::InternalError, "A walk of the text index gave places that it can't have");
+    return places;
+}
+
+} // namespace
+
 Result<> Collection::lookUpRun(const Index& index, const text::RunLookup& lookup, const RowVisitor& visit) const
 {
     // A row of the statement costs several times what a row of FTS5's own walk of a trigram's list does. So the
@@ -574,10 +606,33 @@ Result<> Collection::lookUpRun(const Index& index, const text::RunLookup& lookup
         }
         return {};
     }
+    // The trigrams are walked in two parts, the second on a connection of its own beside the first where the read
+    // allows it, and the rows where both parts begin at one place are those that hold the text.
+    if (const size_t half = lookup.offsets.size() / 2; half > 0) {
+        Result<text::RunPlaces> second = text::RunPlaces();
+        auto beside = Store::beside([&](sqlite::Database& database) -> Result<> {
+            second = runPlaces(database, index, lookup, columns, half, lookup.offsets.size());
+            return {};
+        });
+        if (beside) {
+            const Result<text::RunPlaces> firstPart = runPlaces(*m_database, index, lookup, columns, 0, half);
+            const Result<> besideEnded = beside->get();
+            RETURN_IF_FAILED(firstPart);
+            if (besideEnded && second) {
+                for (const RowId row : text::rowsInBoth(*firstPart, *second)) {
+                    if (!visit(row))
+                        break;
+                }
+                return {};
+            }
+            // The other connection could not read: this one walks the whole text by itself.
+        }
+    }
     bool goesOn = true;
     return m_database->forEachRow("SELECT " + QString(text::kRowsWithRunFunction) + "(" + arguments + ") FROM " +
                                       index.table + " WHERE " + index.table + " MATCH ? LIMIT 1",
-                                  functionParameters + QVariantList{QString::fromStdString(lookup.walkQuery)},
+                                  functionParameters +
+                                      QVariantList{QString::fromStdString(lookup.walkQuery(0, lookup.offsets.size()))},
                                   [&](const sqlite::Row& found) {
                                       const QByteArrayView rows = found.bytes(0);
                                       for (qsizetype byte = 0; goesOn && byte + qsizetype(sizeof(RowId)) <= rows.size();

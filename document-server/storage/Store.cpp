@@ -19,6 +19,9 @@ constexpr int kPageSize = 16384; // A scan makes one system call for each page.
 /// mongod names its storage engine in this file, and refuses a folder whose engine it does not know.
 const QString kEngineFile = QStringLiteral("/storage.bson");
 
+/// The store whose idle writer runs a read's work on this thread, while it does.
+thread_local Store* t_writerReading = nullptr;
+
 QByteArray engineDescription()
 {
     Builder description;
@@ -131,7 +134,9 @@ Result<> Store::read(const Work& work)
     // idle, the writer reads, and a write that comes meanwhile waits for that read.
     if (std::unique_lock writing(m_writeMutex, std::try_to_lock); writing.owns_lock() && !m_refusesWrites) {
         RETURN_IF_FAILED(m_writer->execute("BEGIN"));
+        t_writerReading = this;
         const Result<> result = work(*m_writer);
+        t_writerReading = nullptr;
         if (const auto ended = m_writer->execute("COMMIT"); !ended) {
             m_writer->execute("ROLLBACK").ok(); // So that the next write can begin.
             RETURN_IF_FAILED(result);
@@ -149,6 +154,30 @@ Result<> Store::read(const Work& work)
     if (isReusable && m_idleReaders.size() < kMostIdleReaders)
         m_idleReaders.push_back(std::move(*reader));
     return result;
+}
+
+std::optional<std::future<Result<>>> Store::beside(Work work)
+{
+    Store* const store = t_writerReading;
+    if (!store)
+        return std::nullopt;
+    auto reader = store->takeReader();
+    if (!reader)
+        return std::nullopt;
+    auto besideRead = [store, reader = std::move(*reader), work = std::move(work)]() mutable -> Result<> {
+        RETURN_IF_FAILED(reader->execute("BEGIN"));
+        const Result<> result = work(*reader);
+        const bool isReusable = reader->execute("COMMIT").ok();
+        const std::scoped_lock lock(store->m_readersMutex);
+        if (isReusable && store->m_idleReaders.size() < kMostIdleReaders)
+            store->m_idleReaders.push_back(std::move(reader));
+        return result;
+    };
+    try {
+        return std::async(std::launch::async, std::move(besideRead));
+    } catch (const std::system_error&) {
+        return std::nullopt; // No thread to be had: the caller reads alone.
+    }
 }
 
 Result<> Store::write(const Work& work)

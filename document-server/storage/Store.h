@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace sqlite {
@@ -26,6 +28,11 @@ public:
 
     /// Runs `work` on a snapshot.
     Result<> read(const Work& work);
+
+    /// Within the work of a read that an idle writer runs on this thread, runs `work` on another connection, on a
+    /// thread of its own, and gives its end, which the read waits for: no write can come before the read ends, so that
+    /// connection sees what the read sees. Nothing elsewhere, where the caller does the work itself.
+    static std::optional<std::future<Result<>>> beside(Work work);
 
     /// Runs `work` in a transaction that is on the disk when this returns. Waits while writes are locked.
     Result<> write(const Work& work);

@@ -438,45 +438,87 @@ int walkTrigram(const Fts5ExtensionApi* api, Fts5Context* row, void* data)
     return SQLITE_OK;
 }
 
-/// `rows_with_run(<table>, <columns>, <offset>...)`: of the whole table, the rows that hold the text, as a blob of
-/// ascending 64-bit row numbers. Called once, for the first row that the query finds, it walks the list of each
-/// trigram by itself, through FTS5's own cursor, keeping the places where the text may still begin: for a text that
-/// many rows hold, about half as costly as `holds_run` on every row of the query, since a row of a walk costs far less
-/// than a row of the statement. It reads each list all the way, so that it only pays where the query finds many rows.
-/// The query names no columns: it keeps the places in the columns searched by itself, where FTS5 would copy the
-/// places of those columns out of each entry of the walk first.
-void rowsWithRun(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context* result, int count,
-                 sqlite3_value** values)
+/// Walks the list of each trigram of the query by itself, through FTS5's own cursor, keeping the places where the text
+/// may still begin, for `rows_with_run` and `run_places`. `name` is the function's, for its error.
+bool walkRun(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context* result, int count, sqlite3_value** values,
+             const char* name, RunWalk& walk)
 {
     const int trigrams = api->xPhraseCount(row);
     if (count != trigrams + 1 || trigrams == 0 || sqlite3_value_bytes(values[0]) % int(sizeof(qint32)) != 0) {
-        sqlite3_result_error(result, "rows_with_run takes the columns and an offset for each trigram", -1);
-        return;
+        sqlite3_result_error(result, (name + std::string(" takes the columns and an offset for each trigram")).c_str(),
+                             -1);
+        return false;
     }
-    RunWalk walk;
     walk.isSearched.resize(size_t(std::max(api->xColumnCount(row), 0)));
     for (const qint32 column : columnsOf(values[0])) {
         if (column >= 0 && size_t(column) < walk.isSearched.size())
             walk.isSearched[size_t(column)] = true;
     }
+    // The first walk's rows grow as they are found: room for as many as the last walk of this thread found, so that
+    // they are seldom moved.
+    thread_local size_t lastRows = 0;
+    thread_local size_t lastPlaces = 0;
     for (; walk.trigram < trigrams; ++walk.trigram) {
+        const bool isFirst = walk.trigram == 0;
         walk.offset = sqlite3_value_int(values[walk.trigram + 1]);
         walk.next = 0;
         walk.kept.clear();
-        walk.kept.rows.reserve(walk.candidates.rows.size());
-        walk.kept.ends.reserve(walk.candidates.rows.size());
-        walk.kept.places.reserve(walk.candidates.places.size());
+        walk.kept.rows.reserve(isFirst ? lastRows : walk.candidates.rows.size());
+        walk.kept.ends.reserve(isFirst ? lastRows : walk.candidates.rows.size());
+        walk.kept.places.reserve(isFirst ? lastPlaces : walk.candidates.places.size());
         const int walked = api->xQueryPhrase(row, walk.trigram, &walk, walkTrigram);
         if (walk.failed != SQLITE_OK || walked != SQLITE_OK) {
             sqlite3_result_error_code(result, walk.failed != SQLITE_OK ? walk.failed : walked);
-            return;
+            return false;
+        }
+        if (isFirst) {
+            lastRows = walk.kept.rows.size();
+            lastPlaces = walk.kept.places.size();
         }
         std::swap(walk.candidates, walk.kept);
         if (walk.candidates.rows.empty())
             break;
     }
+    return true;
+}
+
+/// `rows_with_run(<table>, <columns>, <offset>...)`: of the whole table, the rows that hold the text, as a blob of
+/// ascending 64-bit row numbers. Called once, for the first row that the query finds, it walks the list of each
+/// trigram by itself: for a text that many rows hold, about half as costly as `holds_run` on every row of the query,
+/// since a row of a walk costs far less than a row of the statement. It reads each list all the way, so that it only
+/// pays where the query finds many rows. The query names no columns: it keeps the places in the columns searched by
+/// itself, where FTS5 would copy the places of those columns out of each entry of the walk first.
+void rowsWithRun(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context* result, int count,
+                 sqlite3_value** values)
+{
+    RunWalk walk;
+    if (!walkRun(api, row, result, count, values, kRowsWithRunFunction, walk))
+        return;
     const std::vector<qint64>& rows = walk.candidates.rows;
     sqlite3_result_blob64(result, rows.data(), rows.size() * sizeof(qint64), SQLITE_TRANSIENT);
+}
+
+/// `run_places(<table>, <columns>, <offset>...)`: the same walk, giving the places too, as `RunPlaces::read` takes
+/// them: the number of rows, the rows, the end of each one's places, and the places, each a 64-bit number.
+void runPlaces(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context* result, int count,
+               sqlite3_value** values)
+{
+    RunWalk walk;
+    if (!walkRun(api, row, result, count, values, kRunPlacesFunction, walk))
+        return;
+    const RunWalk::Places& found = walk.candidates;
+    const size_t numbers = 1 + found.rows.size() * 2 + found.places.size();
+    // Made where SQLite keeps it, so that it is not copied again.
+    auto* const blob = static_cast<qint64*>(sqlite3_malloc64(numbers * sizeof(qint64)));
+    if (!blob) {
+        sqlite3_result_error_nomem(result);
+        return;
+    }
+    blob[0] = qint64(found.rows.size());
+    qint64* next = std::ranges::copy(found.rows, blob + 1).out;
+    next = std::ranges::copy(found.ends, next).out;
+    std::ranges::copy(found.places, next);
+    sqlite3_result_blob64(result, blob, numbers * sizeof(qint64), sqlite3_free);
 }
 
 } // namespace
@@ -500,12 +542,77 @@ RunLookup runLookup(const std::vector<int>& columns, size_t columnCount, const s
     // the few that cover the text find the same rows and a few more from far fewer entries, and the places of those
     // few in each row tell the rest.
     const std::set<int> distinct(columns.begin(), columns.end());
-    // Of no columns of none: the trigrams in all of them.
-    RunLookup lookup{
-        columnQuery(columns, columnCount, {text}), {}, {distinct.begin(), distinct.end()}, columnQuery({}, 0, {text})};
-    for (const auto& [trigram, offset] : coveringTrigrams(text))
+    RunLookup lookup{columnQuery(columns, columnCount, {text}), {}, {distinct.begin(), distinct.end()}, {}};
+    for (const auto& [trigram, offset] : coveringTrigrams(text)) {
         lookup.offsets.push_back(offset);
+        lookup.phrases.push_back(phraseOf(trigram));
+    }
     return lookup;
+}
+
+std::string RunLookup::walkQuery(size_t first, size_t last) const
+{
+    std::string query;
+    for (size_t phrase = first; phrase < last && phrase < phrases.size(); ++phrase)
+        query += (query.empty() ? "" : " AND ") + phrases[phrase];
+    return query;
+}
+
+std::optional<RunPlaces> RunPlaces::read(std::span<const char> blob)
+{
+    const size_t numbers = blob.size() / sizeof(qint64);
+    qint64 rows = 0;
+    if (blob.size() % sizeof(qint64) != 0 || numbers == 0)
+        return std::nullopt;
+    std::memcpy(&rows, blob.data(), sizeof(rows));
+    if (rows < 0 || size_t(rows) > (numbers - 1) / 2)
+        return std::nullopt;
+    const auto numbersFrom = [&](size_t first, size_t count) {
+        std::vector<qint64> read(count);
+        if (count > 0)
+            std::memcpy(read.data(), blob.data() + first * sizeof(qint64), count * sizeof(qint64));
+        return read;
+    };
+    RunPlaces places{numbersFrom(1, size_t(rows)), numbersFrom(1 + size_t(rows), size_t(rows)),
+                     numbersFrom(1 + 2 * size_t(rows), numbers - 1 - 2 * size_t(rows))};
+    // Each row's places end after the one before's, and the last where the places do.
+    qint64 end = 0;
+    for (const qint64 next : places.ends) {
+        if (next < end)
+            return std::nullopt;
+        end = next;
+    }
+    if (size_t(end) != places.places.size())
+        return std::nullopt;
+    return places;
+}
+
+std::vector<qint64> rowsInBoth(const RunPlaces& first, const RunPlaces& second)
+{
+    std::vector<qint64> rows;
+    const auto placesOf = [](const RunPlaces& walk, size_t row) {
+        return std::span(walk.places)
+            .subspan(size_t(row == 0 ? 0 : walk.ends[row - 1]),
+                     size_t(walk.ends[row] - (row == 0 ? 0 : walk.ends[row - 1])));
+    };
+    for (size_t one = 0, other = 0; one < first.rows.size() && other < second.rows.size();) {
+        if (first.rows[one] != second.rows[other]) {
+            (first.rows[one] < second.rows[other] ? one : other)++;
+            continue;
+        }
+        const auto ours = placesOf(first, one);
+        const auto theirs = placesOf(second, other);
+        for (auto place = ours.begin(), met = theirs.begin(); place != ours.end() && met != theirs.end();) {
+            if (*place == *met) {
+                rows.push_back(first.rows[one]);
+                break;
+            }
+            ++(*place < *met ? place : met);
+        }
+        ++one;
+        ++other;
+    }
+    return rows;
 }
 
 Result<> addFunctions(sqlite3* connection)
@@ -518,7 +625,8 @@ Result<> addFunctions(sqlite3* connection)
     }
     sqlite3_finalize(statement);
     if (!api || api->xCreateFunction(api, kHoldsRunFunction, nullptr, holdsRun, nullptr) != SQLITE_OK ||
-        api->xCreateFunction(api, kRowsWithRunFunction, nullptr, rowsWithRun, nullptr) != SQLITE_OK)
+        api->xCreateFunction(api, kRowsWithRunFunction, nullptr, rowsWithRun, nullptr) != SQLITE_OK ||
+        api->xCreateFunction(api, kRunPlacesFunction, nullptr, runPlaces, nullptr) != SQLITE_OK)
         return failure(Code::InternalError, "The text index's functions could not be added",
                        sqlite3_errmsg(connection));
     return {};

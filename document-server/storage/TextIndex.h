@@ -2,6 +2,10 @@
 
 #include "document-server/query/Pattern.h"
 
+#include <QtGlobal>
+
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,9 +38,13 @@ struct RunLookup {
     std::string query;        ///< An FTS5 query for the rows that hold the trigrams in those columns.
     std::vector<int> offsets; ///< Of each trigram of the query, in its order, from the text's start.
     std::vector<int> columns; ///< Those that the text is looked for in.
-    /// The same trigrams in every column, for `kRowsWithRunFunction`, which keeps the columns searched by itself: a
-    /// filter of columns has FTS5 copy the places of each entry that it walks.
-    std::string walkQuery;
+    /// Of each trigram, in the query's order, as a phrase that names no columns: for `kRowsWithRunFunction` and
+    /// `kRunPlacesFunction`, which keep the columns searched by themselves, where a filter of columns has FTS5 copy the
+    /// places of each entry that it walks.
+    std::vector<std::string> phrases;
+
+    /// The phrases from `first` up to `last` as an FTS5 query, which every row that holds the text matches.
+    std::string walkQuery(size_t first, size_t last) const;
 };
 RunLookup runLookup(const std::vector<int>& columns, size_t columnCount, const std::string& text);
 
@@ -50,7 +58,25 @@ inline constexpr const char* kHoldsRunFunction = "holds_run";
 /// each of them.
 inline constexpr const char* kRowsWithRunFunction = "rows_with_run";
 
-/// Adds `kHoldsRunFunction` and `kRowsWithRunFunction` to a connection's text tables.
+/// The SQL function that gives, as `kRowsWithRunFunction` does, the rows that hold the run of the query's trigrams,
+/// each with the places where it would begin: `run_places(<table>, <columns>, <offset>...)`. So the trigrams of a text
+/// can be walked in parts, beside each other, and the parts met.
+inline constexpr const char* kRunPlacesFunction = "run_places";
+
+/// What `kRunPlacesFunction` gives.
+struct RunPlaces {
+    std::vector<qint64> rows;   ///< Ascending.
+    std::vector<qint64> ends;   ///< Of each row's places in `places`.
+    std::vector<qint64> places; ///< Of each row, ascending: its column in the high half, the place in the low.
+
+    /// Nothing for a blob that the function did not make.
+    static std::optional<RunPlaces> read(std::span<const char> blob);
+};
+
+/// The ascending rows in which both parts of a text's trigrams begin at one place, so that the whole text lies there.
+std::vector<qint64> rowsInBoth(const RunPlaces& first, const RunPlaces& second);
+
+/// Adds `kHoldsRunFunction`, `kRowsWithRunFunction` and `kRunPlacesFunction` to a connection's text tables.
 Result<> addFunctions(sqlite3* connection);
 
 } // namespace docserver::text

@@ -276,7 +276,7 @@ TEST_F(DocumentServer, AWordThatManyAssetsHoldIsFoundAsExactlyAsARareOne)
     };
     const QStringList all{"name", "tags", "fileext", "importfrompath"};
     const auto check = [&](const char* round) {
-        for (const QString text : {"Sunset", "sunset", "SUN", "unse", "aaaa", "Sùnset"}) {
+        for (const QString text : {"Sunset", "sunset", "SUN", "unse", "aaaa", "Sùnset", "sunset AT"}) {
             for (const QStringList& fields : {all, QStringList{"name", "tags"}}) {
                 mongo::Filter outside = searched(text, true, fields);
                 outside["trash"] = false;
