@@ -415,8 +415,11 @@ void ImportPipeline::readAhead(const ImportBatch& batch, qsizetype index)
         const DXImportAsset& item = batch.items[m_readAheadEnd];
         if (item.path.isEmpty())
             return;
+        // The first screen's files are asked for first, and are read before the rest.
+        const MediaAhead::Need need =
+            m_readAheadEnd < kFirstScreenRecords ? MediaAhead::Need::Soon : MediaAhead::Need::Later;
         if (!item.isREDFile && item.path.startsWith(u'/') && files::isFile(item.path))
-            m_ahead->prepare(item.path, filetypes::typeOfPath(item.path));
+            m_ahead->prepare(item.path, filetypes::typeOfPath(item.path), need);
     }
 }
 

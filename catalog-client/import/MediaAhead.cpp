@@ -35,12 +35,20 @@ MediaAhead::Read readMedia(const QString& path, AssetType type, const QString& t
 
 /// Below the priority of the rest of the program: a reader gets about a tenth of a core that another thread wants too.
 constexpr int kReaderNiceness = 10;
+/// The lowest: a reader of a file needed later gets about a seventieth of a core that another thread wants, and about
+/// an eighth of one that a reader of a file needed soon wants.
+constexpr int kLaterReaderNiceness = 19;
 
 } // namespace
 
 /// The threads that read, started with the first file. A thread's priority can be lowered but not raised again, so
 /// they are never the shared pool's.
 struct MediaAhead::Readers {
+    struct Task {
+        std::function<void()> read;
+        Need need = Need::Soon;
+    };
+
     explicit Readers(int width) : width(width) {}
 
     ~Readers()
@@ -53,11 +61,11 @@ struct MediaAhead::Readers {
         threads.clear(); // each ends once no task is left
     }
 
-    void post(std::function<void()> task)
+    void post(std::function<void()> task, Need need)
     {
         {
             const std::scoped_lock lock(mutex);
-            waiting.push_back(std::move(task));
+            waiting.push_back({std::move(task), need});
         }
         if (qsizetype(threads.size()) < width)
             threads.emplace_back([this] { read(); });
@@ -67,8 +75,9 @@ struct MediaAhead::Readers {
     void read()
     {
         ::setpriority(PRIO_PROCESS, ::gettid(), kReaderNiceness); // best effort
+        bool isLowered = false;
         for (;;) {
-            std::function<void()> task;
+            Task task;
             {
                 std::unique_lock lock(mutex);
                 woken.wait(lock, [&] { return isEnding || !waiting.empty(); });
@@ -77,8 +86,10 @@ struct MediaAhead::Readers {
                 task = std::move(waiting.front());
                 waiting.pop_front();
             }
+            if (task.need == Need::Later && !std::exchange(isLowered, true))
+                ::setpriority(PRIO_PROCESS, ::gettid(), kLaterReaderNiceness);
             try {
-                task();
+                task.read();
             } catch (const std::exception& exception) {
                 logLine("A file read ahead of its import failed: %@", exception.what());
             }
@@ -88,7 +99,7 @@ struct MediaAhead::Readers {
     const qsizetype width;
     std::mutex mutex;
     std::condition_variable woken;
-    std::deque<std::function<void()>> waiting;
+    std::deque<Task> waiting;
     bool isEnding = false;
     std::vector<std::jthread> threads; ///< Only the batch's thread adds to them.
 };
@@ -121,14 +132,14 @@ std::unique_ptr<MediaAhead> MediaAhead::forPackage(const QString& packageFolder)
     return isThere ? std::make_unique<MediaAhead>(folder) : nullptr;
 }
 
-void MediaAhead::prepare(const QString& path, AssetType type)
+void MediaAhead::prepare(const QString& path, AssetType type, Need need)
 {
     if (m_reads.contains(path))
         return;
     auto promise = std::make_shared<std::promise<Read>>();
     m_reads.insert(path, promise->get_future().share());
     m_readers->post(
-        [promise, path, type, folder = m_thumbnailFolder] { promise->set_value(readMedia(path, type, folder)); });
+        [promise, path, type, folder = m_thumbnailFolder] { promise->set_value(readMedia(path, type, folder)); }, need);
 }
 
 bool MediaAhead::isRead(const QString& path) const

@@ -11,7 +11,9 @@ namespace client {
 /// thread goes on with the items before them. Each file is read once, by the same steps as an item that reads its own.
 ///
 /// Its threads are its own, and yield to the rest of the machine: the batch's thread, the catalog that stores the
-/// records and the window that shows them each wait on their work, where reading ahead only has to keep ahead.
+/// records and the window that shows them each wait on their work, where reading ahead only has to keep ahead. Files
+/// that are needed later yield further still, so that reading them takes next to nothing from the files and records
+/// that the user waits for first, such as a batch's first screen of thumbnails.
 ///
 /// Only the batch's thread calls it. A draft that is never taken is removed with the object.
 class MediaAhead {
@@ -31,8 +33,16 @@ public:
     /// How many files may be read ahead of the one that the batch is working on.
     int depth() const { return 2 * m_width; }
 
-    /// Starts reading a file, unless it was already asked for.
-    void prepare(const QString& path, AssetType type);
+    /// How soon a file's record is wanted.
+    enum class Need {
+        Soon,  ///< The user waits for it, as for the first screen of a batch.
+        Later, ///< Only reading ahead: it yields to every other thread of the program, and to the files needed soon.
+    };
+
+    /// Starts reading a file, unless it was already asked for. A thread's priority can be lowered but not raised again,
+    /// so a reader that has read a file needed later reads every file after it at that priority: ask for the files
+    /// needed soon first.
+    void prepare(const QString& path, AssetType type, Need need = Need::Soon);
 
     /// What was read of a file.
     struct Read {
