@@ -67,6 +67,26 @@ void waitForWritebacks()
     passed.get_future().wait();
 }
 
+/// A file in `folder` that has no name yet; it is gone with its last descriptor unless `nameUnnamed` names it. Fails
+/// where the file system has no such files, or where nothing could name it, as the process's own folder in /proc is
+/// missing.
+Result<FileDescriptor> makeUnnamed(const QString& folder)
+{
+    static const bool canName = exists("/proc/self/fd");
+    if (!canName)
+        return Error::posix(EOPNOTSUPP, "No unnamed files here");
+    return FileDescriptor::open(folder.isEmpty() ? "." : folder, O_WRONLY | O_TMPFILE);
+}
+
+/// Gives a file made by `makeUnnamed` its name, where no item has that name.
+Result<> nameUnnamed(const FileDescriptor& file, const QString& to)
+{
+    const QByteArray descriptorPath = formatText("/proc/self/fd/%d", file.get()).toUtf8();
+    if (::linkat(AT_FDCWD, descriptorPath.constData(), AT_FDCWD, NativePath(to), AT_SYMLINK_FOLLOW) != 0)
+        return Error::posix(errno, "Could not name the copy " + to);
+    return {};
+}
+
 Result<> flushFile(int descriptor, const QString& from)
 {
     if (::fsync(descriptor) != 0 && errno != EINVAL)
@@ -81,6 +101,8 @@ public:
     /// Leaves the last flush of the item to the caller when it is a file, with its descriptor (`unflushed`).
     void deferFlush() { m_defersFlush = true; }
     std::shared_ptr<FileDescriptor> unflushed() { return std::exchange(m_unflushed, {}); }
+    /// Whether that file was built with no name, which `nameUnnamed` gives it.
+    bool isUnnamed() const { return m_isUnnamed; }
 
     Result<> copyItem(const QString& from, const QString& to, Links links)
     {
@@ -123,7 +145,12 @@ private:
     {
         const Result<FileDescriptor> source = FileDescriptor::open(from, O_RDONLY);
         RETURN_IF_FAILED(source);
-        Result<FileDescriptor> made = FileDescriptor::open(to, O_WRONLY | O_CREAT | O_EXCL);
+        // Where no unnamed file can be made, the copy is built under its staging name, as it is by default.
+        const bool triesUnnamed = defersFlush && m_options.buildsUnnamed && m_options.ifExists == IfExists::Fail;
+        Result<FileDescriptor> made = triesUnnamed ? makeUnnamed(paths::parent(to)) : Error::posix(EOPNOTSUPP, {});
+        m_isUnnamed = made.ok();
+        if (!made)
+            made = FileDescriptor::open(to, O_WRONLY | O_CREAT | O_EXCL);
         if (!made)
             return Error::posix(made.error().code, "Could not write in " + paths::parent(to));
         const auto target = std::make_shared<FileDescriptor>(std::move(*made)); // shared with its writeback
@@ -179,6 +206,7 @@ private:
     std::unique_ptr<char[]> m_buffer;
     bool m_defersFlush = false; ///< Until the first item is looked at, which is the one given.
     std::shared_ptr<FileDescriptor> m_unflushed;
+    bool m_isUnnamed = false;
 };
 
 Result<> checkDestination(const QString& from, const QString& to, IfExists ifExists)
@@ -220,6 +248,8 @@ struct StagedCopy::State {
     IfExists ifExists = IfExists::Fail;
     /// The file's, while its last flush is still to come; none for a folder. Its writeback may hold it a while longer.
     std::shared_ptr<FileDescriptor> unflushed;
+    /// Built with no name rather than under `temporary`, so that there is nothing to remove.
+    bool isUnnamed = false;
     bool isFinished = false;
 };
 
@@ -232,7 +262,8 @@ StagedCopy::~StagedCopy()
     if (m_state && !m_state->isFinished) {
         m_state->unflushed.reset();
         waitForWritebacks();
-        discard(m_state->temporary);
+        if (!m_state->isUnnamed)
+            discard(m_state->temporary);
     }
 }
 
@@ -241,12 +272,14 @@ Result<> StagedCopy::finish()
     State& state = *m_state;
     state.isFinished = true;
     Result<> outcome = state.unflushed ? flushFile(state.unflushed->get(), state.from) : Result<>();
-    state.unflushed.reset();
     if (outcome)
-        outcome = putInPlace(state.temporary, state.to, state.ifExists);
+        outcome = state.isUnnamed ? nameUnnamed(*state.unflushed, state.to)
+                                  : putInPlace(state.temporary, state.to, state.ifExists);
+    state.unflushed.reset();
     if (!outcome) {
         waitForWritebacks();
-        discard(state.temporary);
+        if (!state.isUnnamed)
+            discard(state.temporary);
     }
     return outcome;
 }
@@ -267,6 +300,7 @@ Result<StagedCopy> stage(const QString& from, const QString& to, const CopyOptio
     copier.deferFlush();
     RETURN_IF_FAILED(copier.copyItem(from, staged.m_state->temporary, Links::Follow)); // dropping it discards
     staged.m_state->unflushed = copier.unflushed();
+    staged.m_state->isUnnamed = copier.isUnnamed();
     return Result<StagedCopy>(std::move(staged));
 }
 

@@ -14,6 +14,11 @@ struct CopyOptions {
 
     /// The name beside `to` that the copy is built under, whatever lies there. By default a fresh one.
     QString stagingPath;
+
+    /// Builds a file's copy with no name at all until it is whole and on the disk, where the file system can (a
+    /// leftover at `stagingPath` is still cleared): the copy takes the folder's lock only once, to be named, and one
+    /// that is cut short, even by the end of the process, leaves nothing. Only where an existing `to` is not replaced.
+    bool buildsUnnamed = false;
 };
 
 /// Copies a file or a folder tree with its dates, permissions and tags. A link given as `from` is followed; links

@@ -60,9 +60,11 @@ JobOutcome DXCopyManager::perform(const Job& job)
 
     // The bytes are written here; the lane goes on to its next copy while this one is flushed and named beside it.
     m_roomToFinish.acquire();
-    Result<files::StagedCopy> staged = files::stage(
-        *source, job.output,
-        {.progress = job.byteProgress(), .cancel = job.cancel, .stagingPath = job.stagingPathFor(job.output)});
+    Result<files::StagedCopy> staged = files::stage(*source, job.output,
+                                                    {.progress = job.byteProgress(),
+                                                     .cancel = job.cancel,
+                                                     .stagingPath = job.stagingPathFor(job.output),
+                                                     .buildsUnnamed = true});
     if (!staged) {
         m_roomToFinish.release();
         // A job beside this one may have put a file of the same name there meanwhile.

@@ -86,9 +86,21 @@ protected:
 
     /// A master that takes a while to copy but no room, and a wait until its copy has begun.
     void makeLargeMaster() const { ASSERT_TRUE(QFile::resize(makeFileAtMaster({}), kLargeSize)); }
-    static bool copyBegins(const QString& folder)
+    bool copyBegins(const QString& folder) { return copiesBegin(folder, 1); }
+    /// A copy has no name in its folder until it is whole, so the copy worker's open files show that it has begun.
+    bool copiesBegin(const QString& folder, int count)
     {
-        return waitUntil([&] { return files::totalSize(folder) > 0; });
+        return waitUntil([&] {
+            const std::optional<int> worker = workerOf("CopyCoordinator");
+            return worker && filesOpenIn(*worker, folder) >= count;
+        });
+    }
+    static int filesOpenIn(int process, const QString& folder)
+    {
+        const QString descriptors = formatText("/proc/%d/fd", process);
+        return static_cast<int>(std::ranges::count_if(files::list(descriptors).valueOr({}), [&](const QString& name) {
+            return files::linkTarget(descriptors + '/' + name).valueOr({}).startsWith(folder + '/');
+        }));
     }
 
     QString makeFileAtMaster(const QByteArray& bytes) const
@@ -100,12 +112,18 @@ protected:
     /// One of this engine's workers.
     int processOf(const QString& program)
     {
+        if (const std::optional<int> worker = workerOf(program))
+            return *worker;
+        throw std::runtime_error("The worker is not running");
+    }
+    std::optional<int> workerOf(const QString& program)
+    {
         const QByteArray parent = "PPid:\t" + QByteArray::number(engine.connection().peerProcessID()) + '\n';
         for (const processes::Entry& each : processes::named(program)) {
             if (files::read(formatText("/proc/%d/status", each.id)).valueOr({}).contains(parent))
                 return each.id;
         }
-        throw std::runtime_error("The worker is not running");
+        return std::nullopt;
     }
 
     /// Holds the copy worker still in mid-copy, so that what follows can't come too late.
@@ -282,6 +300,8 @@ TEST_F(Engine, ACancelledCopyLeavesNothing)
     const QString folder = makeFolder("out");
     runWorkflow({copyTo(folder)});
     const int worker = freezeCopyWorker(folder);
+    // Nobody sees the copy before it is whole.
+    EXPECT_TRUE(files::list(folder)->isEmpty());
     EXPECT_OK(engine.connection().call(DXJobControl::cancelWorkflowWithAssetID, {assetID}));
     ::kill(worker, SIGCONT);
 
@@ -325,7 +345,7 @@ TEST_F(Engine, EveryJobThatAWorkerHeldSurvivesItsDeath)
                                                      .output = folder + "/" + name + ".mov"},
                                                     "run"));
     }
-    ASSERT_TRUE(waitUntil([&] { return files::list(folder)->size() == names.size(); }));
+    ASSERT_TRUE(copiesBegin(folder, static_cast<int>(names.size())));
     const int worker = processOf("CopyCoordinator");
     ::kill(worker, SIGSTOP);
     ::kill(worker, SIGKILL);

@@ -178,36 +178,54 @@ TEST(FileCopy, ACancelledReplacementKeepsTheOldFile)
 }
 
 // A staged copy is flushed and named later, while others are copied: nothing shows under its name before, a name
-// taken meanwhile is never written over, and one that is dropped leaves nothing.
+// taken meanwhile is never written over, and one that is dropped leaves nothing. A file built with no name shows
+// nothing at all meanwhile, and still clears what an earlier try left under its staging name.
 TEST(FileCopy, AStagedCopyIsNamedOnlyWhenFinishedAndNeverOverAnItemThatCameMeanwhile)
 {
     const QString clip = makeFile("card/a.mov", QByteArray(3'000'000, 'x'));
     const QString folder = makeFile("card/CLIP.RDC/CLIP_001.R3D", "part");
-    const QString out = scratchPath("out");
-    ASSERT_OK(files::makeFolder(out));
+    ASSERT_OK(files::setTags(clip, {"green"}));
+    for (const bool unnamed : {false, true}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        const QString out = scratchPath(unnamed ? "unnamed" : "named");
+        ASSERT_OK(files::makeFolder(out));
+        const QString leftover = makeFile(paths::fileName(out) + "/.left", "an earlier try");
+        const auto stage = [&](const QString& from, const QString& name) {
+            return files::stage(from, out + '/' + name,
+                                {.stagingPath = name == "a.mov" ? leftover : QString(), .buildsUnnamed = unnamed});
+        };
 
-    Result<files::StagedCopy> first = files::stage(clip, out + "/a.mov");
-    Result<files::StagedCopy> tree = files::stage(paths::parent(folder), out + "/CLIP.RDC");
-    Result<files::StagedCopy> taken = files::stage(clip, out + "/taken.mov");
-    ASSERT_OK(first);
-    ASSERT_OK(tree);
-    ASSERT_OK(taken);
-    EXPECT_FALSE(files::exists(out + "/a.mov"));
-    makeFile("out/taken.mov", "theirs");
-    {
-        Result<files::StagedCopy> dropped = files::stage(clip, out + "/dropped.mov");
-        ASSERT_OK(dropped);
+        Result<files::StagedCopy> first = stage(clip, "a.mov");
+        Result<files::StagedCopy> tree = stage(paths::parent(folder), "CLIP.RDC");
+        Result<files::StagedCopy> taken = stage(clip, "taken.mov");
+        ASSERT_OK(first);
+        ASSERT_OK(tree);
+        ASSERT_OK(taken);
+        EXPECT_FALSE(files::exists(out + "/a.mov"));
+        if (unnamed) {
+            EXPECT_FALSE(files::exists(leftover));
+            EXPECT_EQ(files::list(out).valueOr({}).size(), 1) << "only the folder's staging name";
+        } else {
+            EXPECT_TRUE(contentOf(leftover) == contentOf(clip));
+        }
+        makeFile(paths::fileName(out) + "/taken.mov", "theirs");
+        {
+            Result<files::StagedCopy> dropped = stage(clip, "dropped.mov");
+            ASSERT_OK(dropped);
+        }
+        ASSERT_OK(tree->finish());
+        ASSERT_OK(first->finish());
+        EXPECT_EQ(errorCode(taken->finish()), EEXIST);
+
+        EXPECT_TRUE(contentOf(out + "/a.mov") == contentOf(clip));
+        EXPECT_EQ(files::tags(out + "/a.mov"), QStringList{"green"});
+        EXPECT_EQ(QFileInfo(out + "/a.mov").lastModified(), QFileInfo(clip).lastModified());
+        EXPECT_EQ(contentOf(out + "/CLIP.RDC/CLIP_001.R3D"), "part");
+        EXPECT_EQ(contentOf(out + "/taken.mov"), "theirs");
+        QStringList left = files::list(out).valueOr({});
+        left.sort();
+        EXPECT_EQ(left, (QStringList{"CLIP.RDC", "a.mov", "taken.mov"}));
     }
-    ASSERT_OK(tree->finish());
-    ASSERT_OK(first->finish());
-    EXPECT_EQ(errorCode(taken->finish()), EEXIST);
-
-    EXPECT_TRUE(contentOf(out + "/a.mov") == contentOf(clip));
-    EXPECT_EQ(contentOf(out + "/CLIP.RDC/CLIP_001.R3D"), "part");
-    EXPECT_EQ(contentOf(out + "/taken.mov"), "theirs");
-    QStringList left = files::list(out).valueOr({});
-    left.sort();
-    EXPECT_EQ(left, (QStringList{"CLIP.RDC", "a.mov", "taken.mov"}));
 }
 
 TEST(FileCopy, NeverDestroysItsSource)
