@@ -238,9 +238,20 @@ StagedCopy::~StagedCopy()
 
 Result<> StagedCopy::finish()
 {
+    return finishFlushed(flushBytes());
+}
+
+Result<> StagedCopy::flushBytes()
+{
+    const State& state = *m_state;
+    return state.unflushed ? flushFile(state.unflushed->get(), state.from) : Result<>();
+}
+
+Result<> StagedCopy::finishFlushed(Result<> flushed)
+{
     State& state = *m_state;
     state.isFinished = true;
-    Result<> outcome = state.unflushed ? flushFile(state.unflushed->get(), state.from) : Result<>();
+    Result<> outcome = std::move(flushed);
     state.unflushed.reset();
     if (outcome)
         outcome = putInPlace(state.temporary, state.to, state.ifExists);
@@ -268,6 +279,15 @@ Result<StagedCopy> stage(const QString& from, const QString& to, const CopyOptio
     RETURN_IF_FAILED(copier.copyItem(from, staged.m_state->temporary, Links::Follow)); // dropping it discards
     staged.m_state->unflushed = copier.unflushed();
     return Result<StagedCopy>(std::move(staged));
+}
+
+std::vector<Result<>> finishAll(std::span<StagedCopy> copies)
+{
+    std::vector<Result<>> flushed =
+        flushAll(qsizetype(copies.size()), [&](qsizetype copy) { return copies[size_t(copy)].flushBytes(); });
+    for (size_t copy = 0; copy < copies.size(); ++copy)
+        flushed[copy] = copies[copy].finishFlushed(std::move(flushed[copy]));
+    return flushed;
 }
 
 Result<> copy(const QString& from, const QString& to, const CopyOptions& options)
