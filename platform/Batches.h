@@ -34,6 +34,9 @@ public:
             m_taker.post([this] { takeWaiting(); });
     }
 
+    /// Waits until every item added so far has been taken.
+    void waitUntilIdle() { m_taker.waitUntilIdle(); }
+
 private:
     void takeWaiting()
     {

@@ -269,9 +269,20 @@ StagedCopy::~StagedCopy()
 
 Result<> StagedCopy::finish()
 {
+    return finishFlushed(flushBytes());
+}
+
+Result<> StagedCopy::flushBytes()
+{
+    const State& state = *m_state;
+    return state.unflushed ? flushFile(state.unflushed->get(), state.from) : Result<>();
+}
+
+Result<> StagedCopy::finishFlushed(Result<> flushed)
+{
     State& state = *m_state;
     state.isFinished = true;
-    Result<> outcome = state.unflushed ? flushFile(state.unflushed->get(), state.from) : Result<>();
+    Result<> outcome = std::move(flushed);
     if (outcome)
         outcome = state.isUnnamed ? nameUnnamed(*state.unflushed, state.to)
                                   : putInPlace(state.temporary, state.to, state.ifExists);
@@ -302,6 +313,15 @@ Result<StagedCopy> stage(const QString& from, const QString& to, const CopyOptio
     staged.m_state->unflushed = copier.unflushed();
     staged.m_state->isUnnamed = copier.isUnnamed();
     return Result<StagedCopy>(std::move(staged));
+}
+
+std::vector<Result<>> finishAll(std::span<StagedCopy> copies)
+{
+    std::vector<Result<>> flushed =
+        flushAll(qsizetype(copies.size()), [&](qsizetype copy) { return copies[size_t(copy)].flushBytes(); });
+    for (size_t copy = 0; copy < copies.size(); ++copy)
+        flushed[copy] = copies[copy].finishFlushed(std::move(flushed[copy]));
+    return flushed;
 }
 
 Result<> copy(const QString& from, const QString& to, const CopyOptions& options)

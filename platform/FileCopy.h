@@ -3,6 +3,8 @@
 #include "platform/Dispatch.h"
 #include "platform/Files.h"
 
+#include <span>
+
 namespace files {
 
 struct CopyOptions {
@@ -41,9 +43,18 @@ public:
 private:
     struct State;
     explicit StagedCopy(std::unique_ptr<State> state);
+    /// The wait of `finish`, and then the rest of it with that wait's outcome.
+    Result<> flushBytes();
+    Result<> finishFlushed(Result<> flushed);
     friend Result<StagedCopy> stage(const QString& from, const QString& to, const CopyOptions& options);
+    friend std::vector<Result<>> finishAll(std::span<StagedCopy> copies);
     std::unique_ptr<State> m_state;
 };
+
+/// `finish` of several copies, whose waits for the disk run side by side, so that the disk writes out its cache once
+/// for those that wait together, where one after the other each waited for a write of the whole cache of its own.
+/// Each is still named only once its own bytes are on the disk. Their outcomes, in order.
+std::vector<Result<>> finishAll(std::span<StagedCopy> copies);
 
 /// `copy` up to its last flush and rename, which `StagedCopy::finish` does. A folder's files are all flushed here.
 Result<StagedCopy> stage(const QString& from, const QString& to, const CopyOptions& options = {});

@@ -242,16 +242,23 @@ Result<> flush(const QString& path)
 
 std::vector<Result<>> flushAll(const QStringList& paths)
 {
+    return flushAll(paths.size(), [&](qsizetype item) { return flush(paths[item]); });
+}
+
+std::vector<Result<>> flushAll(qsizetype count, const std::function<Result<>(qsizetype item)>& flush)
+{
+    if (count == 1)
+        return {flush(0)};
     // Enough to share each flush of the disk's cache among many; each one mostly waits.
     constexpr int kFlushesAtOnce = 8;
     static dispatch::Queue* const flushes = new dispatch::Queue(kFlushesAtOnce); // as the pool, never destroyed
-    std::vector<Result<>> outcomes(size_t(paths.size()));
+    std::vector<Result<>> outcomes(static_cast<size_t>(count));
     std::mutex mutex;
     std::condition_variable ended;
-    qsizetype left = paths.size();
-    for (qsizetype item = 0; item < paths.size(); ++item) {
+    qsizetype left = count;
+    for (qsizetype item = 0; item < count; ++item) {
         flushes->post([&, item] {
-            Result<> outcome = flush(paths[item]);
+            Result<> outcome = flush(item);
             const std::scoped_lock lock(mutex);
             outcomes[size_t(item)] = std::move(outcome);
             if (--left == 0)

@@ -102,6 +102,10 @@ Result<> flush(const QString& path);
 /// where one after the other each waited for a flush of the whole cache of its own. Their outcomes, in order.
 std::vector<Result<>> flushAll(const QStringList& paths);
 
+/// The same for items that the caller flushes its own way, such as files that it holds open: `flush(item)` for each
+/// of `count`, side by side. One alone is flushed on the calling thread.
+std::vector<Result<>> flushAll(qsizetype count, const std::function<Result<>(qsizetype item)>& flush);
+
 /// Makes the folder and its parents. One that exists already is fine.
 Result<> makeFolder(const QString& path);
 

@@ -1,6 +1,5 @@
 #include "agents/file-copy/DXCopyAgent.h"
 
-#include "platform/FileCopy.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "service-links/agent-links/FileCopyProtocol.h"
@@ -47,7 +46,7 @@ void DXCopyAgent::willTerminate()
     cancel();
     m_checks.waitUntilIdle();
     m_copies.waitUntilIdle(); // which may still hand a copy to the flushes
-    m_flushes.waitUntilIdle();
+    m_finishing.waitUntilIdle();
 }
 
 Result<> DXCopyAgent::check(const QString& from, const QString& to, const QByteArray& bookmarkData)
@@ -79,10 +78,29 @@ void DXCopyAgent::startCopyAtPath(const QString& from, const QString& to, const 
         files::stage(from, to, {.progress = progress, .cancel = cancel, .stagingPath = fileCopyStagingPath(to)});
     if (!staged)
         return report(staged.error());
-    // The next copy's bytes are read meanwhile. A copy that is stopped before its name is given leaves nothing.
-    m_flushes.post([report, cancel, copy = std::make_shared<files::StagedCopy>(std::move(*staged))] {
-        report(cancel.isCancelled() ? Result<>(Error::cancelled()) : copy->finish());
-    });
+    // The next copy's bytes are read meanwhile.
+    m_finishing.add({std::move(*staged), cancel, report});
+}
+
+void DXCopyAgent::finish(std::vector<Unfinished> copies)
+{
+    std::vector<Result<>> outcomes(copies.size(), Error::cancelled());
+    std::vector<files::StagedCopy> going;
+    std::vector<size_t> positions; // of those going on, among the copies
+    for (size_t copy = 0; copy < copies.size(); ++copy) {
+        if (copies[copy].cancel.isCancelled()) {
+            // Dropped, it removes what it wrote, before its report.
+            const files::StagedCopy dropped = std::move(copies[copy].copy);
+            continue;
+        }
+        going.push_back(std::move(copies[copy].copy));
+        positions.push_back(copy);
+    }
+    const std::vector<Result<>> finished = files::finishAll(going);
+    for (size_t copy = 0; copy < positions.size(); ++copy)
+        outcomes[positions[copy]] = finished[copy];
+    for (size_t copy = 0; copy < copies.size(); ++copy)
+        copies[copy].report(outcomes[copy]);
 }
 
 } // namespace agents

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Guarded.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/mongo/Client.h"
@@ -96,4 +97,51 @@ TEST(FileCopyAgent, ReportsHowEachCopyEnded)
     EXPECT_EQ(errorCode(copy(makeFile("b.mov", "other"), scratchPath("library/a.mov"))), kCopyAgentErrorCode);
     EXPECT_EQ(errorCode(copy(source, scratchPath("missing") + "/a.mov")), kCopyAgentErrorCode);
     EXPECT_EQ(contentOf(scratchPath("library/a.mov")), "content");
+}
+
+TEST(FileCopyAgent, CopiesAskedForTogetherEndEachWholeOrNotAtAll)
+{
+    DXCopyInterface agent;
+    Guarded<QHash<QString, Result<>>> reports;
+    agent.setProgressHandler([](const QString&, double, qint64) {});
+    agent.setReportHandler([&](const QString& to, const Result<>& outcome) {
+        reports.with([&](QHash<QString, Result<>>& all) { all.insert(to, outcome); });
+    });
+    const QByteArray bytes(3'000'000, 'x');
+    const QString source = makeFile("card/a.mov", bytes);
+    const QString library = scratchPath("library");
+    ASSERT_OK(files::makeFolder(library));
+    const auto askFor = [&](const QStringList& names) {
+        for (const QString& name : names)
+            agent.copyFileAtPath(source, paths::join(library, name), {}, [](const Result<>&) {});
+    };
+    const auto reportOf = [&](const QString& name) { return reports.get().value(paths::join(library, name)); };
+    const auto reported = [&](qsizetype count) { return waitUntil([&] { return reports.get().size() == count; }); };
+
+    // Their flushes wait together, and each still ends alone: one whose name was taken meanwhile fails by itself.
+    makeFile("library/taken.mov", "theirs");
+    askFor({"1.mov", "2.mov", "taken.mov", "3.mov", "4.mov", "5.mov"});
+    ASSERT_TRUE(reported(6));
+    for (const char* name : {"1.mov", "2.mov", "3.mov", "4.mov", "5.mov"}) {
+        EXPECT_OK(reportOf(name)) << name;
+        EXPECT_TRUE(contentOf(paths::join(library, name)) == bytes) << name;
+    }
+    EXPECT_EQ(errorCode(reportOf("taken.mov")), kCopyAgentErrorCode);
+    EXPECT_EQ(contentOf(paths::join(library, "taken.mov")), "theirs");
+
+    // A cancel while copies wait for their flush: whatever did not end leaves nothing behind.
+    const QStringList stopped{"6.mov", "7.mov", "8.mov", "9.mov", "10.mov", "11.mov"};
+    askFor(stopped);
+    agent.cancel();
+    ASSERT_TRUE(reported(12));
+    for (const QString& name : stopped) {
+        const QString copy = paths::join(library, name);
+        if (reportOf(name))
+            EXPECT_TRUE(contentOf(copy) == bytes) << qPrintable(name);
+        else
+            EXPECT_FALSE(files::isOccupied(copy)) << qPrintable(name);
+    }
+    QStringList left = files::list(library).valueOr({});
+    left.removeIf([](const QString& name) { return !name.startsWith('.'); });
+    EXPECT_EQ(left, QStringList()); // no staged copy stays
 }

@@ -41,8 +41,9 @@ constexpr qsizetype kMostRecordsPerRequest = 64;
 constexpr qsizetype kFirstScreenRecords = 20;
 
 /// The copies that the agent is asked for before the oldest is waited for: while one is read, the others are flushed.
-/// On a busy disk a flush may take as long as reading a few files, and the agent should never lack the next one.
-constexpr qsizetype kCopiesAhead = 8;
+/// On a busy disk a copy may wait for its flush and its name as long as reading a dozen files takes, and the agent
+/// should never lack the next one.
+constexpr qsizetype kCopiesAhead = 16;
 
 /// Puts the thumbnails drafted ahead of some records, their names and the names in the folders given on the disk, so
 /// that the records can be stored: a record names only pictures that were made. The flushes wait side by side, and

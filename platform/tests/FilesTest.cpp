@@ -71,6 +71,15 @@ TEST(Files, AFileFlushedLaterIsWholeAndFlushesTogetherSayWhichFailed)
     EXPECT_EQ(errorCode(flushed[2]), ENOENT);
     EXPECT_OK(flushed[3]);
     EXPECT_TRUE(files::flushAll({}).empty());
+
+    // Side by side: each of these waits until all have begun, which one after the other they never would.
+    constexpr int kTogether = 4;
+    std::atomic_int begun = 0;
+    const std::vector<Result<>> waited = files::flushAll(kTogether, [&](qsizetype) -> Result<> {
+        ++begun;
+        return waitUntil([&] { return begun == kTogether; }, 5s) ? Result<>() : Error::cancelled();
+    });
+    EXPECT_EQ(std::ranges::count_if(waited, [](const Result<>& outcome) { return outcome.ok(); }), kTogether);
 }
 
 /// A lookup that fails says what failed only when asked, and says it as every error of the system does.
@@ -226,6 +235,36 @@ TEST(FileCopy, AStagedCopyIsNamedOnlyWhenFinishedAndNeverOverAnItemThatCameMeanw
         left.sort();
         EXPECT_EQ(left, (QStringList{"CLIP.RDC", "a.mov", "taken.mov"}));
     }
+}
+
+TEST(FileCopy, CopiesFinishedTogetherAreEachNamedOrFailAlone)
+{
+    const QString clip = makeFile("card/a.mov", QByteArray(3'000'000, 'x'));
+    const QString folder = paths::parent(makeFile("card/CLIP.RDC/CLIP_001.R3D", "part"));
+    const QString out = scratchPath("out");
+    ASSERT_OK(files::makeFolder(out));
+    std::vector<files::StagedCopy> copies;
+    for (const auto& [from, to] : {std::pair(clip, "a.mov"), std::pair(folder, "CLIP.RDC"),
+                                   std::pair(clip, "taken.mov"), std::pair(clip, "b.mov")}) {
+        Result<files::StagedCopy> staged = files::stage(from, paths::join(out, to));
+        ASSERT_OK(staged);
+        copies.push_back(std::move(*staged));
+    }
+    makeFile("out/taken.mov", "theirs");
+
+    const std::vector<Result<>> finished = files::finishAll(copies);
+    ASSERT_EQ(finished.size(), copies.size());
+    EXPECT_OK(finished[0]);
+    EXPECT_OK(finished[1]);
+    EXPECT_EQ(errorCode(finished[2]), EEXIST);
+    EXPECT_OK(finished[3]);
+    EXPECT_TRUE(contentOf(out + "/a.mov") == contentOf(clip));
+    EXPECT_TRUE(contentOf(out + "/b.mov") == contentOf(clip));
+    EXPECT_EQ(contentOf(out + "/CLIP.RDC/CLIP_001.R3D"), "part");
+    EXPECT_EQ(contentOf(out + "/taken.mov"), "theirs");
+    QStringList left = files::list(out).valueOr({});
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"CLIP.RDC", "a.mov", "b.mov", "taken.mov"}));
 }
 
 TEST(FileCopy, NeverDestroysItsSource)

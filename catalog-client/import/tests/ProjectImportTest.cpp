@@ -478,11 +478,12 @@ TEST_F(ImportTest, CopiesGoOnWhileTheCatalogStoresAndEachRecordFollowsItsOwnCopy
     EXPECT_EQ(mediaFiles(package).size(), files.size()) << "a copy was left under its hidden name";
 }
 
-// A cancel reaches the copies whose records still wait for the catalog: only the record on its way stays.
+// A cancel reaches the copies whose records still wait for the catalog: only the record on its way stays. There are
+// more files than the import asks the agent for ahead, so that the first record goes before the last file is copied.
 TEST_F(ImportTest, ACancelWhileRecordsWaitForTheCatalogLeavesNothingOfThem)
 {
     QStringList files;
-    for (int index = 0; index < 10; ++index)
+    for (int index = 0; index < 20; ++index)
         files << makeFile(QString("card/%1.mov").arg(index), QByteArray(200'000, char('a' + index)));
     ImportBatch batch = batchOf(files);
     importWhileTheCatalogIsHeld(
