@@ -353,19 +353,25 @@ TEST_F(Import, ThePageShowsWhatIsStoredWhileTheImportRuns)
 {
     testmedia::makeClip("shoot/a.mov", {.frames = 2});
     testmedia::makeClip("shoot/b.mov", {.size = {180, 320}, .frames = 2});
-    QFile::resize(makeFile("shoot/c.mov"), 2'000'000'000);
+    const QString last = makeFile("shoot/c.mov");
     bool hasEnded = false;
     NOTI_IMPORT_COMPLETED.observe(&window(), [&] { hasEnded = true; });
     DXSearchCache& search = DXSearchCache::sharedCache();
     search.searchWithProject(DXAppData::sharedData().currentLibrary()->projects().first());
     ASSERT_TRUE(waitUntil([&] { return search.searchResult() && !search.isSearching(); }));
 
+    // The copy of the last file is held at its start, so that the import is still running however busy the disk is.
+    OpenGate gate(last, "FileCopyWorker");
+    if (!gate.isArmed())
+        GTEST_SKIP() << "Watching the opening of files is not permitted here.";
     const QPointer<DXImportOptionPanel> sheet = beginInProject({scratchPath("shoot")});
     press(sheet, "import.button.import");
     ASSERT_TRUE(waitUntil([&] { return search.searchResult() && search.searchResult()->items().size() == 2; }));
+    EXPECT_TRUE(gate.hasMet());
     EXPECT_FALSE(hasEnded);
     if (sheet)
         sheet->reject();
+    gate.release();
     ASSERT_TRUE(waitUntil([&] { return hasEnded; }));
 }
 
