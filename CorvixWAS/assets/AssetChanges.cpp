@@ -130,6 +130,7 @@ void deleteAssets(const Request& request, const mongo::Collection& assets, Batch
     Result<documents::Index> stored = documents::Index::read(assets, ids, kFileFields);
 
     QList<qsizetype> doomed;
+    QHash<QString, QVariantMap> doomedDocuments;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const std::optional<QVariantMap> document = stored ? stored->take(ids[i]) : std::nullopt;
         if (ids[i].isEmpty())
@@ -139,14 +140,18 @@ void deleteAssets(const Request& request, const mongo::Collection& assets, Batch
             reply.fail(i, notFound(stored));
         else if (const Result<> removed = removeFiles(request, assets, *document); !removed)
             reply.fail(i, removed.error());
-        else
+        else {
             doomed.append(i);
+            doomedDocuments.insert(ids[i], *document);
+        }
     }
 
     const QStringList deleted = documents::removeAll(assets, ids, doomed, reply);
     deleteAnnotationWithAssetID(deleted, *request.library);
-    for (const QString& id : deleted)
+    for (const QString& id : deleted) {
         UnfinishedUploads::sharedInstance().end(id);
+        AssetFiles(doomedDocuments.value(id), request.library->package()).removePicturesMadeMeanwhile(assets);
+    }
 }
 
 ResponseEnvelope run(const Request& request, const Result<>& right, BatchOperation operation)

@@ -131,6 +131,17 @@ Result<> AssetFiles::removeFromPackage(const mongo::Collection& assets) const
     return files::isFile(sideFile) ? removeIfPresent(sideFile) : Result<>();
 }
 
+void AssetFiles::removePicturesMadeMeanwhile(const mongo::Collection& assets) const
+{
+    for (const MediaFolder kind : {MediaFolder::Thumbnail, MediaFolder::Preview}) {
+        const QString file = path(kind);
+        if (file.isEmpty() || !files::isFile(file) || isSharedWithAnother(kind, assets).valueOr(true))
+            continue;
+        if (const Result<> removed = removeIfPresent(file); !removed)
+            logLine("%@", removed.error());
+    }
+}
+
 Result<bool> AssetFiles::isSharedWithAnother(MediaFolder kind, const mongo::Collection& assets) const
 {
     // A path may be spelled with or without its first slash, and with doubled ones.

@@ -34,6 +34,10 @@ public:
     /// item that another record names too, is left where it is: a record names its own files, never a tree of others.
     Result<> removeFromPackage(const mongo::Collection& assets) const;
 
+    /// Once the record has gone: removes a thumbnail or preview that the server finished making between the removal of
+    /// the package's files and the record's, when it still found the record there and kept the picture.
+    void removePicturesMadeMeanwhile(const mongo::Collection& assets) const;
+
     /// Whether another asset of the collection has the same item in that folder.
     Result<bool> isSharedWithAnother(MediaFolder kind, const mongo::Collection& assets) const;
 

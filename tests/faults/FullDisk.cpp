@@ -4,6 +4,7 @@
 #include "platform/Process.h"
 #include "platform/PropertyList.h"
 #include "tests/faults/Faults.h"
+#include "tests/support/OpenGate.h"
 
 namespace {
 
@@ -88,9 +89,14 @@ TEST_F(AFullDisk, FailsWhatDoesNotFitKeepsWhatArrivedAndGoesOnOnceThereIsRoom)
     // What fits at first, until the disk fills during the copies.
     for (int number = kFitting; number < kTakes; ++number)
         ASSERT_OK(files::remove(scratchPath(QString("shoot/Take %1.mov").arg(number))));
+    // The second take is held at its copy's start, however fast the copies before go, until the disk is full.
+    support::OpenGate gate(scratchPath("shoot/Take 1.mov"), "FileCopyWorker");
+    if (!gate.isArmed())
+        GTEST_SKIP() << "Watching the opening of files is not permitted here.";
     beginImport(scratchPath("shoot"));
-    ASSERT_TRUE(waitUntil([&] { return !mastersOnDisk().isEmpty(); }));
+    ASSERT_TRUE(gate.waitUntilMet());
     const QString filler = fill();
+    gate.release();
     const QString told = endOfImport();
     EXPECT_THAT(told.toStdString(), testing::HasSubstr("could not be imported"));
 
