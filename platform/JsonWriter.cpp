@@ -1,5 +1,7 @@
 #include "platform/JsonWriter.h"
 
+#include "platform/JsonEscape.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -178,34 +180,7 @@ private:
                 continue;
             }
             if (code < 0x80) {
-                *cursor++ = '\\';
-                switch (code) {
-                case '"':
-                case '\\':
-                    *cursor++ = char(code);
-                    break;
-                case '\b':
-                    *cursor++ = 'b';
-                    break;
-                case '\f':
-                    *cursor++ = 'f';
-                    break;
-                case '\n':
-                    *cursor++ = 'n';
-                    break;
-                case '\r':
-                    *cursor++ = 'r';
-                    break;
-                case '\t':
-                    *cursor++ = 't';
-                    break;
-                default:
-                    *cursor++ = 'u';
-                    *cursor++ = '0';
-                    *cursor++ = '0';
-                    *cursor++ = hexDigit(code >> 4);
-                    *cursor++ = hexDigit(code & 0xf);
-                }
+                cursor = json::putCharacter(cursor, static_cast<unsigned char>(code));
                 continue;
             }
             if (code < 0x800) {

@@ -1,5 +1,7 @@
 #include "platform/mongo/BsonJson.h"
 
+#include "platform/JsonEscape.h"
+
 #include <QLocale>
 
 #if defined(__SSE2__)
@@ -123,45 +125,6 @@ bool needsEscape(uint64_t word)
     return (hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\')) | control) != 0;
 }
 
-/// Writes `byte` escaped, or as it is when it needs no escape.
-char* putCharacter(char* at, unsigned char byte)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    if (byte >= 0x20 && byte != '"' && byte != '\\') {
-        *at++ = char(byte);
-        return at;
-    }
-    *at++ = '\\';
-    switch (byte) {
-    case '"':
-    case '\\':
-        *at++ = char(byte);
-        break;
-    case '\b':
-        *at++ = 'b';
-        break;
-    case '\f':
-        *at++ = 'f';
-        break;
-    case '\n':
-        *at++ = 'n';
-        break;
-    case '\r':
-        *at++ = 'r';
-        break;
-    case '\t':
-        *at++ = 't';
-        break;
-    default:
-        *at++ = 'u';
-        *at++ = '0';
-        *at++ = '0';
-        *at++ = kHex[byte >> 4];
-        *at++ = kHex[byte & 0xf];
-    }
-    return at;
-}
-
 // Each byte of a text becomes at most six ("\u001f"); the room is made for a stretch of a text at a time, so that a
 // long text never needs six times its size at once.
 constexpr size_t kStretch = 4096;
@@ -198,7 +161,7 @@ constexpr size_t textRoom(size_t length)
     const auto putBlock = [&](__m128i block) {
         if (escapes(block) != 0) {
             for (const char* const blockEnd = from + kBlock; from != blockEnd; ++from)
-                at = putCharacter(at, static_cast<unsigned char>(*from));
+                at = json::putCharacter(at, static_cast<unsigned char>(*from));
         } else {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at), block);
             at += kBlock;
@@ -236,7 +199,7 @@ constexpr size_t textRoom(size_t length)
         std::memcpy(&word, from, kWord);
         if (needsEscape(word)) {
             for (const char* const wordEnd = from + kWord; from != wordEnd; ++from)
-                at = putCharacter(at, static_cast<unsigned char>(*from));
+                at = json::putCharacter(at, static_cast<unsigned char>(*from));
         } else {
             std::memcpy(at, &word, kWord);
             at += kWord;
@@ -257,7 +220,7 @@ constexpr size_t textRoom(size_t length)
         }
         if (needsEscape(word)) {
             while (from != end)
-                at = putCharacter(at, static_cast<unsigned char>(*from++));
+                at = json::putCharacter(at, static_cast<unsigned char>(*from++));
         } else {
             std::memcpy(at, &word, kWord);
             at += tail;
