@@ -4,11 +4,13 @@
 #include "platform/sqlite/Database.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <string_view>
 
-/// How the catalog names the tables of a collection's indexes, and reads its own rows: shared by the collections and
-/// by the upkeep of the catalog itself.
+/// How the catalog names the tables and columns of a collection's indexes, reads its own rows and binds bytes to its
+/// statements: shared by the collection's files and by the upkeep of the catalog itself.
 namespace docserver::catalogtables {
 
 inline std::string_view bytesAt(const sqlite::Row& row, int column)
@@ -17,10 +19,25 @@ inline std::string_view bytesAt(const sqlite::Row& row, int column)
     return {bytes.data(), size_t(bytes.size())};
 }
 
+/// Bytes as a statement's parameter: a blob.
+inline QVariant blob(std::string_view bytes)
+{
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
 /// The table of an index's entries.
 inline QString indexTable(qint64 id)
 {
     return "index_" + QString::number(id);
+}
+
+/// "c0, c1" for a text index of two fields.
+inline QString columnList(size_t count)
+{
+    QStringList columns;
+    for (size_t column = 0; column < count; ++column)
+        columns << "c" + QString::number(column);
+    return columns.join(", ");
 }
 
 /// Beside a text index: the rows whose texts are not all ASCII, on which a search still reads the document.

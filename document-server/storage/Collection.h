@@ -28,8 +28,10 @@ struct Namespace {
     std::string text() const { return database + '.' + collection; }
 };
 
-/// The tables of one collection, for the length of a transaction. All of the server's SQL about documents is here.
-/// One that does not exist reads as empty.
+/// The tables of one collection, for the length of a transaction. All of the server's SQL about documents is here, in
+/// a file for each concern: `Collection.cpp` opens one, and `CollectionReads`, `CollectionCounts`,
+/// `CollectionTextLookups`, `CollectionWrites`, `CollectionIndexes` and `CollectionCatalog` do the rest. One that does
+/// not exist reads as empty.
 class Collection {
 public:
     /// Answers whether to go on. The document is valid only during the call.
@@ -73,6 +75,15 @@ public:
     Result<> lookUp(const Index& index, const KeyRange& range, const RowVisitor& visit) const;
     Result<> walk(const Index& index, bool backwards, const RowVisitor& visit) const;
     Result<> walk(const Index& index, const KeyRange& range, bool backwards, const RowVisitor& visit) const;
+
+    /// An index and keys, one of which a row has to have in it.
+    using Membership = std::pair<const Index*, std::vector<OrderKey>>;
+
+    /// Walks the first `most` entries of an index, as `walk` does, visiting those whose rows meet every membership.
+    Result<> walkWhere(const Index& index, bool backwards, size_t most, const std::vector<Membership>& memberships,
+                       const RowVisitor& visit) const;
+
+    /// The number of an index's entries in the range, each counted.
     Result<size_t> countEntries(const Index& index, const KeyRange& range) const;
 
     /// The number of documents, as kept by every change; nothing where it is not known.
@@ -83,13 +94,6 @@ public:
 
     /// The number of entries of one key, from the kept numbers of an index that `countsKeys`.
     Result<size_t> countKey(const Index& index, const OrderKey& key) const;
-
-    /// An index and keys, one of which a row has to have in it.
-    using Membership = std::pair<const Index*, std::vector<OrderKey>>;
-
-    /// Walks the first `most` entries of an index, as `walk` does, visiting those whose rows meet every membership.
-    Result<> walkWhere(const Index& index, bool backwards, size_t most, const std::vector<Membership>& memberships,
-                       const RowVisitor& visit) const;
 
     /// Visits, in no order, the rows that a text index finds for an FTS5 query.
     Result<> lookUpText(const Index& index, const std::string& query, const RowVisitor& visit) const;
