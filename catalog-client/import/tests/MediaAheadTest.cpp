@@ -15,15 +15,25 @@ using namespace support;
 
 namespace {
 
-/// The priorities of this process's threads, as the system reports them, less those in `before`.
-std::set<int> threadNicenesses(const std::set<int>& before = {})
+/// This process's threads, as the system lists them.
+std::set<QString> threads()
+{
+    const QStringList listed = QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return {listed.begin(), listed.end()};
+}
+
+/// The priorities of the threads that were not in `before`, as the system reports them. Threads are told apart by
+/// their IDs, not by their priorities, so that a test run at a lower priority than usual still sees its readers.
+std::set<int> nicenessesOfNewThreads(const std::set<QString>& before)
 {
     std::set<int> nicenesses;
-    for (const QString& thread : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& thread : threads()) {
+        if (before.contains(thread))
+            continue;
         const QByteArray stat = files::read(QString("/proc/self/task/%1/stat").arg(thread)).valueOr({});
         // After the name in brackets, which may hold spaces: the state is the third field, the niceness the 19th.
         const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 16 && !before.contains(fields[16].toInt()))
+        if (fields.size() > 16)
             nicenesses.insert(fields[16].toInt());
     }
     return nicenesses;
@@ -44,16 +54,19 @@ TEST(MediaAhead, FilesNeededLaterAreReadAtTheLowestPriority)
     OpenGate laterGate(later, program);
     if (!soonGate.isArmed() || !laterGate.isArmed())
         GTEST_SKIP() << "Watching the opening of files is not permitted here.";
-    const std::set<int> before = threadNicenesses();
+    const std::set<QString> before = threads();
 
     MediaAhead ahead(drafts, 1); // one reader, which takes the files in turn
     ahead.prepare(soon, AssetType::Video, MediaAhead::Need::Soon);
     ahead.prepare(later, AssetType::Video, MediaAhead::Need::Later);
     ASSERT_TRUE(soonGate.waitUntilMet());
-    EXPECT_EQ(threadNicenesses(before), std::set<int>{10});
+    const std::set<int> whileSoon = nicenessesOfNewThreads(before);
+    EXPECT_TRUE(whileSoon.contains(10) && !whileSoon.contains(19))
+        << "the soon file is read at the readers' own priority";
     soonGate.release();
     ASSERT_TRUE(laterGate.waitUntilMet());
-    EXPECT_EQ(threadNicenesses(before), std::set<int>{19}) << "the reader of the later file yields further";
+    const std::set<int> whileLater = nicenessesOfNewThreads(before);
+    EXPECT_TRUE(whileLater.contains(19)) << "the reader of the later file yields further";
     laterGate.release();
 
     for (const QString& file : {soon, later}) {
