@@ -71,7 +71,7 @@ public:
     ~KeptScalers();
     Q_DISABLE_COPY_MOVE(KeptScalers)
 
-    struct State;
+    struct State; ///< The scalers themselves, which only the frame readers see.
 
 private:
     std::unique_ptr<State> m_state;
