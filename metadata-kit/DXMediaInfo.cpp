@@ -97,20 +97,39 @@ QVariantMap imageEntries(const media::StillFacts& still)
 
 } // namespace
 
-std::optional<QVariantMap> DXMediaInfo::videoInfoWithMediaPath(const QString& path)
+namespace {
+
+Result<media::Facts> probe(const QString& path, media::Demuxer* file)
+{
+    return file ? media::probe(*file) : media::probe(path);
+}
+
+std::optional<QVariantMap> videoInfo(const QString& path, media::Demuxer* file)
 {
     // A movie file may hold only sound, as the audio essence of an MXF does; that is still worth knowing.
-    const Result<media::Facts> facts = media::probe(path);
+    const Result<media::Facts> facts = probe(path, file);
     return facts ? std::optional(flatEntries(*facts)) : std::nullopt;
 }
 
-std::optional<QVariantMap> DXMediaInfo::audioInfoWithMediaPath(const QString& path)
+std::optional<QVariantMap> audioInfo(const QString& path, media::Demuxer* file)
 {
-    Result<media::Facts> facts = media::probe(path);
+    Result<media::Facts> facts = probe(path, file);
     if (!facts || facts->audio.isEmpty())
         return std::nullopt;
     facts->video.reset();
     return flatEntries(*facts);
+}
+
+} // namespace
+
+std::optional<QVariantMap> DXMediaInfo::videoInfoWithMediaPath(const QString& path)
+{
+    return videoInfo(path, nullptr);
+}
+
+std::optional<QVariantMap> DXMediaInfo::audioInfoWithMediaPath(const QString& path)
+{
+    return audioInfo(path, nullptr);
 }
 
 std::optional<QVariantMap> DXMediaInfo::imageInfoWithMediaPath(const QString& path)
@@ -121,11 +140,16 @@ std::optional<QVariantMap> DXMediaInfo::imageInfoWithMediaPath(const QString& pa
 
 std::optional<QVariantMap> DXMediaInfo::infoWithMediaPath(const QString& path, MediaType type)
 {
+    return infoWithMediaPath(path, type, nullptr);
+}
+
+std::optional<QVariantMap> DXMediaInfo::infoWithMediaPath(const QString& path, MediaType type, media::Demuxer* file)
+{
     switch (type) {
     case MediaType::Video:
-        return videoInfoWithMediaPath(path);
+        return videoInfo(path, file);
     case MediaType::Audio:
-        return audioInfoWithMediaPath(path);
+        return audioInfo(path, file);
     case MediaType::Image:
         return imageInfoWithMediaPath(path);
     default:

@@ -6,6 +6,7 @@
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXLibrary.h"
+#include "metadata-kit/DXMediaInfo.h"
 #include "metadata-kit/DXMetadataExtractor.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -61,9 +62,14 @@ AssetPtr createAssetWithSrcPath(const QString& path)
 
 void addMediaFacts(DXAsset& asset, const QString& path)
 {
+    addMediaFacts(asset, path, nullptr);
+}
+
+void addMediaFacts(DXAsset& asset, const QString& path, media::Demuxer* file)
+{
     if (asset.type() == AssetType::Image)
         addXMPDataWithAsset(asset, path);
-    asset.setMediaInfo(mediaInfoWithPath(path, asset.type()));
+    asset.setMediaInfo(DXMediaInfo::infoWithMediaPath(path, asset.type(), file).value_or(QVariantMap()));
     addRedMetaDataWithAsset(asset, path);
 }
 

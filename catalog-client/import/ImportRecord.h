@@ -4,6 +4,10 @@
 #include "catalog-client/core/Models.h"
 #include "platform/Result.h"
 
+namespace media {
+class Demuxer;
+}
+
 /// The steps that turn a file into a record of the catalog. All of them wait, for the disk or the server.
 namespace client::importrecord {
 
@@ -12,6 +16,9 @@ AssetPtr createAssetWithSrcPath(const QString& path);
 
 /// Adds what is read from inside the file: a still's XMP data and position, media information, RED data.
 void addMediaFacts(DXAsset& asset, const QString& path);
+/// The same where the caller has opened the movie or sound already, to read its picture too (see
+/// `DXMediaInfo::infoWithMediaPath`). Null opens it.
+void addMediaFacts(DXAsset& asset, const QString& path, media::Demuxer* file);
 
 /// Gives `asset` the facts that `addMediaFacts` gave `read`, a record of the same type and file.
 void copyMediaFacts(DXAsset& asset, const DXAsset& read);

@@ -6,6 +6,8 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/media/Demuxer.h"
+#include "platform/media/Pictures.h"
 #include "service-links/thumbnails/Thumbnails.h"
 
 #include <QThread>
@@ -24,9 +26,17 @@ MediaAhead::Read readMedia(const QString& path, AssetType type, const QString& t
 {
     MediaAhead::Read read{.facts = DXAsset::assetWithName(paths::stem(path))};
     read.facts->setType(type);
-    importrecord::addMediaFacts(*read.facts, path);
+    // A movie's or a sound's header is read once, for its facts and its picture, where each read it again.
+    std::optional<media::Demuxer> file;
+    if (type == AssetType::Video || type == AssetType::Audio) {
+        if (Result<media::Demuxer> opened = media::Demuxer::open(path))
+            file = std::move(*opened);
+    }
+    media::Demuxer* opened = file ? &*file : nullptr;
+    importrecord::addMediaFacts(*read.facts, path, opened);
     const QString draft = files::temporarySibling(paths::join(thumbnailFolder, "thumbnail.jpg"));
-    if (thumbnails::extractThumbnailUnflushed(path, draft))
+    if (opened ? thumbnails::extractThumbnailUnflushed(path, draft, *opened)
+               : thumbnails::extractThumbnailUnflushed(path, draft))
         read.thumbnailDraft = draft;
     else
         files::discard(draft);
@@ -75,6 +85,8 @@ struct MediaAhead::Readers {
     void read()
     {
         ::setpriority(PRIO_PROCESS, ::gettid(), kReaderNiceness); // best effort
+        // Each file's frame is scaled as the one before it was.
+        const media::KeptScalers scalers;
         bool isLowered = false;
         for (;;) {
             Task task;

@@ -63,7 +63,10 @@ Result<Demuxer> Demuxer::open(const QByteArray& address, AVDictionary* options, 
 
 bool Demuxer::analyse()
 {
-    return avformat_find_stream_info(context(), nullptr) >= 0;
+    // libavformat can't analyse a file twice.
+    if (!m_isAnalysed)
+        m_isAnalysed = avformat_find_stream_info(context(), nullptr) >= 0;
+    return *m_isAnalysed;
 }
 
 QList<AVStream*> Demuxer::streams() const

@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 
 #include <memory>
+#include <optional>
 
 class QUrl;
 struct AVDictionary;
@@ -20,7 +21,8 @@ public:
     /// The same for a file's URL, or for an HTTP address whose server answers ranges.
     static Result<Demuxer> openURL(const QUrl& url);
 
-    /// Reads and decodes a little, for the facts that the header leaves out. False when that fails.
+    /// Reads and decodes a little, for the facts that the header leaves out. False when that fails. Only the first call
+    /// reads: the others give its answer.
     bool analyse();
 
     AVFormatContext* context() const { return m_context.get(); }
@@ -43,6 +45,7 @@ private:
     explicit Demuxer(AVFormatContext* context) : m_context(context) {}
 
     std::unique_ptr<AVFormatContext, Closer> m_context;
+    std::optional<bool> m_isAnalysed; ///< And whether that worked.
 };
 
 } // namespace media

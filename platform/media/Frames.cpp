@@ -9,6 +9,12 @@ extern "C" {
 }
 
 namespace media {
+
+struct KeptScalers::State {
+    Owned<SwsContext> inPlace; ///< From a large frame to the picture's size, in its own YUV.
+    Owned<SwsContext> toRGB;
+};
+
 namespace {
 
 using Passed = std::function<void(const AVFrame&)>;
@@ -69,6 +75,20 @@ void setSourceColors(SwsContext& scaler, const AVFrame& frame)
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, kUnchanged, kUnchanged);
 }
 
+/// The scalers of a thread that keeps them, or null.
+thread_local KeptScalers::State* t_keptScalers = nullptr;
+
+/// A scaler for one step of `toImage`: the thread's kept one, made anew only for other sizes, formats or quality, or
+/// else one of its own for this frame. Its colours must be set again.
+SwsContext* scaler(Owned<SwsContext>& own, Owned<SwsContext> KeptScalers::State::*kept, const AVFrame& frame,
+                   QSize size, AVPixelFormat format, int quality)
+{
+    Owned<SwsContext>& used = t_keptScalers ? t_keptScalers->*kept : own;
+    used.reset(sws_getCachedContext(used.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                                    size.width(), size.height(), format, quality, nullptr, nullptr, nullptr));
+    return used.get();
+}
+
 /// The frame scaled to `size` in its own YUV format and colours, or nothing for a frame of another kind.
 Owned<AVFrame> scaledInPlace(const AVFrame& frame, QSize size, int quality)
 {
@@ -85,11 +105,11 @@ Owned<AVFrame> scaledInPlace(const AVFrame& frame, QSize size, int quality)
     // Its size no longer tells its colour space.
     scaled->colorspace = static_cast<AVColorSpace>(colorSpaceOf(frame));
     scaled->color_range = frame.color_range;
-    const Owned<SwsContext> scaler(sws_getContext(frame.width, frame.height, format, size.width(), size.height(),
-                                                  format, (quality & ~SWS_FULL_CHR_H_INT) | SWS_ACCURATE_RND, nullptr,
-                                                  nullptr, nullptr));
-    if (!scaler || av_frame_get_buffer(scaled.get(), 0) < 0 ||
-        sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, scaled->data, scaled->linesize) <= 0)
+    Owned<SwsContext> own;
+    SwsContext* const inPlace = scaler(own, &KeptScalers::State::inPlace, frame, size, format,
+                                       (quality & ~SWS_FULL_CHR_H_INT) | SWS_ACCURATE_RND);
+    if (!inPlace || av_frame_get_buffer(scaled.get(), 0) < 0 ||
+        sws_scale(inPlace, frame.data, frame.linesize, 0, frame.height, scaled->data, scaled->linesize) <= 0)
         return nullptr;
     return scaled;
 }
@@ -104,17 +124,17 @@ QImage toImage(const AVFrame& frame, QSize size, int quality)
             return toImage(*scaled, size, quality);
     }
     const auto source = static_cast<AVPixelFormat>(frame.format);
-    const Owned<SwsContext> scaler(sws_getContext(frame.width, frame.height, source, size.width(), size.height(),
-                                                  AV_PIX_FMT_RGB32, quality, nullptr, nullptr, nullptr));
+    Owned<SwsContext> own;
+    SwsContext* const toRGB = scaler(own, &KeptScalers::State::toRGB, frame, size, AV_PIX_FMT_RGB32, quality);
     // The scaler writes past the end of a row, which its own padded buffers allow for and QImage's do not.
     const Owned<AVFrame> rgb(av_frame_alloc());
     rgb->format = AV_PIX_FMT_RGB32;
     rgb->width = size.width();
     rgb->height = size.height();
-    if (!scaler || av_frame_get_buffer(rgb.get(), 0) < 0)
+    if (!toRGB || av_frame_get_buffer(rgb.get(), 0) < 0)
         return {};
-    setSourceColors(*scaler, frame);
-    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, rgb->data, rgb->linesize) <= 0)
+    setSourceColors(*toRGB, frame);
+    if (sws_scale(toRGB, frame.data, frame.linesize, 0, frame.height, rgb->data, rgb->linesize) <= 0)
         return {};
     const bool hasAlpha = av_pix_fmt_desc_get(source)->flags & AV_PIX_FMT_FLAG_ALPHA;
     const QImage::Format format = hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
@@ -131,6 +151,17 @@ QImage uprightImage(AVFormatContext& file, AVStream& stream, const AVFrame& fram
 }
 
 } // namespace
+
+KeptScalers::KeptScalers() : m_state(std::make_unique<State>())
+{
+    Q_ASSERT(!t_keptScalers);
+    t_keptScalers = m_state.get();
+}
+
+KeptScalers::~KeptScalers()
+{
+    t_keptScalers = nullptr;
+}
 
 QImage readFrame(const QString& path, double seconds, Scale scale)
 {
@@ -184,9 +215,12 @@ QList<std::pair<double, QImage>> readFrames(Demuxer& file, double from, double t
 QImage readArtwork(const QString& path, Scale scale)
 {
     const Result<Demuxer> file = Demuxer::open(path);
-    if (!file)
-        return {};
-    for (const AVStream* stream : file->streams()) {
+    return file ? readArtwork(*file, scale) : QImage();
+}
+
+QImage readArtwork(const Demuxer& file, Scale scale)
+{
+    for (const AVStream* stream : file.streams()) {
         if (!(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
         const QByteArrayView bytes(stream->attached_pic.data, stream->attached_pic.size);

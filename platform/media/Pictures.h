@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <memory>
+
 /// Pictures out of files. A file's format is told from its content, never from its name. Pictures come upright and
 /// with square pixels; a null image means that there is none.
 namespace media {
@@ -59,8 +61,25 @@ QImage readFrame(Demuxer& file, double seconds, Scale scale = Scale::full());
 QList<std::pair<double, QImage>> readFrames(Demuxer& file, double from, double to, Scale scale,
                                             const std::function<bool(double seconds)>& isWanted);
 
+/// While one lives, the frames that its thread turns into pictures share the scalers that do it, which are made again
+/// only for frames or pictures of other sizes or formats, where each frame made its own: making one costs more than
+/// scaling a frame to a thumbnail, and allocates a few hundred times. For a thread that reads many files one after
+/// another, as an import's readers do; the scalers go with it. One to a thread at a time.
+class KeptScalers {
+public:
+    KeptScalers();
+    ~KeptScalers();
+    Q_DISABLE_COPY_MOVE(KeptScalers)
+
+    struct State; ///< The scalers themselves, which only the frame readers see.
+
+private:
+    std::unique_ptr<State> m_state;
+};
+
 /// The first cover picture stored in a song or a movie.
 QImage readArtwork(const QString& path, Scale scale = Scale::full());
+QImage readArtwork(const Demuxer& file, Scale scale = Scale::full());
 
 enum class ImageFormat { Jpeg, Png, Tiff };
 

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/media/Demuxer.h"
 #include "platform/media/Pictures.h"
 #include "platform/media/Probe.h"
 #include "service-links/file-types/FileTypes.h"
@@ -37,10 +38,11 @@ bool isBlack(const QImage& image)
     return true;
 }
 
-/// The first frame, unless the movie fades in from black: then one from a little later tells more.
-QImage openingFrame(const QString& path, Scale scale)
+/// The first frame, unless the movie fades in from black: then one from a little later tells more. `file` is the movie
+/// opened already, or null.
+QImage openingFrame(const QString& path, Scale scale, media::Demuxer* file)
 {
-    const QImage first = media::readFrame(path, 0, scale);
+    const QImage first = file ? media::readFrame(*file, 0, scale) : media::readFrame(path, 0, scale);
     if (first.isNull() || !isBlack(first))
         return first;
     constexpr double kLatestSeconds = 10;
@@ -50,18 +52,18 @@ QImage openingFrame(const QString& path, Scale scale)
     return later.isNull() ? first : later;
 }
 
-QImage coverOrOpeningFrame(const QString& path, Scale scale)
+QImage coverOrOpeningFrame(const QString& path, Scale scale, media::Demuxer* file)
 {
-    const QImage cover = media::readArtwork(path, scale);
-    return cover.isNull() ? openingFrame(path, scale) : cover;
+    const QImage cover = file ? media::readArtwork(*file, scale) : media::readArtwork(path, scale);
+    return cover.isNull() ? openingFrame(path, scale, file) : cover;
 }
 
-QImage pictureOf(const QString& path, Scale forStills, Scale forMovies)
+QImage pictureOf(const QString& path, Scale forStills, Scale forMovies, media::Demuxer* file = nullptr)
 {
     if (!mayHavePicture(path))
         return {};
     const QImage still = media::readStill(path, forStills);
-    return still.isNull() ? coverOrOpeningFrame(path, forMovies) : still;
+    return still.isNull() ? coverOrOpeningFrame(path, forMovies, file) : still;
 }
 
 QStringList stillArguments(const QString& sourcePath, const QString& imagePath, double seconds, const QString& filter)
@@ -160,12 +162,13 @@ bool writeThumbImage(const QString& sourcePath, const QString& imagePath, float 
     return writeStill(sourcePath, imagePath, seconds, filter, durability);
 }
 
-bool writeThumbnail(const QString& sourcePath, const QString& imagePath, files::Durability durability)
+bool writeThumbnail(const QString& sourcePath, const QString& imagePath, files::Durability durability,
+                    media::Demuxer* file = nullptr)
 {
     constexpr float kStillSeconds = 10;
     QImage image = DXR3DClip::isClipPath(sourcePath) ? redThumbnailWithPath(sourcePath) : QImage();
     if (image.isNull())
-        image = thumbnailWithPath(sourcePath);
+        image = pictureOf(sourcePath, Scale::within(kThumbnailSide), Scale::shorterSide(kThumbnailSide), file);
     if (!image.isNull())
         return saveJPEGWithPath(image, imagePath, durability).ok();
     return filetypes::typeOfPath(sourcePath) == MediaType::Video &&
@@ -183,6 +186,11 @@ bool extractThumbnail(const QString& sourcePath, const QString& imagePath)
 bool extractThumbnailUnflushed(const QString& sourcePath, const QString& imagePath)
 {
     return writeThumbnail(sourcePath, imagePath, files::Durability::FlushedByCaller);
+}
+
+bool extractThumbnailUnflushed(const QString& sourcePath, const QString& imagePath, media::Demuxer& file)
+{
+    return writeThumbnail(sourcePath, imagePath, files::Durability::FlushedByCaller, &file);
 }
 
 bool extractPreviewImage(const QString& sourcePath, const QString& imagePath)

@@ -5,6 +5,10 @@
 
 #include <QImage>
 
+namespace media {
+class Demuxer;
+}
+
 /// The one maker of thumbnails and preview pictures. It works in this process, on any thread and without a windowing
 /// application. A null image means that the file has no picture.
 namespace thumbnails {
@@ -42,6 +46,10 @@ bool extractPreviewImage(const QString& sourcePath, const QString& imagePath);
 /// `extractThumbnail`, but the caller flushes the file (`files::flush`) before anything names it, as a writer of many
 /// thumbnails does, to flush them together.
 bool extractThumbnailUnflushed(const QString& sourcePath, const QString& imagePath);
+/// The same for a movie or a sound that the caller has opened already, to read its facts too: its cover art or opening
+/// frame is read from `file`, where it would be opened again. Nothing may have been read from it but its header and its
+/// analysis (`media::probe`).
+bool extractThumbnailUnflushed(const QString& sourcePath, const QString& imagePath, media::Demuxer& file);
 /// The `ffmpeg` program; empty when there is none.
 QString ffMpegPath();
 

@@ -1,7 +1,10 @@
 #include "catalog-client/import/MediaAhead.h"
 #include "catalog-client/core/DXAsset.h"
+#include "catalog-client/import/ImportRecord.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "service-links/file-types/FileTypes.h"
+#include "service-links/thumbnails/Thumbnails.h"
 #include "tests/media/TestMedia.h"
 #include "tests/support/OpenGate.h"
 #include "tests/support/TestSupport.h"
@@ -75,5 +78,47 @@ TEST(MediaAhead, FilesNeededLaterAreReadAtTheLowestPriority)
         EXPECT_EQ(read->facts->mediaInfo().value("video_width").toInt(), 320) << file.toStdString();
         EXPECT_TRUE(files::isFile(read->thumbnailDraft)) << file.toStdString();
         files::discard(read->thumbnailDraft);
+    }
+}
+
+// A file read ahead opens its movie once for its facts and its picture, on a thread that keeps its scalers from one
+// file to the next: each must still get exactly what an item that reads its own file gets, whatever came before it.
+TEST(MediaAhead, EachFileGetsTheFactsAndPictureThatItsOwnReadingGives)
+{
+    const QStringList files{
+        testmedia::makeClip("wide.mp4", {.size = {1280, 720}, .frames = 3}),
+        testmedia::makeClip("again.mp4", {.size = {1280, 720}, .frames = 3}), // the kept scalers as they were
+        testmedia::makeClip("portrait.mov", {.size = {640, 360}, .frames = 3, .rotation = 90}),
+        testmedia::makeClip("prores.mov", {.size = {1280, 720}, .frames = 3, .codec = testmedia::Codec::ProRes}),
+        testmedia::makeClip("fade.mp4",
+                            {.size = {1280, 720}, .extraArguments = {"-vf", "trim=end_frame=25,fade=in:0:5"}}),
+        testmedia::makeClip("small.mov", {.size = {320, 180}, .frames = 3}), // scaled straight to RGB
+        testmedia::makeSound("song.mp3", {.artwork = {600, 600}}),
+        testmedia::makeSound("plain.m4a"),
+        testmedia::makeStill("photo.jpg", {1200, 800}),
+        makeFile("empty.mov", ""),
+    };
+    const QString drafts = scratchPath("drafts");
+    ASSERT_OK(files::makeFolder(drafts));
+    MediaAhead ahead(drafts, 1); // one reader, which takes the files in turn
+    for (const QString& file : files)
+        ahead.prepare(file, filetypes::typeOfPath(file));
+
+    for (const QString& file : files) {
+        const AssetType type = filetypes::typeOfPath(file);
+        const AssetPtr own = DXAsset::assetWithName("own");
+        own->setType(type);
+        importrecord::addMediaFacts(*own, file);
+        const QString ownPicture = scratchPath(paths::fileName(file) + ".jpg");
+        const bool hasPicture = thumbnails::extractThumbnail(file, ownPicture);
+
+        const std::optional<MediaAhead::Read> read = ahead.take(file);
+        ASSERT_TRUE(read) << file.toStdString();
+        EXPECT_EQ(read->facts->mediaInfo(), own->mediaInfo()) << file.toStdString();
+        EXPECT_EQ(!read->thumbnailDraft.isEmpty(), hasPicture) << file.toStdString();
+        if (hasPicture) {
+            EXPECT_EQ(QImage(read->thumbnailDraft), QImage(ownPicture)) << file.toStdString();
+            files::discard(read->thumbnailDraft);
+        }
     }
 }
