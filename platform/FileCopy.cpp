@@ -81,7 +81,7 @@ Result<FileDescriptor> makeUnnamed(const QString& folder)
 /// Gives a file made by `makeUnnamed` its name, where no item has that name.
 Result<> nameUnnamed(const FileDescriptor& file, const QString& to)
 {
-    const QByteArray descriptorPath = formatText("/proc/self/fd/%d", file.get()).toUtf8();
+    const QByteArray descriptorPath = "/proc/self/fd/" + QByteArray::number(file.get());
     if (::linkat(AT_FDCWD, descriptorPath.constData(), AT_FDCWD, NativePath(to), AT_SYMLINK_FOLLOW) != 0)
         return Error::posix(errno, "Could not name the copy " + to);
     return {};
@@ -209,8 +209,23 @@ private:
     bool m_isUnnamed = false;
 };
 
+/// Whether nothing is at `to`, in a folder that is there, while `from` is there and no folder: then neither path can
+/// lead into the other, as a path below the source would need a folder, and one above it, or the source itself, an
+/// item at `to`. Three lookups, where resolving both ends reads every folder of both paths as a link.
+bool isPlainCopyToFreeName(const QString& from, const QString& to)
+{
+    struct stat status {};
+    if (::lstat(NativePath(to), &status) == 0 || errno != ENOENT)
+        return false;
+    const Lookup source = attributes(from);
+    const QString folder = paths::parent(to);
+    return source && source->kind != Kind::Folder && isFolder(folder.isEmpty() ? "." : folder);
+}
+
 Result<> checkDestination(const QString& from, const QString& to, IfExists ifExists)
 {
+    if (isPlainCopyToFreeName(from, to))
+        return {};
     const Result<QString> source = resolved(from);
     RETURN_IF_FAILED(source);
     const Result<QString> folder = resolved(paths::parent(to).isEmpty() ? "." : paths::parent(to));

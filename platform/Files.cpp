@@ -139,8 +139,9 @@ bool isPackage(const QString& path)
 
 bool isSameFile(const QString& first, const QString& second)
 {
-    const Result<Attributes> one = attributes(first);
-    const Result<Attributes> other = attributes(second);
+    // Lookups, not results: a missing item needs no description.
+    const Lookup one = attributes(first);
+    const Lookup other = attributes(second);
     return one && other && one->device == other->device && one->fileNumber == other->fileNumber;
 }
 

@@ -280,6 +280,38 @@ TEST(FileCopy, NeverDestroysItsSource)
     EXPECT_EQ(contentOf(clip), "content");
 }
 
+TEST(FileCopy, CopiesAFileToAFreeNameByAnyPathAndSaysWhyNotElsewhere)
+{
+    const QString clip = makeFile("a/b/clip.mov");
+    ASSERT_OK(files::makeLink(scratchPath("alias"), scratchPath("a")));
+    ASSERT_OK(files::makeLink(scratchPath("a/b/clip-link.mov"), clip));
+    const struct {
+        const char* from;
+        const char* to;
+        int error; ///< 0 where it copies
+    } cases[] = {
+        {"a/b/clip.mov", "alias/b/copy.mov", 0},
+        {"alias/b/clip.mov", "a/copy.mov", 0},
+        {"a/b/clip-link.mov", "a/b/linked.mov", 0},
+        {"a/b/clip.mov", "a/b/clip.mov/inside", EINVAL},
+        {"a", "alias/b/inside", EINVAL},
+        {"a/b/clip.mov", "alias/b/clip.mov", EEXIST},
+        {"a/b/clip.mov", "missing/copy.mov", ENOENT},
+        {"a/b/gone.mov", "a/copy-of-gone.mov", ENOENT},
+    };
+    // Joined by hand, as `scratchPath` would make the folders that some cases lack.
+    const QString root = paths::parent(scratchPath("a"));
+    for (const auto& [from, to, error] : cases) {
+        const Result<> copied = files::copy(paths::join(root, from), paths::join(root, to));
+        EXPECT_EQ(copied ? 0 : copied.error().code, error) << from << " " << to;
+        if (copied)
+            EXPECT_EQ(contentOf(paths::join(root, to)), "content") << to;
+    }
+    EXPECT_EQ(contentOf(clip), "content");
+    EXPECT_FALSE(files::exists(paths::join(root, "a/b/inside")));
+    EXPECT_FALSE(files::exists(paths::join(root, "missing")));
+}
+
 TEST(FileCompare, FindsTheOneByteThatDiffers)
 {
     QByteArray bytes(1'000'000, 'x');
