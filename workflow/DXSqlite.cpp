@@ -4,6 +4,7 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Texts.h"
+#include "platform/Values.h"
 #include "platform/sqlite/Database.h"
 #include "service-links/request/DXBookmarkUtil.h"
 #include "service-links/request/ErrorCodes.h"
@@ -263,9 +264,15 @@ Result<> DXSqlite::reportResultWithJobID(const QString& jobID, JobType type, boo
 {
     if (jobID.isEmpty())
         return corvixError(ErrorCodeInvalidParameter);
+    // Whether jobs follow this one, which may start now.
+    std::optional<bool> isFollowed;
     const auto store = [&]() -> Result<> {
-        if (success && type == JobType::Copy)
-            RETURN_IF_FAILED(execute("UPDATE WorkflowJob SET input = ? WHERE prevjobid = ?", {output, jobID}));
+        if (success && type == JobType::Copy) {
+            const Result<qint64> following =
+                (*m_database)->execute("UPDATE WorkflowJob SET input = ? WHERE prevjobid = ?", {output, jobID});
+            RETURN_IF_FAILED(following);
+            isFollowed = *following > 0;
+        }
         // What waits for a failed job would never start: it fails too, saying why, and starts again with a retry.
         if (!success)
             RETURN_IF_FAILED(execute(
@@ -276,7 +283,9 @@ Result<> DXSqlite::reportResultWithJobID(const QString& jobID, JobType type, boo
                         success ? 100.0 : 0.0, nullIfEmpty(errorMessage), jobID});
     };
     RETURN_IF_FAILED(loggingFailure(transaction(store), jobID));
-    if (success && count("prevjobid = ?", {jobID}).valueOr(1) > 0)
+    if (!isFollowed && success)
+        isFollowed = count("prevjobid = ?", {jobID}).valueOr(1) > 0;
+    if (isFollowed.value_or(false))
         JobQueueWatcher::announce(m_filePath);
     return {};
 }
@@ -483,11 +492,32 @@ Result<QVariantList> DXSqlite::select(const QString& columns, const QString& con
 
 Result<std::optional<DXJobItem>> DXSqlite::firstJob(const QString& condition, const QVariantList& parameters)
 {
-    const auto jobs =
-        select("jobid, jobtype, action, assetid, dbname, workflowid, workflowname, input, output, prevjobid, data",
-               condition, parameters, 0, 1);
-    RETURN_IF_FAILED(jobs);
-    return DXJobItem::fromDictionary(jobs->value(0).toMap());
+    RETURN_IF_FAILED(m_database);
+    // Read straight into the job, each column as a listed row reads it: the ID and the other texts as text, empty for
+    // NULL, and the data as a dictionary.
+    static constexpr QString DXJobItem::*kTextColumns[] = {
+        &DXJobItem::jobID,        &DXJobItem::action, &DXJobItem::assetID, &DXJobItem::dbName,   &DXJobItem::workflowID,
+        &DXJobItem::workflowName, &DXJobItem::input,  &DXJobItem::output,  &DXJobItem::prevJobID};
+    std::optional<DXJobItem> job;
+    RETURN_IF_FAILED(
+        (*m_database)
+            ->forEachRow(
+                "SELECT jobid, action, assetid, dbname, workflowid, workflowname, input, output, prevjobid, jobtype, data "
+                "FROM WorkflowJob WHERE " +
+                    condition + " ORDER BY jobid LIMIT 1",
+                parameters, [&](const sqlite::Row& row) {
+                    DXJobItem found;
+                    int column = 0;
+                    for (QString DXJobItem::*text : kTextColumns)
+                        found.*text = row.text(column++);
+                    found.jobType =
+                        static_cast<JobType>(row.isNull(column) ? -1 : values::toInteger(row.value(column), -1));
+                    found.dataDict = json::parseObject(row.blob(column + 1)).valueOr({});
+                    if (!found.jobID.isEmpty() && !found.assetID.isEmpty())
+                        job = std::move(found);
+                    return false;
+                }));
+    return job;
 }
 
 Result<> DXSqlite::transaction(const std::function<Result<>()>& work)
