@@ -215,13 +215,20 @@ Result<std::optional<DXJobItem>> DXSqlite::requestJobWithType(JobType type, cons
     std::optional<DXJobItem> job;
     qint64 released = 0;
     RETURN_IF_FAILED(transaction([&]() -> Result<> {
-        // Those whose holders have stopped reporting are waiting again, for this request as for any other.
-        const auto silent = (*m_database)
-                                ->execute("UPDATE WorkflowJob SET status = ? WHERE status = ? AND jobid IN "
-                                          "(SELECT jobid FROM WorkflowJobHolder WHERE heard < ?)",
-                                          {stored(JobStatus::Waiting), stored(JobStatus::Working), silenceBegan()});
-        RETURN_IF_FAILED(silent);
-        released = *silent;
+        // Those whose holders have stopped reporting are waiting again, for this request as for any other. The few
+        // holders are looked at first: the update's list of them is a table that SQLite makes anew each time.
+        const qint64 silenceStart = silenceBegan();
+        const auto anySilent =
+            (*m_database)->scalar("SELECT EXISTS (SELECT 1 FROM WorkflowJobHolder WHERE heard < ?)", {silenceStart});
+        RETURN_IF_FAILED(anySilent);
+        if (anySilent->toBool()) {
+            const auto silent = (*m_database)
+                                    ->execute("UPDATE WorkflowJob SET status = ? WHERE status = ? AND jobid IN "
+                                              "(SELECT jobid FROM WorkflowJobHolder WHERE heard < ?)",
+                                              {stored(JobStatus::Waiting), stored(JobStatus::Working), silenceStart});
+            RETURN_IF_FAILED(silent);
+            released = *silent;
+        }
         const auto found = firstJob(eligible, parameters);
         RETURN_IF_FAILED(found);
         job = *found;
