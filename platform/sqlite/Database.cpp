@@ -99,7 +99,19 @@ QVariantMap Row::toMap() const
 struct Database::State {
     std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> connection{nullptr, sqlite3_close_v2};
     std::recursive_mutex mutex;
-    std::unordered_map<QString, Statement> idleStatements;
+    /// A prepared statement, and whether a call runs it now.
+    struct Kept {
+        Statement statement;
+        bool isBusy = false;
+    };
+    std::unordered_map<QString, Kept> statements;
+
+    /// A statement for one call: the kept one, or one of its own where a row callback runs the same query already.
+    struct Lease {
+        sqlite3_stmt* statement = nullptr;
+        bool* isBusy = nullptr; ///< The kept statement's; none for one of its own, which goes with the lease
+        Statement own{nullptr, sqlite3_finalize};
+    };
 
     Error lastError() const
     {
@@ -107,23 +119,39 @@ struct Database::State {
                 QString::fromUtf8(sqlite3_errmsg(connection.get()))};
     }
 
-    /// Takes the statement out of the cache, so that a row callback may run the same query again.
-    Statement take(const QString& sql)
+    Statement prepare(const QString& sql) const
     {
-        if (auto kept = idleStatements.extract(sql))
-            return std::move(kept.mapped());
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(connection.get(), sql.toUtf8().constData(), -1, &statement, nullptr);
         return {statement, sqlite3_finalize};
     }
 
-    void giveBack(const QString& sql, Statement statement)
+    /// Marks the kept statement busy in place, where taking it out of the table and putting it back would hash the
+    /// query twice and make its entry anew for each call.
+    Lease take(const QString& sql)
     {
-        sqlite3_reset(statement.get());
-        sqlite3_clear_bindings(statement.get());
-        if (idleStatements.size() >= kMostKeptStatements)
-            idleStatements.clear();
-        idleStatements.emplace(sql, std::move(statement));
+        const auto found = statements.find(sql);
+        if (found != statements.end() && !found->second.isBusy) {
+            found->second.isBusy = true;
+            return {found->second.statement.get(), &found->second.isBusy};
+        }
+        Statement prepared = prepare(sql);
+        if (!prepared || found != statements.end()) {
+            sqlite3_stmt* const statement = prepared.get();
+            return {statement, nullptr, std::move(prepared)};
+        }
+        if (statements.size() >= kMostKeptStatements)
+            std::erase_if(statements, [](const auto& each) { return !each.second.isBusy; });
+        Kept& kept = statements.emplace(sql, Kept{std::move(prepared), true}).first->second;
+        return {kept.statement.get(), &kept.isBusy};
+    }
+
+    static void giveBack(const Lease& lease)
+    {
+        sqlite3_reset(lease.statement);
+        sqlite3_clear_bindings(lease.statement);
+        if (lease.isBusy)
+            *lease.isBusy = false;
     }
 };
 
@@ -209,19 +237,20 @@ Result<> Database::forEachRow(const QString& sql, const QVariantList& parameters
                               const std::function<bool(const Row&)>& visit)
 {
     const std::scoped_lock lock(m_state->mutex);
-    Statement statement = m_state->take(sql);
+    const State::Lease lease = m_state->take(sql);
+    sqlite3_stmt* const statement = lease.statement;
     if (!statement)
         return m_state->lastError();
-    const auto keep = qScopeGuard([&] { m_state->giveBack(sql, std::move(statement)); });
+    const auto keep = qScopeGuard([&] { State::giveBack(lease); });
     for (int index = 0; index < parameters.size(); ++index) {
-        if (bind(statement.get(), index + 1, parameters[index]) != SQLITE_OK)
+        if (bind(statement, index + 1, parameters[index]) != SQLITE_OK)
             return m_state->lastError();
     }
     for (;;) {
-        const int status = sqlite3_step(statement.get());
+        const int status = sqlite3_step(statement);
         if (status != SQLITE_ROW && status != SQLITE_DONE)
             return m_state->lastError();
-        if (status == SQLITE_DONE || !visit(Row(statement.get())))
+        if (status == SQLITE_DONE || !visit(Row(statement)))
             return {};
     }
 }

@@ -28,6 +28,25 @@ TEST(Database, BindsValuesAndRollsBackFailedWork)
     EXPECT_EQ(*database->rows("SELECT * FROM t"), QList<QVariantMap>{row});
 }
 
+TEST(Database, AQueryRunsAgainInsideItsOwnRowsAndBesideMoreQueriesThanAreKept)
+{
+    const auto database = *Database::open(support::scratchPath("a.sqlite"));
+    ASSERT_OK(database->executeScript("CREATE TABLE t (n); INSERT INTO t VALUES (1), (2), (3)"));
+    const QString query = "SELECT n FROM t ORDER BY n";
+    QList<qint64> seen;
+    ASSERT_OK(database->forEachRow(query, {}, [&](const sqlite::Row& row) {
+        const qint64 n = row.integer(0);
+        EXPECT_EQ(database->rows(query).valueOr({}).size(), 3);
+        for (int other = 0; other < 250; ++other) {
+            const Result<QVariant> sum = database->scalar(QString("SELECT n + %1 FROM t WHERE n = ?").arg(other), {n});
+            EXPECT_EQ(sum.valueOr({}).toLongLong(), n + other);
+        }
+        seen.append(n);
+        return true;
+    }));
+    EXPECT_EQ(seen, (QList<qint64>{1, 2, 3}));
+}
+
 TEST(Database, ConnectionsThatShareAFileLoseNothing)
 {
     const QString path = support::scratchPath("shared.sqlite");
