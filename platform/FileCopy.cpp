@@ -25,7 +25,7 @@ constexpr size_t kStretch = 2 * 1024 * 1024;
 void copyMetadata(int source, int target)
 {
     QByteArray names(std::max<ssize_t>(0, ::flistxattr(source, nullptr, 0)), '\0');
-    if (::flistxattr(source, names.data(), names.size()) > 0) {
+    if (!names.isEmpty() && ::flistxattr(source, names.data(), names.size()) > 0) {
         for (const QByteArray& name : names.split('\0')) {
             if (!name.startsWith("user.") || name == kSenderAttribute)
                 continue;
@@ -104,13 +104,15 @@ public:
     /// Whether that file was built with no name, which `nameUnnamed` gives it.
     bool isUnnamed() const { return m_isUnnamed; }
 
-    Result<> copyItem(const QString& from, const QString& to, Links links)
+    /// `known` is what a look at `from` found just before, if any.
+    Result<> copyItem(const QString& from, const QString& to, Links links, const Attributes* known = nullptr)
     {
         if (m_options.cancel.isCancelled())
             return Error::cancelled();
         const bool defersFlush = std::exchange(m_defersFlush, false); // never for a file inside a folder
-        const Result<Attributes> item = attributes(from, links);
-        RETURN_IF_FAILED(item);
+        const Lookup item = known ? Lookup(*known) : attributes(from, links);
+        if (!item)
+            return item.error();
         switch (item->kind) {
         case Kind::File:
             return copyFile(from, to, defersFlush);
@@ -209,23 +211,27 @@ private:
     bool m_isUnnamed = false;
 };
 
-/// Whether nothing is at `to`, in a folder that is there, while `from` is there and no folder: then neither path can
-/// lead into the other, as a path below the source would need a folder, and one above it, or the source itself, an
-/// item at `to`. Three lookups, where resolving both ends reads every folder of both paths as a link.
-bool isPlainCopyToFreeName(const QString& from, const QString& to)
+/// The source's attributes, where nothing is at `to`, in a folder that is there, while `from` is there and no folder:
+/// then neither path can lead into the other, as a path below the source would need a folder, and one above it, or
+/// the source itself, an item at `to`. Three lookups, where resolving both ends reads every folder of both paths as a
+/// link.
+std::optional<Attributes> plainSourceForFreeName(const QString& from, const QString& to)
 {
     struct stat status {};
     if (::lstat(NativePath(to), &status) == 0 || errno != ENOENT)
-        return false;
+        return std::nullopt;
     const Lookup source = attributes(from);
     const QString folder = paths::parent(to);
-    return source && source->kind != Kind::Folder && isFolder(folder.isEmpty() ? "." : folder);
+    if (!source || source->kind == Kind::Folder || !isFolder(folder.isEmpty() ? "." : folder))
+        return std::nullopt;
+    return *source;
 }
 
-Result<> checkDestination(const QString& from, const QString& to, IfExists ifExists)
+/// Gives the source's attributes where it looked at them on the way.
+Result<std::optional<Attributes>> checkDestination(const QString& from, const QString& to, IfExists ifExists)
 {
-    if (isPlainCopyToFreeName(from, to))
-        return {};
+    if (std::optional<Attributes> source = plainSourceForFreeName(from, to))
+        return source;
     const Result<QString> source = resolved(from);
     RETURN_IF_FAILED(source);
     const Result<QString> folder = resolved(paths::parent(to).isEmpty() ? "." : paths::parent(to));
@@ -235,7 +241,7 @@ Result<> checkDestination(const QString& from, const QString& to, IfExists ifExi
     const QString target = paths::join(*folder, paths::fileName(to));
     if (isSameFile(from, to) || paths::isAtOrBelow(target, *source) || paths::isBelow(*source, target))
         return Error{kPosixErrorDomain, EINVAL, formatText("%@ can't be copied onto or into itself.", from)};
-    return {};
+    return std::optional<Attributes>();
 }
 
 /// Renames, also where a plain rename can't replace: over a folder, or a folder over a file.
@@ -312,7 +318,9 @@ Result<> StagedCopy::finishFlushed(Result<> flushed)
 
 Result<StagedCopy> stage(const QString& from, const QString& to, const CopyOptions& options)
 {
-    RETURN_IF_FAILED(checkDestination(from, to, options.ifExists));
+    const Result<std::optional<Attributes>> checked = checkDestination(from, to, options.ifExists);
+    RETURN_IF_FAILED(checked);
+    const std::optional<Attributes>& source = *checked;
     auto state = std::make_unique<StagedCopy::State>();
     state->from = from;
     state->to = to;
@@ -322,9 +330,15 @@ Result<StagedCopy> stage(const QString& from, const QString& to, const CopyOptio
     if (isOccupied(state->temporary))
         discard(state->temporary);
     StagedCopy staged(std::move(state));
-    Copier copier(options, options.progress ? totalSize(from) : 0);
+    // What the check found of the source stands for another look at it.
+    const qint64 total = !options.progress            ? 0
+                         : !source                    ? totalSize(from)
+                         : source->kind == Kind::File ? source->size
+                                                      : 0;
+    Copier copier(options, total);
     copier.deferFlush();
-    RETURN_IF_FAILED(copier.copyItem(from, staged.m_state->temporary, Links::Follow)); // dropping it discards
+    RETURN_IF_FAILED(copier.copyItem(from, staged.m_state->temporary, Links::Follow,
+                                     source ? &*source : nullptr)); // dropping it discards
     staged.m_state->unflushed = copier.unflushed();
     staged.m_state->isUnnamed = copier.isUnnamed();
     return Result<StagedCopy>(std::move(staged));
