@@ -156,12 +156,13 @@ JsonCursor& JsonCursor::operator=(JsonCursor&&) noexcept = default;
 JsonCursor::~JsonCursor() = default;
 
 Result<JsonCursor> JsonCursor::open(std::shared_ptr<ConnectionPool> pool, const QByteArray& database,
-                                    const QByteArray& name, const Filter& filter, const QVariantMap& settings)
+                                    const QByteArray& name, const Filter& filter, const FindOptions& options,
+                                    qint64 batchSize)
 {
     const auto query = Bson::from(filter);
-    const auto options = Bson::from(settings);
+    const auto settings = Bson::findSettings(options, batchSize);
     RETURN_IF_FAILED(query);
-    RETURN_IF_FAILED(options);
+    RETURN_IF_FAILED(settings);
     Result<ConnectionPool::Lease> lease = ConnectionPool::lend(std::move(pool));
     RETURN_IF_FAILED(lease);
 
@@ -170,11 +171,9 @@ Result<JsonCursor> JsonCursor::open(std::shared_ptr<ConnectionPool> pool, const 
     auto state = std::make_unique<State>(std::move(*lease),
                                          State::Handle<mongoc_collection_t>(collection, mongoc_collection_destroy));
     // The driver asks the server for nothing until the first document is wanted.
-    state->cursor.reset(mongoc_collection_find_with_opts(collection, query->get(), options->get(), nullptr));
+    state->cursor.reset(mongoc_collection_find_with_opts(collection, query->get(), settings->get(), nullptr));
     // A page that fits in one batch is read on the caller's thread: only a larger one gains by reading ahead.
-    const qint64 limit = settings.value("limit").toLongLong();
-    const qint64 batchSize = settings.value("batchSize").toLongLong();
-    state->readsAhead = batchSize > 0 && (limit <= 0 || limit > batchSize);
+    state->readsAhead = batchSize > 0 && (options.limit <= 0 || options.limit > batchSize);
     return JsonCursor(std::move(state));
 }
 
