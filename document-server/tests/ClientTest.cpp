@@ -110,6 +110,38 @@ TEST_F(DocumentServer, ReadsBackDocumentsThatDifferFromTheOnesBefore)
     }
 }
 
+TEST_F(DocumentServer, PagesReadAheadKeepEachDocumentWholeAsTheirBlocksAreUsedAgain)
+{
+    // Many batches of small documents whose sizes rise and fall, so that a block that held a document is filled again
+    // with one larger or smaller than it, and the reading runs ahead of the writing by many documents at a time.
+    constexpr int kCount = 3'000;
+    constexpr int kSizes[] = {3, 2'000, 40, 700, 9'000, 1};
+    QList<QVariantMap> documents;
+    for (int number = 0; number < kCount; ++number)
+        documents << QVariantMap{{"_id", number},
+                                 {"pad", QString(kSizes[number % std::size(kSizes)], QChar('a' + number % 26))}};
+    ASSERT_OK(assets.insertMany(documents));
+
+    for (const qint64 limit : {0, 2'500}) {
+        SCOPED_TRACE(limit);
+        auto cursor =
+            assets.findJson({}, {.limit = limit, .sort = mongo::SortKey{"_id", mongo::Order::Ascending}}, 100);
+        ASSERT_OK(cursor);
+        QByteArray json = "[";
+        for (Result<bool> more = true; *more;) {
+            more = cursor->appendTo(json, 4'096); // small pieces: the writing waits on the reading and the other way
+            ASSERT_OK(more);
+        }
+        json += ']';
+        const QVariantList found = QJsonDocument::fromJson(json).toVariant().toList();
+        const qsizetype wanted = limit == 0 ? kCount : limit;
+        ASSERT_EQ(found.size(), wanted);
+        EXPECT_EQ(cursor->count(), wanted);
+        for (qsizetype i = 0; i < wanted; ++i)
+            ASSERT_EQ(QVariant(found[i].toMap()), QVariant(documents[i])) << i;
+    }
+}
+
 TEST_F(DocumentServer, PagesOfManyBatchesComeWholeInTheirOrderWhileTheyChange)
 {
     // Documents of a megabyte, so that a batch ends at its size long before its count.

@@ -2,6 +2,7 @@
 
 #include "platform/Values.h"
 #include "platform/mongo/Client.h"
+#include "platform/mongo/Query.h"
 
 namespace mongo {
 namespace {
@@ -154,6 +155,36 @@ Result<Bson> Bson::from(const QVariantMap& map)
     if (!appendFields(document.get(), map, Place::Top))
         return unstorable();
     return document;
+}
+
+Result<Bson> Bson::findSettings(const FindOptions& options, qint64 batchSize)
+{
+    // In the order of their names, as the map of them had them.
+    Bson settings;
+    bson_t* const document = settings.get();
+    bool filled = bson_append_int64(document, "batchSize", -1, batchSize) &&
+                  bson_append_int64(document, "limit", -1, options.limit);
+    if (filled && !options.fields.isEmpty()) {
+        QStringList fields = options.fields;
+        fields.sort();
+        fields.removeDuplicates();
+        bson_t projection;
+        filled = bson_append_document_begin(document, "projection", -1, &projection);
+        for (qsizetype i = 0; filled && i < fields.size(); ++i)
+            filled = !fields[i].contains(QChar::Null) && bson_append_int64(&projection, Utf8(fields[i]).data(), -1, 1);
+        filled = bson_append_document_end(document, &projection) && filled;
+    }
+    filled = filled && bson_append_int64(document, "skip", -1, options.skip);
+    if (filled && options.sort) {
+        bson_t sort;
+        filled = !options.sort->key.contains(QChar::Null) && bson_append_document_begin(document, "sort", -1, &sort);
+        if (filled)
+            filled = bson_append_int64(&sort, Utf8(options.sort->key).data(), -1, qint64(options.sort->order)) &&
+                     bson_append_document_end(document, &sort);
+    }
+    if (!filled)
+        return unstorable();
+    return settings;
 }
 
 Result<Bson> Bson::command(const char* name, const QVariant& value, const QVariantMap& options)

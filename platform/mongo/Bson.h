@@ -10,6 +10,8 @@
 
 namespace mongo {
 
+struct FindOptions;
+
 inline const QString kIdKey = QStringLiteral("_id");
 inline constexpr int kObjectIdLength = 24;
 
@@ -27,6 +29,10 @@ public:
 
     /// A command: the database wants its name first, which a sorted map can't promise.
     static Result<Bson> command(const char* name, const QVariant& value, const QVariantMap& options = {});
+
+    /// The settings of a find beside its filter: its skip, limit, batch size, sort and projection, written straight
+    /// from the options where a map of them took an allocation for each. Fails for a key with a null character.
+    static Result<Bson> findSettings(const FindOptions& options, qint64 batchSize);
 
     bson_t* get() const { return m_document.get(); }
 

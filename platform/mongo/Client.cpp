@@ -19,25 +19,6 @@ Handle<mongoc_collection_t> open(mongoc_client_t* client, const QByteArray& data
     return {mongoc_client_get_collection(client, database.constData(), name.constData()), mongoc_collection_destroy};
 }
 
-/// A single key: a map of more than one would sort them by name.
-QVariantMap toMap(const SortKey& sort)
-{
-    return {{sort.key, int(sort.order)}};
-}
-
-QVariantMap toMap(const FindOptions& options)
-{
-    QVariantMap map{{"skip", options.skip}, {"limit", options.limit}, {"batchSize", kLargestBatch}};
-    if (options.sort)
-        map["sort"] = toMap(*options.sort);
-    QVariantMap projection;
-    for (const QString& field : options.fields)
-        projection[field] = 1;
-    if (!projection.isEmpty())
-        map["projection"] = projection;
-    return map;
-}
-
 Result<qint64> matchCount(const Result<QVariantMap>& reply)
 {
     RETURN_IF_FAILED(reply);
@@ -59,7 +40,7 @@ Collection::Collection(std::shared_ptr<ConnectionPool> pool, QByteArray database
 Result<QVariantList> Collection::find(const Filter& filter, const FindOptions& options) const
 {
     const auto query = Bson::from(filter);
-    const auto settings = Bson::from(toMap(options));
+    const auto settings = Bson::findSettings(options, kLargestBatch);
     RETURN_IF_FAILED(query);
     RETURN_IF_FAILED(settings);
 
@@ -78,9 +59,7 @@ Result<QVariantList> Collection::find(const Filter& filter, const FindOptions& o
 
 Result<JsonCursor> Collection::findJson(const Filter& filter, const FindOptions& options, qint64 batchSize) const
 {
-    QVariantMap settings = toMap(options);
-    settings["batchSize"] = batchSize;
-    return JsonCursor::open(m_pool, m_database, m_name, filter, settings);
+    return JsonCursor::open(m_pool, m_database, m_name, filter, options, batchSize);
 }
 
 Result<std::optional<QVariantMap>> Collection::findOne(const Filter& filter) const

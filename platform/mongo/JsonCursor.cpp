@@ -5,7 +5,7 @@
 #include "platform/mongo/ConnectionPool.h"
 
 #include <condition_variable>
-#include <deque>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -16,9 +16,19 @@ namespace {
 /// asked for once the reading reaches the end of the one in hand, which it does while the writing is this far behind;
 /// a document changed before the reading reaches it is still read as it is then.
 constexpr qsizetype kBytesAhead = 512 * 1024;
+/// Once that far ahead, the reading waits until the writing has taken a quarter of it, and then reads a run of
+/// documents: woken again for each document taken, it read one and slept again, hundreds of times for each batch.
+constexpr qsizetype kBytesToResume = kBytesAhead / 4 * 3;
+/// What the writing takes from the documents ahead before it says so, for the reading to go on.
+constexpr qsizetype kBytesToSettle = 64 * 1024;
 
 /// The next documents of a search, fetched on a thread of its own while those before them are written: the server
 /// finds the next batch while the last one becomes JSON.
+///
+/// The two threads meet under the lock a run of documents at a time, and the blocks that hold the documents go back
+/// and forth between them: where each document had a block of its own, made by the reading and freed by the writing,
+/// the allocator's lock was contended for most of them, and one of the two slept on it each time (over a hundred times
+/// for a page of 5,000, and as many waits for the lock of the documents, each a wake-up of a sleeping thread).
 class ReadAhead {
 public:
     /// Takes the cursor's documents, from the thread that it starts, until it is destroyed.
@@ -38,41 +48,63 @@ public:
     Q_DISABLE_COPY_MOVE(ReadAhead)
 
     /// The next document's bytes, empty at the end; fails as the cursor did, after the documents before the failure.
-    Result<QByteArray> next()
+    /// `written` is the one before, whose block the reading uses again.
+    Result<QByteArray> next(QByteArray written)
     {
-        std::unique_lock lock(m_mutex);
-        m_arrived.wait(lock, [this] { return !m_documents.empty() || m_isAtEnd; });
-        if (m_documents.empty()) {
-            if (m_failure)
-                return *m_failure;
-            return QByteArray();
+        if (!written.isNull()) {
+            m_bytesWritten += written.size();
+            m_written.push_back(std::move(written));
         }
-        QByteArray document = std::move(m_documents.front());
-        m_documents.pop_front();
-        m_bytesAhead -= document.size();
-        lock.unlock();
-        m_taken.notify_one();
-        return document;
+        // Takes all that has arrived at once, and tells what it has written a run at a time.
+        if (m_nextInHand == m_inHand.size() || m_bytesWritten >= kBytesToSettle) {
+            std::unique_lock lock(m_mutex);
+            m_bytesAhead -= std::exchange(m_bytesWritten, 0);
+            std::ranges::move(m_written, std::back_inserter(m_spare));
+            m_written.clear();
+            // Before any wait here, so that a reading that waits for room goes on.
+            if (m_bytesAhead < kBytesToResume)
+                m_taken.notify_one();
+            if (m_nextInHand == m_inHand.size()) {
+                m_arrived.wait(lock, [this] { return !m_documents.empty() || m_isAtEnd; });
+                if (m_documents.empty()) {
+                    if (m_failure)
+                        return *m_failure;
+                    return QByteArray();
+                }
+                m_inHand.clear(); // of blocks moved out already
+                std::swap(m_inHand, m_documents);
+                m_nextInHand = 0;
+            }
+        }
+        return std::move(m_inHand[m_nextInHand++]);
     }
 
 private:
     void read()
     {
         for (;;) {
+            QByteArray bytes;
             {
                 std::unique_lock lock(m_mutex);
-                m_taken.wait(lock, [this] { return m_bytesAhead < kBytesAhead || m_isStopped; });
+                if (m_bytesAhead >= kBytesAhead)
+                    m_taken.wait(lock, [this] { return m_bytesAhead < kBytesToResume || m_isStopped; });
                 if (m_isStopped)
                     return;
+                if (!m_spare.empty()) {
+                    bytes = std::move(m_spare.back());
+                    m_spare.pop_back();
+                }
             }
             const bson_t* document = nullptr;
             const bool isRead = mongoc_cursor_next(m_cursor, &document);
             std::optional<Error> failure;
             if (bson_error_t error{}; !isRead && mongoc_cursor_error(m_cursor, &error))
                 failure = ConnectionPool::toError(error);
-            QByteArray bytes;
-            if (isRead)
-                bytes = QByteArray(reinterpret_cast<const char*>(bson_get_data(document)), qsizetype(document->len));
+            if (isRead) {
+                // Within the block's room, resizing makes no new block.
+                bytes.resize(qsizetype(document->len));
+                std::memcpy(bytes.data(), bson_get_data(document), document->len);
+            }
             {
                 const std::scoped_lock lock(m_mutex);
                 if (isRead) {
@@ -97,11 +129,18 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::condition_variable m_taken;
-    std::deque<QByteArray> m_documents;
-    qsizetype m_bytesAhead = 0;
+    std::vector<QByteArray> m_documents; // read, for the writing to take
+    qsizetype m_bytesAhead = 0;          // read and not yet said to be written
+    std::vector<QByteArray> m_spare;     // written, for the reading to fill again
     bool m_isAtEnd = false;
     bool m_isStopped = false;
     std::optional<Error> m_failure;
+
+    // The writing's own.
+    std::vector<QByteArray> m_inHand; // taken from those read
+    size_t m_nextInHand = 0;
+    std::vector<QByteArray> m_written; // not yet given back
+    qsizetype m_bytesWritten = 0;      // not yet taken off `m_bytesAhead`
 
     std::thread m_reader; // last: it starts once the rest is made
 };
@@ -139,7 +178,7 @@ struct JsonCursor::State {
         }
         if (!ahead)
             ahead = std::make_unique<ReadAhead>(cursor.get(), lease);
-        Result<QByteArray> fetched = ahead->next();
+        Result<QByteArray> fetched = ahead->next(std::exchange(document, {}));
         RETURN_IF_FAILED(fetched);
         document = std::move(*fetched);
         if (document.isEmpty())
@@ -156,12 +195,13 @@ JsonCursor& JsonCursor::operator=(JsonCursor&&) noexcept = default;
 JsonCursor::~JsonCursor() = default;
 
 Result<JsonCursor> JsonCursor::open(std::shared_ptr<ConnectionPool> pool, const QByteArray& database,
-                                    const QByteArray& name, const Filter& filter, const QVariantMap& settings)
+                                    const QByteArray& name, const Filter& filter, const FindOptions& options,
+                                    qint64 batchSize)
 {
     const auto query = Bson::from(filter);
-    const auto options = Bson::from(settings);
+    const auto settings = Bson::findSettings(options, batchSize);
     RETURN_IF_FAILED(query);
-    RETURN_IF_FAILED(options);
+    RETURN_IF_FAILED(settings);
     Result<ConnectionPool::Lease> lease = ConnectionPool::lend(std::move(pool));
     RETURN_IF_FAILED(lease);
 
@@ -170,11 +210,9 @@ Result<JsonCursor> JsonCursor::open(std::shared_ptr<ConnectionPool> pool, const 
     auto state = std::make_unique<State>(std::move(*lease),
                                          State::Handle<mongoc_collection_t>(collection, mongoc_collection_destroy));
     // The driver asks the server for nothing until the first document is wanted.
-    state->cursor.reset(mongoc_collection_find_with_opts(collection, query->get(), options->get(), nullptr));
+    state->cursor.reset(mongoc_collection_find_with_opts(collection, query->get(), settings->get(), nullptr));
     // A page that fits in one batch is read on the caller's thread: only a larger one gains by reading ahead.
-    const qint64 limit = settings.value("limit").toLongLong();
-    const qint64 batchSize = settings.value("batchSize").toLongLong();
-    state->readsAhead = batchSize > 0 && (limit <= 0 || limit > batchSize);
+    state->readsAhead = batchSize > 0 && (options.limit <= 0 || options.limit > batchSize);
     return JsonCursor(std::move(state));
 }
 

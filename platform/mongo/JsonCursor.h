@@ -33,9 +33,9 @@ private:
     struct State;
     explicit JsonCursor(std::unique_ptr<State> state);
 
-    /// `settings` are those of the find command, beside its filter.
     static Result<JsonCursor> open(std::shared_ptr<ConnectionPool> pool, const QByteArray& database,
-                                   const QByteArray& name, const Filter& filter, const QVariantMap& settings);
+                                   const QByteArray& name, const Filter& filter, const FindOptions& options,
+                                   qint64 batchSize);
 
     std::unique_ptr<State> m_state;
 };
