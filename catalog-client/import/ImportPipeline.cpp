@@ -159,8 +159,13 @@ void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
     m_ahead = ahead ? ahead : m_ownAhead.get();
     m_readAheadEnd = 0;
     m_storedRecords = 0;
+    // The files after the first screen keep to a few cores until the window has had its turn with that screen.
+    if (m_ahead)
+        m_ahead->holdLater(true);
     const auto stopReading = qScopeGuard([&] {
         m_storing.reset();
+        if (m_ahead)
+            m_ahead->holdLater(false);
         m_ahead = nullptr;
         m_ownAhead.reset();
     });
@@ -374,6 +379,10 @@ void ImportPipeline::endStored()
         step.release();
         end(step, stored[item]);
     }
+    // The window searches its page for the first screen and loads and paints its thumbnails while the request after
+    // that screen's is stored; once that has ended, every reader may read ahead again.
+    if (m_ahead && m_storedRecords > kFirstScreenRecords)
+        m_ahead->holdLater(false);
     if (m_storing->ended)
         m_storing->ended();
 }
