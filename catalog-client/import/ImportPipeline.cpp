@@ -250,6 +250,10 @@ void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
             continue;
         }
         if (!overlaps) {
+            // The items of a request end, and are shown, once it has been stored, where they waited for the reading
+            // of the next file, which a request may well outlast.
+            if (m_storing->isBusy() && !m_ahead->isRead(job.item.path))
+                endStored();
             step->holding = !pending.empty() || m_storing->isBusy();
             if (const Result<> prepared = importFile(job, false); !prepared) {
                 storeAll();
