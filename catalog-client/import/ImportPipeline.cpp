@@ -251,8 +251,8 @@ void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
         }
         if (!overlaps) {
             // The items of a request end, and are shown, once it has been stored, where they waited for the reading
-            // of the next file, which a request may well outlast.
-            if (m_storing->isBusy() && !m_ahead->isRead(job.item.path))
+            // of the next file, which a request may well outlast. A file that the item reads itself is read meanwhile.
+            if (m_storing->isBusy() && m_ahead->isReading(job.item.path))
                 endStored();
             step->holding = !pending.empty() || m_storing->isBusy();
             if (const Result<> prepared = importFile(job, false); !prepared) {

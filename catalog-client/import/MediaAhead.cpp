@@ -195,6 +195,13 @@ bool MediaAhead::isRead(const QString& path) const
            found->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+bool MediaAhead::isReading(const QString& path) const
+{
+    const auto found = m_reads.find(path);
+    return found != m_reads.end() && found->valid() &&
+           found->wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 std::optional<MediaAhead::Read> MediaAhead::take(const QString& path)
 {
     const auto found = m_reads.find(path);

@@ -60,6 +60,9 @@ public:
     /// Whether what was read of a file can be taken without waiting: false for one that was never asked for.
     bool isRead(const QString& path) const;
 
+    /// Whether a file that was asked for, and not yet taken, is still being read.
+    bool isReading(const QString& path) const;
+
     /// Waits for what was read of a file, which it then hands over with its draft; nothing when it was never asked
     /// for, or already taken.
     std::optional<Read> take(const QString& path);
