@@ -250,9 +250,10 @@ void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
             continue;
         }
         if (!overlaps) {
-            // The items of a request end, and are shown, once it has been stored, where they waited for the reading
-            // of the next file, which a request may well outlast. A file that the item reads itself is read meanwhile.
-            if (m_storing->isBusy() && m_ahead->isReading(job.item.path))
+            // The items of a first screen end, and are shown, once their request has been stored, where they waited
+            // for the reading of the next file, which a request may well outlast. Later, the items read meanwhile
+            // gather for the next request instead, and a file that the item reads itself is read meanwhile.
+            if (m_storing->isBusy() && m_storedRecords <= kFirstScreenRecords && m_ahead->isReading(job.item.path))
                 endStored();
             step->holding = !pending.empty() || m_storing->isBusy();
             if (const Result<> prepared = importFile(job, false); !prepared) {
