@@ -109,11 +109,14 @@ struct MediaAhead::Readers {
                 logLine("A file read ahead of its import failed: %@", exception.what());
             }
             if (task.need == Need::Later) {
+                bool mayWait = false; // a reader for a later file's turn, which it may take now
                 {
                     const std::scoped_lock lock(mutex);
                     --laterReading;
+                    mayWait = isLaterHeld;
                 }
-                woken.notify_all(); // a reader that waits for a later file's turn may take it now
+                if (mayWait)
+                    woken.notify_one();
             }
         }
     }
