@@ -159,8 +159,13 @@ void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
     m_ahead = ahead ? ahead : m_ownAhead.get();
     m_readAheadEnd = 0;
     m_storedRecords = 0;
+    // The files after the first screen keep to a few cores until the window has had its turn with that screen.
+    if (m_ahead)
+        m_ahead->holdLater(true);
     const auto stopReading = qScopeGuard([&] {
         m_storing.reset();
+        if (m_ahead)
+            m_ahead->holdLater(false);
         m_ahead = nullptr;
         m_ownAhead.reset();
     });
@@ -245,6 +250,11 @@ void ImportPipeline::run(const ImportBatch& batch, MediaAhead* ahead)
             continue;
         }
         if (!overlaps) {
+            // The items of a first screen end, and are shown, once their request has been stored, where they waited
+            // for the reading of the next file, which a request may well outlast. Later, the items read meanwhile
+            // gather for the next request instead, and a file that the item reads itself is read meanwhile.
+            if (m_storing->isBusy() && m_storedRecords <= kFirstScreenRecords && m_ahead->isReading(job.item.path))
+                endStored();
             step->holding = !pending.empty() || m_storing->isBusy();
             if (const Result<> prepared = importFile(job, false); !prepared) {
                 storeAll();
@@ -374,6 +384,10 @@ void ImportPipeline::endStored()
         step.release();
         end(step, stored[item]);
     }
+    // The window searches its page for the first screen and loads and paints its thumbnails while the request after
+    // that screen's is stored; once that has ended, every reader may read ahead again.
+    if (m_ahead && m_storedRecords > kFirstScreenRecords)
+        m_ahead->holdLater(false);
     if (m_storing->ended)
         m_storing->ended();
 }

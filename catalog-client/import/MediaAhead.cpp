@@ -66,6 +66,7 @@ struct MediaAhead::Readers {
         {
             const std::scoped_lock lock(mutex);
             isEnding = true;
+            isLaterHeld = false;
         }
         woken.notify_all();
         threads.clear(); // each ends once no task is left
@@ -92,11 +93,13 @@ struct MediaAhead::Readers {
             Task task;
             {
                 std::unique_lock lock(mutex);
-                woken.wait(lock, [&] { return isEnding || !waiting.empty(); });
+                woken.wait(lock, [&] { return (isEnding && waiting.empty()) || mayTakeNext(); });
                 if (waiting.empty())
                     return;
                 task = std::move(waiting.front());
                 waiting.pop_front();
+                if (task.need == Need::Later)
+                    ++laterReading;
             }
             if (task.need == Need::Later && !std::exchange(isLowered, true))
                 ::setpriority(PRIO_PROCESS, ::gettid(), kLaterReaderNiceness);
@@ -105,14 +108,37 @@ struct MediaAhead::Readers {
             } catch (const std::exception& exception) {
                 logLine("A file read ahead of its import failed: %@", exception.what());
             }
+            if (task.need == Need::Later) {
+                bool mayWait = false; // a reader for a later file's turn, which it may take now
+                {
+                    const std::scoped_lock lock(mutex);
+                    --laterReading;
+                    mayWait = isLaterHeld;
+                }
+                if (mayWait)
+                    woken.notify_one();
+            }
         }
     }
+
+    /// Whether the first task waiting may start now. Tasks start in order, so a file needed later that has to wait
+    /// keeps those after it waiting too.
+    bool mayTakeNext() const
+    {
+        return !waiting.empty() &&
+               (waiting.front().need == Need::Soon || !isLaterHeld || laterReading < heldLaterWidth());
+    }
+
+    /// As many files needed later as are read at a time while they are held.
+    qsizetype heldLaterWidth() const { return std::max<qsizetype>(1, width / 3); }
 
     const qsizetype width;
     std::mutex mutex;
     std::condition_variable woken;
     std::deque<Task> waiting;
     bool isEnding = false;
+    bool isLaterHeld = false;
+    qsizetype laterReading = 0;        ///< Files needed later that are being read.
     std::vector<std::jthread> threads; ///< Only the batch's thread adds to them.
 };
 
@@ -154,11 +180,29 @@ void MediaAhead::prepare(const QString& path, AssetType type, Need need)
         [promise, path, type, folder = m_thumbnailFolder] { promise->set_value(readMedia(path, type, folder)); }, need);
 }
 
+void MediaAhead::holdLater(bool isHeld)
+{
+    {
+        const std::scoped_lock lock(m_readers->mutex);
+        if (std::exchange(m_readers->isLaterHeld, isHeld) == isHeld)
+            return;
+    }
+    if (!isHeld)
+        m_readers->woken.notify_all();
+}
+
 bool MediaAhead::isRead(const QString& path) const
 {
     const auto found = m_reads.find(path);
     return found != m_reads.end() && found->valid() &&
            found->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool MediaAhead::isReading(const QString& path) const
+{
+    const auto found = m_reads.find(path);
+    return found != m_reads.end() && found->valid() &&
+           found->wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 std::optional<MediaAhead::Read> MediaAhead::take(const QString& path)

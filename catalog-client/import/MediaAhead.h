@@ -44,6 +44,12 @@ public:
     /// needed soon first.
     void prepare(const QString& path, AssetType type, Need need = Need::Soon);
 
+    /// While held, only a third of the readers read files needed later, so that the window, its thumbnail loaders, the
+    /// batch's thread and the catalog keep cores of their own while a first screen is stored, searched and painted: a
+    /// reader preempted while it holds one of the allocator's locks holds up every thread that waits for that lock.
+    /// Nothing is held at first.
+    void holdLater(bool isHeld);
+
     /// What was read of a file.
     struct Read {
         AssetPtr facts; ///< A record that holds only what `importrecord::addMediaFacts` found.
@@ -53,6 +59,9 @@ public:
 
     /// Whether what was read of a file can be taken without waiting: false for one that was never asked for.
     bool isRead(const QString& path) const;
+
+    /// Whether a file that was asked for, and not yet taken, is still being read.
+    bool isReading(const QString& path) const;
 
     /// Waits for what was read of a file, which it then hands over with its draft; nothing when it was never asked
     /// for, or already taken.

@@ -15,6 +15,7 @@
 
 using namespace client;
 using namespace support;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -77,6 +78,40 @@ TEST(MediaAhead, FilesNeededLaterAreReadAtTheLowestPriority)
         ASSERT_TRUE(read);
         EXPECT_EQ(read->facts->mediaInfo().value("video_width").toInt(), 320) << file.toStdString();
         EXPECT_TRUE(files::isFile(read->thumbnailDraft)) << file.toStdString();
+        files::discard(read->thumbnailDraft);
+    }
+}
+
+// While files needed later are held, they are read a third of the readers at a time, and the others take them up as
+// soon as they are let go.
+TEST(MediaAhead, FilesNeededLaterWaitForAThirdOfTheReadersWhileHeld)
+{
+    const QString first = testmedia::makeClip("first.mov", {.frames = 2});
+    const QString second = testmedia::makeClip("second.mov", {.frames = 2});
+    const QString drafts = scratchPath("drafts");
+    ASSERT_OK(files::makeFolder(drafts));
+    const QString program = paths::fileName(QCoreApplication::applicationFilePath());
+    OpenGate firstGate(first, program);
+    OpenGate secondGate(second, program);
+    if (!firstGate.isArmed() || !secondGate.isArmed())
+        GTEST_SKIP() << "Watching the opening of files is not permitted here.";
+
+    MediaAhead ahead(drafts, 3); // a third of which is one
+    ahead.holdLater(true);
+    ahead.prepare(first, AssetType::Video, MediaAhead::Need::Later);
+    ahead.prepare(second, AssetType::Video, MediaAhead::Need::Later);
+    ASSERT_TRUE(firstGate.waitUntilMet());
+    EXPECT_FALSE(waitUntil([&] { return secondGate.hasMet(); }, 300ms))
+        << "a second reader took a later file while one was being read";
+    ahead.holdLater(false);
+    EXPECT_TRUE(secondGate.waitUntilMet()) << "the held file is read as soon as it is let go";
+    firstGate.release();
+    secondGate.release();
+
+    for (const QString& file : {first, second}) {
+        const std::optional<MediaAhead::Read> read = ahead.take(file);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->facts->mediaInfo().value("video_width").toInt(), 320) << file.toStdString();
         files::discard(read->thumbnailDraft);
     }
 }

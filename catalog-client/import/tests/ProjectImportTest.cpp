@@ -273,7 +273,8 @@ TEST_F(ImportTest, ARecordThatTheCatalogRefusesAmongOthersStoredTogetherFailsAlo
 }
 
 // After the first record, the rest of a first screen of thumbnails go to the catalog together, however the reading of
-// their files goes, so that the screen is whole after two of the catalog's writes.
+// their files goes, so that the screen is whole after two of the catalog's writes. A stored request's items end at
+// once, however long the next file's reading takes.
 TEST_F(ImportTest, TheFirstScreenOfABatchIsStoredInTwoRequests)
 {
     constexpr qsizetype kFirstScreen = 20;
@@ -291,8 +292,10 @@ TEST_F(ImportTest, TheFirstScreenOfABatchIsStoredInTwoRequests)
     expectEndsInOrder(batch);
     QList<qsizetype> requests; // the items of each request, as they end
     qsizetype ended = 0;
-    batch.progressHandler = [&ended, collect = batch.progressHandler](const ImportProgress& progress) {
+    std::atomic<qsizetype> endedInAll = 0;
+    batch.progressHandler = [&ended, &endedInAll, collect = batch.progressHandler](const ImportProgress& progress) {
         ended += progress.finished ? 1 : 0;
+        endedInAll += progress.finished ? 1 : 0;
         collect(progress);
     };
     batch.storedHandler = [&] {
@@ -302,6 +305,7 @@ TEST_F(ImportTest, TheFirstScreenOfABatchIsStoredInTwoRequests)
     std::future<Result<>> imported = std::async(std::launch::async, [&] { return import(batch, kInPlace); });
     ASSERT_TRUE(gate.waitUntilMet());
     EXPECT_TRUE(waitUntil([&] { return assetCount(library) == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return endedInAll == 1; })) << "the stored item waited for the next file's reading";
     gate.release();
     ASSERT_OK(imported.get());
 
