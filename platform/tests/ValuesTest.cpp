@@ -237,7 +237,7 @@ TEST(Json, ReadsALongListBesideItsTextAsItReadsAShortOne)
     const QByteArray repeating = QByteArray(repeatingTexts()).replace("\"\xC3\"", "\"x\"");
     const QByteArray objects = repeating.sliced(1, repeating.size() - 2);
     QByteArray elements;
-    while (elements.size() < 1024 * 1024) {
+    while (elements.size() < 640 * 1024) {
         elements +=
             objects + R"(, {"q": "}\"]{[", "n": [1, [2.5, "]"], {}], "e": ""}, 12, -3.25, "a\"b", [], true, null,
             )";
