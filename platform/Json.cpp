@@ -18,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -33,6 +34,9 @@ public:
     ListHelpers(const ListHelpers&) = delete;
     ListHelpers& operator=(const ListHelpers&) = delete;
     ~ListHelpers();
+
+    /// Whether any thread was started to read the elements.
+    bool isHelped() const { return !m_threads.empty(); }
 
     /// The text of the next element, whole as far as its brackets and quotes show.
     void add(std::string_view element);
@@ -261,8 +265,13 @@ private:
                 return Step::Short;
             m_elements.append(std::move(*element));
             m_listBytes += m_at - start;
-            if (m_listBytes >= kHelpedFrom && helperThreads() > 0)
+            if (m_listBytes >= kHelpedFrom && m_mayBeHelped && helperThreads() > 0) {
                 m_helpers = std::make_unique<ListHelpers>(m_depth, helperThreads());
+                // Where no thread could be started, this one reads on as before.
+                m_mayBeHelped = m_helpers->isHelped();
+                if (!m_mayBeHelped)
+                    m_helpers.reset();
+            }
         }
         m_isFirst = false;
         m_isAfterComma = false;
@@ -924,14 +933,19 @@ private:
     QVariantList m_elements;
     qsizetype m_listBytes = 0;              ///< Of the elements of the list read so far on this thread.
     std::unique_ptr<ListHelpers> m_helpers; ///< Once the list is long enough to be worth them.
+    bool m_mayBeHelped = true;
     QVariant m_result;
 };
 
 ListHelpers::ListHelpers(int depth, int threads) : m_depth(depth)
 {
     m_pending.reserve(kBatchBytes + kBatchBytes / 4);
-    for (int thread = 0; thread < threads; ++thread)
-        m_threads.emplace_back([this] { work(); });
+    try {
+        for (int thread = 0; thread < threads; ++thread)
+            m_threads.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        // Fewer helpers, where the system has no more threads to give.
+    }
 }
 
 ListHelpers::~ListHelpers()
