@@ -13,13 +13,64 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace json {
 namespace {
+
+/// The elements of a long list, read on threads beside the one that its text comes on, a batch at a time, and put
+/// back in their order. A page of thousands of assets comes faster than one thread makes their values.
+class ListHelpers {
+public:
+    /// For a list whose elements lie at `depth`, read on `threads` threads.
+    ListHelpers(int depth, int threads);
+    ListHelpers(const ListHelpers&) = delete;
+    ListHelpers& operator=(const ListHelpers&) = delete;
+    ~ListHelpers();
+
+    /// Whether any thread was started to read the elements.
+    bool isHelped() const { return !m_threads.empty(); }
+
+    /// The text of the next element, whole as far as its brackets and quotes show.
+    void add(std::string_view element);
+
+    /// Waits for every element added, and appends them in order to `elements`: false where any of them was not read.
+    bool finish(QVariantList& elements);
+
+private:
+    /// Elements' texts, each followed by a comma, and what was read of them.
+    struct Batch {
+        QByteArray text;
+        int count = 0;
+        QVariantList read;
+    };
+
+    /// About 30 assets: few enough that the last batch is soon read, enough that the hand-overs cost little.
+    static constexpr qsizetype kBatchBytes = 64 * 1024;
+
+    void submit();
+    void work();
+
+    const int m_depth;
+    QByteArray m_pending;
+    int m_pendingCount = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<Batch> m_batches; ///< in the order of the list; each stays where it is as more are added
+    size_t m_next = 0;           ///< the first batch that no helper has taken
+    size_t m_finished = 0;
+    bool m_isStopping = false;
+    std::vector<std::thread> m_threads;
+};
 
 /// Reads the common run of JSON straight into values, in one pass. It gives up, so that the full reader decides, on
 /// anything that it does not read exactly as that reader would: malformed text, numbers that are not plain
@@ -180,6 +231,13 @@ private:
                 return Step::Broken;
             ++m_at;
             --m_depth;
+            m_listBytes = 0;
+            if (m_helpers) {
+                const bool isRead = m_helpers->finish(m_elements);
+                m_helpers.reset();
+                if (!isRead)
+                    return Step::Broken;
+            }
             if (m_stage == Stage::OuterArray) {
                 m_result = std::move(m_elements);
                 m_stage = Stage::Ended;
@@ -192,13 +250,145 @@ private:
             }
             return Step::Done;
         }
-        auto element = value(m_stage == Stage::MemberList ? m_lastKey : nullptr);
-        if (!element || m_at == m_end)
-            return Step::Short;
-        m_elements.append(std::move(*element));
+        if (m_helpers) {
+            const char* end = nullptr;
+            if (const Step spanned = elementEnd(end); spanned != Step::Done) {
+                m_at = m_end; // where the cut lies
+                return spanned;
+            }
+            m_helpers->add(std::string_view(m_at, size_t(end - m_at)));
+            m_at = end;
+        } else {
+            const char* const start = m_at;
+            auto element = value(m_stage == Stage::MemberList ? m_lastKey : nullptr);
+            if (!element || m_at == m_end)
+                return Step::Short;
+            m_elements.append(std::move(*element));
+            m_listBytes += m_at - start;
+            if (m_listBytes >= kHelpedFrom && m_mayBeHelped && helperThreads() > 0) {
+                m_helpers = std::make_unique<ListHelpers>(m_depth, helperThreads());
+                // Where no thread could be started, this one reads on as before.
+                m_mayBeHelped = m_helpers->isHelped();
+                if (!m_mayBeHelped)
+                    m_helpers.reset();
+            }
+        }
         m_isFirst = false;
         m_isAfterComma = false;
         return Step::Done;
+    }
+
+public:
+    /// Reads `count` elements of a list at `depth` from their texts, each followed by a comma, into `elements`: false
+    /// where any of them is not what this reader reads.
+    bool elements(QByteArrayView written, int depth, int count, QVariantList& elements)
+    {
+        m_at = written.data();
+        m_end = written.data() + written.size();
+        elements.reserve(count);
+        for (int element = 0; element < count; ++element) {
+            m_depth = depth;
+            auto read = value();
+            if (!read || !take(','))
+                return false;
+            elements.append(std::move(*read));
+        }
+        skipBlanks();
+        return m_at == m_end;
+    }
+
+private:
+    /// From how many bytes of a list's elements the rest are read by helpers: past a page of 100 assets.
+    static constexpr qsizetype kHelpedFrom = 256 * 1024;
+
+    /// Beside the thread that the text comes on, which finds where each element ends.
+    static int helperThreads()
+    {
+        constexpr int kMostHelpers = 3;
+        static const int threads = std::min(kMostHelpers, int(std::thread::hardware_concurrency()) - 1);
+        return threads;
+    }
+
+    /// Where the element at hand ends, by its brackets and its texts' quotes alone: its helper finds whatever else
+    /// may be wrong with it.
+    Step elementEnd(const char*& end) const
+    {
+        const char first = *m_at;
+        if (first == '"') {
+            const char* const closing = closingQuote(m_at + 1);
+            if (!closing)
+                return Step::Short;
+            end = closing + 1;
+            return Step::Done;
+        }
+        if (first != '{' && first != '[') {
+            // A number or a word, which goes on until something else begins.
+            const char* at = m_at;
+            while (at != m_end && *at != ',' && *at != ']' && *at != '}' && *at != ' ' && *at != '\n' && *at != '\r' &&
+                   *at != '\t')
+                ++at;
+            if (at == m_at)
+                return Step::Broken;
+            if (at == m_end)
+                return Step::Short;
+            end = at;
+            return Step::Done;
+        }
+        int depth = 0;
+        for (const char* at = m_at; at != m_end; ++at) {
+            switch (*at) {
+            case '"':
+                at = closingQuote(at + 1);
+                if (!at)
+                    return Step::Short;
+                break;
+            case '{':
+            case '[':
+                ++depth;
+                break;
+            case '}':
+            case ']':
+                if (--depth == 0) {
+                    end = at + 1;
+                    return Step::Done;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        return Step::Short;
+    }
+
+    /// The quote that closes a text whose bytes begin at `at`, past any escaped one; null where it has not come.
+    const char* closingQuote(const char* at) const
+    {
+        for (;;) {
+#if defined(__SSE2__)
+            constexpr qsizetype kBlock = sizeof(__m128i);
+            const __m128i quotes = _mm_set1_epi8('"');
+            const __m128i backslashes = _mm_set1_epi8('\\');
+            while (m_end - at >= kBlock) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+                const auto stops = unsigned(
+                    _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, backslashes))));
+                if (stops != 0) {
+                    at += std::countr_zero(stops);
+                    break;
+                }
+                at += kBlock;
+            }
+#endif
+            while (at != m_end && *at != '"' && *at != '\\')
+                ++at;
+            if (at == m_end)
+                return nullptr;
+            if (*at == '"')
+                return at;
+            if (m_end - at < 2)
+                return nullptr;
+            at += 2; // the escaped byte, which may be a quote
+        }
     }
 
     static constexpr int kDeepest = 512;
@@ -390,7 +580,10 @@ private:
         return elements;
     }
 
-    static bool isDigit(char character) { return character >= '0' && character <= '9'; }
+    static bool isDigit(char character)
+    {
+        return character >= '0' && character <= '9';
+    }
 
     static constexpr uint64_t kOnes = 0x0101010101010101;
     static constexpr uint64_t kHighBits = 0x8080808080808080;
@@ -738,8 +931,97 @@ private:
     Name* m_lastKey = nullptr;
     Members m_outer;
     QVariantList m_elements;
+    qsizetype m_listBytes = 0;              ///< Of the elements of the list read so far on this thread.
+    std::unique_ptr<ListHelpers> m_helpers; ///< Once the list is long enough to be worth them.
+    bool m_mayBeHelped = true;
     QVariant m_result;
 };
+
+ListHelpers::ListHelpers(int depth, int threads) : m_depth(depth)
+{
+    m_pending.reserve(kBatchBytes + kBatchBytes / 4);
+    try {
+        for (int thread = 0; thread < threads; ++thread)
+            m_threads.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        // Fewer helpers, where the system has no more threads to give.
+    }
+}
+
+ListHelpers::~ListHelpers()
+{
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_isStopping = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+void ListHelpers::add(std::string_view element)
+{
+    m_pending.append(element.data(), qsizetype(element.size()));
+    m_pending.append(',');
+    ++m_pendingCount;
+    if (m_pending.size() >= kBatchBytes)
+        submit();
+}
+
+void ListHelpers::submit()
+{
+    if (m_pendingCount == 0)
+        return;
+    QByteArray text;
+    text.reserve(kBatchBytes + kBatchBytes / 4);
+    text.swap(m_pending);
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_batches.push_back({.text = std::move(text), .count = m_pendingCount});
+    }
+    m_pendingCount = 0;
+    m_wake.notify_one();
+}
+
+bool ListHelpers::finish(QVariantList& elements)
+{
+    submit();
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return m_finished == m_batches.size(); });
+    qsizetype count = elements.size();
+    for (const Batch& batch : m_batches) {
+        if (batch.read.size() != batch.count)
+            return false;
+        count += batch.count;
+    }
+    elements.reserve(count);
+    for (Batch& batch : m_batches) {
+        for (QVariant& element : batch.read)
+            elements.append(std::move(element));
+    }
+    return true;
+}
+
+void ListHelpers::work()
+{
+    DirectReader reader(nullptr, nullptr); // its names and recent texts serve each batch after the first
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_isStopping || m_next < m_batches.size(); });
+        if (m_isStopping)
+            return;
+        Batch& batch = m_batches[m_next++];
+        lock.unlock();
+        QVariantList read;
+        if (!reader.elements(batch.text, m_depth, batch.count, read))
+            read.clear();
+        QByteArray().swap(batch.text);
+        lock.lock();
+        batch.read = std::move(read);
+        if (++m_finished == m_batches.size())
+            m_done.notify_one();
+    }
+}
 
 } // namespace
 

@@ -229,6 +229,45 @@ TEST(Json, ReadsAPieceAtATimeWhatItReadsWhole)
     }
 }
 
+TEST(Json, ReadsALongListBesideItsTextAsItReadsAShortOne)
+{
+    // Long enough that most elements are read on threads of their own: objects with texts that look like brackets
+    // and quotes, lists, numbers and texts as elements, and one element that is wrong far into the list, or a list
+    // that is cut off.
+    const QByteArray repeating = QByteArray(repeatingTexts()).replace("\"\xC3\"", "\"x\"");
+    const QByteArray objects = repeating.sliced(1, repeating.size() - 2);
+    QByteArray elements;
+    while (elements.size() < 640 * 1024) {
+        elements +=
+            objects + R"(, {"q": "}\"]{[", "n": [1, [2.5, "]"], {}], "e": ""}, 12, -3.25, "a\"b", [], true, null,
+            )";
+    }
+    elements += R"({"last": 1})";
+    const qsizetype late = elements.indexOf(", {", elements.size() * 3 / 4) + 2;
+    QList<QByteArray> texts;
+    for (const QByteArray& list :
+         {elements, QByteArray(elements).insert(late, "\"\xC3\", "), QByteArray(elements).insert(late, "{\"a\": 1], "),
+          QByteArray(elements).insert(late, "{\"a\" 1}, "), QByteArray(elements).insert(late, "tru, "),
+          elements.first(late)}) {
+        texts << R"({"error": 0, "items": [)" + list + R"(], "total": 240})"
+              << "[" + list + "]";
+    }
+    for (const QByteArray& text : texts) {
+        const Result<QVariant> whole = json::parse(text);
+        for (const qsizetype size : {16 * 1024, 4093}) {
+            json::Reader reader;
+            for (qsizetype at = 0; at < text.size(); at += size)
+                reader.add(text.mid(at, size));
+            const Result<QVariant> read = reader.finish();
+            ASSERT_EQ(read.ok(), whole.ok()) << text.left(40).constData() << " in pieces of " << size;
+            if (read)
+                EXPECT_TRUE(*read == *whole) << text.left(40).constData() << " in pieces of " << size;
+            else
+                EXPECT_EQ(read.error().code, whole.error().code);
+        }
+    }
+}
+
 TEST(PropertyList, RoundTripsInBothFormats)
 {
     QVariantMap document = kDocument;
