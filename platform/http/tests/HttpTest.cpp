@@ -112,6 +112,19 @@ TEST(Http, LoadsItsClientLibraryForTheFirstRequestOnly)
     EXPECT_TRUE(hasLoaded("libcurl.so.4"));
 }
 
+TEST(Http, NamesEachStatusInItsStandardWords)
+{
+    for (const auto& [status, words] :
+         std::initializer_list<std::pair<int, QString>>{{100, "Continue"},
+                                                        {207, "Multi-Status"},
+                                                        {404, "Not Found"},
+                                                        {511, "Network Authentication Required"},
+                                                        {299, "Unknown"},
+                                                        {600, "Unknown"},
+                                                        {-1, "Unknown"}})
+        EXPECT_EQ(statusText(status), words) << status;
+}
+
 /// A server that is killed after it has read a request may have acted on it, though the client's new attempt is
 /// refused.
 TEST(Http, TellsARequestThatWentOutFromOneThatNeverDid)
