@@ -30,3 +30,10 @@ set_property(TARGET PkgConfig::raw PROPERTY INTERFACE_LINK_OPTIONS "")
 trovane_dependency(secret libsecret-1)
 trovane_dependency(sodium libsodium)
 trovane_dependency(sqlite sqlite3)
+
+# Builds the target against the library's headers without linking it, for a library that the target opens only when
+# it is first needed (platform/SharedLibrary.h).
+function(trovane_headers_of target name)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:PkgConfig::${name},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:PkgConfig::${name},INTERFACE_COMPILE_OPTIONS>)
+endfunction()

@@ -594,9 +594,14 @@ TEST_F(Engine, APreviewWaitsForTheBuiltInTranscoderAndThenMarksItsAsset)
     runWorkflow({copyTo(makeFolder("out"))});
     ASSERT_TRUE(waitUntil([&] { return jobs().size() == 2 && files::exists(scratchPath("out/Clip 1.mov")); }));
     EXPECT_EQ(*DXSqlite::sharedInstance().countOfQueueWithJobType(JobType::Preview), 1);
+    // The engine loads its HTTP client only to mark an asset, and the keyring's library only for a transfer.
+    const int engineProcess = engine.connection().peerProcessID();
+    for (const char* library : {"libcurl.so.4", "libsecret-1.so.0", "libmicrohttpd.so.12"})
+        EXPECT_FALSE(hasLoaded(library, engineProcess)) << library;
 
     ASSERT_OK(sharedPreferences::settings().setValue(sharedPreferences::kTranscoderType, 0));
     ASSERT_TRUE(jobsReach({Done, Done}));
     EXPECT_TRUE(asset()["haspreview"].toBool());
+    EXPECT_TRUE(hasLoaded("libcurl.so.4", engineProcess));
     EXPECT_EQ(testmedia::ffprobeStream(library.file("/Media/Preview/a/clip.mp4"), "video")["codec_name"], "h264");
 }

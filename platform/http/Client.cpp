@@ -3,12 +3,12 @@
 #include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
+#include "platform/http/Curl.h"
 #include "platform/http/FormFileName.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,14 +19,14 @@ namespace {
 constexpr long kBufferSize = 512 * 1024;
 constexpr size_t kMostIdleHandles = 16;
 
-using Handle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using Handle = std::unique_ptr<CURL, decltype(Curl::easyCleanup)>;
 
 /// Idle handles, each with the connections that it has open.
 class HandlePool {
 public:
-    static HandlePool& shared()
+    static HandlePool& shared(const Curl& curl)
     {
-        static auto* const instance = new HandlePool; // outlives background work at exit
+        static auto* const instance = new HandlePool(curl); // outlives background work at exit
         return *instance;
     }
 
@@ -34,7 +34,7 @@ public:
     {
         const std::scoped_lock lock(m_mutex);
         if (m_idle.empty())
-            return {curl_easy_init(), curl_easy_cleanup};
+            return {m_curl.easyInit(), m_curl.easyCleanup};
         Handle handle = std::move(m_idle.back());
         m_idle.pop_back();
         return handle;
@@ -42,20 +42,20 @@ public:
 
     void giveBack(Handle handle)
     {
-        curl_easy_reset(handle.get());
+        m_curl.easyReset(handle.get());
         const std::scoped_lock lock(m_mutex);
         if (m_idle.size() < kMostIdleHandles)
             m_idle.push_back(std::move(handle));
     }
 
 private:
-    HandlePool()
+    explicit HandlePool(const Curl& curl) : m_curl(curl)
     {
         // A page's reply becomes a few hundred thousand values, which are freed together when the next page comes.
         memory::joinFreedBlocksAtOnce();
-        curl_global_init(CURL_GLOBAL_DEFAULT);
     }
 
+    const Curl& m_curl;
     std::mutex m_mutex;
     std::vector<Handle> m_idle;
 };
@@ -135,11 +135,11 @@ Error transportFailure(TransportError code, const QString& url, const QString& d
 /// One request, from setting up libcurl to its outcome.
 class Transfer {
 public:
-    explicit Transfer(const Request& request) : m_request(request) {}
+    Transfer(const Request& request, const Curl& curl) : m_request(request), m_curl(curl) {}
     ~Transfer()
     {
         m_form.reset();
-        HandlePool::shared().giveBack(std::move(m_handle));
+        HandlePool::shared(m_curl).giveBack(std::move(m_handle));
     }
     Q_DISABLE_COPY_MOVE(Transfer)
 
@@ -154,14 +154,14 @@ public:
         set(CURLOPT_HTTPHEADER, m_headers.get());
 
         m_sinceMovement.start();
-        const CURLcode code = curl_easy_perform(m_handle.get());
+        const CURLcode code = m_curl.easyPerform(m_handle.get());
         if (m_failure)
             return *m_failure;
         if (code != CURLE_OK && wentOut(code))
             return transportFailure(ConnectionLost, m_request.url,
                                     "The connection was lost after the request was sent.");
         if (code != CURLE_OK)
-            return transportFailure(transportError(code), m_request.url, QString(curl_easy_strerror(code)) + '.');
+            return transportFailure(transportError(code), m_request.url, QString(m_curl.easyStrerror(code)) + '.');
         return std::move(m_response);
     }
 
@@ -172,18 +172,18 @@ private:
     {
         long sent = 0;
         return code == CURLE_COULDNT_CONNECT &&
-               curl_easy_getinfo(m_handle.get(), CURLINFO_REQUEST_SIZE, &sent) == CURLE_OK && sent > 0;
+               m_curl.easyGetinfo(m_handle.get(), CURLINFO_REQUEST_SIZE, &sent) == CURLE_OK && sent > 0;
     }
 
     template <typename Value>
     void set(CURLoption option, Value value)
     {
-        curl_easy_setopt(m_handle.get(), option, value);
+        m_curl.easySetopt(m_handle.get(), option, value);
     }
 
     void addHeader(const QString& line)
     {
-        m_headers.reset(curl_slist_append(m_headers.release(), qUtf8Printable(line)));
+        m_headers.reset(m_curl.slistAppend(m_headers.release(), qUtf8Printable(line)));
     }
 
     void configure()
@@ -242,19 +242,19 @@ private:
 
     Result<> attach(const QList<FormField>& fields)
     {
-        m_form.reset(curl_mime_init(m_handle.get()));
+        m_form.reset(m_curl.mimeInit(m_handle.get()));
         for (const FormField& field : fields) {
-            curl_mimepart* part = curl_mime_addpart(m_form.get());
-            curl_mime_name(part, qUtf8Printable(field.name));
+            curl_mimepart* part = m_curl.mimeAddpart(m_form.get());
+            m_curl.mimeName(part, qUtf8Printable(field.name));
             if (field.filePath.isEmpty())
-                curl_mime_data(part, field.data.constData(), field.data.size());
-            else if (curl_mime_filedata(part, qUtf8Printable(field.filePath)) != CURLE_OK)
+                m_curl.mimeData(part, field.data.constData(), field.data.size());
+            else if (m_curl.mimeFiledata(part, qUtf8Printable(field.filePath)) != CURLE_OK)
                 return Error::posix(files::exists(field.filePath) ? EACCES : ENOENT,
                                     "Could not read " + field.filePath);
             if (!field.fileName.isEmpty())
-                curl_mime_filename(part, qUtf8Printable(encodeFormFileName(field.fileName)));
+                m_curl.mimeFilename(part, qUtf8Printable(encodeFormFileName(field.fileName)));
             if (!field.contentType.isEmpty())
-                curl_mime_type(part, qUtf8Printable(field.contentType));
+                m_curl.mimeType(part, qUtf8Printable(field.contentType));
         }
         m_hasBody = true;
         set(CURLOPT_MIMEPOST, m_form.get());
@@ -321,9 +321,10 @@ private:
     }
 
     const Request& m_request;
-    Handle m_handle = HandlePool::shared().take();
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> m_headers{nullptr, curl_slist_free_all};
-    std::unique_ptr<curl_mime, decltype(&curl_mime_free)> m_form{nullptr, curl_mime_free};
+    const Curl& m_curl;
+    Handle m_handle = HandlePool::shared(m_curl).take();
+    std::unique_ptr<curl_slist, decltype(Curl::slistFreeAll)> m_headers{nullptr, m_curl.slistFreeAll};
+    std::unique_ptr<curl_mime, decltype(Curl::mimeFree)> m_form{nullptr, m_curl.mimeFree};
     bool m_hasBody = false;
     FileDescriptor m_file;
     FileSlice m_slice;
@@ -342,7 +343,9 @@ Result<Response> send(const Request& request)
 {
     if (request.cancel.isCancelled())
         return Error::cancelled();
-    return Transfer(request).perform();
+    const Result<const Curl*> curl = Curl::loaded();
+    RETURN_IF_FAILED(curl);
+    return Transfer(request, **curl).perform();
 }
 
 void send(Request request, const QObject* context, Completion<Response> completion)

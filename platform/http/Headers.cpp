@@ -2,8 +2,6 @@
 
 #include <QUrl>
 
-#include <microhttpd.h>
-
 namespace http {
 
 namespace {
@@ -74,11 +72,6 @@ QString encodeSegment(const QString& text)
 QString encodePath(const QString& path)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
-}
-
-QString statusText(int status)
-{
-    return QString::fromLatin1(MHD_get_reason_phrase_for(status));
 }
 
 } // namespace http

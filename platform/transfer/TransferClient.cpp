@@ -4,13 +4,13 @@
 #include "platform/Format.h"
 #include "platform/NativePath.h"
 #include "platform/Paths.h"
+#include "platform/http/Curl.h"
 #include "platform/http/Headers.h"
 #include "platform/transfer/KnownHosts.h"
 
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <curl/curl.h>
 #include <pugixml.hpp>
 
 namespace transfer {
@@ -83,6 +83,11 @@ public:
     Operation(const Account& account, const QString& remotePath, CancelToken cancel)
         : m_account(account), m_cancel(std::move(cancel))
     {
+        // Without the library every setting is dropped, and `perform` says what is missing.
+        if (!m_curl)
+            return;
+        m_line = {nullptr, (*m_curl)->slistFreeAll};
+        m_handle = {(*m_curl)->easyInit(), (*m_curl)->easyCleanup};
         set(CURLOPT_URL, qUtf8Printable(baseURL(account) + http::encodePath(paths::join("/", remotePath))));
         set(CURLOPT_PROTOCOLS_STR, "ftp,sftp,http,https");
         set(CURLOPT_USERNAME, qUtf8Printable(account.userName));
@@ -107,7 +112,8 @@ public:
     template <typename Value>
     void set(CURLoption option, Value value)
     {
-        curl_easy_setopt(m_handle.get(), option, value);
+        if (m_handle)
+            (*m_curl)->easySetopt(m_handle.get(), option, value);
     }
 
     /// For the options that take a list: a header, or a command for the server.
@@ -115,10 +121,12 @@ public:
 
     void setLines(CURLoption option, const QStringList& lines)
     {
+        if (!m_handle)
+            return;
         m_line.reset();
         curl_slist* list = nullptr;
         for (const QString& line : lines)
-            list = curl_slist_append(list, qUtf8Printable(line));
+            list = (*m_curl)->slistAppend(list, qUtf8Printable(line));
         m_line.reset(list);
         set(option, m_line.get());
     }
@@ -131,10 +139,11 @@ public:
 
     Result<QByteArray> perform(std::function<void(qint64, qint64)> progress = {})
     {
+        RETURN_IF_FAILED(m_curl);
         m_progress = std::move(progress);
-        const CURLcode code = m_code = curl_easy_perform(m_handle.get());
+        const CURLcode code = m_code = (*m_curl)->easyPerform(m_handle.get());
         long& status = m_status;
-        curl_easy_getinfo(m_handle.get(), CURLINFO_RESPONSE_CODE, &status);
+        (*m_curl)->easyGetinfo(m_handle.get(), CURLINFO_RESPONSE_CODE, &status);
         const bool isRedirected = isWebDAV(m_account) && status >= 300 && status < 400; // nothing was stored
         if (m_failure)
             return *m_failure;
@@ -144,7 +153,7 @@ public:
             return Error{kErrorDomain, LoginRefused,
                          formatText("%@ refused the user name or password.", m_account.host)};
         const QString reason = isRedirected ? http::statusText(static_cast<int>(status))
-                                            : QString(*m_errorText ? m_errorText : curl_easy_strerror(code));
+                                            : QString(*m_errorText ? m_errorText : (*m_curl)->easyStrerror(code));
         Error failure{kErrorDomain, TransferFailed,
                       failureWords(isRedirected ? CURLE_OK : code, m_account.host, reason)};
         failure.details.insert("detail", reason);
@@ -195,6 +204,7 @@ private:
 
     const Account& m_account;
     const CancelToken m_cancel;
+    const Result<const http::Curl*> m_curl = http::Curl::loaded();
     char m_errorText[CURL_ERROR_SIZE] = {};
     std::optional<Error> m_failure;
     QByteArray m_received;
@@ -203,8 +213,8 @@ private:
     CURLcode m_code = CURLE_OK;
     long m_status = 0;
     curl_off_t m_sent = 0;
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> m_line{nullptr, curl_slist_free_all};
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_handle{curl_easy_init(), curl_easy_cleanup};
+    std::unique_ptr<curl_slist, decltype(http::Curl::slistFreeAll)> m_line{nullptr, nullptr};
+    std::unique_ptr<CURL, decltype(http::Curl::easyCleanup)> m_handle{nullptr, nullptr};
 };
 
 /// Servers list in the manner of "ls -l", or of DOS.

@@ -153,6 +153,19 @@ int ownProcess(const QString& program)
     return 0;
 }
 
+bool hasLoaded(const QString& fileName, int process)
+{
+    const QString maps = process ? formatText("/proc/%d/maps", process) : QStringLiteral("/proc/self/maps");
+    // Each line ends in the path of what is mapped there, the file that the name leads to: "libcurl.so.4.8.0".
+    const QByteArray name = fileName.toUtf8();
+    for (const QByteArray& line : files::read(maps).valueOr({}).split('\n')) {
+        const QByteArray file = line.sliced(line.lastIndexOf('/') + 1);
+        if (file == name || file.startsWith(name + '.'))
+            return true;
+    }
+    return false;
+}
+
 namespace {
 
 int parentOf(int id)

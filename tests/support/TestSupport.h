@@ -48,6 +48,9 @@ QByteArray run(const QString& program, const QStringList& arguments);
 /// A process of this name that runs in this test's home, and so was started by it; 0 while there is none.
 int ownProcess(const QString& program);
 
+/// Whether the process (this one for 0) has loaded the shared library of that file name, such as "libcurl.so.4".
+bool hasLoaded(const QString& fileName, int process = 0);
+
 /// The ids of the processes that run in this test's home.
 QList<int> homeProcesses();
 

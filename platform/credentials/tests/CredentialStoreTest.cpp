@@ -19,6 +19,8 @@ TEST(CredentialStore, KeepsSecretsOutOfSight)
     EXPECT_OK(credentials::remove("ftp", "anna"));
     EXPECT_EQ(*credentials::find("ftp", "anna"), std::nullopt);
     EXPECT_EQ(*credentials::find("ftp/anna", ""), "other");
+    // Under TROVANE_HOME there is no keyring to ask, so its library is never loaded.
+    EXPECT_FALSE(support::hasLoaded("libsecret-1.so.0"));
 }
 
 TEST(CredentialStore, ADamagedFileIsAnErrorUntilTheNextSaveSetsItAside)

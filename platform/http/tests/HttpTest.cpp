@@ -102,6 +102,29 @@ TEST(Http, CarriesPathQueryCredentialsAndBody)
     EXPECT_EQ(errorCode(send({"file:///etc/passwd"})), BadURL);
 }
 
+// A program that links the client loads libcurl, and the forty libraries behind it, only to send.
+TEST(Http, LoadsItsClientLibraryForTheFirstRequestOnly)
+{
+    const auto server = *Server::start(
+        {.loopbackOnly = true, .handle = [](const ServerRequest&) { return ServerResponse::withStatus(204, {}); }});
+    EXPECT_FALSE(hasLoaded("libcurl.so.4"));
+    EXPECT_EQ(send({addressOf(*server)})->status, 204);
+    EXPECT_TRUE(hasLoaded("libcurl.so.4"));
+}
+
+TEST(Http, NamesEachStatusInItsStandardWords)
+{
+    for (const auto& [status, words] :
+         std::initializer_list<std::pair<int, QString>>{{100, "Continue"},
+                                                        {207, "Multi-Status"},
+                                                        {404, "Not Found"},
+                                                        {511, "Network Authentication Required"},
+                                                        {299, "Unknown"},
+                                                        {600, "Unknown"},
+                                                        {-1, "Unknown"}})
+        EXPECT_EQ(statusText(status), words) << status;
+}
+
 /// A server that is killed after it has read a request may have acted on it, though the client's new attempt is
 /// refused.
 TEST(Http, TellsARequestThatWentOutFromOneThatNeverDid)
