@@ -9,10 +9,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 
-# The libraries are found by looking at the programs. These are what is run, loaded or looked in later.
+# The libraries are found by looking at the programs. These are what is run, loaded or looked in later: libcurl and
+# libsecret among them, which the programs open only when they first need them (platform/SharedLibrary.h).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(runtime_packages ffmpeg fonts-inter fonts-jetbrains-mono hicolor-icon-theme libglib2.0-bin qt6-image-formats-plugins
-    qt6-qpa-plugins xdg-utils)
+set(runtime_packages ffmpeg fonts-inter fonts-jetbrains-mono hicolor-icon-theme libcurl4 libglib2.0-bin libsecret-1-0
+    qt6-image-formats-plugins qt6-qpa-plugins xdg-utils)
 list(JOIN runtime_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "avahi-daemon")
 include(CPack)
