@@ -103,6 +103,14 @@ Store::Store(FileDescriptor folderLock, QString path, Connection writer)
 
 Store::~Store()
 {
+    if (m_besideThread.joinable()) {
+        {
+            const std::scoped_lock lock(m_besideMutex);
+            m_besideEnds = true;
+        }
+        m_besideWoken.notify_one();
+        m_besideThread.join();
+    }
     const std::scoped_lock lock(m_writeMutex, m_readersMutex);
     m_idleReaders.clear();
     if (m_writeLocks > 0 || !checkpoint(*m_writer))
@@ -161,22 +169,55 @@ std::optional<std::future<Result<>>> Store::beside(Work work)
     Store* const store = t_writerReading;
     if (!store)
         return std::nullopt;
-    auto reader = store->takeReader();
-    if (!reader)
-        return std::nullopt;
-    auto besideRead = [store, reader = std::move(*reader), work = std::move(work)]() mutable -> Result<> {
-        RETURN_IF_FAILED(reader->execute("BEGIN"));
-        const Result<> result = work(*reader);
-        const bool isReusable = reader->execute("COMMIT").ok();
-        const std::scoped_lock lock(store->m_readersMutex);
-        if (isReusable && store->m_idleReaders.size() < kMostIdleReaders)
-            store->m_idleReaders.push_back(std::move(reader));
-        return result;
-    };
-    try {
-        return std::async(std::launch::async, std::move(besideRead));
-    } catch (const std::system_error&) {
-        return std::nullopt; // No thread to be had: the caller reads alone.
+    BesideWork besideWork{std::move(work), {}};
+    std::future<Result<>> ended = besideWork.ended.get_future();
+    {
+        const std::scoped_lock lock(store->m_besideMutex);
+        // A thread made for each read started 0.1-4 ms after it was asked for on a busy machine; a kept one is woken.
+        if (!store->m_besideThread.joinable()) {
+            try {
+                store->m_besideThread = std::thread([store] { store->readBeside(); });
+            } catch (const std::system_error&) {
+                return std::nullopt; // No thread to be had: the caller reads alone.
+            }
+        }
+        store->m_besideWork.push_back(std::move(besideWork));
+    }
+    store->m_besideWoken.notify_one();
+    return ended;
+}
+
+void Store::readBeside()
+{
+    Connection reader;
+    for (;;) {
+        BesideWork next;
+        {
+            std::unique_lock lock(m_besideMutex);
+            m_besideWoken.wait(lock, [&] { return m_besideEnds || !m_besideWork.empty(); });
+            if (m_besideWork.empty())
+                return;
+            next = std::move(m_besideWork.front());
+            m_besideWork.pop_front();
+        }
+        if (!reader) {
+            auto taken = takeReader();
+            if (!taken) {
+                next.ended.set_value(taken.error());
+                continue;
+            }
+            reader = std::move(*taken);
+        }
+        if (const auto begun = reader->execute("BEGIN"); !begun) {
+            reader.reset();
+            next.ended.set_value(begun.error());
+            continue;
+        }
+        Result<> result = next.work(*reader);
+        // A connection that can't end its read is not used again.
+        if (!reader->execute("COMMIT"))
+            reader.reset();
+        next.ended.set_value(std::move(result));
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace sqlite {
@@ -30,8 +32,8 @@ public:
     Result<> read(const Work& work);
 
     /// Within the work of a read that an idle writer runs on this thread, runs `work` on another connection, on a
-    /// thread of its own, and gives its end, which the read waits for: no write can come before the read ends, so that
-    /// connection sees what the read sees. Nothing elsewhere, where the caller does the work itself.
+    /// thread that the store keeps for it, and gives its end, which the read waits for: no write can come before the
+    /// read ends, so that connection sees what the read sees. Nothing elsewhere, where the caller does the work itself.
     static std::optional<std::future<Result<>>> beside(Work work);
 
     /// Runs `work` in a transaction that is on the disk when this returns. Waits while writes are locked.
@@ -55,6 +57,7 @@ private:
 
     Store(FileDescriptor folderLock, QString path, Connection writer);
     Result<Connection> takeReader();
+    void readBeside();
     Result<> write(const Work& work, bool givesWay);
 
     FileDescriptor m_folderLock;
@@ -69,6 +72,18 @@ private:
 
     std::mutex m_readersMutex;
     std::vector<Connection> m_idleReaders;
+
+    // The reads beside an idle writer's, on a thread started at the first of them and woken for each, with a
+    // connection of its own, whose statements are kept from one read to the next.
+    std::mutex m_besideMutex;
+    std::condition_variable m_besideWoken;
+    struct BesideWork {
+        Work work;
+        std::promise<Result<>> ended;
+    };
+    std::deque<BesideWork> m_besideWork;
+    bool m_besideEnds = false;
+    std::thread m_besideThread;
 };
 
 } // namespace docserver
