@@ -42,17 +42,6 @@ std::vector<Answer> checkEach(qsizetype count, const std::function<Answer(qsizet
     return answers;
 }
 
-FileItemList noDRMContents(FileItemList files, const CancelToken& cancel)
-{
-    const std::vector<char> isProtected = checkEach<char>(files.size(), [&](qsizetype index) -> char {
-        return !cancel.isCancelled() &&
-               DXDRMChecker::isDRMContent(files.at(index)->path); // `at`: no thread may detach the list
-    });
-    qsizetype index = 0;
-    files.removeIf([&](const FileItemPtr&) { return isProtected[index++]; });
-    return files;
-}
-
 /// Refuses what would pass for an asset without being one: a file that can't be opened, a pipe, or a link to a folder,
 /// which may lead back up the tree. A missing file is left to its turn, as it may be back by then.
 Result<> checkSource(const DXImportAsset& asset)
@@ -71,22 +60,65 @@ Result<> checkSource(const DXImportAsset& asset)
     return {};
 }
 
+/// The answers of `checkSource` for files that were checked beforehand, by their paths.
+using SourceChecks = QHash<QString, Result<>>;
+
+/// The files that are not copy-protected. With `sourceChecks`, each file that is its own asset is checked as a source
+/// in the same pass, by the thread that has just read it.
+FileItemList noDRMContents(FileItemList files, const CancelToken& cancel, SourceChecks* sourceChecks = nullptr)
+{
+    struct Answer {
+        bool isProtected = false;
+        std::optional<Result<>> source;
+    };
+    const std::vector<Answer> answers = checkEach<Answer>(files.size(), [&](qsizetype index) {
+        const DXFileItem& file = *files.at(index); // `at`: no thread may detach the list
+        Answer answer{.isProtected = !cancel.isCancelled() && DXDRMChecker::isDRMContent(file.path)};
+        if (sourceChecks && !answer.isProtected && !file.isREDFile && !cancel.isCancelled())
+            answer.source = checkSource({.path = file.path});
+        return answer;
+    });
+    if (sourceChecks) {
+        for (qsizetype index = 0; index < files.size(); ++index) {
+            if (const Answer& answer = answers[size_t(index)]; answer.source)
+                sourceChecks->insert(files.at(index)->path, *answer.source);
+        }
+    }
+    qsizetype index = 0;
+    files.removeIf([&](const FileItemPtr&) { return answers[size_t(index++)].isProtected; });
+    return files;
+}
+
 struct Screening {
     QList<DXImportAsset> sound;
     QList<DXFailedAssetInfo> refused;
 };
 
-Screening screen(const QList<DXImportAsset>& assets, const CancelToken& cancel)
+/// Sorts the assets into those that may be imported and those refused, checking each that `known` has no answer for.
+Screening screen(const QList<DXImportAsset>& assets, const CancelToken& cancel, const SourceChecks& known = {})
 {
-    const std::vector<Result<>> checks = checkEach<Result<>>(assets.size(), [&](qsizetype index) {
-        return cancel.isCancelled() ? Result<>(Error::cancelled()) : checkSource(assets[index]);
-    });
+    std::vector<std::optional<Result<>>> checks(size_t(assets.size()));
+    std::vector<qsizetype> unknown; // the assets still to check
+    for (qsizetype index = 0; index < assets.size(); ++index) {
+        const DXImportAsset& asset = assets[index];
+        if (const auto found = known.find(asset.path); found != known.end() && !asset.isREDFile)
+            checks[size_t(index)] = *found;
+        else
+            unknown.push_back(index);
+    }
+    if (!unknown.empty()) {
+        const std::vector<Result<>> checked = checkEach<Result<>>(qsizetype(unknown.size()), [&](qsizetype index) {
+            return cancel.isCancelled() ? Result<>(Error::cancelled()) : checkSource(assets[unknown[size_t(index)]]);
+        });
+        for (size_t index = 0; index < unknown.size(); ++index)
+            checks[size_t(unknown[index])] = checked[index];
+    }
     Screening screening;
     for (qsizetype index = 0; index < assets.size() && !cancel.isCancelled(); ++index) {
-        if (checks[size_t(index)])
+        if (const Result<>& check = *checks[size_t(index)])
             screening.sound << assets[index];
         else
-            screening.refused.append({assets[index], checks[size_t(index)].error()});
+            screening.refused.append({assets[index], check.error()});
     }
     return screening;
 }
@@ -116,17 +148,52 @@ ImportRun::ImportRun(ImportRequest request, QObject* parent) : QObject(parent), 
 void ImportRun::start()
 {
     emit statusChanged({.activity = LocalizedString("import.ready")});
-    dispatch::run(this, std::bind_front(noDRMContents, m_request.fileItems, m_cancel), [this](FileItemList files) {
+    if (m_request.destination.project && !m_request.skipsDuplicates)
+        return startImportingWithProject();
+    dispatch::run(
+        this, [files = m_request.fileItems, cancel = m_cancel] { return noDRMContents(files, cancel); },
+        [this](FileItemList files) {
+            if (m_cancel.isCancelled())
+                return;
+            if (std::exchange(m_request.fileItems, files).size() != files.size())
+                emit foundProtectedContent();
+            if (files.isEmpty())
+                emit failed(LocalizedString("import.no.items"));
+            else if (m_request.destination.project)
+                importingWithProject(m_request.destination.project);
+            else
+                createProject();
+        });
+}
+
+void ImportRun::startImportingWithProject()
+{
+    // Nothing waits between the two checks of each file, so one thread makes both, with the file fresh in its hands,
+    // where the whole list was checked for protected content first and then once more, on threads started anew, as
+    // sources.
+    struct Prepared {
+        FileItemList files;
+        Screening screening;
+    };
+    const auto prepare = [request = m_request, cancel = m_cancel] {
+        SourceChecks checks;
+        Prepared prepared{.files = noDRMContents(request.fileItems, cancel, &checks)};
+        prepared.screening =
+            screen(itemmeta::filteredImportAssetsWithFileItems(prepared.files, request.scan, request.preparation),
+                   cancel, checks);
+        return prepared;
+    };
+    dispatch::run(this, prepare, [this](const Prepared& prepared) {
         if (m_cancel.isCancelled())
             return;
-        if (std::exchange(m_request.fileItems, files).size() != files.size())
+        if (std::exchange(m_request.fileItems, prepared.files).size() != prepared.files.size())
             emit foundProtectedContent();
-        if (files.isEmpty())
-            emit failed(LocalizedString("import.no.items"));
-        else if (m_request.destination.project)
-            importingWithProject(m_request.destination.project);
-        else
-            createProject();
+        if (prepared.files.isEmpty())
+            return emit failed(LocalizedString("import.no.items"));
+        m_outcome.project = m_request.destination.project;
+        preferences::recentImportProjectID.set(m_outcome.project->id());
+        m_outcome.failedFiles = prepared.screening.refused;
+        importAssets(prepared.screening.sound);
     });
 }
 

@@ -53,6 +53,7 @@ signals:
     void failed(const QString& message);
 
 private:
+    void startImportingWithProject();
     void createProject();
     void importingWithProject(const client::ProjectPtr& project);
     void checkDuplicatedMedia();
