@@ -1,5 +1,6 @@
 #include "platform/Json.h"
 
+#include "platform/JsonListHelpers.h"
 #include "platform/JsonWriter.h"
 #include "platform/Values.h"
 
@@ -13,64 +14,14 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
-#include <mutex>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 
 namespace json {
 namespace {
-
-/// The elements of a long list, read on threads beside the one that its text comes on, a batch at a time, and put
-/// back in their order. A page of thousands of assets comes faster than one thread makes their values.
-class ListHelpers {
-public:
-    /// For a list whose elements lie at `depth`, read on `threads` threads.
-    ListHelpers(int depth, int threads);
-    ListHelpers(const ListHelpers&) = delete;
-    ListHelpers& operator=(const ListHelpers&) = delete;
-    ~ListHelpers();
-
-    /// Whether any thread was started to read the elements.
-    bool isHelped() const { return !m_threads.empty(); }
-
-    /// The text of the next element, whole as far as its brackets and quotes show.
-    void add(std::string_view element);
-
-    /// Waits for every element added, and appends them in order to `elements`: false where any of them was not read.
-    bool finish(QVariantList& elements);
-
-private:
-    /// Elements' texts, each followed by a comma, and what was read of them.
-    struct Batch {
-        QByteArray text;
-        int count = 0;
-        QVariantList read;
-    };
-
-    /// About 30 assets: few enough that the last batch is soon read, enough that the hand-overs cost little.
-    static constexpr qsizetype kBatchBytes = 64 * 1024;
-
-    void submit();
-    void work();
-
-    const int m_depth;
-    QByteArray m_pending;
-    int m_pendingCount = 0;
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::deque<Batch> m_batches; ///< in the order of the list; each stays where it is as more are added
-    size_t m_next = 0;           ///< the first batch that no helper has taken
-    size_t m_finished = 0;
-    bool m_isStopping = false;
-    std::vector<std::thread> m_threads;
-};
 
 /// Reads the common run of JSON straight into values, in one pass. It gives up, so that the full reader decides, on
 /// anything that it does not read exactly as that reader would: malformed text, numbers that are not plain
@@ -266,7 +217,13 @@ private:
             m_elements.append(std::move(*element));
             m_listBytes += m_at - start;
             if (m_listBytes >= kHelpedFrom && m_mayBeHelped && helperThreads() > 0) {
-                m_helpers = std::make_unique<ListHelpers>(m_depth, helperThreads());
+                m_helpers = std::make_unique<ListHelpers>(helperThreads(), [depth = m_depth] {
+                    // Each helper's reader keeps its names and recent texts from one batch to the next.
+                    return [reader = std::make_shared<DirectReader>(nullptr, nullptr),
+                            depth](QByteArrayView text, int count, QVariantList& read) {
+                        return reader->elements(text, depth, count, read);
+                    };
+                });
                 // Where no thread could be started, this one reads on as before.
                 m_mayBeHelped = m_helpers->isHelped();
                 if (!m_mayBeHelped)
@@ -936,92 +893,6 @@ private:
     bool m_mayBeHelped = true;
     QVariant m_result;
 };
-
-ListHelpers::ListHelpers(int depth, int threads) : m_depth(depth)
-{
-    m_pending.reserve(kBatchBytes + kBatchBytes / 4);
-    try {
-        for (int thread = 0; thread < threads; ++thread)
-            m_threads.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-        // Fewer helpers, where the system has no more threads to give.
-    }
-}
-
-ListHelpers::~ListHelpers()
-{
-    {
-        const std::scoped_lock lock(m_mutex);
-        m_isStopping = true;
-    }
-    m_wake.notify_all();
-    for (std::thread& thread : m_threads)
-        thread.join();
-}
-
-void ListHelpers::add(std::string_view element)
-{
-    m_pending.append(element.data(), qsizetype(element.size()));
-    m_pending.append(',');
-    ++m_pendingCount;
-    if (m_pending.size() >= kBatchBytes)
-        submit();
-}
-
-void ListHelpers::submit()
-{
-    if (m_pendingCount == 0)
-        return;
-    QByteArray text;
-    text.reserve(kBatchBytes + kBatchBytes / 4);
-    text.swap(m_pending);
-    {
-        const std::scoped_lock lock(m_mutex);
-        m_batches.push_back({.text = std::move(text), .count = m_pendingCount});
-    }
-    m_pendingCount = 0;
-    m_wake.notify_one();
-}
-
-bool ListHelpers::finish(QVariantList& elements)
-{
-    submit();
-    std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [this] { return m_finished == m_batches.size(); });
-    qsizetype count = elements.size();
-    for (const Batch& batch : m_batches) {
-        if (batch.read.size() != batch.count)
-            return false;
-        count += batch.count;
-    }
-    elements.reserve(count);
-    for (Batch& batch : m_batches) {
-        for (QVariant& element : batch.read)
-            elements.append(std::move(element));
-    }
-    return true;
-}
-
-void ListHelpers::work()
-{
-    DirectReader reader(nullptr, nullptr); // its names and recent texts serve each batch after the first
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_isStopping || m_next < m_batches.size(); });
-        if (m_isStopping)
-            return;
-        Batch& batch = m_batches[m_next++];
-        lock.unlock();
-        QVariantList read;
-        if (!reader.elements(batch.text, m_depth, batch.count, read))
-            read.clear();
-        QByteArray().swap(batch.text);
-        lock.lock();
-        batch.read = std::move(read);
-        if (++m_finished == m_batches.size())
-            m_done.notify_one();
-    }
-}
 
 } // namespace
 
