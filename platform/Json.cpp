@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -30,6 +31,8 @@ class DirectReader {
 public:
     explicit DirectReader(const QByteArray& text) : m_at(text.constData()), m_end(text.constData() + text.size()) {}
     DirectReader(const char* begin, const char* end) : m_at(begin), m_end(end) {}
+    ~DirectReader() { giveBack(std::move(m_names)); }
+    Q_DISABLE_COPY_MOVE(DirectReader)
 
     std::optional<QVariant> document()
     {
@@ -644,7 +647,7 @@ private:
         const std::string_view plain =
             isPlain ? std::string_view(start + 1, size_t(end - start - 1)) : std::string_view();
         Name* found = nullptr;
-        if (const auto known = isPlain ? m_names.find(plain) : m_names.end(); known != m_names.end()) {
+        if (const auto known = isPlain ? m_names->find(plain) : m_names->end(); known != m_names->end()) {
             m_at = end + 1;
             found = &known->second;
         } else {
@@ -653,7 +656,7 @@ private:
                 return nullptr;
             // An escaped name is kept by its bytes too, quotes and all, which no plain name's bytes hold.
             const std::string_view written = isPlain ? plain : std::string_view(start, size_t(m_at - start));
-            const auto made = m_names.try_emplace(std::string(written), Name{std::move(*read)}).first;
+            const auto made = m_names->try_emplace(std::string(written), Name{std::move(*read)}).first;
             found = &made->second;
             if (isPlain)
                 found->plain = made->first;
@@ -874,10 +877,57 @@ private:
         size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
     };
 
+    using Names = std::unordered_map<std::string, Name, NameHash, std::equal_to<>>;
+
+    /// The names of the texts read before, with their recent texts and the shapes of their objects: a program's
+    /// replies mostly have the same names, which each reader would otherwise make again (a reply of 25 assets has
+    /// 58), and the first object of each reply could not be copied from one before. A reader takes a table when it is
+    /// made and gives it back when it ends, for the next reader, on whichever thread, to take.
+    struct KeptNames {
+        std::mutex mutex;
+        std::vector<std::unique_ptr<Names>> idle;
+    };
+
+    /// Past this many names, a table is not kept: its texts had names of their own, such as a dictionary by IDs. A
+    /// name with its recent texts takes about a kilobyte.
+    static constexpr size_t kMostKeptNames = 512;
+    /// As many as the threads that mostly read replies at once.
+    static constexpr size_t kMostKeptTables = 4;
+
+    static KeptNames& keptNames()
+    {
+        static auto* const kept = new KeptNames; // outlives readers on other threads at exit
+        return *kept;
+    }
+
+    static std::unique_ptr<Names> taken()
+    {
+        KeptNames& kept = keptNames();
+        const std::scoped_lock lock(kept.mutex);
+        if (kept.idle.empty())
+            return std::make_unique<Names>();
+        std::unique_ptr<Names> names = std::move(kept.idle.back());
+        kept.idle.pop_back();
+        return names;
+    }
+
+    static void giveBack(std::unique_ptr<Names> names)
+    {
+        if (!names || names->size() > kMostKeptNames)
+            return;
+        // Each text looks for its recent texts anew, as a reader of its own would.
+        for (auto& [bytes, name] : *names)
+            name.misses = 0;
+        KeptNames& kept = keptNames();
+        const std::scoped_lock lock(kept.mutex);
+        if (kept.idle.size() < kMostKeptTables)
+            kept.idle.push_back(std::move(names));
+    }
+
     const char* m_at;
     const char* m_end;
     int m_depth = 0;
-    std::unordered_map<std::string, Name, NameHash, std::equal_to<>> m_names;
+    std::unique_ptr<Names> m_names = taken();
     std::deque<Members> m_members; ///< Those of each object being read, by its depth; they keep their room.
 
     // Of a text read as it comes: the outer object's members or the list's elements so far, and the name of the

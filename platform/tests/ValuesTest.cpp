@@ -11,6 +11,8 @@
 
 #include <QJsonDocument>
 
+#include <future>
+
 namespace {
 
 constexpr qint64 kDate = 20240305140709251;
@@ -154,6 +156,45 @@ TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
     for (const QByteArray& half : {QByteArray(2'000, '['), QByteArray(2'000, ']')})
         nested += half;
     EXPECT_EQ(json::parse(nested).ok(), !QJsonDocument::fromJson(nested).isNull());
+}
+
+TEST(Json, ReadsEachTextAsQtDoesWhateverWasReadBefore)
+{
+    // Readers keep the names of the texts before, with their recent texts and their objects' shapes: each text is
+    // read after others whose objects had the same names in other orders and with other values, on threads at once.
+    QList<QByteArray> texts(std::begin(kTexts), std::end(kTexts));
+    const QByteArray repeating = QByteArray(repeatingTexts()).replace("\"\xC3\"", "\"x\"");
+    texts << repeating << QByteArray(repeating).replace("\"tags\"", "\"zags\"").replace("\"ext\"", "\"id\"")
+          << R"([{"ext": "mow", "id": 1}, {"id": "mov", "ext": [2]}, {"ext": {"ext": "mov"}}])";
+    QList<std::optional<QString>> expected; // none where Qt's reader fails
+    for (const QByteArray& text : texts) {
+        QJsonParseError failure{};
+        const QJsonDocument document = QJsonDocument::fromJson(text, &failure);
+        expected << (failure.error == QJsonParseError::NoError ? std::optional(values::described(document.toVariant()))
+                                                               : std::nullopt);
+    }
+    const auto mismatches = [&](bool isReversed) {
+        int count = 0;
+        for (qsizetype at = 0; at < texts.size(); ++at) {
+            const qsizetype index = isReversed ? texts.size() - 1 - at : at;
+            const QByteArray& text = texts[index];
+            json::Reader reader;
+            for (qsizetype piece = 0; piece < text.size(); piece += 7)
+                reader.add(QByteArrayView(text).sliced(piece, std::min<qsizetype>(7, text.size() - piece)));
+            for (const Result<QVariant>& read : {json::parse(text), reader.finish()}) {
+                if ((read ? std::optional(values::described(*read)) : std::nullopt) != expected[index])
+                    ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(mismatches(false), 0);
+    EXPECT_EQ(mismatches(true), 0);
+    std::vector<std::future<int>> threads;
+    for (int thread = 0; thread < 4; ++thread)
+        threads.push_back(std::async(std::launch::async, mismatches, thread % 2 == 1));
+    for (std::future<int>& thread : threads)
+        EXPECT_EQ(thread.get(), 0);
 }
 
 TEST(Json, FindsWhatEndsOrEscapesATextWhereverItFalls)
