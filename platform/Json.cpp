@@ -378,6 +378,7 @@ private:
         QString text;
         std::string_view plain; ///< Its own bytes, when they are ASCII without escapes; they sort as the text does.
         Name* next = nullptr;   ///< The name that followed it last time.
+        Name* first = nullptr;  ///< The first name of the object that it held last time, directly or in a list.
         /// Texts under this name repeat across the objects of a reply (an extension, a codec, a project, a tag):
         /// those read lately are kept, so that one that comes again shares their copy and costs no allocation.
         std::array<Recent, kRecentTexts> recent;
@@ -419,7 +420,7 @@ private:
             return std::nullopt;
         switch (*m_at) {
         case '{':
-            return object();
+            return object(owner);
         case '[':
             return array(owner);
         case '"': {
@@ -437,7 +438,7 @@ private:
         }
     }
 
-    std::optional<QVariant> object()
+    std::optional<QVariant> object(Name* owner)
     {
         if (++m_depth > kDeepest)
             return std::nullopt;
@@ -451,7 +452,7 @@ private:
         if (!take('}')) {
             do {
                 skipBlanks();
-                key = m_at != m_end && *m_at == '"' ? name(key) : nullptr;
+                key = m_at != m_end && *m_at == '"' ? (key ? name(key) : firstName(owner)) : nullptr;
                 if (!key || !take(':'))
                     return std::nullopt;
                 auto member = value(key);
@@ -633,6 +634,19 @@ private:
             return previous->next;
         }
         return nameLookedUp(previous);
+    }
+
+    /// The first name of an object under `owner`, if any: first guessed to be the one that came first there before.
+    Name* firstName(Name* owner)
+    {
+        if (owner && owner->first && isAt(owner->first->plain)) {
+            m_at += owner->first->plain.size() + 2;
+            return owner->first;
+        }
+        Name* const found = nameLookedUp(nullptr);
+        if (owner)
+            owner->first = found;
+        return found;
     }
 
     /// A name that did not follow `previous` as it did before: the first of an object, or one that is new. Apart from
