@@ -266,8 +266,8 @@ private:
         const QString line = QString::fromUtf8(bytes, static_cast<qsizetype>(size)).trimmed();
         if (line.startsWith("HTTP/")) // each redirect or interim answer begins anew
             self->m_response = {.status = line.section(' ', 1, 1).toInt()};
-        else if (line.contains(':'))
-            self->m_response.headers.set(line.section(':', 0, 0), line.section(':', 1).trimmed());
+        else if (const qsizetype colon = line.indexOf(u':'); colon >= 0) // the value may hold colons of its own
+            self->m_response.headers.set(line.first(colon), QStringView(line).sliced(colon + 1).trimmed().toString());
         return size;
     }
 
