@@ -355,11 +355,11 @@ private:
 
     static constexpr int kRecentTexts = 8;
     static constexpr size_t kLongestShared = 64;
+    static_assert(kLongestShared <= UINT8_MAX, "a recent text's size is kept in a byte");
 
     /// A short text lately read under a name, and a copy of its bytes.
     struct Recent {
         std::array<char, kLongestShared> written{};
-        size_t size = 0;
         QString text;
     };
     static constexpr int kMissesBeforeGivingUp = 16;
@@ -382,6 +382,10 @@ private:
         /// Texts under this name repeat across the objects of a reply (an extension, a codec, a project, a tag):
         /// those read lately are kept, so that one that comes again shares their copy and costs no allocation.
         std::array<Recent, kRecentTexts> recent;
+        /// Of each recent text, its size and its last eight bytes, side by side, so that the look among them mostly
+        /// reads one line of memory: texts of one kind (IDs, paths) are mostly as long as each other, and differ last.
+        std::array<uint64_t, kRecentTexts> recentTails{};
+        std::array<uint8_t, kRecentTexts> recentSizes{};
         int nextRecent = 0;
         int misses = 0; ///< Since the last text that was found among them; past a few, they are no longer looked for.
         Shape shape;    ///< Of the last object whose first name this was.
@@ -712,6 +716,15 @@ private:
         return word(one + size - kWord) == word(other + size - kWord);
     }
 
+    /// The last eight bytes of a text, or all of it, shorter.
+    static uint64_t tailOf(std::string_view text)
+    {
+        uint64_t tail = 0;
+        const size_t size = std::min(text.size(), sizeof tail);
+        std::memcpy(&tail, text.data() + text.size() - size, size);
+        return tail;
+    }
+
     /// A text under `owner`, at the opening quote: one of its recent texts again where the bytes are the same.
     std::optional<QString> textOf(Name& owner)
     {
@@ -721,23 +734,26 @@ private:
             return text();
         const std::string_view written(m_at + 1, size_t(end - m_at - 1));
         const bool mayShare = !written.empty() && written.size() <= kLongestShared;
+        const uint64_t tail = mayShare ? tailOf(written) : 0;
         if (mayShare) {
-            for (const Recent& recent : owner.recent) {
-                if (recent.size == written.size() && sameBytes(recent.written.data(), written.data(), written.size())) {
+            for (int at = 0; at < kRecentTexts; ++at) {
+                if (owner.recentSizes[at] == written.size() && owner.recentTails[at] == tail &&
+                    sameBytes(owner.recent[at].written.data(), written.data(), written.size())) {
                     m_at = end + 1;
                     owner.misses = 0;
-                    return recent.text;
+                    return owner.recent[at].text;
                 }
             }
         }
         auto read = plainText(end, isASCII);
         if (read && mayShare) {
             ++owner.misses;
-            Recent& kept = owner.recent[owner.nextRecent];
-            std::memcpy(kept.written.data(), written.data(), written.size());
-            kept.size = written.size();
-            kept.text = *read;
-            owner.nextRecent = (owner.nextRecent + 1) % kRecentTexts;
+            const int at = owner.nextRecent;
+            std::memcpy(owner.recent[at].written.data(), written.data(), written.size());
+            owner.recent[at].text = *read;
+            owner.recentSizes[at] = uint8_t(written.size());
+            owner.recentTails[at] = tail;
+            owner.nextRecent = (at + 1) % kRecentTexts;
         }
         return read;
     }

@@ -86,13 +86,15 @@ const char* const kTexts[] = {
     R"({"a": [1, 2)",
 };
 
-/// Texts that repeat under a name, in lists too, beside others of the same length, prefixes of them, escaped
+/// Texts that repeat under a name, in lists too, beside others of the same length and ending, prefixes of them, escaped
 /// forms of the same text, texts too long to share, and a run of new ones long enough to stop the sharing; in
 /// objects whose names come in the order in which a map keeps them, so that they come to be copied, and not.
 QByteArray repeatingTexts()
 {
     const QList<QByteArray> kinds{R"("mov")",
                                   R"("mow")",
+                                  R"("a-long-name.mov")",
+                                  R"("b-long-name.mov")",
                                   R"("mo")",
                                   R"("m\u006fv")",
                                   R"("m\"v")",
