@@ -98,8 +98,14 @@ public:
     /// Visits, in no order, the rows that a text index finds for an FTS5 query.
     Result<> lookUpText(const Index& index, const std::string& query, const RowVisitor& visit) const;
 
+    /// Work that a lookup may run on its own connection while it waits for a part that another one reads beside it:
+    /// told how many rows that lookup can find at most, as far as its own part tells.
+    using Meanwhile = std::function<Result<>(size_t mostRows)>;
+
     /// Visits, in no order, exactly the rows whose folded texts hold the lookup's text unbroken in one of its columns.
-    Result<> lookUpRun(const Index& index, const text::RunLookup& lookup, const RowVisitor& visit) const;
+    /// Runs `meanwhile` once, before any row is visited, where it waits for a part read beside; else never.
+    Result<> lookUpRun(const Index& index, const text::RunLookup& lookup, const RowVisitor& visit,
+                       const Meanwhile& meanwhile = {}) const;
 
     /// Visits, ascending, the rows whose folded texts in one of a text index's columns hold `folded`: for texts too
     /// short for a lookup.

@@ -52,7 +52,8 @@ Result<text::RunPlaces> runPlaces(sqlite::Database& database, const Index& index
 
 } // namespace
 
-Result<> Collection::lookUpRun(const Index& index, const text::RunLookup& lookup, const RowVisitor& visit) const
+Result<> Collection::lookUpRun(const Index& index, const text::RunLookup& lookup, const RowVisitor& visit,
+                               const Meanwhile& meanwhile) const
 {
     // A row of the statement costs several times what a row of FTS5's own walk of a trigram's list does. So the
     // statement that tests each row that it finds is asked first, which a rare text ends; once it has found many, the
@@ -95,8 +96,12 @@ Result<> Collection::lookUpRun(const Index& index, const text::RunLookup& lookup
         });
         if (beside) {
             const Result<text::RunPlaces> firstPart = runPlaces(*m_database, index, lookup, columns, 0, half);
-            const Result<> besideEnded = beside->get();
+            // This connection's part mostly ends first, the other's thread having started later, on a cache that the
+            // last write emptied.
+            const Result<> meanwhileRan = firstPart && meanwhile ? meanwhile(firstPart->rows.size()) : Result<>();
+            const Result<> besideEnded = beside->get(); // Before anything returns: it writes to `second`.
             RETURN_IF_FAILED(firstPart);
+            RETURN_IF_FAILED(meanwhileRan);
             if (besideEnded && second) {
                 for (const RowId row : text::rowsInBoth(*firstPart, *second)) {
                     if (!visit(row))

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <unordered_set>
+#include <utility>
 
 namespace docserver {
 namespace {
@@ -194,8 +195,10 @@ std::optional<PlainSearch> plainSearchOf(const Collection& collection, const Fil
 }
 
 /// Exactly the rows that match a plain search, without reading the documents of any but the loose rows that it finds,
-/// and of those that an index being built has not come to yet.
-Result<std::optional<Rows>> plainMatches(const Collection& collection, const Filter& filter)
+/// and of those that an index being built has not come to yet. Runs `meanwhile` where a lookup waits for a part
+/// walked beside it, at most once.
+Result<std::optional<Rows>> plainMatches(const Collection& collection, const Filter& filter,
+                                         Collection::Meanwhile meanwhile = {})
 {
     const auto search = plainSearchOf(collection, filter);
     if (!search)
@@ -210,10 +213,11 @@ Result<std::optional<Rows>> plainMatches(const Collection& collection, const Fil
             found.push_back(row);
             return true;
         };
-        RETURN_IF_FAILED(
-            search->folded.size() >= text::kShortestLookup
-                ? collection.lookUpRun(*index, text::runLookup(columns, index->paths.size(), search->folded), add)
-                : collection.findInTexts(*index, columns, search->folded, add));
+        RETURN_IF_FAILED(search->folded.size() >= text::kShortestLookup
+                             ? collection.lookUpRun(*index,
+                                                    text::runLookup(columns, index->paths.size(), search->folded), add,
+                                                    std::exchange(meanwhile, {}))
+                             : collection.findInTexts(*index, columns, search->folded, add));
         RETURN_IF_FAILED(collection.looseRows(*index, [&](RowId row) {
             loose.push_back(row);
             return true;
@@ -259,29 +263,51 @@ Result<std::optional<Rows>> textCandidates(const Collection& collection, const F
     return std::optional(std::move(rows));
 }
 
-/// Of the ascending candidates, those for which a term of one range holds, found from the entries outside that range
-/// where an index has one entry for each document: few where the term holds for most, as "trash == false" does.
-/// Nothing where they are not fewer than the candidates.
-Result<std::optional<Rows>> withoutOthers(const Collection& collection, const Filter& term, const Rows& candidates)
+/// The rows outside the one range of a term, from an index that has one entry for each document, read up to `most`.
+struct Outside {
+    Rows rows;           ///< Ascending.
+    bool isWhole = true; ///< False where the read stopped at `most`.
+};
+
+/// Nothing where the term is not of one range on such an index.
+Result<std::optional<Outside>> rowsOutside(const Collection& collection, const Filter& term, size_t most)
 {
     const Index* index = collection.indexOn(term.path.text());
     if (term.kind != Filter::Kind::Within || !term.suitsIndex || term.ranges.size() != 1 || !index ||
         !index->isSingleValued)
-        return std::optional<Rows>();
+        return std::optional<Outside>();
     const KeyRange& inside = term.ranges.front();
-    Rows others;
-    bool areFew = true;
-    for (const KeyRange& outside : {KeyRange{OrderKey(), inside.from}, KeyRange{inside.to, OrderKey(1, '\xff')}}) {
-        RETURN_IF_FAILED(collection.lookUp(*index, outside, [&](RowId row) {
-            others.push_back(row);
-            return areFew = others.size() < candidates.size();
+    Outside outside;
+    for (const KeyRange& range : {KeyRange{OrderKey(), inside.from}, KeyRange{inside.to, OrderKey(1, '\xff')}}) {
+        RETURN_IF_FAILED(collection.lookUp(*index, range, [&](RowId row) {
+            outside.rows.push_back(row);
+            return outside.isWhole = outside.rows.size() < most;
         }));
-        if (!areFew)
-            return std::optional<Rows>();
+        if (!outside.isWhole)
+            break;
     }
-    normalize(others);
+    normalize(outside.rows);
+    return std::optional(std::move(outside));
+}
+
+/// Of the ascending candidates, those for which a term of one range holds, found from the entries outside that range
+/// where an index has one entry for each document: few where the term holds for most, as "trash == false" does.
+/// Nothing where they are not fewer than the candidates. `known` is what an earlier read found outside, if any.
+Result<std::optional<Rows>> withoutOthers(const Collection& collection, const Filter& term, const Rows& candidates,
+                                          const Outside* known)
+{
+    // A read that stopped short tells enough only where it read as many as there are candidates.
+    std::optional<Outside> read;
+    if (!known || (!known->isWhole && known->rows.size() < candidates.size())) {
+        auto outside = rowsOutside(collection, term, candidates.size());
+        RETURN_IF_FAILED(outside);
+        read = std::move(*outside);
+        known = read ? &*read : nullptr;
+    }
+    if (!known || !known->isWhole || known->rows.size() >= candidates.size())
+        return std::optional<Rows>();
     Rows rows;
-    std::ranges::set_difference(candidates, others, std::back_inserter(rows));
+    std::ranges::set_difference(candidates, known->rows, std::back_inserter(rows));
     return std::optional(std::move(rows));
 }
 
@@ -309,6 +335,26 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
     // entries than there are candidates.
     const size_t entriesPerCandidate = readsDocuments ? 1 : kEntriesPerDocument;
 
+    // A plain search that many rows match is walked in two parts, on two connections, and this one mostly waits for
+    // the other's: meanwhile it reads the few rows outside the later terms of one range, such as those in the trash, as
+    // many as the search may find. No more, as beyond that those terms are read the other way.
+    std::map<const Filter*, Outside> outside;
+    const auto readOutside = [&](size_t mostRows) -> Result<> {
+        for (const Filter* term : terms) {
+            if (term == terms.front() || !isIndexed(collection, *term))
+                continue;
+            auto rows = rowsOutside(collection, *term, mostRows);
+            RETURN_IF_FAILED(rows);
+            if (*rows)
+                outside.emplace(term, std::move(**rows));
+        }
+        return {};
+    };
+    const auto outsideOf = [&](const Filter* term) {
+        const auto found = outside.find(term);
+        return found == outside.end() ? nullptr : &found->second;
+    };
+
     Plan plan;
     for (const Filter* term : terms) {
         if (plan.candidates && plan.candidates->size() <= kFewCandidates) {
@@ -316,7 +362,7 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
             continue;
         }
         if (isIndexed(collection, *term) && plan.candidates) {
-            auto rows = withoutOthers(collection, *term, *plan.candidates);
+            auto rows = withoutOthers(collection, *term, *plan.candidates, outsideOf(term));
             RETURN_IF_FAILED(rows);
             if (*rows) {
                 plan.candidates = std::move(**rows);
@@ -333,7 +379,8 @@ Result<Plan> plan(const Collection& collection, const Filter& filter)
                 continue;
             }
         } else if (!plan.candidates) { // Else they are a few IDs', cheaper tested on their documents.
-            auto decided = plainMatches(collection, *term);
+            auto decided =
+                plainMatches(collection, *term, term == terms.front() ? Collection::Meanwhile(readOutside) : nullptr);
             RETURN_IF_FAILED(decided);
             if (*decided) {
                 plan.candidates = std::move(**decided);

@@ -3,6 +3,7 @@
 #include "document-server/storage/TextIndex.h"
 #include "document-server/tests/ServerFixture.h"
 #include "platform/Files.h"
+#include "platform/Values.h"
 #include "platform/predicate/TextMatching.h"
 #include "platform/sqlite/Database.h"
 
@@ -303,6 +304,44 @@ TEST_F(DocumentServer, AWordThatManyAssetsHoldIsFoundAsExactlyAsARareOne)
         ASSERT_OK(collection.remove({{"n", 41}}));
     }
     check("after changes");
+}
+
+TEST_F(DocumentServer, ACommonWordOutsideTheTrashAgreesWithAScanAtAnyShareOfTrash)
+{
+    // A common word's rows outside the trash are met with those in the trash, read while its trigrams are walked: at
+    // 60 %, more of them than hold the word, so that read stops short and the trash is taken out the other way.
+    for (const int trashedInTwenty : {0, 1, 12}) {
+        SCOPED_TRACE(trashedInTwenty);
+        QList<QVariantMap> documents;
+        for (int number = 0; number < 2'400; ++number) {
+            QVariantMap document{{"name", QString("%1 %2").arg(number % 2 == 0 ? "Sunset" : "Beach").arg(number)},
+                                 {"tags", QVariantList{number % 80 == 1 ? "kestrel" : "bay"}},
+                                 {"n", number},
+                                 {"trash", number % 20 < trashedInTwenty}};
+            if (number % 97 == 5)
+                document.remove("trash"); // neither in the trash nor out of it
+            else if (number % 89 == 7)
+                document["trash"] = values::null();
+            documents << document;
+        }
+        const mongo::Collection scanned = client.collection(QString("corvix.scanned%1").arg(trashedInTwenty));
+        const mongo::Collection indexed = client.collection(QString("corvix.indexed%1").arg(trashedInTwenty));
+        for (const mongo::Collection& collection : {scanned, indexed})
+            ASSERT_OK(collection.insertMany(documents));
+        ASSERT_OK(indexed.createIndex({"trash"}));
+        ASSERT_OK(indexed.createIndex({"n"}));
+        ASSERT_OK(indexed.createTextIndex("search_texts", {"name", "tags"}));
+
+        for (const QString word : {"sunset", "kestrel"}) {
+            mongo::Filter filter = searched(word, true, {"name", "tags"});
+            filter["trash"] = false;
+            SCOPED_TRACE(word.toStdString());
+            for (const mongo::FindOptions& options :
+                 {mongo::FindOptions{}, mongo::FindOptions{.limit = 100, .sort = {{"n", mongo::Order::Descending}}}})
+                EXPECT_EQ(namesOf(indexed.find(filter, options)), namesOf(scanned.find(filter, options)));
+            EXPECT_EQ(indexed.count(filter).valueOr(-1), scanned.count(filter).valueOr(-2));
+        }
+    }
 }
 
 TEST_F(DocumentServer, WritesGoOnWhileATextIndexIsBuiltAndItEndsWithAllOfThem)
