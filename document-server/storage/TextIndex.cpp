@@ -376,61 +376,176 @@ struct RunWalk {
         }
     };
 
+    /// How a row's places after its first are read: until a row of two places or more has read alike both ways, through
+    /// FTS5's own calls and from their bytes, then from the bytes alone.
+    enum class Reading { Unchecked, Bytes, Calls };
+
     std::vector<char> isSearched; ///< By column.
     int trigram = 0;
     int offset = 0;
     Places candidates;
     Places kept;
     size_t next = 0; ///< The first candidate that the walk has not passed.
+    Reading reading = Reading::Unchecked;
+    std::vector<std::pair<int, int>> checked; ///< A row's places read both ways, to compare.
     int failed = SQLITE_OK;
 };
 
-int walkTrigram(const Fts5ExtensionApi* api, Fts5Context* row, void* data)
+/// Reads a number as FTS5 writes it in a list of places: seven bits a byte, the highest first, each byte but the last
+/// with its top bit set. Nothing where the bytes end before the number does.
+bool readNumber(const unsigned char*& at, const unsigned char* end, int& number)
 {
-    auto& walk = *static_cast<RunWalk*>(data);
-    const qint64 rowid = api->xRowid(row);
-    const bool isFirst = walk.trigram == 0;
-    const RunWalk::Places& candidates = walk.candidates;
-    if (!isFirst) {
-        // FTS5 walks a list in ascending order; a row out of it is sought again.
-        const std::vector<qint64>& rows = candidates.rows;
-        if (walk.next > 0 && walk.next <= rows.size() && rows[walk.next - 1] >= rowid)
-            walk.next = size_t(std::ranges::lower_bound(rows, rowid) - rows.begin());
-        while (walk.next < rows.size() && rows[walk.next] < rowid)
-            ++walk.next;
-        if (walk.next == rows.size())
-            return SQLITE_DONE; // No candidate is left to meet.
-        if (rows[walk.next] != rowid)
-            return SQLITE_OK;
+    constexpr int kMostBytes = 5; // A 32-bit number.
+    quint32 value = 0;
+    for (int byte = 0; byte < kMostBytes && at != end; ++byte) {
+        const unsigned char read = *at++;
+        value = (value << 7) | (read & 0x7f);
+        if ((read & 0x80) == 0) {
+            number = int(value);
+            return true;
+        }
     }
-    // The candidate's places and this trigram's, both ascending, as FTS5 gives them: by column, then by place.
-    const Place* candidate =
-        isFirst ? nullptr : candidates.places.data() + (walk.next == 0 ? 0 : candidates.ends[walk.next - 1]);
-    const Place* const lastCandidate = isFirst ? nullptr : candidates.places.data() + candidates.ends[walk.next];
-    RunWalk::Places& kept = walk.kept;
-    const size_t before = kept.places.size();
+    return false;
+}
+
+/// Reads the places of a row's entry after the first, which `iterator` points past: each the distance from the place
+/// before plus two, where a 1 and a column's number begin that column's places, counted from its start. Stops early
+/// where `visit` returns false, and returns false where the bytes end inside a number.
+template <typename Visit>
+bool readPlaceBytes(const Fts5PhraseIter& iterator, int column, int offset, Visit&& visit)
+{
+    constexpr int kNewColumn = 1;
+    constexpr int kDistanceBias = 2;
+    const unsigned char* at = iterator.a;
+    const unsigned char* const end = iterator.b;
+    if (!at)
+        return true;
+    while (at < end) {
+        int number = 0;
+        if (!readNumber(at, end, number))
+            return false;
+        if (number == kNewColumn) {
+            if (!readNumber(at, end, column) || !readNumber(at, end, number))
+                return false;
+            offset = 0;
+        }
+        offset += number - kDistanceBias;
+        if (!visit(column, offset))
+            return true;
+    }
+    return true;
+}
+
+/// Calls `visit(column, offset)` for each place of the walk's trigram in the row, in FTS5's order (by column, then by
+/// place), until it returns false.
+template <typename Visit>
+int forEachPlace(const Fts5ExtensionApi* api, Fts5Context* row, RunWalk& walk, Visit&& visit)
+{
     Fts5PhraseIter iterator;
     int column = 0;
     int offset = 0;
     // The sub-query has this trigram alone, as its only phrase.
-    if (const int failed = api->xPhraseFirst(row, 0, &iterator, &column, &offset); failed != SQLITE_OK) {
-        walk.failed = failed;
+    if (const int failed = api->xPhraseFirst(row, 0, &iterator, &column, &offset); failed != SQLITE_OK)
         return failed;
+    if (column < 0 || !visit(column, offset))
+        return SQLITE_OK;
+    if (walk.reading == RunWalk::Reading::Bytes) {
+        // Read here in a loop, the entry's bytes cost a fraction of a call through the API for each place.
+        if (!readPlaceBytes(iterator, column, offset, visit))
+            return SQLITE_CORRUPT;
+        return SQLITE_OK;
     }
-    for (; column >= 0; api->xPhraseNext(row, &iterator, &column, &offset)) {
+    if (walk.reading == RunWalk::Reading::Unchecked) {
+        walk.checked.clear();
+        const bool isRead = readPlaceBytes(iterator, column, offset, [&](int read, int at) {
+            walk.checked.emplace_back(read, at);
+            return true;
+        });
+        size_t compared = 0;
+        bool isAlike = isRead;
+        Fts5PhraseIter calls = iterator;
+        int callColumn = column;
+        int callOffset = offset;
+        for (api->xPhraseNext(row, &calls, &callColumn, &callOffset); isAlike && callColumn >= 0;
+             api->xPhraseNext(row, &calls, &callColumn, &callOffset))
+            isAlike = compared < walk.checked.size() && walk.checked[compared++] == std::pair(callColumn, callOffset);
+        isAlike = isAlike && compared == walk.checked.size();
+        if (!isAlike)
+            walk.reading = RunWalk::Reading::Calls;
+        else if (compared > 0)
+            walk.reading = RunWalk::Reading::Bytes;
+    }
+    for (api->xPhraseNext(row, &iterator, &column, &offset); column >= 0;
+         api->xPhraseNext(row, &iterator, &column, &offset)) {
+        if (!visit(column, offset))
+            break;
+    }
+    return SQLITE_OK;
+}
+
+/// The places, where the text would begin, that the walk's trigram keeps of a row, in the columns searched.
+template <typename Keep>
+auto keptPlaces(const RunWalk& walk, Keep&& keep)
+{
+    return [&walk, keep](int column, int offset) {
+        // A trigram too near a column's start to follow the text's first has no start there.
         if (offset < walk.offset || size_t(column) >= walk.isSearched.size() || !walk.isSearched[size_t(column)])
-            continue;
-        const Place place = placeOf(column, offset - walk.offset);
-        if (!isFirst) {
-            while (candidate != lastCandidate && *candidate < place)
-                ++candidate;
-            if (candidate == lastCandidate)
-                break;
-            if (*candidate != place)
-                continue;
-        }
-        kept.places.push_back(place);
+            return true;
+        return keep(placeOf(column, offset - walk.offset));
+    };
+}
+
+/// A row of the first trigram's walk: every place that it keeps.
+int walkFirstTrigram(const Fts5ExtensionApi* api, Fts5Context* row, void* data)
+{
+    auto& walk = *static_cast<RunWalk*>(data);
+    RunWalk::Places& kept = walk.kept;
+    const size_t before = kept.places.size();
+    walk.failed = forEachPlace(api, row, walk, keptPlaces(walk, [&kept](Place place) {
+                                   kept.places.push_back(place);
+                                   return true;
+                               }));
+    if (walk.failed != SQLITE_OK)
+        return walk.failed;
+    if (kept.places.size() > before) {
+        kept.rows.push_back(api->xRowid(row));
+        kept.ends.push_back(kept.places.size());
     }
+    return SQLITE_OK;
+}
+
+/// A row of a later trigram's walk: of a candidate's places, those that this trigram keeps too.
+int walkLaterTrigram(const Fts5ExtensionApi* api, Fts5Context* row, void* data)
+{
+    auto& walk = *static_cast<RunWalk*>(data);
+    const qint64 rowid = api->xRowid(row);
+    const RunWalk::Places& candidates = walk.candidates;
+    // FTS5 walks a list in ascending order; a row out of it is sought again.
+    const std::vector<qint64>& rows = candidates.rows;
+    if (walk.next > 0 && walk.next <= rows.size() && rows[walk.next - 1] >= rowid)
+        walk.next = size_t(std::ranges::lower_bound(rows, rowid) - rows.begin());
+    while (walk.next < rows.size() && rows[walk.next] < rowid)
+        ++walk.next;
+    if (walk.next == rows.size())
+        return SQLITE_DONE; // No candidate is left to meet.
+    if (rows[walk.next] != rowid)
+        return SQLITE_OK;
+    // The candidate's places and this trigram's, both ascending, as FTS5 gives them: by column, then by place.
+    const Place* candidate = candidates.places.data() + (walk.next == 0 ? 0 : candidates.ends[walk.next - 1]);
+    const Place* const lastCandidate = candidates.places.data() + candidates.ends[walk.next];
+    RunWalk::Places& kept = walk.kept;
+    const size_t before = kept.places.size();
+    walk.failed = forEachPlace(api, row, walk, keptPlaces(walk, [&](Place place) {
+                                   while (candidate != lastCandidate && *candidate < place)
+                                       ++candidate;
+                                   if (candidate == lastCandidate)
+                                       return false;
+                                   if (*candidate == place)
+                                       kept.places.push_back(place);
+                                   return true;
+                               }));
+    if (walk.failed != SQLITE_OK)
+        return walk.failed;
     if (kept.places.size() > before) {
         kept.rows.push_back(rowid);
         kept.ends.push_back(kept.places.size());
@@ -466,7 +581,7 @@ bool walkRun(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context* res
         walk.kept.rows.reserve(isFirst ? lastRows : walk.candidates.rows.size());
         walk.kept.ends.reserve(isFirst ? lastRows : walk.candidates.rows.size());
         walk.kept.places.reserve(isFirst ? lastPlaces : walk.candidates.places.size());
-        const int walked = api->xQueryPhrase(row, walk.trigram, &walk, walkTrigram);
+        const int walked = api->xQueryPhrase(row, walk.trigram, &walk, isFirst ? walkFirstTrigram : walkLaterTrigram);
         if (walk.failed != SQLITE_OK || walked != SQLITE_OK) {
             sqlite3_result_error_code(result, walk.failed != SQLITE_OK ? walk.failed : walked);
             return false;

@@ -242,6 +242,7 @@ TEST_F(DocumentServer, AWordThatManyAssetsHoldIsFoundAsExactlyAsARareOne)
     const QList<QVariantMap> kinds = {
         {{"name", "Sunset"}},                                      // the whole value
         {{"name", "Sunset at the bay"}},                           // at its start
+        {{"name", "sunset after sunset"}},                         // twice in one value
         {{"name", "Bay at SUNSET"}},                               // at its end, in capitals
         {{"name", "ssunsett"}},                                    // inside a longer word
         {{"tags", QVariantList{"gold", "sunSet"}}},                // in the last of a list
@@ -253,6 +254,8 @@ TEST_F(DocumentServer, AWordThatManyAssetsHoldIsFoundAsExactlyAsARareOne)
         {{"name", "Sùnset"}},                                      // with an accent, loose
         {{"name", "Sunse"}, {"fileext", "t"}},                     // all but its last letter
         {{"name", "aaaa"}, {"tags", QVariantList{"aaa", "aaa"}}},  // a trigram twice, and apart
+        // Far from a part of it, where the index writes the distance between their places in more than one byte.
+        {{"name", "sun " + QString(300, 'x') + " sunset"}},
     };
     QList<QVariantMap> documents;
     for (int number = 0; number < 3'900; ++number) {
