@@ -383,8 +383,18 @@ Result<> moveToTrash(const QString& path)
 
 void readSoon(const QString& path, qint64 bytes)
 {
-    if (const Result<FileDescriptor> file = FileDescriptor::open(path, O_RDONLY))
-        ::posix_fadvise(file->get(), 0, bytes, POSIX_FADV_WILLNEED);
+    // The system reads no more than its read-ahead window (8 MB here) of what one call asks for, so a longer reach
+    // is asked for a piece at a time; in pieces of the size in which it hands its own reads to the disk.
+    constexpr qint64 kPiece = 2 * 1024 * 1024;
+    const Result<FileDescriptor> file = FileDescriptor::open(path, O_RDONLY);
+    if (!file)
+        return;
+    struct stat status {};
+    const qint64 reach = ::fstat(file->get(), &status) == 0 ? std::min<qint64>(bytes, status.st_size) : bytes;
+    for (qint64 offset = 0; offset < reach; offset += kPiece) {
+        if (::posix_fadvise(file->get(), offset, std::min(kPiece, reach - offset), POSIX_FADV_WILLNEED) != 0)
+            return;
+    }
 }
 
 } // namespace files

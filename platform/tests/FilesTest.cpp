@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace support;
 
@@ -310,6 +312,44 @@ TEST(FileCopy, CopiesAFileToAFreeNameByAnyPathAndSaysWhyNotElsewhere)
     EXPECT_EQ(contentOf(clip), "content");
     EXPECT_FALSE(files::exists(paths::join(root, "a/b/inside")));
     EXPECT_FALSE(files::exists(paths::join(root, "missing")));
+}
+
+namespace {
+
+/// How many of the file's pages are in the page cache.
+qsizetype residentPages(const QString& path)
+{
+    const Result<FileDescriptor> file = FileDescriptor::open(path, O_RDONLY);
+    const qint64 size = QFileInfo(path).size();
+    void* const mapped = file ? ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, file->get(), 0) : MAP_FAILED;
+    if (mapped == MAP_FAILED)
+        return -1;
+    const auto pageSize = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> pages(size_t((size + pageSize - 1) / pageSize));
+    const bool looked = ::mincore(mapped, size_t(size), pages.data()) == 0;
+    ::munmap(mapped, size_t(size));
+    return looked ? std::ranges::count_if(pages, [](unsigned char page) { return page & 1; }) : -1;
+}
+
+} // namespace
+
+// Far more than one read-ahead window, which is all that the system reads of a single request.
+TEST(FileCopy, ReadingSoonReadsAllThatWasAskedFor)
+{
+    constexpr qsizetype kBytes = 40 * 1024 * 1024;
+    const QString clip = makeFile("card/a.mov", QByteArray(kBytes, 'x'));
+    {
+        const Result<FileDescriptor> file = FileDescriptor::open(clip, O_RDONLY);
+        ASSERT_OK(file);
+        ASSERT_EQ(::fsync(file->get()), 0);
+        ASSERT_EQ(::posix_fadvise(file->get(), 0, 0, POSIX_FADV_DONTNEED), 0);
+    }
+    const qsizetype all = kBytes / ::sysconf(_SC_PAGESIZE);
+    if (residentPages(clip) == all)
+        GTEST_SKIP() << "this file system keeps its files in memory";
+
+    files::readSoon(clip, 64 * 1024 * 1024);
+    EXPECT_TRUE(waitUntil([&] { return residentPages(clip) == all; })) << residentPages(clip) << " of " << all;
 }
 
 TEST(FileCompare, FindsTheOneByteThatDiffers)
