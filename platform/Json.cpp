@@ -1,6 +1,7 @@
 #include "platform/Json.h"
 
 #include "platform/JsonListHelpers.h"
+#include "platform/JsonNames.h"
 #include "platform/JsonWriter.h"
 #include "platform/Values.h"
 
@@ -11,15 +12,12 @@
 #include <emmintrin.h>
 #endif
 
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <thread>
-#include <unordered_map>
 
 namespace json {
 namespace {
@@ -31,7 +29,7 @@ class DirectReader {
 public:
     explicit DirectReader(const QByteArray& text) : m_at(text.constData()), m_end(text.constData() + text.size()) {}
     DirectReader(const char* begin, const char* end) : m_at(begin), m_end(end) {}
-    ~DirectReader() { giveBack(std::move(m_names)); }
+    ~DirectReader() { keptNames::giveBack(std::move(m_names)); }
     Q_DISABLE_COPY_MOVE(DirectReader)
 
     std::optional<QVariant> document()
@@ -353,44 +351,6 @@ private:
 
     static constexpr int kDeepest = 512;
 
-    static constexpr int kRecentTexts = 8;
-    static constexpr size_t kLongestShared = 64;
-    static_assert(kLongestShared <= UINT8_MAX, "a recent text's size is kept in a byte");
-
-    /// A short text lately read under a name, and a copy of its bytes.
-    struct Recent {
-        std::array<char, kLongestShared> written{};
-        QString text;
-    };
-    static constexpr int kMissesBeforeGivingUp = 16;
-
-    struct Name;
-
-    /// The names of an object, in the order in which they came.
-    struct Shape {
-        std::vector<Name*> names;
-        /// Those names with null values, once two objects in a row had them in the order in which a map keeps them.
-        std::map<QString, QVariant> prototype;
-    };
-
-    /// A member's name, of which the many objects of a reply share one copy.
-    struct Name {
-        QString text;
-        std::string_view plain; ///< Its own bytes, when they are ASCII without escapes; they sort as the text does.
-        Name* next = nullptr;   ///< The name that followed it last time.
-        Name* first = nullptr;  ///< The first name of the object that it held last time, directly or in a list.
-        /// Texts under this name repeat across the objects of a reply (an extension, a codec, a project, a tag):
-        /// those read lately are kept, so that one that comes again shares their copy and costs no allocation.
-        std::array<Recent, kRecentTexts> recent;
-        /// Of each recent text, its size and its last eight bytes, side by side, so that the look among them mostly
-        /// reads one line of memory: texts of one kind (IDs, paths) are mostly as long as each other, and differ last.
-        std::array<uint64_t, kRecentTexts> recentTails{};
-        std::array<uint8_t, kRecentTexts> recentSizes{};
-        int nextRecent = 0;
-        int misses = 0; ///< Since the last text that was found among them; past a few, they are no longer looked for.
-        Shape shape;    ///< Of the last object whose first name this was.
-    };
-
     using Members = std::vector<std::pair<Name*, QVariant>>;
 
     void skipBlanks()
@@ -692,69 +652,24 @@ private:
                sameBytes(m_at + 1, plain.data(), plain.size());
     }
 
-    /// Names and short texts are a few bytes long, for which a call to `memcmp` costs more than the comparison.
-    static bool sameBytes(const char* one, const char* other, size_t size)
-    {
-        const auto word = [](const char* at) {
-            uint64_t bytes = 0;
-            std::memcpy(&bytes, at, sizeof bytes);
-            return bytes;
-        };
-        constexpr size_t kWord = sizeof(uint64_t);
-        if (size < kWord) {
-            for (size_t at = 0; at < size; ++at) {
-                if (one[at] != other[at])
-                    return false;
-            }
-            return true;
-        }
-        // Whole words, and the last word, which may overlap the one before it.
-        for (size_t at = 0; at + kWord <= size; at += kWord) {
-            if (word(one + at) != word(other + at))
-                return false;
-        }
-        return word(one + size - kWord) == word(other + size - kWord);
-    }
-
-    /// The last eight bytes of a text, or all of it, shorter.
-    static uint64_t tailOf(std::string_view text)
-    {
-        uint64_t tail = 0;
-        const size_t size = std::min(text.size(), sizeof tail);
-        std::memcpy(&tail, text.data() + text.size() - size, size);
-        return tail;
-    }
-
     /// A text under `owner`, at the opening quote: one of its recent texts again where the bytes are the same.
     std::optional<QString> textOf(Name& owner)
     {
         bool isASCII = false;
-        const char* const end = owner.misses > kMissesBeforeGivingUp ? nullptr : plainEnd(isASCII);
+        const char* const end = owner.looksAmongRecent() ? plainEnd(isASCII) : nullptr;
         if (!end)
             return text();
         const std::string_view written(m_at + 1, size_t(end - m_at - 1));
-        const bool mayShare = !written.empty() && written.size() <= kLongestShared;
-        const uint64_t tail = mayShare ? tailOf(written) : 0;
+        const bool mayShare = Name::mayShare(written);
         if (mayShare) {
-            for (int at = 0; at < kRecentTexts; ++at) {
-                if (owner.recentSizes[at] == written.size() && owner.recentTails[at] == tail &&
-                    sameBytes(owner.recent[at].written.data(), written.data(), written.size())) {
-                    m_at = end + 1;
-                    owner.misses = 0;
-                    return owner.recent[at].text;
-                }
+            if (const QString* recent = owner.recentText(written)) {
+                m_at = end + 1;
+                return *recent;
             }
         }
         auto read = plainText(end, isASCII);
-        if (read && mayShare) {
-            ++owner.misses;
-            const int at = owner.nextRecent;
-            std::memcpy(owner.recent[at].written.data(), written.data(), written.size());
-            owner.recent[at].text = *read;
-            owner.recentSizes[at] = uint8_t(written.size());
-            owner.recentTails[at] = tail;
-            owner.nextRecent = (at + 1) % kRecentTexts;
-        }
+        if (read && mayShare)
+            owner.remember(written, *read);
         return read;
     }
 
@@ -901,63 +816,10 @@ private:
         return std::nullopt;
     }
 
-    /// Names are looked up by their bytes, which they keep themselves: a text read as it comes moves as it grows.
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
-    };
-
-    using Names = std::unordered_map<std::string, Name, NameHash, std::equal_to<>>;
-
-    /// The names of the texts read before, with their recent texts and the shapes of their objects: a program's
-    /// replies mostly have the same names, which each reader would otherwise make again (a reply of 25 assets has
-    /// 58), and the first object of each reply could not be copied from one before. A reader takes a table when it is
-    /// made and gives it back when it ends, for the next reader, on whichever thread, to take.
-    struct KeptNames {
-        std::mutex mutex;
-        std::vector<std::unique_ptr<Names>> idle;
-    };
-
-    /// Past this many names, a table is not kept: its texts had names of their own, such as a dictionary by IDs. A
-    /// name with its recent texts takes about a kilobyte.
-    static constexpr size_t kMostKeptNames = 512;
-    /// As many as the threads that mostly read replies at once.
-    static constexpr size_t kMostKeptTables = 4;
-
-    static KeptNames& keptNames()
-    {
-        static auto* const kept = new KeptNames; // outlives readers on other threads at exit
-        return *kept;
-    }
-
-    static std::unique_ptr<Names> taken()
-    {
-        KeptNames& kept = keptNames();
-        const std::scoped_lock lock(kept.mutex);
-        if (kept.idle.empty())
-            return std::make_unique<Names>();
-        std::unique_ptr<Names> names = std::move(kept.idle.back());
-        kept.idle.pop_back();
-        return names;
-    }
-
-    static void giveBack(std::unique_ptr<Names> names)
-    {
-        if (!names || names->size() > kMostKeptNames)
-            return;
-        // Each text looks for its recent texts anew, as a reader of its own would.
-        for (auto& [bytes, name] : *names)
-            name.misses = 0;
-        KeptNames& kept = keptNames();
-        const std::scoped_lock lock(kept.mutex);
-        if (kept.idle.size() < kMostKeptTables)
-            kept.idle.push_back(std::move(names));
-    }
-
     const char* m_at;
     const char* m_end;
     int m_depth = 0;
-    std::unique_ptr<Names> m_names = taken();
+    std::unique_ptr<Names> m_names = keptNames::take();
     std::deque<Members> m_members; ///< Those of each object being read, by its depth; they keep their room.
 
     // Of a text read as it comes: the outer object's members or the list's elements so far, and the name of the
