@@ -2,17 +2,12 @@
 
 #include "platform/JsonListHelpers.h"
 #include "platform/JsonNames.h"
+#include "platform/JsonTexts.h"
 #include "platform/JsonWriter.h"
 #include "platform/Values.h"
 
 #include <QJsonDocument>
-#include <QStringDecoder>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -319,35 +314,7 @@ private:
     }
 
     /// The quote that closes a text whose bytes begin at `at`, past any escaped one; null where it has not come.
-    const char* closingQuote(const char* at) const
-    {
-        for (;;) {
-#if defined(__SSE2__)
-            constexpr qsizetype kBlock = sizeof(__m128i);
-            const __m128i quotes = _mm_set1_epi8('"');
-            const __m128i backslashes = _mm_set1_epi8('\\');
-            while (m_end - at >= kBlock) {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-                const auto stops = unsigned(
-                    _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, backslashes))));
-                if (stops != 0) {
-                    at += std::countr_zero(stops);
-                    break;
-                }
-                at += kBlock;
-            }
-#endif
-            while (at != m_end && *at != '"' && *at != '\\')
-                ++at;
-            if (at == m_end)
-                return nullptr;
-            if (*at == '"')
-                return at;
-            if (m_end - at < 2)
-                return nullptr;
-            at += 2; // the escaped byte, which may be a quote
-        }
-    }
+    const char* closingQuote(const char* at) const { return texts::closingQuote(at, m_end); }
 
     static constexpr int kDeepest = 512;
 
@@ -505,21 +472,7 @@ private:
         return elements;
     }
 
-    static bool isDigit(char character)
-    {
-        return character >= '0' && character <= '9';
-    }
-
-    static constexpr uint64_t kOnes = 0x0101010101010101;
-    static constexpr uint64_t kHighBits = 0x8080808080808080;
-
-    /// Whether any of the 8 bytes of `word` is a quote, a backslash or a control character.
-    static bool needsCloserLook(uint64_t word)
-    {
-        const auto hasZero = [](uint64_t bytes) { return (bytes - kOnes) & ~bytes & kHighBits; };
-        const uint64_t control = (word - kOnes * 0x20) & ~word & kHighBits;
-        return (hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\')) | control) != 0;
-    }
+    static bool isDigit(char character) { return character >= '0' && character <= '9'; }
 
     std::optional<QVariant> number()
     {
@@ -562,31 +515,6 @@ private:
         if (std::trunc(decimal) == decimal && decimal >= -kBeyondWhole && decimal < kBeyondWhole)
             return QVariant(qint64(decimal));
         return QVariant(decimal);
-    }
-
-    static int hexDigit(char character)
-    {
-        if (isDigit(character))
-            return character - '0';
-        if (character >= 'a' && character <= 'f')
-            return character - 'a' + 10;
-        if (character >= 'A' && character <= 'F')
-            return character - 'A' + 10;
-        return -1;
-    }
-
-    std::optional<char16_t> codeUnit()
-    {
-        if (m_end - m_at < 4)
-            return std::nullopt;
-        int unit = 0;
-        for (int digit = 0; digit < 4; ++digit) {
-            const int value = hexDigit(*m_at++);
-            if (value < 0)
-                return std::nullopt;
-            unit = unit * 16 + value;
-        }
-        return char16_t(unit);
     }
 
     /// The names of the objects of a reply repeat, mostly in the same order: each is first guessed to be the name that
@@ -675,62 +603,14 @@ private:
 
     /// At the opening quote: the closing quote of a text without escapes or control characters, and whether the text
     /// is ASCII; null for a text that has any.
-    const char* plainEnd(bool& isASCII) const
-    {
-        const char* end = m_at + 1;
-        uint64_t highBits = 0;
-#if defined(__SSE2__)
-        // Sixteen bytes at a time where the processor compares them together, as long texts (a description, a path)
-        // are mostly plain; the first byte that ends the text or needs a closer look is found in its block.
-        constexpr qsizetype kBlock = sizeof(__m128i);
-        const __m128i quotes = _mm_set1_epi8('"');
-        const __m128i backslashes = _mm_set1_epi8('\\');
-        const __m128i lastControl = _mm_set1_epi8(0x1f);
-        bool isAtStop = false;
-        while (m_end - end >= kBlock) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end));
-            const __m128i stops =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, backslashes)),
-                             _mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block));
-            const auto stopBits = unsigned(_mm_movemask_epi8(stops));
-            const auto high = unsigned(_mm_movemask_epi8(block));
-            if (stopBits != 0) {
-                const int before = std::countr_zero(stopBits);
-                highBits |= high & ((1U << before) - 1);
-                end += before;
-                isAtStop = true;
-                break;
-            }
-            highBits |= high;
-            end += kBlock;
-        }
-        // Any byte's high bit stands for all of them.
-        highBits = highBits != 0 ? kHighBits : 0;
-        if (!isAtStop)
-#endif
-            // Eight bytes at a time are looked at while none of them ends the text or needs a closer look.
-            for (uint64_t word = 0; m_end - end >= 8 && (std::memcpy(&word, end, sizeof word), !needsCloserLook(word));
-                 end += sizeof word)
-                highBits |= word;
-        isASCII = (highBits & kHighBits) == 0;
-        while (end != m_end && *end != '"' && *end != '\\' && uchar(*end) >= 0x20) {
-            isASCII = isASCII && (*end & 0x80) == 0;
-            ++end;
-        }
-        return end != m_end && *end == '"' ? end : nullptr;
-    }
+    const char* plainEnd(bool& isASCII) const { return texts::plainEnd(m_at, m_end, isASCII); }
 
     /// The text at the opening quote that ends at `end`, as `plainEnd` found it.
     std::optional<QString> plainText(const char* end, bool isASCII)
     {
         const char* const start = m_at + 1;
-        const qsizetype length = end - start;
         m_at = end + 1;
-        if (isASCII)
-            return QString::fromLatin1(start, length);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString decoded = decoder.decode(QByteArrayView(start, length));
-        return decoder.hasError() ? std::nullopt : std::optional(std::move(decoded));
+        return texts::plainText(start, end, isASCII);
     }
 
     /// At the opening quote.
@@ -741,79 +621,7 @@ private:
         if (const char* const end = plainEnd(isASCII))
             return plainText(end, isASCII);
         ++m_at;
-        QString read;
-        const char* run = m_at;
-        const auto endRun = [&]() -> bool {
-            if (std::all_of(run, m_at, [](char byte) { return (byte & 0x80) == 0; })) {
-                read += QLatin1StringView(run, m_at - run);
-                return true;
-            }
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            read += decoder.decode(QByteArrayView(run, m_at - run));
-            return !decoder.hasError();
-        };
-        while (m_at != m_end) {
-            const char byte = *m_at;
-            if (byte == '"') {
-                if (!endRun())
-                    return std::nullopt;
-                ++m_at;
-                return read;
-            }
-            if (uchar(byte) < 0x20)
-                return std::nullopt;
-            if (byte != '\\') {
-                ++m_at;
-                continue;
-            }
-            if (!endRun() || ++m_at == m_end)
-                return std::nullopt;
-            const char escaped = *m_at++;
-            switch (escaped) {
-            case '"':
-            case '\\':
-            case '/':
-                read += QChar(char16_t(escaped));
-                break;
-            case 'b':
-                read += u'\b';
-                break;
-            case 'f':
-                read += u'\f';
-                break;
-            case 'n':
-                read += u'\n';
-                break;
-            case 'r':
-                read += u'\r';
-                break;
-            case 't':
-                read += u'\t';
-                break;
-            case 'u': {
-                const auto unit = codeUnit();
-                // Only whole characters: the full reader decides what a lone half of a pair becomes.
-                if (!unit || QChar::isLowSurrogate(*unit))
-                    return std::nullopt;
-                if (QChar::isHighSurrogate(*unit)) {
-                    if (!takeWord("\\u"))
-                        return std::nullopt;
-                    const auto low = codeUnit();
-                    if (!low || !QChar::isLowSurrogate(*low))
-                        return std::nullopt;
-                    read += QChar(*unit);
-                    read += QChar(*low);
-                } else {
-                    read += QChar(*unit);
-                }
-                break;
-            }
-            default:
-                return std::nullopt;
-            }
-            run = m_at;
-        }
-        return std::nullopt;
+        return texts::escapedText(m_at, m_end);
     }
 
     const char* m_at;
