@@ -45,7 +45,7 @@ bool isScalar(const QVariant& value)
     return values::isNumber(value) || values::isText(value) || values::isBool(value);
 }
 
-Result<mongo::Filter> filterOf(const QString& query)
+Result<mongo::Filter> translated(const QString& query)
 {
     const Result<Predicate> predicate = Predicate::parse(query);
     if (!predicate && predicate.error().code != Predicate::Untranslatable)
@@ -55,6 +55,23 @@ Result<mongo::Filter> filterOf(const QString& query)
     Result<mongo::Filter> filter = mongo::translate(*predicate);
     if (!filter)
         return corvixError(ErrorCodeFailedParsing);
+    return filter;
+}
+
+/// The filter of a query, which its text alone decides. A view asks for its page again with the same query after each
+/// change of the library, on the same connection: the thread keeps the filter of its last query.
+Result<mongo::Filter> filterOf(const QString& query)
+{
+    struct Translated {
+        QString query;
+        mongo::Filter filter;
+    };
+    thread_local std::optional<Translated> last;
+    if (last && last->query == query)
+        return last->filter;
+    Result<mongo::Filter> filter = translated(query);
+    if (filter)
+        last = Translated{query, *filter};
     return filter;
 }
 

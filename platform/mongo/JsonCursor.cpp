@@ -145,6 +145,23 @@ private:
     std::thread m_reader; // last: it starts once the rest is made
 };
 
+/// The BSON of a filter. A thread mostly opens its next cursor with the filter of the search before, which a view asks
+/// for again after each change, and which is then the same map, shared: the BSON of the last one is kept for it.
+Result<const Bson*> filterBson(const Filter& filter)
+{
+    struct Made {
+        Filter filter;
+        Bson bson;
+    };
+    thread_local std::optional<Made> last;
+    if (last && filter.isSharedWith(last->filter))
+        return &last->bson;
+    Result<Bson> bson = Bson::from(filter);
+    RETURN_IF_FAILED(bson);
+    last = Made{filter, std::move(*bson)};
+    return &last->bson;
+}
+
 } // namespace
 
 struct JsonCursor::State {
@@ -198,7 +215,7 @@ Result<JsonCursor> JsonCursor::open(std::shared_ptr<ConnectionPool> pool, const 
                                     const QByteArray& name, const Filter& filter, const FindOptions& options,
                                     qint64 batchSize)
 {
-    const auto query = Bson::from(filter);
+    const auto query = filterBson(filter);
     const auto settings = Bson::findSettings(options, batchSize);
     RETURN_IF_FAILED(query);
     RETURN_IF_FAILED(settings);
@@ -210,7 +227,7 @@ Result<JsonCursor> JsonCursor::open(std::shared_ptr<ConnectionPool> pool, const 
     auto state = std::make_unique<State>(std::move(*lease),
                                          State::Handle<mongoc_collection_t>(collection, mongoc_collection_destroy));
     // The driver asks the server for nothing until the first document is wanted.
-    state->cursor.reset(mongoc_collection_find_with_opts(collection, query->get(), settings->get(), nullptr));
+    state->cursor.reset(mongoc_collection_find_with_opts(collection, (*query)->get(), settings->get(), nullptr));
     // A page that fits in one batch is read on the caller's thread: only a larger one gains by reading ahead.
     state->readsAhead = batchSize > 0 && (options.limit <= 0 || options.limit > batchSize);
     return JsonCursor(std::move(state));

@@ -208,3 +208,33 @@ TEST_F(Search, FindsTextWithoutRegardToCaseAndTellsWhatItCannotSearch)
         EXPECT_EQ(codeOf(search({{"query", query}})), code) << qPrintable(query);
     EXPECT_EQ(search({})["total"].toInt(), 4);
 }
+
+/// A view asks for its page again with the same query after each change: the answer is what the library holds then,
+/// and a query that comes between two of them gets its own.
+TEST_F(Search, AQueryAskedForAgainFindsWhatTheLibraryHoldsThen)
+{
+    const auto names = [&](const QString& query) {
+        QStringList found;
+        for (const Map& item :
+             itemsOf(search({{"query", query}, {"sort", Map{{"sortfield", "name"}, {"ascending", true}}}})))
+            found << item["name"].toString();
+        return found;
+    };
+    List items;
+    for (const QString name : {"Osprey nest", "Heron", "osprey dive"})
+        items.append(Map{{"name", name}, {"masterpath", masterPath(name)}, {"tags", List{"bird"}}});
+    ASSERT_EQ(codeOf(post("assets", items)), 0);
+    const QString osprey = "name CONTAINS[cd] \"osprey\" AND trash == false";
+    const QString heron = "name CONTAINS[cd] \"heron\" AND trash == false";
+
+    EXPECT_EQ(names(osprey), (QStringList{"Osprey nest", "osprey dive"}));
+    EXPECT_EQ(names(osprey), (QStringList{"Osprey nest", "osprey dive"}));
+    const QString nest = itemsOf(search({{"query", "name == \"Osprey nest\""}})).value(0)["_id"].toString();
+    ASSERT_EQ(codeOf(post("assets/update", {withID(nest, {{"name", "Old nest"}})})), 0);
+    EXPECT_EQ(names(osprey), (QStringList{"osprey dive"}));
+    EXPECT_EQ(names(heron), (QStringList{"Heron"}));
+    EXPECT_EQ(codeOf(search({{"query", "name BETWEEN {\"a\"}"}})), ErrorCodeFailedParsing);
+    EXPECT_EQ(names(osprey), (QStringList{"osprey dive"}));
+    EXPECT_EQ(codeOf(search({{"query", "name BETWEEN {\"a\"}"}})), ErrorCodeFailedParsing);
+    EXPECT_EQ(names(heron), (QStringList{"Heron"}));
+}
