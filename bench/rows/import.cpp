@@ -118,7 +118,7 @@ Result<> measureCard(const support::TestClient& catalog)
 
     // The disk is shared with the rest of the machine, so the two take turns and meet the same load. Each run reads
     // a cold card, into room made for it, and so does the turn of each that warms up and is not counted: in runs
-    // without it, the first import was the fastest of its five and the first floor the slowest of its.
+    // without it, the first import was most often the fastest of its five, and the first floor the slowest of its.
     const QString copy = paths::join(bench::scratchFolder("card-copy"), "DCIM");
     const QString masters = paths::join(catalog.library()->packageFolder(), "Media/Master");
     const bench::Work makeRoom = [&]() -> Result<> {
