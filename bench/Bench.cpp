@@ -47,19 +47,26 @@ double median(std::vector<double> times)
 
 Result<Medians> inTurns(const Timed& value, const Timed& floor, int runs, bool warms)
 {
-    const auto once = [](const Timed& timed) -> Result<double> {
+    // With BENCH_TURNS set, each turn is written to the error stream with the wall clock's seconds at its start, so
+    // that it can be laid beside a recording of the disk or of the scheduler.
+    const bool isTold = qEnvironmentVariableIsSet("BENCH_TURNS");
+    const auto once = [isTold](const Timed& timed, const char* side) -> Result<double> {
         if (timed.prepare)
             RETURN_IF_FAILED(timed.prepare());
+        const qint64 began = QDateTime::currentMSecsSinceEpoch();
         const auto start = std::chrono::steady_clock::now();
         RETURN_IF_FAILED(timed.work());
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (isTold)
+            std::fprintf(stderr, "turn: %s %.3f %.3f\n", side, double(began) / 1000, seconds);
+        return seconds;
     };
     std::vector<double> values;
     std::vector<double> floors;
     for (int run = warms ? -1 : 0; run < std::max(runs, kLeastRuns); ++run) {
-        const auto valueTime = once(value);
+        const auto valueTime = once(value, "value");
         RETURN_IF_FAILED(valueTime);
-        const auto floorTime = once(floor);
+        const auto floorTime = once(floor, "floor");
         RETURN_IF_FAILED(floorTime);
         if (run >= 0) {
             values.push_back(*valueTime);

@@ -117,20 +117,17 @@ Result<> measureCard(const support::TestClient& catalog)
     RETURN_IF_FAILED(clips);
 
     // The disk is shared with the rest of the machine, so the two take turns and meet the same load. Each run reads
-    // a cold card, into room made for it: a warming run would not be cold.
+    // a cold card, into room made for it, and so does the turn of each that warms up and is not counted: in runs
+    // without it, the first import was most often the fastest of its five, and the first floor the slowest of its.
     const QString copy = paths::join(bench::scratchFolder("card-copy"), "DCIM");
     const QString masters = paths::join(catalog.library()->packageFolder(), "Media/Master");
-    const auto measured = bench::inTurns({[&] { return importAll(catalog.project(), *clips, ImportType::Copy); },
-                                          [&]() -> Result<> {
-                                              RETURN_IF_FAILED(shell(R"(rm -rf "$1" "$2"/*)", {copy, masters})());
-                                              return makeCold(card);
-                                          }},
-                                         {shell(R"(cp -r "$1" "$2"; sync -f "$2")", {card, copy}),
-                                          [&]() -> Result<> {
-                                              RETURN_IF_FAILED(shell(R"(rm -rf "$1" "$2"/*)", {copy, masters})());
-                                              return makeCold(card);
-                                          }},
-                                         bench::kLeastRuns, false);
+    const bench::Work makeRoom = [&]() -> Result<> {
+        RETURN_IF_FAILED(shell(R"(rm -rf "$1" "$2"/*)", {copy, masters})());
+        return makeCold(card);
+    };
+    const auto measured =
+        bench::inTurns({[&] { return importAll(catalog.project(), *clips, ImportType::Copy); }, makeRoom},
+                       {shell(R"(cp -r "$1" "$2"; sync -f "$2")", {card, copy}), makeRoom}, bench::kLeastRuns);
     RETURN_IF_FAILED(measured);
     bench::report("import-card", measured->value, measured->floor, 1.2);
     return {};
