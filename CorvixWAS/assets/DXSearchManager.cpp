@@ -5,6 +5,7 @@
 #include "platform/Identifiers.h"
 #include "platform/Log.h"
 #include "platform/Values.h"
+#include "platform/http/Server.h"
 #include "platform/predicate/Predicate.h"
 #include "service-links/request/Vocabulary.h"
 
@@ -238,8 +239,7 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
     if (!cursor)
         return failureOf(cursor.error());
     SpeculativeCount count(collection, *request, !textFields.isEmpty());
-    QByteArray first;
-    first.reserve(kPieceBytes + kPieceBytes / 4);
+    QByteArray first = http::newBodyPiece(kPieceBytes + kPieceBytes / 4); // the envelope's head goes before it
     first += '[';
     const Result<bool> more = cursor->appendTo(first, kPieceBytes);
     if (!more)

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <microhttpd.h>
+#include <numeric>
 #include <sys/stat.h>
 
 namespace http {
@@ -30,6 +31,8 @@ constexpr qint64 kLargestDrainedBody = 2 * 1024 * 1024;
 constexpr size_t kFormBufferSize = 256 * 1024;
 // A streamed body that ends within this many bytes is sent whole, with its length.
 constexpr qsizetype kLargestGatheredBody = 256 * 1024;
+// The room before a body's piece for what a reply puts ahead of it.
+constexpr qsizetype kRoomBeforePiece = 4 * 1024;
 // A reply of unknown length is written in chunks into the connection's memory, which leaves the reply's own block,
 // zeroed for each reply, unused: it stays small.
 constexpr size_t kStreamBlockSize = 4 * 1024;
@@ -120,7 +123,8 @@ NativeResponse fromBytes(const QByteArray& body)
 class StreamReader {
 public:
     /// `first` is the beginning of the body, already read from `stream`.
-    StreamReader(BodyStream stream, QByteArray first) : m_stream(std::move(stream)), m_piece(std::move(first)) {}
+    StreamReader(BodyStream stream, QList<QByteArray> first) : m_stream(std::move(stream)), m_pending(std::move(first))
+    {}
 
     static ssize_t read(void* self, uint64_t, char* buffer, size_t most)
     {
@@ -134,7 +138,7 @@ private:
     {
         try {
             while (m_offset == m_piece.size()) {
-                Result<QByteArray> next = m_stream();
+                Result<QByteArray> next = m_pending.isEmpty() ? m_stream() : m_pending.takeFirst();
                 if (!next) {
                     logLine("A reply broke off before its end:%@", next.error());
                     return MHD_CONTENT_READER_END_WITH_ERROR;
@@ -155,11 +159,12 @@ private:
     }
 
     BodyStream m_stream;
+    QList<QByteArray> m_pending; ///< Read from the stream before the reply began.
     QByteArray m_piece;
     qsizetype m_offset = 0;
 };
 
-NativeResponse fromStream(BodyStream stream, QByteArray first)
+NativeResponse fromStream(BodyStream stream, QList<QByteArray> first)
 {
     // Of unknown size, it goes out in chunks, and only its last chunk tells a client that the body is whole.
     auto* reader = new StreamReader(std::move(stream), std::move(first));
@@ -319,57 +324,78 @@ private:
         // Without chunks a body ends where the connection does, so a client of HTTP/1.0 would take a streamed body
         // that breaks off for a whole one. It gets the whole body with its length, or none. A body that ends within
         // its first piece or so, as most do, goes out that way too: in one write, where chunks take several.
+        QList<QByteArray> pieces;
         if (response.stream && m_request.version == MHD_HTTP_VERSION_1_0)
-            response = gathered(std::move(response), std::numeric_limits<qsizetype>::max(), false);
+            pieces = gathered(response, std::numeric_limits<qsizetype>::max(), false);
         else if (response.stream)
-            response = gathered(std::move(response), kLargestGatheredBody, true);
-        const NativeResponse native = response.stream ? fromStream(std::move(response.stream), response.body)
+            pieces = gathered(response, kLargestGatheredBody, true);
+        const NativeResponse native = response.stream ? fromStream(std::move(response.stream), std::move(pieces))
                                       : response.filePath.isEmpty()
-                                          ? fromBytes(response.body)
+                                          ? fromBytes(pieces.isEmpty() ? response.body : joined(std::move(pieces)))
                                           : fromFile(response, m_request.headers.value("Range"));
         for (const auto& [name, value] : response.headers.fields())
             MHD_add_response_header(native.get(), qUtf8Printable(name), qUtf8Printable(value));
         return MHD_queue_response(m_connection, response.status, native.get());
     }
 
-    /// Reads a streamed body into `body` until it ends, and then lets go of the stream, or until it holds `most`
-    /// bytes, which are then the beginning of the stream. On a failure, a body that `canBreakOff` goes on to break off
-    /// after what was read, as it would have had it been sent as it came; any other gives 500.
-    static ServerResponse gathered(ServerResponse response, qsizetype most, bool canBreakOff)
+    /// Reads a streamed body until it ends, and then lets go of the stream, or until its pieces hold `most` bytes,
+    /// which are then the beginning of the stream; `response.body` is the first piece. On a failure, a body that
+    /// `canBreakOff` goes on to break off after what was read, as it would have had it been sent as it came; any other
+    /// gives 500.
+    static QList<QByteArray> gathered(ServerResponse& response, qsizetype most, bool canBreakOff)
     {
-        // The pieces are joined once, when all are in, so that a page is copied once and not again with each piece.
         QList<QByteArray> pieces;
         qsizetype size = response.body.size();
         if (size > 0)
             pieces << std::exchange(response.body, {});
-        const auto joined = [&] {
-            if (pieces.size() == 1) {
-                response.body = pieces.front();
-            } else {
-                response.body.reserve(size);
-                for (const QByteArray& piece : pieces)
-                    response.body += piece;
-            }
-            return std::move(response);
-        };
         while (size < most) {
             Result<QByteArray> piece = response.stream();
             if (!piece && !canBreakOff) {
                 logLine("A reply broke off before its end:%@", piece.error());
-                return ServerResponse::withStatus(MHD_HTTP_INTERNAL_SERVER_ERROR);
+                response = ServerResponse::withStatus(MHD_HTTP_INTERNAL_SERVER_ERROR);
+                return {};
             }
             if (!piece) {
                 response.stream = [failure = std::move(piece)] { return failure; };
-                return joined();
+                return pieces;
             }
             if (piece->isEmpty()) {
                 response.stream = {};
-                return joined();
+                return pieces;
             }
             size += piece->size();
             pieces << std::move(*piece);
         }
-        return joined();
+        return pieces;
+    }
+
+    /// The pieces of a body as one, joined once when all are in. The largest takes the others into the room around it
+    /// where it has that room (`newBodyPiece`), so that a page is not copied behind an envelope's head.
+    static QByteArray joined(QList<QByteArray> pieces)
+    {
+        if (pieces.size() == 1)
+            return std::move(pieces.front());
+        const auto largest = std::ranges::max_element(pieces, {}, &QByteArray::size);
+        const auto sizeOf = [](auto from, auto to) {
+            return std::accumulate(from, to, qsizetype(0),
+                                   [](qsizetype sum, const QByteArray& piece) { return sum + piece.size(); });
+        };
+        const qsizetype before = sizeOf(pieces.begin(), largest);
+        const qsizetype after = sizeOf(largest + 1, pieces.end());
+        QByteArray body;
+        if (largest->isDetached() && largest->data_ptr().freeSpaceAtBegin() >= before &&
+            largest->data_ptr().freeSpaceAtEnd() >= after) {
+            body = std::move(*largest);
+            for (auto piece = std::make_reverse_iterator(largest); piece != pieces.rend(); ++piece)
+                body.prepend(*piece);
+            for (auto piece = largest + 1; piece != pieces.end(); ++piece)
+                body.append(*piece);
+            return body;
+        }
+        body.reserve(before + largest->size() + after);
+        for (const QByteArray& piece : std::as_const(pieces))
+            body += piece;
+        return body;
     }
 
     const Server::Options& m_options;
@@ -396,6 +422,17 @@ void endExchange(void*, MHD_Connection*, void** exchange, MHD_RequestTermination
 }
 
 } // namespace
+
+QByteArray newBodyPiece(qsizetype size)
+{
+    // Qt moves a byte array's start forward when its first bytes are removed, and prepends into the room so left.
+    QByteArray piece;
+    piece.reserve(kRoomBeforePiece + size);
+    piece.resize(kRoomBeforePiece + 1);
+    piece.remove(0, kRoomBeforePiece);
+    piece.resize(0);
+    return piece;
+}
 
 bool ServerRequest::isFromLoopback() const
 {

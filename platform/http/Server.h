@@ -32,6 +32,11 @@ struct ServerRequest {
 /// before the body's end, so that no client takes a part of the body for the whole.
 using BodyStream = std::function<Result<QByteArray>()>;
 
+/// An empty piece of a streamed body with room for `size` bytes, and room before them for the few that a reply may
+/// put ahead of it (an envelope's head, say): a body that is sent whole is then joined around it, not copied behind
+/// them.
+QByteArray newBodyPiece(qsizetype size);
+
 struct ServerResponse {
     int status = 200;
     Headers headers;

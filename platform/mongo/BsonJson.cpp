@@ -35,8 +35,8 @@ public:
     explicit Output(QByteArray& json) : m_json(json), m_size(json.size())
     {
         // The room that the array has already, as the next document of a page finds it.
-        if (m_json.capacity() > m_size) {
-            m_json.resize(m_json.capacity());
+        if (roomAtEnd(m_json) > m_size) {
+            m_json.resize(roomAtEnd(m_json));
             m_data = m_json.data();
             m_end = m_json.size();
         }
@@ -91,12 +91,15 @@ public:
 private:
     static constexpr qsizetype kSmallest = 4096;
 
+    /// The size to which the array grows without moving: its capacity less any room kept before its bytes.
+    static qsizetype roomAtEnd(QByteArray& json) { return json.capacity() - json.data_ptr().freeSpaceAtBegin(); }
+
     void open(qsizetype size)
     {
         // QByteArray leaves the bytes that a resize adds unwritten.
         m_json.resize(m_size);
         m_json.reserve(std::max(size, kSmallest));
-        m_json.resize(m_json.capacity());
+        m_json.resize(roomAtEnd(m_json));
         m_data = m_json.data();
         m_end = m_json.size();
     }

@@ -335,9 +335,23 @@ TEST(Http, SendsAShortStreamedBodyWhole)
             "text/plain");
     };
     const QByteArray large(200'000, 'l');
+    const auto roomy = [](const QByteArray& bytes) {
+        QByteArray piece = newBodyPiece(bytes.size() + 100);
+        return piece += bytes;
+    };
+    const QByteArray kept = roomy("kept");
+    const QByteArray longHead(5'000, 'h');
     const auto server = *Server::start({.loopbackOnly = true, .handle = [&](const ServerRequest& request) {
                                             if (request.path == "/short")
                                                 return piecesOf({QByteArray("ab"), QByteArray("cd")});
+                                            // Pieces joined around the one with room, or copied where it has none.
+                                            if (request.path == "/around")
+                                                return piecesOf({QByteArray("<a>"), QByteArray("<b>"), roomy("middle"),
+                                                                 QByteArray("<y>"), QByteArray("<z>")});
+                                            if (request.path == "/shared")
+                                                return piecesOf({QByteArray("<a>"), kept, QByteArray("<z>")});
+                                            if (request.path == "/long-head")
+                                                return piecesOf({longHead, roomy("middle"), QByteArray("<z>")});
                                             if (request.path == "/fails")
                                                 return piecesOf({Error::posix(EIO, "on purpose")});
                                             return piecesOf({large, large, large});
@@ -346,6 +360,14 @@ TEST(Http, SendsAShortStreamedBodyWhole)
     EXPECT_EQ(brief.body, "abcd");
     EXPECT_EQ(brief.headers.value("content-length"), "4");
     EXPECT_EQ(brief.headers.value("content-type"), "text/plain");
+    for (const auto& [path, body] :
+         {std::pair{"/around", QByteArray("<a><b>middle<y><z>")}, std::pair{"/shared", QByteArray("<a>kept<z>")},
+          std::pair{"/shared", QByteArray("<a>kept<z>")}, std::pair{"/long-head", longHead + "middle<z>"}}) {
+        const Response joined = *send({addressOf(*server, path)});
+        EXPECT_EQ(joined.body, body) << path;
+        EXPECT_EQ(joined.headers.value("content-length"), QByteArray::number(body.size())) << path;
+    }
+    EXPECT_EQ(kept, "kept") << "a piece that its handler keeps is not written into";
     EXPECT_EQ(errorCode(send({addressOf(*server, "/fails")})), ConnectionLost);
     const Response lengthy = *send({addressOf(*server, "/long")});
     EXPECT_TRUE(lengthy.body == large.repeated(3));
