@@ -142,6 +142,7 @@ Result<std::optional<Rows>> Collection::wordRows(const Index& index, const text:
     RETURN_IF_FAILED(
         m_database->forEachRow("SELECT term FROM " + termTrigramTable(index.table) + " WHERE " +
                                    termTrigramTable(index.table) + " MATCH ? LIMIT ?",
+                               // The text as one phrase of the words' single column: the words that hold it unbroken.
                                {QString::fromStdString(text::wordQuery({0}, 1, {lookup.text})), kMostWords + 1},
                                [&](const sqlite::Row& found) {
                                    words.emplace_back(found.bytes(0).toByteArray().toStdString());

@@ -86,7 +86,7 @@ inline constexpr const char* kWordTokenizer = "ascii";
 /// character at which the tokenizer splits. Then a column holds the text exactly where one of its words does.
 bool isInOneWord(std::string_view text);
 
-/// The distinct words of a folded column, as `kWordTokenizer` splits it, in no particular order.
+/// The distinct words of a folded column, as `kWordTokenizer` splits it, ascending.
 std::vector<std::string> wordsOf(std::string_view folded);
 
 /// An FTS5 query of a table of words for the rows that hold any of `words` in one of `columns`.
@@ -94,7 +94,7 @@ std::string wordQuery(const std::vector<int>& columns, size_t columnCount, const
 
 /// The SQL function that gives, once for the first row that a query of a table of words finds, all of the table's
 /// rows that any of the query's phrases finds, as a blob of ascending 64-bit row numbers: `word_rows(<table>)`. The
-/// lists of words hold no places, and FTS5 walks a list without reading a row's places at about a third of the cost.
+/// lists of words hold no places, and FTS5 walks a list without reading a row's places at about half the cost.
 inline constexpr const char* kWordRowsFunction = "word_rows";
 
 /// Adds `kHoldsRunFunction`, `kRowsWithRunFunction`, `kRunPlacesFunction` and `kWordRowsFunction` to a connection's
