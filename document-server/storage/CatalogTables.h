@@ -46,27 +46,6 @@ inline QString looseTable(const QString& indexTable)
     return indexTable + "_loose";
 }
 
-/// Beside a text index: the FTS5 table of the words of its columns (`text::kWordTokenizer`), which reads them from the
-/// index's own copy of its columns and keeps no places.
-inline QString wordTable(const QString& indexTable)
-{
-    return indexTable + "_words";
-}
-
-/// Beside a text index: every word that its table of words has been given, once (`id`, `term`). A word whose rows
-/// are all gone stays, and finds no row.
-inline QString termTable(const QString& indexTable)
-{
-    return indexTable + "_terms";
-}
-
-/// Beside a text index: an FTS5 trigram table of those words, reading them from `termTable`, so that the few words
-/// that hold a text are found without reading all of them.
-inline QString termTrigramTable(const QString& indexTable)
-{
-    return indexTable + "_termgrams";
-}
-
 /// How far a text index's segments are merged into one since its build, in the column `merged`.
 enum class MergeState { Unmerged = 0, Merging = 1, Merged = 2 }; // stored: the values are fixed
 

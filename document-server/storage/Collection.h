@@ -103,8 +103,7 @@ public:
     using Meanwhile = std::function<Result<>(size_t mostRows)>;
 
     /// Visits, in no order, exactly the rows whose folded texts hold the lookup's text unbroken in one of its columns.
-    /// Runs `meanwhile` once, before any row is visited, where it waits for a part read beside or where it has found
-    /// the rows in the table of words; else never.
+    /// Runs `meanwhile` once, before any row is visited, where it waits for a part read beside; else never.
     Result<> lookUpRun(const Index& index, const text::RunLookup& lookup, const RowVisitor& visit,
                        const Meanwhile& meanwhile = {}) const;
 
@@ -140,13 +139,6 @@ public:
     static Result<std::vector<std::pair<Namespace, std::vector<std::string>>>>
     unmergedTextIndexes(sqlite::Database& database);
 
-    /// Makes the tables of words beside a text index's `table` of `columns` columns, filled from the index's own copy
-    /// of its columns.
-    static Result<> addWordTables(sqlite::Database& database, const QString& table, size_t columns);
-
-    /// Gives the text indexes that a catalog made before has without their tables of words those tables.
-    static Result<> addMissingWordTables(sqlite::Database& database);
-
     /// Forgets indexes whose tables are missing or, when `countsEntries`, hold fewer entries than there are
     /// documents, so that they are made anew when next asked for; the one on "_id" is made anew at once.
     static Result<> dropDamagedIndexes(sqlite::Database& database, bool countsEntries);
@@ -168,13 +160,6 @@ private:
     Result<> fillIndex(const Index& index);
     Result<> changeEntries(const Index& index, RowId row, const std::vector<OrderKey>& oldKeys,
                            const std::vector<OrderKey>& newKeys);
-    /// Keeps a text index's table of words, and its words, as its columns go from `oldColumns` to `newColumns`
-    /// (either none).
-    Result<> changeWords(const Index& index, RowId row, std::span<const OrderKey> oldColumns,
-                         std::span<const OrderKey> newColumns);
-    /// Exactly the rows that `lookUpRun` finds, from the table of words, for a text that lies in one word; nothing
-    /// where too many words hold it for a walk of theirs to be worth it.
-    Result<std::optional<Rows>> wordRows(const Index& index, const text::RunLookup& lookup) const;
     /// Keeps the number of entries of a key right after one of them was added (`change` 1) or taken out (-1).
     Result<> recount(const Index& index, const OrderKey& key, int change);
     Result<> reindex(RowId row, std::optional<Document> before, std::optional<Document> after);

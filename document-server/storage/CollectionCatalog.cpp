@@ -123,9 +123,7 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database, bool countsE
         }
         // What is left of it, if any.
         (void)database.executeScript("DROP TABLE IF EXISTS " + indexTable(index.id));
-        for (const QString& beside : {looseTable(indexTable(index.id)), wordTable(indexTable(index.id)),
-                                      termTable(indexTable(index.id)), termTrigramTable(indexTable(index.id))})
-            (void)database.executeScript("DROP TABLE IF EXISTS " + beside);
+        (void)database.executeScript("DROP TABLE IF EXISTS " + looseTable(indexTable(index.id)));
         RETURN_IF_FAILED(database.execute("DELETE FROM key_counts WHERE idx = ?", {index.id}));
         RETURN_IF_FAILED(database.execute("DELETE FROM indexes WHERE id = ?", {index.id}));
         if (index.isId) {
@@ -136,28 +134,6 @@ Result<> Collection::dropDamagedIndexes(sqlite::Database& database, bool countsE
         }
     }
     return database.executeScript("UPDATE collections SET indexes_tag = random()");
-}
-
-Result<> Collection::addMissingWordTables(sqlite::Database& database)
-{
-    std::vector<std::pair<QString, size_t>> missing;
-    RETURN_IF_FAILED(database.forEachRow(
-        "SELECT indexes.id, specification, (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ("
-        "'index_' || indexes.id || '_words', 'index_' || indexes.id || '_terms', 'index_' || indexes.id || "
-        "'_termgrams')), (SELECT count(*) - 1 FROM pragma_table_info('index_' || indexes.id || '_content')) FROM "
-        "indexes",
-        {}, [&](const sqlite::Row& row) {
-            if (isTextSpecification(Document(bytesAt(row, 1))) && row.integer(2) < 3 && row.integer(3) > 0)
-                missing.emplace_back(indexTable(row.integer(0)), size_t(row.integer(3)));
-            return true;
-        }));
-    for (const auto& [table, columns] : missing) {
-        // What is left of them, if any, from a change that did not end.
-        for (const QString& beside : {wordTable(table), termTable(table), termTrigramTable(table)})
-            RETURN_IF_FAILED(database.executeScript("DROP TABLE IF EXISTS " + beside));
-        RETURN_IF_FAILED(addWordTables(database, table, columns));
-    }
-    return {};
 }
 
 Result<> Collection::countSharedKeys(sqlite::Database& database)

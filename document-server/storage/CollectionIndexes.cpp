@@ -105,8 +105,6 @@ Result<> Collection::addIndex(const std::string& name, Document specification)
                      " (document INTEGER PRIMARY KEY)"
                : "CREATE TABLE " + indexTable(*id) +
                      " (key BLOB, document INTEGER, PRIMARY KEY (key, document)) WITHOUT ROWID"));
-    if (isText)
-        RETURN_IF_FAILED(addWordTables(*m_database, indexTable(*id), fieldCount(specification)));
     RETURN_IF_FAILED(loadIndexes());
     if (!isText)
         RETURN_IF_FAILED(fillIndex(m_indexes->back()));
@@ -121,10 +119,8 @@ Result<> Collection::dropIndex(const std::string& name)
     RETURN_IF_FAILED(m_database->execute("DELETE FROM indexes WHERE id = ?", {index->id}));
     RETURN_IF_FAILED(m_database->execute("DELETE FROM key_counts WHERE idx = ?", {index->id}));
     // An FTS5 table takes the tables that it keeps its entries in with it.
-    RETURN_IF_FAILED(m_database->executeScript(
-        "DROP TABLE IF EXISTS " + index->table + "; DROP TABLE IF EXISTS " + looseTable(index->table) +
-        "; DROP TABLE IF EXISTS " + wordTable(index->table) + "; DROP TABLE IF EXISTS " + termTable(index->table) +
-        "; DROP TABLE IF EXISTS " + termTrigramTable(index->table)));
+    RETURN_IF_FAILED(m_database->executeScript("DROP TABLE IF EXISTS " + index->table + "; DROP TABLE IF EXISTS " +
+                                               looseTable(index->table)));
     RETURN_IF_FAILED(loadIndexes());
     return markIndexesChanged();
 }

@@ -1,5 +1,5 @@
-// A collection's lookups in its text indexes: by FTS5 query, by an unbroken run of text, by the words that hold a
-// text, and in their own copy of their columns; and the upkeep of their tables of words.
+// A collection's lookups in its text indexes: by FTS5 query, by an unbroken run of text, and in their own copy
+// of their columns.
 
 #include "document-server/storage/CatalogTables.h"
 #include "document-server/storage/Collection.h"
@@ -9,11 +9,7 @@
 #include "document-server/storage/TextIndex.h"
 #include "platform/sqlite/Database.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 #include <cstring>
-#include <set>
 
 namespace docserver {
 
@@ -54,116 +50,7 @@ Result<text::RunPlaces> runPlaces(sqlite::Database& database, const Index& index
     return places;
 }
 
-/// The rows of a blob of 64-bit row numbers.
-Rows rowsOf(QByteArrayView blob)
-{
-    Rows rows(size_t(blob.size()) / sizeof(RowId));
-    if (!rows.empty())
-        std::memcpy(rows.data(), blob.data(), rows.size() * sizeof(RowId));
-    return rows;
-}
-
 } // namespace
-
-Result<> Collection::addWordTables(sqlite::Database& database, const QString& table, size_t columns)
-{
-    const QString words = wordTable(table);
-    const QString terms = termTable(table);
-    const QString trigrams = termTrigramTable(table);
-    // A word's list needs no places, nor a row its lengths: it only tells which rows hold the word in which columns.
-    return database.executeScript(
-        "CREATE VIRTUAL TABLE " + words + " USING fts5(" + columnList(columns) + ", content = '" + table +
-        "_content', content_rowid = 'id', detail = column, columnsize = 0, tokenize = '" + text::kWordTokenizer +
-        "'); INSERT INTO " + words + " (" + words + ") VALUES ('rebuild'); CREATE TABLE " + terms +
-        " (id INTEGER PRIMARY KEY, term TEXT NOT NULL UNIQUE); CREATE VIRTUAL TABLE temp.vocabulary USING "
-        "fts5vocab(main, " +
-        words + ", row); INSERT INTO " + terms +
-        " (term) SELECT term FROM temp.vocabulary; DROP TABLE temp.vocabulary; CREATE VIRTUAL TABLE " + trigrams +
-        " USING fts5(term, content = '" + terms +
-        "', content_rowid = 'id', columnsize = 0, tokenize = 'trigram case_sensitive 1'); INSERT INTO " + trigrams +
-        " (" + trigrams + ") VALUES ('rebuild')");
-}
-
-Result<> Collection::changeWords(const Index& index, RowId row, std::span<const OrderKey> oldColumns,
-                                 std::span<const OrderKey> newColumns)
-{
-    const QString words = wordTable(index.table);
-    // The table reads its columns from the index's copy, so a row's words are taken out by the texts that put them in.
-    const auto change = [&](std::span<const OrderKey> columns, const QString& command) {
-        QVariantList values{row};
-        for (const OrderKey& column : columns)
-            values << QString::fromStdString(column);
-        return m_database->execute("INSERT INTO " + words + " (" + words + ", rowid, " + columnList(columns.size()) +
-                                       ") VALUES ('" + command + "'" + QString(", ?").repeated(values.size()) + ")",
-                                   values);
-    };
-    if (!oldColumns.empty())
-        RETURN_IF_FAILED(change(oldColumns, "delete"));
-    if (newColumns.empty())
-        return {};
-    // The command of an insertion is no column: the statement's first value is the row.
-    {
-        QVariantList values{row};
-        for (const OrderKey& column : newColumns)
-            values << QString::fromStdString(column);
-        RETURN_IF_FAILED(m_database->execute("INSERT INTO " + words + " (rowid, " + columnList(newColumns.size()) +
-                                                 ") VALUES (?" + QString(", ?").repeated(newColumns.size()) + ")",
-                                             values));
-    }
-    // The words of the texts as the table was given them, which hold no bytes that are not UTF-8.
-    std::set<std::string> rowWords;
-    for (const OrderKey& column : newColumns) {
-        for (std::string& word : text::wordsOf(QString::fromStdString(column).toStdString()))
-            rowWords.insert(std::move(word));
-    }
-    QJsonArray list;
-    for (const std::string& word : rowWords)
-        list.append(QString::fromStdString(word));
-    // Mostly none is new: one statement for the row's words, and one for each word that it adds.
-    std::vector<std::pair<qint64, QString>> added;
-    RETURN_IF_FAILED(m_database->forEachRow(
-        "INSERT INTO " + termTable(index.table) +
-            " (term) SELECT value FROM json_each(?) WHERE true ON CONFLICT (term) DO NOTHING RETURNING id, term",
-        {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}, [&](const sqlite::Row& found) {
-            added.emplace_back(found.integer(0), QString::fromUtf8(found.bytes(1).toByteArray()));
-            return true;
-        }));
-    for (const auto& [id, word] : added)
-        RETURN_IF_FAILED(m_database->execute(
-            "INSERT INTO " + termTrigramTable(index.table) + " (rowid, term) VALUES (?, ?)", {id, word}));
-    return {};
-}
-
-Result<std::optional<Rows>> Collection::wordRows(const Index& index, const text::RunLookup& lookup) const
-{
-    // Past these, the walk of many short lists costs more than the trigrams' few long ones.
-    constexpr qsizetype kMostWords = 32;
-    std::vector<std::string> words;
-    RETURN_IF_FAILED(
-        m_database->forEachRow("SELECT term FROM " + termTrigramTable(index.table) + " WHERE " +
-                                   termTrigramTable(index.table) + " MATCH ? LIMIT ?",
-                               // The text as one phrase of the words' single column: the words that hold it unbroken.
-                               {QString::fromStdString(text::wordQuery({0}, 1, {lookup.text})), kMostWords + 1},
-                               [&](const sqlite::Row& found) {
-                                   words.emplace_back(found.bytes(0).toByteArray().toStdString());
-                                   return true;
-                               }));
-    if (qsizetype(words.size()) > kMostWords)
-        return std::optional<Rows>();
-    if (words.empty())
-        return std::optional(Rows());
-    Rows rows;
-    const QString table = wordTable(index.table);
-    RETURN_IF_FAILED(
-        m_database->forEachRow("SELECT " + QString(text::kWordRowsFunction) + "(" + table + ") FROM " + table +
-                                   " WHERE " + table + " MATCH ? LIMIT 1",
-                               {QString::fromStdString(text::wordQuery(lookup.columns, index.paths.size(), words))},
-                               [&](const sqlite::Row& found) {
-                                   rows = rowsOf(found.bytes(0));
-                                   return false;
-                               }));
-    return std::optional(std::move(rows));
-}
 
 Result<> Collection::lookUpRun(const Index& index, const text::RunLookup& lookup, const RowVisitor& visit,
                                const Meanwhile& meanwhile) const
@@ -173,20 +60,6 @@ Result<> Collection::lookUpRun(const Index& index, const text::RunLookup& lookup
     // text is common, and the list of each trigram is walked all the way instead, which reads about what the statement
     // would: only a list far longer than the others' is read whole where the statement would skip in it.
     constexpr size_t kManyRows = 250;
-    // A text that lies inside one word is found by the lists of the few words that hold it, which hold no places.
-    if (text::isInOneWord(lookup.text)) {
-        const Result<std::optional<Rows>> words = wordRows(index, lookup);
-        RETURN_IF_FAILED(words);
-        if (*words) {
-            if (meanwhile)
-                RETURN_IF_FAILED(meanwhile((*words)->size()));
-            for (const RowId row : **words) {
-                if (!visit(row))
-                    break;
-            }
-            return {};
-        }
-    }
     QByteArray columns;
     for (const qint32 column : lookup.columns)
         columns.append(reinterpret_cast<const char*>(&column), sizeof(column));

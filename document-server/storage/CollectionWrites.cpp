@@ -16,10 +16,6 @@ Result<> Collection::changeEntries(const Index& index, RowId row, const std::vec
 {
     if (index.kind == Index::Kind::Text) {
         // The columns, and last whether the row is loose.
-        const auto columnsOf = [](const std::vector<OrderKey>& keys) {
-            return std::span(keys).first(keys.empty() ? 0 : keys.size() - 1);
-        };
-        RETURN_IF_FAILED(changeWords(index, row, columnsOf(oldKeys), columnsOf(newKeys)));
         if (!oldKeys.empty()) {
             RETURN_IF_FAILED(m_database->execute("DELETE FROM " + index.table + " WHERE rowid = ?", {row}));
             if (!oldKeys.back().empty())

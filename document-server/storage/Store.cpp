@@ -92,7 +92,6 @@ Result<std::unique_ptr<Store>> Store::open(const QString& folder)
     RETURN_IF_FAILED(database.transaction([&]() -> Result<> {
         RETURN_IF_FAILED(Collection::createCatalog(database));
         RETURN_IF_FAILED(Collection::dropDamagedIndexes(database, !wasClosed));
-        RETURN_IF_FAILED(Collection::addMissingWordTables(database));
         return Collection::countSharedKeys(database);
     }));
     return std::unique_ptr<Store>(new Store(std::move(*lock), path, std::move(*writer)));

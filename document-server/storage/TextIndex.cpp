@@ -636,78 +636,7 @@ void runPlaces(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context* r
     sqlite3_result_blob64(result, blob, numbers * sizeof(qint64), sqlite3_free);
 }
 
-/// `word_rows(<table>)`: every row of the table that one of the query's phrases finds, each phrase's list walked once
-/// by itself, with the filter of columns that the query puts on it.
-void wordRows(const Fts5ExtensionApi* api, Fts5Context* row, sqlite3_context* result, int count, sqlite3_value**)
-{
-    if (count != 0) {
-        sqlite3_result_error(result, "word_rows takes the table alone", -1);
-        return;
-    }
-    std::vector<qint64> rows;
-    const auto keep = [](const Fts5ExtensionApi* walked, Fts5Context* found, void* kept) {
-        static_cast<std::vector<qint64>*>(kept)->push_back(walked->xRowid(found));
-        return SQLITE_OK;
-    };
-    const int phrases = api->xPhraseCount(row);
-    for (int phrase = 0; phrase < phrases; ++phrase) {
-        if (const int failed = api->xQueryPhrase(row, phrase, &rows, keep); failed != SQLITE_OK) {
-            sqlite3_result_error_code(result, failed);
-            return;
-        }
-    }
-    // Each list is in ascending order; several words may share a row.
-    if (phrases > 1) {
-        std::ranges::sort(rows);
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    }
-    sqlite3_result_blob64(result, rows.data(), rows.size() * sizeof(qint64), SQLITE_TRANSIENT);
-}
-
-bool isWordByte(char byte)
-{
-    const auto unit = static_cast<unsigned char>(byte);
-    return unit >= 0x80 || (unit >= '0' && unit <= '9') || (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z');
-}
-
 } // namespace
-
-bool isInOneWord(std::string_view text)
-{
-    // The tokenizer folds ASCII capitals too, which a folded text has none of.
-    return !text.empty() &&
-           std::ranges::all_of(text, [](char byte) { return isWordByte(byte) && !(byte >= 'A' && byte <= 'Z'); });
-}
-
-std::vector<std::string> wordsOf(std::string_view folded)
-{
-    std::set<std::string> words;
-    for (size_t start = 0; start < folded.size();) {
-        if (!isWordByte(folded[start])) {
-            ++start;
-            continue;
-        }
-        size_t end = start;
-        while (end < folded.size() && isWordByte(folded[end]))
-            ++end;
-        std::string word(folded.substr(start, end - start));
-        for (char& byte : word) {
-            if (byte >= 'A' && byte <= 'Z')
-                byte = char(byte - 'A' + 'a');
-        }
-        words.insert(std::move(word));
-        start = end;
-    }
-    return {words.begin(), words.end()};
-}
-
-std::string wordQuery(const std::vector<int>& columns, size_t columnCount, const std::vector<std::string>& words)
-{
-    std::string query;
-    for (const std::string& word : words)
-        query += (query.empty() ? "" : " OR ") + phraseOf(word);
-    return columnFilter(columns, columnCount) + "(" + query + ")";
-}
 
 std::string columnQuery(const std::vector<int>& columns, size_t columnCount, const std::vector<std::string>& texts)
 {
@@ -728,7 +657,7 @@ RunLookup runLookup(const std::vector<int>& columns, size_t columnCount, const s
     // the few that cover the text find the same rows and a few more from far fewer entries, and the places of those
     // few in each row tell the rest.
     const std::set<int> distinct(columns.begin(), columns.end());
-    RunLookup lookup{columnQuery(columns, columnCount, {text}), {}, {distinct.begin(), distinct.end()}, {}, text};
+    RunLookup lookup{columnQuery(columns, columnCount, {text}), {}, {distinct.begin(), distinct.end()}, {}};
     for (const auto& [trigram, offset] : coveringTrigrams(text)) {
         lookup.offsets.push_back(offset);
         lookup.phrases.push_back(phraseOf(trigram));
@@ -812,8 +741,7 @@ Result<> addFunctions(sqlite3* connection)
     sqlite3_finalize(statement);
     if (!api || api->xCreateFunction(api, kHoldsRunFunction, nullptr, holdsRun, nullptr) != SQLITE_OK ||
         api->xCreateFunction(api, kRowsWithRunFunction, nullptr, rowsWithRun, nullptr) != SQLITE_OK ||
-        api->xCreateFunction(api, kRunPlacesFunction, nullptr, runPlaces, nullptr) != SQLITE_OK ||
-        api->xCreateFunction(api, kWordRowsFunction, nullptr, wordRows, nullptr) != SQLITE_OK)
+        api->xCreateFunction(api, kRunPlacesFunction, nullptr, runPlaces, nullptr) != SQLITE_OK)
         return failure(Code::InternalError, "The text index's functions could not be added",
                        sqlite3_errmsg(connection));
     return {};

@@ -43,8 +43,6 @@ struct RunLookup {
     /// places of each entry that it walks.
     std::vector<std::string> phrases;
 
-    std::string text; ///< Folded, as it was asked for.
-
     /// The phrases from `first` up to `last` as an FTS5 query, which every row that holds the text matches.
     std::string walkQuery(size_t first, size_t last) const;
 };
@@ -78,27 +76,7 @@ struct RunPlaces {
 /// The ascending rows in which both parts of a text's trigrams begin at one place, so that the whole text lies there.
 std::vector<qint64> rowsInBoth(const RunPlaces& first, const RunPlaces& second);
 
-/// The FTS5 tokenizer of a text index's table of words: it splits a folded column at every ASCII character that is
-/// not a letter or a digit, and at nothing else.
-inline constexpr const char* kWordTokenizer = "ascii";
-
-/// Whether the folded `text` can only lie inside one word of a column, as `kWordTokenizer` splits it: it holds no
-/// character at which the tokenizer splits. Then a column holds the text exactly where one of its words does.
-bool isInOneWord(std::string_view text);
-
-/// The distinct words of a folded column, as `kWordTokenizer` splits it, ascending.
-std::vector<std::string> wordsOf(std::string_view folded);
-
-/// An FTS5 query of a table of words for the rows that hold any of `words` in one of `columns`.
-std::string wordQuery(const std::vector<int>& columns, size_t columnCount, const std::vector<std::string>& words);
-
-/// The SQL function that gives, once for the first row that a query of a table of words finds, all of the table's
-/// rows that any of the query's phrases finds, as a blob of ascending 64-bit row numbers: `word_rows(<table>)`. The
-/// lists of words hold no places, and FTS5 walks a list without reading a row's places at about half the cost.
-inline constexpr const char* kWordRowsFunction = "word_rows";
-
-/// Adds `kHoldsRunFunction`, `kRowsWithRunFunction`, `kRunPlacesFunction` and `kWordRowsFunction` to a connection's
-/// text tables.
+/// Adds `kHoldsRunFunction`, `kRowsWithRunFunction` and `kRunPlacesFunction` to a connection's text tables.
 Result<> addFunctions(sqlite3* connection);
 
 } // namespace docserver::text

@@ -256,8 +256,6 @@ TEST_F(DocumentServer, AWordThatManyAssetsHoldIsFoundAsExactlyAsARareOne)
         {{"name", "aaaa"}, {"tags", QVariantList{"aaa", "aaa"}}},  // a trigram twice, and apart
         // Far from a part of it, where the index writes the distance between their places in more than one byte.
         {{"name", "sun " + QString(300, 'x') + " sunset"}},
-        {{"name", "Sunset-bay_2"}, {"fileext", "東京sunset"}}, // beside separators and a word not ASCII
-        {{"tags", QVariantList{"kw"}}},                        // a word of its own in each, "kw" and the number
     };
     QList<QVariantMap> documents;
     for (int number = 0; number < 3'900; ++number) {
@@ -265,8 +263,6 @@ TEST_F(DocumentServer, AWordThatManyAssetsHoldIsFoundAsExactlyAsARareOne)
         document["n"] = number;
         document["trash"] = number % 7 == 0;
         document.insert("name", document.value("name", "plain").toString() + " " + QString::number(number % 3));
-        if (document.contains("tags") && document["tags"].toList() == QVariantList{"kw"})
-            document["tags"] = QVariantList{"kw" + QString::number(number)};
         documents << document;
     }
     const mongo::Collection indexed = client.collection("corvix.indexed");
@@ -283,10 +279,8 @@ TEST_F(DocumentServer, AWordThatManyAssetsHoldIsFoundAsExactlyAsARareOne)
         return numbers;
     };
     const QStringList all{"name", "tags", "fileext", "importfrompath"};
-    const auto check = [&](const char* round, const mongo::Collection& assets, const mongo::Collection& indexed) {
-        // Those that lie in one word are found by the words that hold them: one, a few, or too many to walk.
-        for (const QString text :
-             {"Sunset", "sunset", "SUN", "unse", "aaaa", "Sùnset", "sunset AT", "bay_2", "京sun", "kw12", "kw1"}) {
+    const auto check = [&](const char* round) {
+        for (const QString text : {"Sunset", "sunset", "SUN", "unse", "aaaa", "Sùnset", "sunset AT"}) {
             for (const QStringList& fields : {all, QStringList{"name", "tags"}}) {
                 mongo::Filter outside = searched(text, true, fields);
                 outside["trash"] = false;
@@ -302,7 +296,7 @@ TEST_F(DocumentServer, AWordThatManyAssetsHoldIsFoundAsExactlyAsARareOne)
             }
         }
     };
-    check("as stored", assets, indexed);
+    check("as stored");
     ASSERT_GT(assets.count(searched("sunset", true, all)).valueOr(0), 1'000) << "the word is not common";
 
     // Changes to the rows of every kind, each a transaction of its own, as the catalog's are.
@@ -312,32 +306,7 @@ TEST_F(DocumentServer, AWordThatManyAssetsHoldIsFoundAsExactlyAsARareOne)
         ASSERT_OK(collection.updateOne({{"n", 40}}, {{"tags", QVariantList{"sunset"}}}));
         ASSERT_OK(collection.remove({{"n", 41}}));
     }
-    check("after changes", assets, indexed);
-
-    // A library made before the index kept its words gets them at its next start, and answers the same.
-    server->client.shutdown();
-    ASSERT_TRUE(server->process->wait(30s));
-    {
-        auto database = sqlite::Database::open(folder + "/documents.sqlite");
-        ASSERT_OK(database);
-        QStringList tables;
-        ASSERT_OK((*database)->forEachRow("SELECT name FROM sqlite_master WHERE name GLOB 'index_*_words' OR name GLOB "
-                                          "'index_*_terms' OR name GLOB 'index_*_termgrams'",
-                                          {}, [&](const sqlite::Row& row) {
-                                              tables << QString::fromUtf8(row.bytes(0).toByteArray());
-                                              return true;
-                                          }));
-        ASSERT_EQ(tables.size(), 3);
-        for (const QString& table : tables)
-            ASSERT_OK((*database)->executeScript("DROP TABLE " + table));
-    }
-    start();
-    // The old connections went with the server.
-    const mongo::Collection scanned = server->client.collection("corvix.assets");
-    const mongo::Collection reopened = server->client.collection("corvix.indexed");
-    for (const mongo::Collection& collection : {scanned, reopened})
-        ASSERT_OK(collection.updateOne({{"n", 42}}, {{"name", "sunset again"}}));
-    check("after a start that made its words", scanned, reopened);
+    check("after changes");
 }
 
 TEST_F(DocumentServer, ACommonWordOutsideTheTrashAgreesWithAScanAtAnyShareOfTrash)
