@@ -113,8 +113,15 @@ Store::~Store()
     }
     const std::scoped_lock lock(m_writeMutex, m_readersMutex);
     m_idleReaders.clear();
-    if (m_writeLocks > 0 || !checkpoint(*m_writer))
+    if (m_writeLocks > 0) {
+        logLine("A write was still in hand at the end: the next start counts the indexes again");
         return;
+    }
+    if (const Result<> checkpointed = checkpoint(*m_writer); !checkpointed) {
+        logLine("The log could not be put into the database at the end, so the next start counts the indexes again:%@",
+                checkpointed.error());
+        return;
+    }
     m_writer.reset();
     const QString folder = m_path.chopped(QStringLiteral("/documents.sqlite").size());
     if (const auto written = files::write(folder + kClosedFile, fileState(m_path)); !written)
