@@ -113,10 +113,9 @@ Store::~Store()
     }
     const std::scoped_lock lock(m_writeMutex, m_readersMutex);
     m_idleReaders.clear();
-    if (m_writeLocks > 0) {
-        logLine("A write was still in hand at the end: the next start counts the indexes again");
-        return;
-    }
+    // A backup's lock leaves no write open, as each write holds the mutex taken above, and its log was put into the
+    // database when the lock was taken: the end is as clean with it as without. The copy in hand is thrown away, as
+    // the server that it was taken from has gone.
     if (const Result<> checkpointed = checkpoint(*m_writer); !checkpointed) {
         logLine("The log could not be put into the database at the end, so the next start counts the indexes again:%@",
                 checkpointed.error());

@@ -6,6 +6,7 @@
 #include "document-server/storage/Search.h"
 #include "document-server/storage/Store.h"
 #include "document-server/tests/ServerFixture.h"
+#include "platform/Files.h"
 #include "platform/sqlite/Database.h"
 
 using namespace docserver;
@@ -140,4 +141,33 @@ TEST(IndexList, ReadsShareItOnlyUntilTheIndexesChange)
         EXPECT_EQ(collection.indexes().size(), 1U);
         EXPECT_EQ(collection.indexOn("tags"), nullptr);
     });
+}
+
+/// A user who quits while the database is being backed up leaves it as cleanly closed as one who quits after, so that
+/// the next start trusts its indexes and does not count them.
+TEST(Store, AnEndDuringABackupIsAsCleanAsOneAfterIt)
+{
+    for (const int locks : {0, 1, 2}) {
+        const QString folder = support::makeFolder(QString("database-%1").arg(locks));
+        {
+            auto store = Store::open(folder);
+            ASSERT_OK(store);
+            write(**store, [](Collection& collection) {
+                return collection.insert(Builder().addInt32("_id", 1).addText("name", "sea").document());
+            });
+            for (int lock = 0; lock < locks; ++lock)
+                ASSERT_OK((*store)->lockWrites());
+        }
+        EXPECT_TRUE(files::exists(folder + "/documents.closed")) << locks << " locks held at the end";
+        auto store = Store::open(folder);
+        ASSERT_OK(store);
+        read(**store, [](const Collection& collection) {
+            int documents = 0;
+            ASSERT_OK(collection.scan([&](RowId, Document) {
+                ++documents;
+                return true;
+            }));
+            EXPECT_EQ(documents, 1);
+        });
+    }
 }
