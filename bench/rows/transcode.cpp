@@ -1,5 +1,5 @@
 // Five seconds of 1080p to ProRes 422 HQ: the worker, from its start to its report, beside bare ffmpeg with the same
-// arguments.
+// arguments and its movie flushed to the disk, as the worker flushes its own before it names it.
 //
 // rows: transcode
 // uses: transcode test-media
@@ -7,6 +7,7 @@
 
 #include "agents/transcode/DXAVTranscoder.h"
 #include "bench/Bench.h"
+#include "platform/Files.h"
 #include "service-links/agent-links/WorkerInterfaces.h"
 #include "service-links/agent-links/WorkflowProtocols.h"
 #include "tests/media/TestMedia.h"
@@ -48,9 +49,11 @@ Result<> bench::run()
     RETURN_IF_FAILED(transcoder);
 
     // Apart from the worker's output, which the worker replaces only as the same job's.
-    const auto bare = [&] {
-        const auto outcome = Process::run({media::ffmpegProgram(), transcoder->arguments(folder + "/bare.mov")});
-        return expect(outcome && outcome->exitStatus == 0, "a finished run of ffmpeg");
+    const auto bare = [&]() -> Result<> {
+        const QString movie = folder + "/bare.mov";
+        const auto outcome = Process::run({media::ffmpegProgram(), transcoder->arguments(movie)});
+        RETURN_IF_FAILED(expect(outcome && outcome->exitStatus == 0, "a finished run of ffmpeg"));
+        return files::flush(movie);
     };
     const QVariantMap job{{"jobid", "1"},
                           {"input", source},
