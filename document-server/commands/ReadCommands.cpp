@@ -75,6 +75,8 @@ Result<size_t> countMatches(Context& context, const Request& request, Document o
 
 /// Finds of this many options are kept on each thread: a page's, and the writes' own finds between its searches.
 constexpr size_t kKeptOptions = 4;
+/// Larger options, such as a list of many IDs, are read anew each time: their finds cost far more than the reading.
+constexpr size_t kMostKeptBytes = 16 * 1024;
 
 /// What an option of a find means, kept on its thread for the option's bytes: a view asks for its page again with the
 /// same query after each change, and the patterns of a search without regard to case and marks are long. They mean
@@ -97,6 +99,8 @@ Result<std::shared_ptr<const Parsed>> keptOption(Document options, std::string_v
     }
     auto parsed = Parsed::parse(*document);
     RETURN_IF_FAILED(parsed);
+    if (document->bytes().size() > kMostKeptBytes)
+        return std::make_shared<const Parsed>(std::move(*parsed));
     std::rotate(kept.begin(), kept.end() - 1, kept.end());
     kept.front() = {std::string(document->bytes()), std::make_shared<const Parsed>(std::move(*parsed))};
     return kept.front().parsed;

@@ -205,7 +205,11 @@ TEST_F(DocumentServer, FindsOfQueriesThatComeAgainAnswerTheirOwn)
         const QString field = rating % 2 == 0 ? "name" : "rating";
         EXPECT_EQ(*assets.find({{"rating", rating}}, {.fields = {field}}), expected(rating, field)) << rating;
     }
-    // A query that is refused keeps nothing, and the one before it is answered as before.
+    // A query too large to keep, and one that is refused, keep nothing: the one before them is answered as before.
+    QVariantList names{"clip 4"};
+    for (int other = 0; other < 2'000; ++other)
+        names << QString("other clip %1").arg(other);
+    EXPECT_EQ(*assets.find({{"name", QVariantMap{{"$in", names}}}}, {.fields = {"name"}}), expected(4, "name"));
     EXPECT_FALSE(assets.find({{"rating", QVariantMap{{"$unknown", 1}}}}));
     EXPECT_EQ(*assets.find({{"rating", 3}}, {.fields = {"rating"}}), expected(3, "rating"));
     ASSERT_OK(assets.updateOne(mongo::byId(ids->at(3)), {{"rating", 30}}));
