@@ -23,6 +23,7 @@ constexpr qsizetype kPieceBytes = 256 * 1024;
 
 struct PageRequest {
     mongo::Filter filter;
+    QStringList textFields; ///< Those in which the filter looks for parts of texts.
     mongo::FindOptions options;
     qint32 page = 0;
 };
@@ -59,21 +60,42 @@ Result<mongo::Filter> translated(const QString& query)
     return filter;
 }
 
-/// The filter of a query, which its text alone decides. A view asks for its page again with the same query after each
-/// change of the library, on the same connection: the thread keeps the filter of its last query.
-Result<mongo::Filter> filterOf(const QString& query)
+/// The fields in which the filter looks for parts of texts.
+void collectTextFields(const mongo::Filter& filter, QStringList& fields)
+{
+    for (const auto& [key, value] : filter.asKeyValueRange()) {
+        if (key == "$or" || key == "$and") {
+            for (const QVariant& term : value.toList())
+                collectTextFields(term.toMap(), fields);
+        } else if (values::isMap(value) && value.toMap().contains("$regex")) {
+            fields << key;
+        }
+    }
+}
+
+/// What a query means: its filter, and the fields in which that looks for parts of texts.
+struct Meaning {
+    mongo::Filter filter;
+    QStringList textFields;
+};
+
+/// The meaning of a query, which its text alone decides. A view asks for its page again with the same query after each
+/// change of the library, on the same connection: the thread keeps the meaning of its last query.
+Result<Meaning> meaningOf(const QString& query)
 {
     struct Translated {
         QString query;
-        mongo::Filter filter;
+        Meaning meaning;
     };
     thread_local std::optional<Translated> last;
     if (last && last->query == query)
-        return last->filter;
+        return last->meaning;
     Result<mongo::Filter> filter = translated(query);
-    if (filter)
-        last = Translated{query, *filter};
-    return filter;
+    RETURN_IF_FAILED(filter);
+    Meaning meaning{*filter, {}};
+    collectTextFields(meaning.filter, meaning.textFields);
+    last = Translated{query, meaning};
+    return meaning;
 }
 
 std::optional<mongo::SortKey> sortOf(const QVariantMap& body)
@@ -98,9 +120,10 @@ Result<PageRequest> readPageRequest(const QVariantMap& body)
 
     PageRequest request;
     if (const QString query = body.value(kDXResponseKeyQuery).toString(); !query.isEmpty()) {
-        const Result<mongo::Filter> filter = filterOf(query);
-        RETURN_IF_FAILED(filter);
-        request.filter = *filter;
+        const Result<Meaning> meaning = meaningOf(query);
+        RETURN_IF_FAILED(meaning);
+        request.filter = meaning->filter;
+        request.textFields = meaning->textFields;
     }
     request.page = static_cast<qint32>(values::toInteger(body.value(kDXResponseKeyPage)));
     request.options.limit = static_cast<qint32>(values::toInteger(body.value(kDXResponseKeyLimit), kDefaultLimit));
@@ -185,19 +208,6 @@ http::BodyStream itemsOf(mongo::JsonCursor cursor, QByteArray first, bool isAtEn
     };
 }
 
-/// The fields in which the filter looks for parts of texts.
-void collectTextFields(const mongo::Filter& filter, QStringList& fields)
-{
-    for (const auto& [key, value] : filter.asKeyValueRange()) {
-        if (key == "$or" || key == "$and") {
-            for (const QVariant& term : value.toList())
-                collectTextFields(term.toMap(), fields);
-        } else if (values::isMap(value) && value.toMap().contains("$regex")) {
-            fields << key;
-        }
-    }
-}
-
 ResponseEnvelope completed(ResponseEnvelope reply, const DXLibrary& library, const QElapsedTimer& timer)
 {
     // From before the connection was opened to the end of the fetch, which for a page that is sent as it is read is
@@ -223,10 +233,8 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
 {
     const Result<PageRequest> request = readPageRequest(body);
     RETURN_IF_FAILED(request);
-    QStringList textFields;
-    collectTextFields(request->filter, textFields);
     if (collectionName == kDXCorvixCollectionAssets)
-        library.indexTextFields(textFields);
+        library.indexTextFields(request->textFields);
 
     QElapsedTimer timer;
     timer.start();
@@ -238,7 +246,7 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
     Result<mongo::JsonCursor> cursor = collection.findJson(request->filter, request->options, kBatchSize);
     if (!cursor)
         return failureOf(cursor.error());
-    SpeculativeCount count(collection, *request, !textFields.isEmpty());
+    SpeculativeCount count(collection, *request, !request->textFields.isEmpty());
     QByteArray first = http::newBodyPiece(kPieceBytes + kPieceBytes / 4); // the envelope's head goes before it
     first += '[';
     const Result<bool> more = cursor->appendTo(first, kPieceBytes);
@@ -259,15 +267,16 @@ Result<ResponseEnvelope> searchDistinctLibrary(const DXLibrary& library, const Q
                                                const QString& key, const QVariantMap& body)
 {
     RETURN_IF_FAILED(checkKind(body, kDXResponseKeyQuery, values::isText));
-    const Result<mongo::Filter> filter =
-        body.contains(kDXResponseKeyQuery) ? filterOf(body.value(kDXResponseKeyQuery).toString()) : mongo::Filter();
-    RETURN_IF_FAILED(filter);
+    const Result<Meaning> meaning =
+        body.contains(kDXResponseKeyQuery) ? meaningOf(body.value(kDXResponseKeyQuery).toString()) : Meaning();
+    RETURN_IF_FAILED(meaning);
+    const mongo::Filter& filter = meaning->filter;
 
     QElapsedTimer timer;
     timer.start();
     const Result<mongo::Client> connection = library.mongoConnection();
     RETURN_IF_FAILED(connection);
-    const Result<QVariantList> found = connection->collection(collectionName).distinct(key, *filter);
+    const Result<QVariantList> found = connection->collection(collectionName).distinct(key, filter);
     if (!found)
         return corvixError(ErrorCodeDatabase);
     return completed(ResponseEnvelope().addResultArray(*found, found->size(), 0, kDefaultLimit), library, timer);

@@ -30,9 +30,9 @@ Result<> Cursor::nextBatch(const Collection& collection, size_t most, Builder& r
         const auto take = [&](RowId row, Document document) {
             while (rows[position] != row) // passing those gone since
                 ++position;
-            if (!mayHaveChanged || filter.matches(document)) {
+            if (!mayHaveChanged || filter->matches(document)) {
                 const size_t before = reply.size();
-                projection.pushOnto(reply, document);
+                projection->pushOnto(reply, document);
                 // Room for the rest, guessed from the first with a margin for those larger than it, and for what the
                 // reply ends with: a reply that outgrew the guess was moved whole, into new pages, as it grew.
                 if (pushed() == 1) {

@@ -12,9 +12,9 @@ namespace docserver {
 /// A search whose documents go out in batches. It holds their rows, never a transaction.
 struct Cursor {
     Namespace name;
-    Filter filter;
-    Projection projection;
-    std::pair<qint64, qint64> revision; ///< Of the collection, when the rows were found.
+    std::shared_ptr<const Filter> filter;         ///< Never null; shared with the finds of the same query.
+    std::shared_ptr<const Projection> projection; ///< The same.
+    std::pair<qint64, qint64> revision;           ///< Of the collection, when the rows were found.
     Rows rows;
     size_t position = 0;
 

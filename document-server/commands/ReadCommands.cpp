@@ -1,6 +1,7 @@
 #include "document-server/Errors.h"
 #include "document-server/commands/Commands.h"
 
+#include <array>
 #include <set>
 
 namespace docserver::commands {
@@ -72,12 +73,45 @@ Result<size_t> countMatches(Context& context, const Request& request, Document o
     return total;
 }
 
+/// Finds of this many options are kept on each thread: a page's, and the writes' own finds between its searches.
+constexpr size_t kKeptOptions = 4;
+/// Larger options, such as a list of many IDs, are read anew each time: their finds cost far more than the reading.
+constexpr size_t kMostKeptBytes = 16 * 1024;
+
+/// What an option of a find means, kept on its thread for the option's bytes: a view asks for its page again with the
+/// same query after each change, and the patterns of a search without regard to case and marks are long. They mean
+/// the same whenever they come (a filter reads no clock), and only what they mean is kept, never what they found.
+template <typename Parsed>
+Result<std::shared_ptr<const Parsed>> keptOption(Document options, std::string_view name)
+{
+    struct Kept {
+        std::string bytes;
+        std::shared_ptr<const Parsed> parsed;
+    };
+    thread_local std::array<Kept, kKeptOptions> kept; // the one used last first
+    const auto document = documentOption(options, name);
+    RETURN_IF_FAILED(document);
+    const auto known =
+        std::ranges::find_if(kept, [&](const Kept& entry) { return entry.parsed && entry.bytes == document->bytes(); });
+    if (known != kept.end()) {
+        std::rotate(kept.begin(), known, known + 1);
+        return kept.front().parsed;
+    }
+    auto parsed = Parsed::parse(*document);
+    RETURN_IF_FAILED(parsed);
+    if (document->bytes().size() > kMostKeptBytes)
+        return std::make_shared<const Parsed>(std::move(*parsed));
+    std::rotate(kept.begin(), kept.end() - 1, kept.end());
+    kept.front() = {std::string(document->bytes()), std::make_shared<const Parsed>(std::move(*parsed))};
+    return kept.front().parsed;
+}
+
 /// A cursor that has no rows yet.
 Result<Cursor> cursorFor(const Request& request)
 {
     const auto target = request.target();
-    auto filter = parseOption<Filter>(request.body, "filter");
-    auto projection = parseOption<Projection>(request.body, "projection");
+    auto filter = keptOption<Filter>(request.body, "filter");
+    auto projection = keptOption<Projection>(request.body, "projection");
     RETURN_IF_FAILED(target);
     RETURN_IF_FAILED(filter);
     RETURN_IF_FAILED(projection);
@@ -130,7 +164,7 @@ Result<Builder> find(Context& context, const Request& request)
     const Namespace name = cursor->name;
     CursorReply reply(name, "firstBatch");
     RETURN_IF_FAILED(context.read(name, [&](const Collection& collection) -> Result<> {
-        auto rows = leadingRows(context, collection, request, cursor->filter, window->end());
+        auto rows = leadingRows(context, collection, request, *cursor->filter, window->end());
         RETURN_IF_FAILED(rows);
         cursor->rows = std::move(*rows);
         cursor->position = window->skip;

@@ -187,3 +187,33 @@ TEST_F(DocumentServer, PagesOfManyBatchesComeWholeInTheirOrderWhileTheyChange)
         ASSERT_OK(assets.insert(documents[gone]));
     }
 }
+
+// A connection's thread keeps what the filters and projections of its last few finds mean. Each find, however many
+// others came between it and the last of the same query, must answer its own query, and a change must reach it.
+TEST_F(DocumentServer, FindsOfQueriesThatComeAgainAnswerTheirOwn)
+{
+    QList<QVariantMap> documents;
+    for (int rating = 0; rating < 6; ++rating)
+        documents << QVariantMap{{"rating", rating}, {"name", QString("clip %1").arg(rating)}, {"tags", "kept"}};
+    const auto ids = assets.insertMany(documents);
+    ASSERT_OK(ids);
+    const auto expected = [&](int rating, const QString& field) {
+        return QVariantList{QVariantMap{{"_id", ids->at(rating)}, {field, documents[rating][field]}}};
+    };
+    // More queries than are kept, in an order that brings each back after others, with its projection.
+    for (const int rating : {0, 1, 2, 3, 4, 5, 0, 2, 0, 5, 1, 1, 3}) {
+        const QString field = rating % 2 == 0 ? "name" : "rating";
+        EXPECT_EQ(*assets.find({{"rating", rating}}, {.fields = {field}}), expected(rating, field)) << rating;
+    }
+    // A query too large to keep, and one that is refused, keep nothing: the one before them is answered as before.
+    QVariantList names{"clip 4"};
+    for (int other = 0; other < 2'000; ++other)
+        names << QString("other clip %1").arg(other);
+    EXPECT_EQ(*assets.find({{"name", QVariantMap{{"$in", names}}}}, {.fields = {"name"}}), expected(4, "name"));
+    EXPECT_FALSE(assets.find({{"rating", QVariantMap{{"$unknown", 1}}}}));
+    EXPECT_EQ(*assets.find({{"rating", 3}}, {.fields = {"rating"}}), expected(3, "rating"));
+    ASSERT_OK(assets.updateOne(mongo::byId(ids->at(3)), {{"rating", 30}}));
+    EXPECT_EQ(*assets.find({{"rating", 3}}, {.fields = {"rating"}}), QVariantList());
+    documents[3]["rating"] = 30;
+    EXPECT_EQ(*assets.find({{"rating", 30}}, {.fields = {"rating"}}), expected(3, "rating"));
+}
