@@ -61,22 +61,56 @@ size_t qHash(const LayerKey& key, size_t seed = 0)
     return qHashMulti(seed, int(key.layer), key.image, key.size.width(), key.size.height(), key.pixelRatio);
 }
 
+/// Tiles that the cache has let go and that nothing else holds, for the next ones of their size. Each screen of new
+/// pictures makes tiles of about a hundred kilobytes and drops as many of the oldest: a new image would fault its
+/// pages in anew and need a paint engine of its own, which together cost about as much as scaling a picture into it.
+constexpr qsizetype kSpareTiles = 16;
+
+QList<QImage>& spareTiles()
+{
+    static QList<QImage> spares;
+    return spares;
+}
+
+/// An image of that size in pixels, whose pixels are left as they were.
+QImage blankTile(const QSize& pixels)
+{
+    QList<QImage>& spares = spareTiles();
+    for (qsizetype spare = spares.size() - 1; spare >= 0; --spare) {
+        if (spares[spare].size() == pixels)
+            return spares.takeAt(spare);
+    }
+    return {pixels, QImage::Format_ARGB32_Premultiplied};
+}
+
+/// A layer in the cache, which hands its image back when it is dropped.
+struct CachedLayer {
+    QImage image;
+    ~CachedLayer()
+    {
+        if (image.isDetached() && spareTiles().size() < kSpareTiles)
+            spareTiles().append(std::move(image));
+    }
+};
+
 /// A picture of a tile's size, which `draw` paints on `ground` the first time that it is asked for. Without a ground,
 /// `draw` covers every pixel itself.
 QImage cachedLayer(const LayerKey& key, const std::function<void(QPainter&)>& draw,
                    const std::optional<QColor>& ground = QColor(Qt::transparent))
 {
-    static QCache<LayerKey, QImage> layers(kTileCacheBytes);
-    if (const QImage* known = layers.object(key))
-        return *known;
-    QImage layer(key.size * key.pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    // The spares outlive the cache, which hands them its images as it ends.
+    [[maybe_unused]] static const QList<QImage>& spares = spareTiles();
+    static QCache<LayerKey, CachedLayer> layers(kTileCacheBytes);
+    if (const CachedLayer* known = layers.object(key))
+        return known->image;
+    QImage layer = blankTile(key.size * key.pixelRatio);
     layer.setDevicePixelRatio(key.pixelRatio);
     if (ground)
         layer.fill(*ground);
     QPainter painter(&layer);
     draw(painter);
     painter.end();
-    layers.insert(key, new QImage(layer), layer.sizeInBytes());
+    layers.insert(key, new CachedLayer{layer}, layer.sizeInBytes());
     return layer;
 }
 
@@ -163,6 +197,84 @@ void renderTile(QPainter& painter, const QSize& size, const QImage& image, bool 
     drawParts(painter, well,
               {QRect({0, 0}, corner), QRect({width - kEdgeWidth, 0}, corner), QRect({0, height - kEdgeWidth}, corner),
                QRect({width - kEdgeWidth, height - kEdgeWidth}, corner)});
+}
+
+/// How many lines of text are kept shaped: a few screens of captions and rows.
+constexpr int kMostShapedLines = 2'000;
+
+/// What decides how a line of text is laid out.
+struct LineKey {
+    QString text;
+    QFont font;
+    QFont painted; ///< The painter's, which the font is resolved against: a shortened line is measured in it.
+    int width;
+    int alignment;
+    int elide;
+    Qt::LayoutDirection direction;
+    int dpiX;
+    int dpiY;
+    bool operator==(const LineKey&) const = default;
+};
+
+size_t qHash(const LineKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.painted, key.width, key.alignment, key.elide, int(key.direction),
+                      key.dpiX, key.dpiY);
+}
+
+/// A line shaped for its width: laid out as it is drawn when it fits, else shortened.
+struct ShapedLine {
+    std::unique_ptr<QTextLayout> layout;
+    qreal height = 0;
+    bool fits = false;
+    QString elided;
+};
+
+/// Measuring a text shapes it, and so does drawing it, which costs more than the drawing itself. A caption is painted
+/// again with each scroll and each new page that shows its asset, so a line is shaped once for what decides its layout
+/// and drawn as it was measured.
+const ShapedLine& shapedLine(QPainter& painter, int width, const QString& text, const QFont& font,
+                             Qt::Alignment alignment, Qt::TextElideMode elide)
+{
+    static QCache<LineKey, ShapedLine> lines(kMostShapedLines);
+    // A font that was added or removed may change what every line is drawn with.
+    [[maybe_unused]] static const QMetaObject::Connection cleared =
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { lines.clear(); });
+    QPaintDevice* device = painter.device();
+    LineKey key{text,
+                font,
+                painter.font(),
+                width,
+                int(alignment & Qt::AlignHorizontal_Mask),
+                int(elide),
+                painter.layoutDirection(),
+                device->logicalDpiX(),
+                device->logicalDpiY()};
+    if (const ShapedLine* known = lines.object(key))
+        return *known;
+    auto shaped = std::make_unique<ShapedLine>();
+    if (!text.contains('\n') && !text.contains('\r')) {
+        auto layout = std::make_unique<QTextLayout>(text, font, device);
+        QTextOption option(alignment & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(painter.layoutDirection());
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(width);
+        layout->endLayout();
+        if (line.naturalTextWidth() <= width) {
+            shaped->height = line.height();
+            shaped->fits = true;
+            shaped->layout = std::move(layout);
+        }
+    }
+    if (!shaped->fits)
+        shaped->elided = painter.fontMetrics().elidedText(text, elide, width);
+    ShapedLine* kept = shaped.release();
+    lines.insert(std::move(key), kept);
+    return *kept;
 }
 
 bool showsPreviewLight(const client::AssetPtr& asset, const ViewOptions& options)
@@ -270,23 +382,10 @@ void paintText(QPainter& painter, const QRect& rect, const QString& text, const 
         return;
     painter.setFont(font);
     painter.setPen(color);
-    // Measuring a text shapes it, and so does drawing it. A line that fits is drawn as it was measured.
-    if (!text.contains('\n') && !text.contains('\r')) {
-        QTextLayout layout(text, font, painter.device());
-        QTextOption option(alignment & Qt::AlignHorizontal_Mask);
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setTextDirection(painter.layoutDirection());
-        layout.setTextOption(option);
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(rect.width());
-        layout.endLayout();
-        if (line.naturalTextWidth() <= rect.width())
-            return layout.draw(&painter, QPointF(rect.x(), rect.y() + (rect.height() - line.height()) / 2));
-    }
-    painter.drawText(rect, int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(text, elide, rect.width()));
+    const ShapedLine& shaped = shapedLine(painter, rect.width(), text, font, alignment, elide);
+    if (shaped.fits)
+        return shaped.layout->draw(&painter, QPointF(rect.x(), rect.y() + (rect.height() - shaped.height) / 2));
+    painter.drawText(rect, int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shaped.elided);
 }
 
 void paintMark(QPainter& painter, const QRect& rect, const QString& icon, const QColor& color)
