@@ -3,6 +3,7 @@
 #include "document-server/commands/Commands.h"
 
 #include <array>
+#include <cstring>
 #include <span>
 
 #include <sys/socket.h>
@@ -26,39 +27,78 @@ constexpr size_t kHeaderSize = 4 * kWord; // Length, request ID, the ID answered
 struct Incoming {
     qint32 id = 0;
     OpCode opCode = OpCode::Message;
-    std::string content;
+    std::string_view content; ///< in the session's buffer, until the next message is read
 };
 
-/// Grows the buffer as bytes arrive, so that a false length costs nothing.
-bool receive(const FileDescriptor& socket, std::string& buffer, size_t size)
-{
-    constexpr size_t kStep = 1024 * 1024;
-    for (size_t filled = 0; filled < size;) {
-        buffer.resize(std::min(size, filled + kStep));
-        const ssize_t received = ::recv(socket.get(), buffer.data() + filled, buffer.size() - filled, MSG_WAITALL);
-        if (received > 0)
-            filled += size_t(received);
-        else if (received == 0 || errno != EINTR)
-            return false;
-    }
-    return true;
-}
+/// The bytes of a connection as they arrive: a message mostly comes in one read with its header, where reading the
+/// header and then the rest took two system calls for each command. Its buffer grows as bytes arrive, so that a false
+/// length costs nothing, and is kept from one message to the next.
+class Arrivals {
+public:
+    explicit Arrivals(const FileDescriptor& socket) : m_socket(socket) {}
 
-std::optional<Incoming> receiveMessage(const FileDescriptor& socket)
-{
-    std::string header;
-    if (!receive(socket, header, kHeaderSize))
-        return std::nullopt;
-    const auto word = [&](size_t index) {
-        return readLittleEndian<qint32>(std::string_view(header).substr(index * kWord));
-    };
-    Incoming message{word(1), OpCode(word(3))};
-    if (word(0) < qint32(kHeaderSize + kWord) || word(0) > kMaxMessageSize ||
-        (message.opCode != OpCode::Query && message.opCode != OpCode::Message) ||
-        !receive(socket, message.content, word(0) - kHeaderSize))
-        return std::nullopt;
-    return message;
-}
+    std::optional<Incoming> next()
+    {
+        drop();
+        if (!fill(kHeaderSize))
+            return std::nullopt;
+        const auto word = [&](size_t index) {
+            return readLittleEndian<qint32>(std::string_view(m_buffer).substr(m_begin + index * kWord));
+        };
+        const qint32 length = word(0);
+        Incoming message{word(1), OpCode(word(3))};
+        if (length < qint32(kHeaderSize + kWord) || length > kMaxMessageSize ||
+            (message.opCode != OpCode::Query && message.opCode != OpCode::Message) || !fill(size_t(length)))
+            return std::nullopt;
+        message.content = std::string_view(m_buffer).substr(m_begin + kHeaderSize, size_t(length) - kHeaderSize);
+        m_taken = size_t(length);
+        return message;
+    }
+
+private:
+    /// The room that a connection's buffer starts with and is given back to after a larger message.
+    static constexpr size_t kKeptRoom = 64 * 1024;
+    /// The most that the buffer grows by before the bytes that would fill it have come.
+    static constexpr size_t kStep = 1024 * 1024;
+
+    /// Forgets the message before, and gives back the room that a large one took.
+    void drop()
+    {
+        m_begin += m_taken;
+        m_taken = 0;
+        if (m_begin == m_filled) {
+            m_begin = m_filled = 0;
+            if (m_buffer.size() > kKeptRoom)
+                std::string(kKeptRoom, '\0').swap(m_buffer);
+        }
+    }
+
+    /// Reads until `size` bytes from `m_begin` are at hand, taking whatever else has come too.
+    bool fill(size_t size)
+    {
+        if (m_buffer.size() - m_begin < size && m_begin > 0) {
+            std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_filled - m_begin);
+            m_filled -= m_begin;
+            m_begin = 0;
+        }
+        while (m_filled - m_begin < size) {
+            if (m_buffer.size() == m_filled)
+                m_buffer.resize(std::max(kKeptRoom, std::min(m_begin + size, m_filled + kStep)));
+            const ssize_t received = ::recv(m_socket.get(), m_buffer.data() + m_filled, m_buffer.size() - m_filled, 0);
+            if (received > 0)
+                m_filled += size_t(received);
+            else if (received == 0 || errno != EINTR)
+                return false;
+        }
+        return true;
+    }
+
+    const FileDescriptor& m_socket;
+    std::string m_buffer = std::string(kKeptRoom, '\0');
+    size_t m_begin = 0;  ///< where the message at hand begins
+    size_t m_filled = 0; ///< the end of the bytes that have come
+    size_t m_taken = 0;  ///< the length of the message at hand, once it has been handed out
+};
 
 std::optional<Document> takeDocument(std::string_view& rest)
 {
@@ -186,9 +226,10 @@ bool sendReply(const FileDescriptor& socket, const Incoming& message, Document r
 
 void serveSession(const FileDescriptor& socket, Context& context)
 {
-    while (const auto message = receiveMessage(socket)) {
+    Arrivals arrivals(socket);
+    while (const auto message = arrivals.next()) {
         const auto flags = readLittleEndian<quint32>(message->content);
-        const std::string_view rest = std::string_view(message->content).substr(kWord);
+        const std::string_view rest = message->content.substr(kWord);
         const bool isOldForm = message->opCode == OpCode::Query;
         const auto request = isOldForm ? parseQuery(rest) : parseMessage(flags, rest);
         if (!request)

@@ -5,6 +5,7 @@ import re
 import socket
 import struct
 import sys
+import time
 import unittest
 
 import bson
@@ -89,6 +90,22 @@ def message(body, opcode=2013):
     return struct.pack("<5iB", 21 + len(body), 1, 0, opcode, 0, 0) + body
 
 
+def read_reply(connection):
+    """The body of the next reply on the connection."""
+
+    def exactly(size):
+        data = b""
+        while len(data) < size:
+            piece = connection.recv(size - len(data))
+            if not piece:
+                raise EOFError("the server hung up")
+            data += piece
+        return data
+
+    length = struct.unpack("<i", exactly(4))[0]
+    return bson.decode(exactly(length - 4)[17:])
+
+
 def answer_to(data):
     """The first byte of the reply, or nothing when the server hangs up."""
     with socket.create_connection(("127.0.0.1", PORT), timeout=60) as connection:
@@ -116,6 +133,24 @@ class Garbage(unittest.TestCase):
         cases += [whole[:length] for length in range(1, len(whole), 7)]
         for data in cases:
             self.assertEqual(answer_to(data), b"", data[:40])
+
+    def test_messages_in_any_pieces(self):
+        """Messages that share a read, and a large one that comes a few bytes at a time, are each answered in turn."""
+        ping = message(bson.encode({"ping": 1, "$db": "d"}))
+        text = "x" * 3_000_000
+        large = message(bson.encode({"insert": "c", "documents": [{"_id": 1, "text": text}], "$db": "d"}))
+        find = message(bson.encode({"find": "c", "filter": {"_id": 1}, "$db": "d"}))
+        with socket.create_connection(("127.0.0.1", PORT), timeout=60) as connection:
+            connection.sendall(ping + ping + large[:3])
+            cuts = [3, 10, 70_000, 2_000_000, len(large)]
+            for begin, end in zip(cuts, cuts[1:]):
+                time.sleep(0.05)
+                connection.sendall(large[begin:end])
+            connection.sendall(find + ping)
+            answers = [read_reply(connection) for _ in range(5)]
+        self.assertEqual([answer["ok"] for answer in answers], [1.0] * 5)
+        self.assertEqual(answers[2]["n"], 1)
+        self.assertEqual(answers[3]["cursor"]["firstBatch"], [{"_id": 1, "text": text}])
 
     def test_mutations(self):
         chance = random.Random(1)
