@@ -33,15 +33,39 @@ QPalette makePalette(const Colors& c)
     return palette;
 }
 
+/// What an icon's pixmap is drawn from.
+struct IconKey {
+    QString name;
+    QRgb color;
+    int side;
+    bool operator==(const IconKey&) const = default;
+};
+
+size_t qHash(const IconKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.name, key.color, key.side);
+}
+
+/// The icons' pixmaps made so far, up to this many bytes.
+constexpr qsizetype kIconCacheBytes = 8 << 20;
+
 QPixmap iconPixmap(const QString& name, const QColor& color, int side)
 {
-    const QString key = "icon/" + name + '/' + QString::number(color.rgba()) + '/' + QString::number(side);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap::fromImage(iconImage(name, color, side));
-        QPixmapCache::insert(key, pixmap);
-    }
-    return pixmap;
+    // Each mark of each cell is an icon, so they are found by a key of their own: a key of text, made for each, cost
+    // more than drawing the icon.
+    static QCache<IconKey, QPixmap> pixmaps(kIconCacheBytes);
+    // Pixmaps belong to the application, and go before it.
+    [[maybe_unused]] static const bool cleared = [] {
+        qAddPostRoutine([] { pixmaps.clear(); });
+        return true;
+    }();
+    IconKey key{name, color.rgba(), side};
+    if (const QPixmap* known = pixmaps.object(key))
+        return *known;
+    const QPixmap made = QPixmap::fromImage(iconImage(name, color, side));
+    pixmaps.insert(std::move(key), new QPixmap(made),
+                   std::max<qsizetype>(1, qsizetype(made.width()) * made.height() * 4));
+    return made;
 }
 
 /// Draws an icon afresh for each size and state.

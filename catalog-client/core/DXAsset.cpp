@@ -35,6 +35,143 @@ LibraryPtr libraryOf(const std::shared_ptr<Node>& node)
     return node ? node->library() : nullptr;
 }
 
+/// The fields of a document that an asset reads.
+enum class Field : std::uint8_t {
+    Id,
+    Name,
+    OriginID,
+    FrameioID,
+    Type,
+    FileSize,
+    FileExtension,
+    CreateDate,
+    ModifyDate,
+    MasterPath,
+    ThumbnailPath,
+    PreviewPath,
+    CatalogPath,
+    HasPreview,
+    HasCatalog,
+    VersionThumbnail,
+    Trash,
+    ColorLabel,
+    Flagged,
+    Rating,
+    Tags,
+    WantReview,
+    Calendar,
+    Latitude,
+    Longitude,
+    HasLocation,
+    ImportStatus,
+    ImportDate,
+    UpdateDate,
+    ImportType,
+    Importer,
+    ImporterDescription,
+    ImportDiskLabel,
+    ImportVolume,
+    ImportFromPath,
+    Duplicated,
+    IsLiveFolder,
+    IsFCPXLibrary,
+    Count
+};
+
+constexpr auto kFieldCount = std::size_t(Field::Count);
+
+const std::array<QString, kFieldCount>& fieldNames()
+{
+    static const std::array<QString, kFieldCount> names{
+        u"_id"_s,
+        u"name"_s,
+        u"originid"_s,
+        u"frameio_id"_s,
+        u"type"_s,
+        u"filesize"_s,
+        u"fileext"_s,
+        u"createdate"_s,
+        u"modifydate"_s,
+        u"masterpath"_s,
+        u"thumbnailpath"_s,
+        u"previewpath"_s,
+        u"catalogpath"_s,
+        u"haspreview"_s,
+        u"hascatalog"_s,
+        u"versionthumbnail"_s,
+        u"trash"_s,
+        u"colorlabel"_s,
+        u"flagged"_s,
+        u"rating"_s,
+        u"tags"_s,
+        u"wantreview"_s,
+        u"calendar"_s,
+        u"latitude"_s,
+        u"longitude"_s,
+        u"haslocation"_s,
+        u"importstatus"_s,
+        u"importdate"_s,
+        u"updatedate"_s,
+        u"importtype"_s,
+        u"importer"_s,
+        u"importerdesc"_s,
+        u"importdisklabel"_s,
+        u"importvolume"_s,
+        u"importfrompath"_s,
+        u"duplicated"_s,
+        u"islivefolder"_s,
+        u"isfcpxlibrary"_s,
+    };
+    return names;
+}
+
+/// The fields in the order of their names, which is the order of a document's keys.
+const std::array<Field, kFieldCount>& fieldsByName()
+{
+    static const std::array<Field, kFieldCount> order = [] {
+        std::array<Field, kFieldCount> fields{};
+        for (std::size_t field = 0; field < kFieldCount; ++field)
+            fields[field] = Field(field);
+        std::ranges::sort(fields, [](Field one, Field other) {
+            return fieldNames()[std::size_t(one)] < fieldNames()[std::size_t(other)];
+        });
+        return fields;
+    }();
+    return order;
+}
+
+/// The values of the fields in a document, found in one walk along its keys beside the fields' names, both in order:
+/// a lookup of each field compares it with several keys, which took about a third of the time to make an asset.
+class DocumentFields {
+public:
+    explicit DocumentFields(const QVariantMap& document)
+    {
+        auto entry = document.cbegin();
+        const auto end = document.cend();
+        for (const Field field : fieldsByName()) {
+            const QString& name = fieldNames()[std::size_t(field)];
+            int order = 0;
+            while (entry != end && (order = entry.key().compare(name)) < 0)
+                ++entry;
+            if (entry == end)
+                break;
+            if (order == 0)
+                m_values[std::size_t(field)] = &entry.value();
+        }
+    }
+
+    bool contains(Field field) const { return m_values[std::size_t(field)] != nullptr; }
+    const QVariant& operator[](Field field) const
+    {
+        const QVariant* value = m_values[std::size_t(field)];
+        return value ? *value : m_missing;
+    }
+
+private:
+    std::array<const QVariant*, kFieldCount> m_values{};
+    const QVariant m_missing;
+};
+
 } // namespace
 
 DXAsset::DXAsset() : m_metaData(newRecordMetaData()) {}
@@ -66,59 +203,60 @@ bool DXAsset::setAssetDictionary(const QVariantMap& document)
 
 void DXAsset::readFields(const QVariantMap& document)
 {
-    const auto text = [&](const QString& key) { return DXCorvixUtil::stringValueFromObject(document.value(key)); };
-    const auto flag = [&](const QString& key) { return DXCorvixUtil::boolValueFromObject(document.value(key)); };
-    const auto integer = [&](const QString& key) { return DXCorvixUtil::integerValueFromObject(document.value(key)); };
-    const auto decimal = [&](const QString& key) { return DXCorvixUtil::doubleValueFromObject(document.value(key)); };
-    const auto date = [&](const QString& key) { return DXCorvixUtil::dateFromNumber(document.value(key)); };
+    const DocumentFields fields(document);
+    const auto text = [&](Field field) { return DXCorvixUtil::stringValueFromObject(fields[field]); };
+    const auto flag = [&](Field field) { return DXCorvixUtil::boolValueFromObject(fields[field]); };
+    const auto integer = [&](Field field) { return DXCorvixUtil::integerValueFromObject(fields[field]); };
+    const auto decimal = [&](Field field) { return DXCorvixUtil::doubleValueFromObject(fields[field]); };
+    const auto date = [&](Field field) { return DXCorvixUtil::dateFromNumber(fields[field]); };
 
     const std::scoped_lock lock(m_mutex);
     m_metaData = document;
-    m_id = text(u"_id"_s);
-    m_name = text(u"name"_s);
-    m_originID = text(u"originid"_s);
-    m_frameioID = text(u"frameio_id"_s);
+    m_id = text(Field::Id);
+    m_name = text(Field::Name);
+    m_originID = text(Field::OriginID);
+    m_frameioID = text(Field::FrameioID);
 
-    m_type = static_cast<AssetType>(integer(u"type"_s));
-    m_fileSize = integer(u"filesize"_s);
-    m_fileExtension = text(u"fileext"_s);
-    m_createDate = date(u"createdate"_s);
-    m_modifyDate = date(u"modifydate"_s);
+    m_type = static_cast<AssetType>(integer(Field::Type));
+    m_fileSize = integer(Field::FileSize);
+    m_fileExtension = text(Field::FileExtension);
+    m_createDate = date(Field::CreateDate);
+    m_modifyDate = date(Field::ModifyDate);
 
-    m_masterPath = text(u"masterpath"_s);
-    m_thumbnailPath = text(u"thumbnailpath"_s);
-    m_previewPath = text(u"previewpath"_s);
-    m_catalogPath = text(u"catalogpath"_s);
-    m_hasPreview = flag(u"haspreview"_s);
-    m_hasCatalog = flag(u"hascatalog"_s);
-    m_versionThumbnail = std::max<qint64>(0, integer(u"versionthumbnail"_s));
+    m_masterPath = text(Field::MasterPath);
+    m_thumbnailPath = text(Field::ThumbnailPath);
+    m_previewPath = text(Field::PreviewPath);
+    m_catalogPath = text(Field::CatalogPath);
+    m_hasPreview = flag(Field::HasPreview);
+    m_hasCatalog = flag(Field::HasCatalog);
+    m_versionThumbnail = std::max<qint64>(0, integer(Field::VersionThumbnail));
 
-    m_isDeleted = flag(u"trash"_s);
-    m_colorType = static_cast<ColorLabel>(integer(u"colorlabel"_s));
-    m_flagged = flag(u"flagged"_s);
-    m_rating = static_cast<int>(integer(u"rating"_s));
-    m_tags = QVariant(DXCorvixUtil::arrayValueFromObject(document.value(u"tags"_s))).toStringList();
-    m_wantReview = flag(u"wantreview"_s);
-    m_calendarEventID = text(u"calendar"_s);
+    m_isDeleted = flag(Field::Trash);
+    m_colorType = static_cast<ColorLabel>(integer(Field::ColorLabel));
+    m_flagged = flag(Field::Flagged);
+    m_rating = static_cast<int>(integer(Field::Rating));
+    m_tags = QVariant(DXCorvixUtil::arrayValueFromObject(fields[Field::Tags])).toStringList();
+    m_wantReview = flag(Field::WantReview);
+    m_calendarEventID = text(Field::Calendar);
 
-    m_latitude = decimal(u"latitude"_s);
-    m_longitude = decimal(u"longitude"_s);
+    m_latitude = decimal(Field::Latitude);
+    m_longitude = decimal(Field::Longitude);
     m_hasLocation =
-        flag(u"haslocation"_s) && std::abs(m_latitude) <= kMaxLatitude && std::abs(m_longitude) <= kMaxLongitude;
+        flag(Field::HasLocation) && std::abs(m_latitude) <= kMaxLatitude && std::abs(m_longitude) <= kMaxLongitude;
 
-    if (document.contains(u"importstatus"_s))
-        m_importStatus = static_cast<ImportStatus>(integer(u"importstatus"_s));
-    m_importDate = date(u"importdate"_s);
-    m_updateDate = date(u"updatedate"_s);
-    m_importType = static_cast<ImportType>(integer(u"importtype"_s));
-    m_importer = text(u"importer"_s);
-    m_importerDesc = text(u"importerdesc"_s);
-    m_importDiskLabel = text(u"importdisklabel"_s);
-    m_importVolume = text(u"importvolume"_s);
-    m_importFromPath = text(u"importfrompath"_s);
-    m_isDuplicated = flag(u"duplicated"_s);
-    m_isLiveFolder = flag(u"islivefolder"_s);
-    m_isFCPXLibrary = flag(u"isfcpxlibrary"_s);
+    if (fields.contains(Field::ImportStatus))
+        m_importStatus = static_cast<ImportStatus>(integer(Field::ImportStatus));
+    m_importDate = date(Field::ImportDate);
+    m_updateDate = date(Field::UpdateDate);
+    m_importType = static_cast<ImportType>(integer(Field::ImportType));
+    m_importer = text(Field::Importer);
+    m_importerDesc = text(Field::ImporterDescription);
+    m_importDiskLabel = text(Field::ImportDiskLabel);
+    m_importVolume = text(Field::ImportVolume);
+    m_importFromPath = text(Field::ImportFromPath);
+    m_isDuplicated = flag(Field::Duplicated);
+    m_isLiveFolder = flag(Field::IsLiveFolder);
+    m_isFCPXLibrary = flag(Field::IsFCPXLibrary);
 }
 
 QVariantMap DXAsset::assetDictionary() const

@@ -277,6 +277,48 @@ const ShapedLine& shapedLine(QPainter& painter, int width, const QString& text, 
     return *kept;
 }
 
+/// What a disc's picture is drawn from.
+struct DiscKey {
+    QRgb color;
+    int side;
+    qreal pixelRatio;
+    bool operator==(const DiscKey&) const = default;
+};
+
+size_t qHash(const DiscKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.color, key.side, key.pixelRatio);
+}
+
+/// A disc of `side` and its colour, centred in the rectangle. The cells draw a few of the same discs each: one is drawn
+/// once onto a clear picture, which is then blended where each goes. That gives the same pixels as drawing each disc
+/// where it goes, as the disc's edge is covered alike wherever it lands on whole pixels, and blending a colour by that
+/// cover is blending the picture that holds it.
+void paintDisc(QPainter& painter, const QRect& rect, const QColor& color, int side)
+{
+    const QRect disc = centred({side, side}, rect);
+    const qreal pixelRatio = painter.device()->devicePixelRatioF();
+    const QTransform& transform = painter.worldTransform();
+    const bool isWhole = pixelRatio == std::trunc(pixelRatio) && transform.type() <= QTransform::TxTranslate &&
+                         transform.dx() == std::trunc(transform.dx()) && transform.dy() == std::trunc(transform.dy());
+    if (!isWhole || painter.paintEngine()->type() != QPaintEngine::Raster || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return look::paintRounded(painter, disc, color, {}, side / 2.0);
+    static QHash<DiscKey, QImage> discs; // the labels' and lights' few colours, at a size or two
+    const DiscKey key{color.rgba(), side, pixelRatio};
+    auto known = discs.constFind(key);
+    if (known == discs.cend()) {
+        QImage made(QSize(side, side) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        made.setDevicePixelRatio(pixelRatio);
+        made.fill(Qt::transparent);
+        QPainter onDisc(&made);
+        look::paintRounded(onDisc, QRect(0, 0, side, side), color, {}, side / 2.0);
+        onDisc.end();
+        known = discs.insert(key, made);
+    }
+    painter.drawImage(disc.topLeft(), *known);
+}
+
 bool showsPreviewLight(const client::AssetPtr& asset, const ViewOptions& options)
 {
     return asset->type() == MediaType::Video && options.isPreviewReady(asset);
@@ -401,12 +443,12 @@ void paintFlag(QPainter& painter, const QRect& rect, bool flagged, const QColor&
 void paintColorLabel(QPainter& painter, const QRect& rect, const client::AssetPtr& asset)
 {
     if (const QColor color = look::colorFromColorType(int(asset->colorType())); color.isValid())
-        look::paintRounded(painter, centred({kLabelSide, kLabelSide}, rect), color, {}, kLabelSide / 2.0);
+        paintDisc(painter, rect, color, kLabelSide);
 }
 
 void paintDot(QPainter& painter, const QRect& rect, const QColor& color)
 {
-    look::paintRounded(painter, centred({kDotSide, kDotSide}, rect), color, {}, kDotSide / 2.0);
+    paintDisc(painter, rect, color, kDotSide);
 }
 
 int paintExtension(QPainter& painter, const QRect& rect, const client::AssetPtr& asset, Qt::Alignment side)

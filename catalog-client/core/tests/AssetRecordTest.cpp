@@ -59,6 +59,47 @@ TEST(AssetRecord, ReadsAndWritesItsDocument)
     EXPECT_EQ(written["duplicated"].typeId(), QMetaType::Int);
 }
 
+TEST(AssetRecord, FindsItsFieldsAmongOtherKeys)
+{
+    // Keys that sort just before and just after the fields, and before and after all of them.
+    const AssetPtr asset = DXAsset::assetWithDictionary(documentWith({{"", "none"},
+                                                                      {"Name", "upper"},
+                                                                      {"_ic", "before"},
+                                                                      {"_idx", "after"},
+                                                                      {"calendar", "event"},
+                                                                      {"calendaq", "before"},
+                                                                      {"fileext", "mov"},
+                                                                      {"fileexu", "after"},
+                                                                      {"filesize", 7},
+                                                                      {"importstatus", 2},
+                                                                      {"isfcpxlibrary", true},
+                                                                      {"isfcpxlibraryz", false},
+                                                                      {"nam", "short"},
+                                                                      {"namez", "long"},
+                                                                      {"originid", "origin"},
+                                                                      {"rating", 4},
+                                                                      {"ratings", 1},
+                                                                      {"tags", QVariantList{"a", "b"}},
+                                                                      {"versionthumbnail", 3},
+                                                                      {"wantreview", true},
+                                                                      {"wantreviex", false},
+                                                                      {"~", 0}}));
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->id(), "0123456789abcdef01234567");
+    EXPECT_EQ(asset->name(), "beach");
+    EXPECT_EQ(asset->calendarEventID(), "event");
+    EXPECT_EQ(asset->fileExtension(), "mov");
+    EXPECT_EQ(asset->fileSize(), 7);
+    EXPECT_EQ(asset->importStatus(), ImportStatus(2));
+    EXPECT_TRUE(asset->isFCPXLibrary());
+    EXPECT_EQ(asset->originID(), "origin");
+    EXPECT_EQ(asset->rating(), 4);
+    EXPECT_EQ(asset->tags(), (QStringList{"a", "b"}));
+    EXPECT_EQ(asset->versionThumbnail(), 3);
+    EXPECT_TRUE(asset->wantReview());
+    EXPECT_EQ(asset->metaValue(u"namez"), "long");
+}
+
 TEST(AssetRecord, FallsBackToPlaceholderNodes)
 {
     const LibraryPtr library = libraryOfType(LibraryType::Local);
