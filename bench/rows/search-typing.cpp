@@ -1,7 +1,7 @@
 // A word typed into the application's search field, which searches when editing ends: from Return until the grid
 // shows the page that the word finds. Its floor is the same in a library of 100 assets, taking turns with it, so the
 // row measures growth with the library. Both libraries have been searched before their assets came, as a library in
-// use has.
+// use has, and the window has settled after the word was typed, before each Return.
 //
 // rows: search-typing
 // uses: app-search app-views test-client
@@ -25,7 +25,7 @@ namespace {
 /// Typed capitalised: the catalog's names and tags hold it in lower case.
 const QString kWord = QStringLiteral("Sunset");
 constexpr int kSmallCount = 100;
-constexpr int kRuns = 5;
+constexpr int kRuns = 15;
 constexpr auto kPatience = std::chrono::seconds(30);
 
 struct Library {
@@ -80,6 +80,15 @@ void press(QWidget* field, int key, const QString& text = {})
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(field, &down);
     QApplication::sendEvent(field, &up);
+}
+
+/// Lets the window's thread handle what has come and is due for a while, as it does between a user's keys.
+void settle()
+{
+    constexpr auto kSettling = std::chrono::milliseconds(200);
+    QEventLoop settling;
+    QTimer::singleShot(kSettling, &settling, &QEventLoop::quit);
+    settling.exec();
 }
 
 class Window {
@@ -165,6 +174,10 @@ bench::Timed searchOnReturn(const Library& library, Window& window)
             library.library->postItems("assets/update", {QVariantMap{{"_id", someID}, {"note", newUUID()}}}));
         for (const QChar letter : kWord)
             press(window.field(), Qt::Key_A + (letter.toUpper().unicode() - u'A'), letter);
+        // The window settles before Return, as it has by the time a user has typed a word: the thumbnails of the page
+        // answer and the field and the grid are repainted. Otherwise that work would be timed as the search's, and the
+        // small library, answered sooner, would wait for it where the large library's wait hides it.
+        settle();
         return bench::expect(window.field()->text() == kWord, "the word in the field");
     };
     const auto search = [&library, &window]() -> Result<> {
