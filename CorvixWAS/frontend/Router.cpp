@@ -1,6 +1,7 @@
 #include "CorvixWAS/frontend/Router.h"
 
 #include "CorvixWAS/access/HttpRules.h"
+#include "CorvixWAS/access/LoginThrottle.h"
 #include "CorvixWAS/frontend/CatalogResources.h"
 #include "CorvixWAS/libraries/DXLibraryManager.h"
 #include "CorvixWAS/libraries/LibrariesResource.h"
@@ -100,10 +101,11 @@ Response route(const http::ServerRequest& received, const QStringList& names)
         request.clientType = received.headers.value("ClientType");
 
     if (isProtected(received, names)) {
-        const auto user = DXUserManager::sharedInstance().table().authenticate(received);
-        if (!user)
-            return loginChallenge();
-        request.requestor = *user;
+        static LoginThrottle throttle;
+        auto user = throttle.authenticate(DXUserManager::sharedInstance().table(), received);
+        if (auto* refusal = std::get_if<Response>(&user))
+            return std::move(*refusal);
+        request.requestor = std::get<DXUser>(std::move(user));
         if (const auto refusal = needsSession(names) ? checkValidSession(request) : std::nullopt)
             return *refusal;
     }

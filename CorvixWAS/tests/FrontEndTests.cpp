@@ -1,4 +1,7 @@
+#include "CorvixWAS/access/LoginThrottle.h"
 #include "CorvixWAS/users/DXSessionManager.h"
+#include "platform/Clock.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Identifiers.h"
 #include "platform/Json.h"
@@ -11,6 +14,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <QTcpSocket>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace support;
 
@@ -240,6 +246,103 @@ TEST(Sessions, IdleOnesAreSweptAndBusyOnesStay)
     Clock::advance(600s);
     ASSERT_EQ(manager.userSessions().size(), 1);
     EXPECT_EQ(manager.userSessions().first().toMap().keys(), (QStringList{"deviceuuid", "logindate", "userid"}));
+}
+
+/// Sends this process's standard error, and so the log of the programs it starts from now on, to a file while it lives.
+class LogToFile {
+public:
+    explicit LogToFile(const QString& path) : m_saved(::dup(STDERR_FILENO))
+    {
+        const auto file = FileDescriptor::open(path, O_WRONLY | O_CREAT | O_TRUNC);
+        EXPECT_OK(file);
+        if (file)
+            ::dup2(file->get(), STDERR_FILENO);
+    }
+    ~LogToFile()
+    {
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+    Q_DISABLE_COPY_MOVE(LogToFile)
+
+private:
+    int m_saved;
+};
+
+TEST(Logins, WrongPasswordsPauseTheTriesOfOneUserFromOneAddress)
+{
+    const QString log = scratchPath("catalog.log");
+    std::optional<LogToFile> logging(std::in_place, log);
+    TestCatalog catalog;
+    const TestLibrary library = catalog.addLibrary();
+    const Account ann = catalog.addUser("ann", {library});
+    const Account bob = catalog.addUser("bob", {library});
+    const Account guess{ann.id, MD5String("guess"), ann.deviceUUID, ann.clientType};
+    const Account bobGuess{bob.id, MD5String("guess"), bob.deviceUUID, bob.clientType};
+
+    // The catalog service and the upload server each keep their own count.
+    for (const int portOffset : {0, 1}) {
+        const QString address = catalog.url(library.path(), portOffset);
+        const auto send = [&](const Account& account, const QString& url) {
+            return TestCatalog::send(catalog.request(url, account));
+        };
+        const auto status = [&](const Account& account, const QString& url) { return send(account, url).status; };
+        SCOPED_TRACE(portOffset);
+        for (int i = 0; i < server::LoginThrottle::kFreeTries; ++i)
+            ASSERT_EQ(status(guess, address), 401);
+        const http::Response paused = send(guess, address);
+        EXPECT_EQ(paused.status, 429);
+        EXPECT_THAT(paused.headers.value("Retry-After").toInt(), testing::AllOf(testing::Gt(0), testing::Le(60)));
+        EXPECT_EQ(status(ann, address), 429) << "a pause looks at no password, the right one neither";
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(status(guess, address), 429);
+
+        EXPECT_EQ(status(bob, address), 200) << "others from the same address go on";
+        EXPECT_EQ(status(bobGuess, address), 401);
+        EXPECT_EQ(status(catalog.localAccount(), address), 200);
+        QString elsewhere = address;
+        elsewhere.replace("127.0.0.1", "[::1]");
+        EXPECT_EQ(status(ann, elsewhere), 200) << "the user is not locked out from everywhere";
+    }
+    logging.reset();
+
+    const QString written = QString::fromUtf8(contentOf(log));
+    EXPECT_EQ(written.count("Too many wrong passwords for ann from 127.0.0.1"), 2) << "once for each server";
+    EXPECT_FALSE(written.contains("bob from"));
+}
+
+TEST(Logins, APauseEndsAndEachWrongPasswordAfterItBeginsAnother)
+{
+    server::UserTable users("LOCAL");
+    users.addUsers({{"users", QVariantList{QVariantMap{{"id", "ann"}, {"password", "RIGHT"}}}}});
+    server::LoginThrottle throttle;
+    const auto tryLogin = [&](const QString& password) {
+        http::ServerRequest request{.peerAddress = "192.0.2.7"};
+        request.headers.set("Authorization", http::BasicCredentials{"ann", password}.toHeader());
+        const auto outcome = throttle.authenticate(users, request);
+        return std::holds_alternative<server::DXUser>(outcome) ? 200 : std::get<http::ServerResponse>(outcome).status;
+    };
+    const auto guessFreely = [&] {
+        for (int i = 0; i < server::LoginThrottle::kFreeTries; ++i)
+            EXPECT_EQ(tryLogin("WRONG"), 401);
+        EXPECT_EQ(tryLogin("WRONG"), 429);
+    };
+
+    guessFreely();
+    Clock::advance(59s);
+    EXPECT_EQ(tryLogin("RIGHT"), 429);
+    Clock::advance(1s);
+    EXPECT_EQ(tryLogin("RIGHT"), 200);
+    guessFreely(); // the right password wiped the count
+
+    Clock::advance(60s);
+    EXPECT_EQ(tryLogin("WRONG"), 401);
+    EXPECT_EQ(tryLogin("RIGHT"), 429) << "one try for each pause";
+    EXPECT_EQ(throttle.pauseLeft("192.0.2.7", "ann"), std::chrono::seconds(60));
+    EXPECT_FALSE(throttle.pauseLeft("192.0.2.8", "ann"));
+
+    Clock::advance(server::LoginThrottle::kMemory + 1s);
+    guessFreely(); // a quiet pair starts afresh
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "CorvixWAS/access/DXLibraryReader.h"
 #include "CorvixWAS/access/HttpRules.h"
 #include "CorvixWAS/access/LibraryPackage.h"
+#include "CorvixWAS/access/LoginThrottle.h"
 #include "CorvixWAS/access/UserTable.h"
 #include "agents/ingest/UploadReceiver.h"
 #include "platform/Files.h"
@@ -44,12 +45,13 @@ std::optional<Target> parseTarget(const http::ServerRequest& request)
 }
 
 /// The account is read anew for each request, so that a changed password or right holds at once.
-std::optional<DXUser> authenticate(const http::ServerRequest& request, const QString& localDigest)
+std::variant<DXUser, ServerResponse> authenticate(const http::ServerRequest& request, const QString& localDigest)
 {
+    static LoginThrottle throttle;
     UserTable users(localDigest);
     if (const auto credentials = request.credentials())
         users.addUsers(plist::readMap(UserTable::pathOfUserFile()).valueOr({}), credentials->user);
-    return users.authenticate(request);
+    return throttle.authenticate(users, request);
 }
 
 Result<> checkRights(const DXUser& user, const LibraryEntry& library, MediaFolder kind)
@@ -97,12 +99,12 @@ http::Admission admit(const http::ServerRequest& request, const QString& localDi
         return ServerResponse::withStatus(HttpMethodNotAllowed);
     if (const auto refusal = protocolRefusal(request))
         return *refusal;
-    const auto user = authenticate(request, localDigest);
-    if (!user)
-        return loginChallenge();
+    auto user = authenticate(request, localDigest);
+    if (auto* refusal = std::get_if<ServerResponse>(&user))
+        return std::move(*refusal);
     if (!target)
         return std::monostate();
-    return admitUpload(request, *target, *user);
+    return admitUpload(request, *target, std::get<DXUser>(user));
 }
 
 } // namespace
