@@ -16,6 +16,7 @@
 #include "platform/Texts.h"
 #include "platform/Volumes.h"
 #include "service-links/request/ErrorCodes.h"
+#include "service-links/request/Requests.h"
 
 using namespace client;
 
@@ -180,6 +181,8 @@ QString libraryFailureMessage(const DXLibrary& library, const Error& error)
 {
     if (isCorvixError(error, ErrorCodeAlreadyLogin))
         return {};
+    if (isTooManyPasswordTries(error))
+        return error.description;
     static constexpr std::pair<CorvixErrorCode, const char*> networkFailures[] = {
         {ErrorCodeNotFoundDatabase, "librarybar.connect.not.found.library"},
         {ErrorCodeNotSharedLibrary, "librarybar.connect.not.shared.library"},

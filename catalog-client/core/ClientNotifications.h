@@ -11,6 +11,8 @@ inline Notification<QString> DXLibraryDBErrorNotification;
 inline Notification<QString> DXLibraryNoAuthorityNotification;
 inline Notification<QString> DXLibraryDBNotFoundNotification;
 inline Notification<QString> DXLibraryAuthFailedNotification;
+/// The server pauses this user's tries after too many wrong passwords (see `isTooManyPasswordTries`).
+inline Notification<QString> DXLibraryTooManyPasswordsNotification;
 inline Notification<QString> DXLibraryNotSharedNotification;
 inline Notification<QString> DXLibraryCannotConnectToHostNotification;
 inline Notification<QString> DXNetworkLibraryAlreadyLoginNotification;

@@ -272,6 +272,8 @@ void sendNotificationWithError(const Error& error)
     logLine("sendNotificationWithError:%@", error);
     if (error.domain != kDXCorvixServiceErrorDomain)
         return;
+    if (isTooManyPasswordTries(error))
+        return DXLibraryTooManyPasswordsNotification.postLater(error.details.value("dbname").toString());
     if (Notification<QString>* notification = notificationForCode(error.code))
         notification->postLater(error.details.value("dbname").toString());
 }

@@ -31,6 +31,7 @@ void closeLibraryOnErrors(const QObject* context)
         {&DXLibraryCannotConnectToHostNotification, "library.message.library.disconnected"},
         {&DXLibraryNotSharedNotification, "library.message.library.not.shared"},
         {&DXLibraryAuthFailedNotification, "library.message.library.no.auth"},
+        {&DXLibraryTooManyPasswordsNotification, "request.error.too.many.passwords"},
         {&DXLibraryDBNotFoundNotification, "library.message.library.removed"},
         {&DXLibraryDBErrorNotification, "library.message.library.dberror"},
         {&DXLibraryNoAuthorityNotification, "library.message.library.no.auth"},

@@ -509,6 +509,31 @@ TEST_F(Extension, ConnectsThroughItsSheetsWithoutTakingTheServersFields)
                                folders::applicationSupport(extension::kBundleIdentifier)));
 }
 
+TEST_F(Extension, SaysInWordsWhenTheServerPausesTheTriesOfAPassword)
+{
+    const SecondMachine machine;
+    startExtension();
+    window().findChild<NetworkLogin*>()->connectRemoteLibraryAction(
+        {machine.port(), [](const QString&) { return false; }});
+    auto* connect = waitForWindow<DXConnectCorvixPanel>();
+    ASSERT_TRUE(connect);
+    fill(connect, "Server", "127.0.0.1");
+    fill(connect, "User ID", SecondMachine::kUserID);
+    fill(connect, "Password", "a guess");
+    constexpr int kFreeTries = 5;
+    for (int i = 0; i < kFreeTries; ++i) {
+        click(connect, "Connect");
+        EXPECT_EQ(presenter.takeAlert(), LocalizedString("connect.remote.not.auth", "127.0.0.1"));
+    }
+    fill(connect, "Password", SecondMachine::kPassword);
+    click(connect, "Connect");
+    ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.isEmpty(); }));
+    const Alert shown = presenter.alerts.takeFirst();
+    EXPECT_EQ(shown.message, "Too many wrong passwords. Try again in a minute.");
+    savePictureOfAlert(shown, connect, "extension-connect-too-many-passwords");
+    EXPECT_FALSE(DXAppData::sharedData().currentLibrary());
+}
+
 TEST_F(Extension, FilesDroppedOnTheResultsAreCopiedIntoTheLiveFolderShown)
 {
     openWith(0, {});

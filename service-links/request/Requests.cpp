@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kStatusUnauthorized = 401;
+constexpr int kStatusTooManyRequests = 429;
 
 /// The library that "/corvix/libraries/<name>/…" addresses; empty for any other resource.
 QString databaseNameIn(const QString& url)
@@ -30,6 +31,16 @@ QVariantMap withDatabaseName(QVariantMap map, const QString& dbName)
     if (!dbName.isEmpty())
         map.insert(kDXLibraryDatabaseName, dbName);
     return map;
+}
+
+/// The server has stopped looking at this user's passwords from here for a while.
+Error tooManyTriesError(const http::Response& response, const QString& dbName)
+{
+    const qint64 seconds = response.headers.value("Retry-After").toLongLong();
+    logLine("Request failed : too many wrong passwords; the server asks to wait %@ s.", QString::number(seconds));
+    return {kDXCorvixServiceErrorDomain, ErrorCodeFailedAuthentication,
+            LocalizedString("request.error.too.many.passwords"),
+            withDatabaseName({{kDXRequestErrorRetryAfter, std::max<qint64>(1, seconds)}}, dbName)};
 }
 
 /// The catalog's form of a failure, as the log and other programs know it: "(kDXCorvixServiceErrorDomain error 14.)".
@@ -151,6 +162,11 @@ Result<QVariant> decodeBody(json::Reader& reader, const QString& dbName)
 
 } // namespace
 
+bool isTooManyPasswordTries(const Error& error)
+{
+    return isCorvixError(error, ErrorCodeFailedAuthentication) && error.details.contains(kDXRequestErrorRetryAfter);
+}
+
 http::Request DXGetURLRequest(const QString& url, const QString& userID, const QString& password,
                               const QString& deviceUUID, const QString& clientType)
 {
@@ -200,6 +216,8 @@ Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMod
     Unreachable::answered(request.url);
     if (response->status == kStatusUnauthorized)
         return requestError(ErrorCodeFailedAuthentication, dbName, stringForErrorCode(ErrorCodeFailedAuthentication));
+    if (response->status == kStatusTooManyRequests)
+        return tooManyTriesError(*response, dbName);
     if (mode == ReplyMode::Raw)
         return response->body;
     return decodeBody(reader, dbName);

@@ -9,6 +9,14 @@
 /// Under this key of its details, a failure to reach a server keeps the transport's own wording, for the log.
 inline const QString kDXRequestErrorDetail = QStringLiteral("detail");
 
+/// Under this key of its details, `ErrorCodeFailedAuthentication` says that the server refused to look at the
+/// password, after too many wrong ones from here: the seconds it asks to wait.
+inline const QString kDXRequestErrorRetryAfter = QStringLiteral("retryafter");
+
+/// Whether the server is pausing this user's tries after too many wrong passwords. Such an error's description says
+/// so, and when to try again.
+bool isTooManyPasswordTries(const Error& error);
+
 /// What a reply is handed back as.
 enum class ReplyMode {
     Decoded = 0, ///< The whole envelope of a successful reply, or the property list that was served.
@@ -27,7 +35,8 @@ void setJSONBody(http::Request& request, const QVariant& body);
 /// reply gives, where it gives one.
 void readBodyInto(http::Request& request, json::Reader& reader);
 
-/// Sends and waits. Refused credentials give `ErrorCodeFailedAuthentication`, an unreachable server
+/// Sends and waits. Refused credentials give `ErrorCodeFailedAuthentication`, and so do tries paused after too
+/// many wrong passwords (see `isTooManyPasswordTries`); an unreachable server
 /// `ErrorCodeCannotConnect`, an envelope with a code its own error, whose details hold the envelope's keys (a
 /// batch's "items" among them). Other transport errors keep their domain and code. Every description is a sentence
 /// that a user can act on, naming the server where it could not be reached; codes and causes go to the log.

@@ -4,6 +4,8 @@
 #include "controls/DXViewAnimation.h"
 #include "controls/Look.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 namespace support {
@@ -127,6 +129,26 @@ void savePicture(QWidget* widget, const QString& name)
     grabTo(widget, name + "-min");
     window->resize(size);
     settleLayouts();
+}
+
+void savePictureOfAlert(Alert alert, QWidget* parent, const QString& name)
+{
+    alert.parent = parent;
+    Presenter().present(alert, [](AlertAnswer) {});
+    Sheet* shown = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+        // A sheet may lie within its parent's window, as the extension's do.
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* sheet = dynamic_cast<Sheet*>(widget);
+            if (sheet && sheet != parent && sheet->isVisible() && findControl<QLabel>(sheet, alert.message))
+                shown = sheet;
+        }
+        return shown != nullptr;
+    })) << "The alert did not appear";
+    if (!shown)
+        return;
+    savePicture(shown->window(), name);
+    shown->done(Sheet::Rejected);
 }
 
 bool isCalled(const QWidget* widget, const QString& name)

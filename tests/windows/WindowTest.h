@@ -62,6 +62,10 @@ void showWindow(QWidget* window, const QSize& size = {});
 /// Saves the widget as "build/screens/<name>.png", or "<name>@2x.png" at a device pixel ratio of 2, once no fade runs.
 void savePicture(QWidget* widget, const QString& name);
 
+/// Shows an alert that `presenter` recorded as the user would see it, over `parent`, saves its picture as
+/// `savePicture` does, and closes it.
+void savePictureOfAlert(Alert alert, QWidget* parent, const QString& name);
+
 /// Whether the widget goes by this name: as its object name, accessible name, text, placeholder or tool tip.
 bool isCalled(const QWidget* widget, const QString& name);
 

@@ -13,6 +13,7 @@
 #include "platform/Texts.h"
 #include "service-links/peer-link/DXBonjourClient.h"
 #include "service-links/request/ErrorCodes.h"
+#include "service-links/request/Requests.h"
 
 #include <ranges>
 
@@ -22,6 +23,8 @@ namespace {
 
 QString messageForConnectError(const Error& error, const QString& address)
 {
+    if (isTooManyPasswordTries(error))
+        return error.description;
     static constexpr std::pair<CorvixErrorCode, const char*> kMessages[] = {
         {ErrorCodeNotFoundDatabase, "connect.remote.not.found.library"},
         {ErrorCodeNotSharedLibrary, "connect.remote.not.shared.library"},

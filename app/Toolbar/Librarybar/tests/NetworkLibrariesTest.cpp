@@ -146,6 +146,28 @@ TEST_F(NetworkLibraries, AReadOnlyLibraryIsReachedByAddressAndRefusesChanges)
     EXPECT_EQ(data().currentLibrary()->name(), "Shared");
 }
 
+TEST_F(NetworkLibraries, TooManyWrongPasswordsAreToldInWordsAndPauseTheTries)
+{
+    const SecondMachine host;
+    startWithLibrary();
+    DXConnectCorvixPanel* panel = beginConnecting(host);
+    fill(panel, "Server", "127.0.0.1");
+    constexpr int kFreeTries = 5;
+    for (int i = 0; i < kFreeTries; ++i) {
+        logIn(panel, "the wrong password");
+        EXPECT_EQ(presenter.takeAlert(), LocalizedString("connect.remote.not.auth", "127.0.0.1"));
+    }
+    for (const QString& password : {QStringLiteral("the wrong password"), SecondMachine::kPassword}) {
+        logIn(panel, password);
+        ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.isEmpty(); }));
+        const Alert shown = presenter.alerts.takeFirst();
+        EXPECT_EQ(shown.message, "Too many wrong passwords. Try again in a minute.");
+        if (password == SecondMachine::kPassword)
+            savePictureOfAlert(shown, panel, "library-connect-too-many-passwords");
+    }
+    EXPECT_TRUE(panel->isVisible()) << "the sheet stays, to try again later";
+}
+
 TEST(ServerAddresses, TakeAPortAfterAColonAndIPv6InBrackets)
 {
     const struct {
