@@ -9,13 +9,48 @@
 #include "platform/Values.h"
 #include "service-links/request/Vocabulary.h"
 
+#include <cmath>
+
 namespace server::DXAnnotationManager {
 namespace {
+
+const QString kMarkerType = QStringLiteral("markertype");
+constexpr int kMarkerTypeCount = 3; ///< A marker, a keyword range, a favorite.
+
+/// More frames, or samples of a sound, than any medium has; and few enough that each can be written as a time.
+constexpr qint64 kMostFrames = qint64(1) << 48;
+
+/// A frame or a length in frames: a whole number from 0 up.
+bool isFrameCount(const QVariant& value)
+{
+    if (values::isInteger(value))
+        return value.toLongLong() >= 0 && value.toULongLong() <= quint64(kMostFrames);
+    if (!values::isNumber(value))
+        return false;
+    const double number = value.toDouble();
+    return std::isfinite(number) && number >= 0 && number <= double(kMostFrames) && std::trunc(number) == number;
+}
+
+bool isMarkerType(const QVariant& value)
+{
+    return isFrameCount(value) && value.toLongLong() < kMarkerTypeCount;
+}
+
+/// The times and the kind that an item carries are such as an annotation can have; those it leaves out are not
+/// looked at.
+bool hasSoundValues(const QVariantMap& item)
+{
+    for (const QString& key : {kDXAnnotationStartFrame, kDXAnnotationDuration}) {
+        if (item.contains(key) && !isFrameCount(item.value(key)))
+            return false;
+    }
+    return !item.contains(kMarkerType) || isMarkerType(item.value(kMarkerType));
+}
 
 std::optional<QVariantMap> createAnnotationsDictionary(QVariantMap item)
 {
     if (item.contains(kDXAnnotationID) || !values::isNumber(item.value(kDXAnnotationStartFrame)) ||
-        !values::isText(item.value(kDXAnnotationComment)))
+        !values::isText(item.value(kDXAnnotationComment)) || !hasSoundValues(item))
         return std::nullopt;
     if (!item.contains(kDXAnnotationDuration))
         item[kDXAnnotationDuration] = 1;
@@ -61,7 +96,7 @@ void updateAnnotations(const Request& request, const mongo::Collection& annotati
     const QVariantList items = request.items();
     QList<documents::Change> changes;
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (const QString id = itemText(items[i], kDXAnnotationID); id.isEmpty())
+        if (const QString id = itemText(items[i], kDXAnnotationID); id.isEmpty() || !hasSoundValues(items[i].toMap()))
             reply.fail(i, corvixError(ErrorCodeInvalidParameter));
         else
             changes.append({i, id, updateValues(items[i].toMap())});

@@ -47,3 +47,41 @@ TEST_F(Annotations, AreSearchedAndGoWithTheirAsset)
     EXPECT_EQ(find({{"distinct", "comment"}})["items"].toStringList(), QStringList{"z"});
     EXPECT_EQ(find({})["total"].toInt(), 1);
 }
+
+TEST_F(Annotations, TimesAndKindsThatNoAnnotationHasAreRefused)
+{
+    const support::Account editor = catalog.addUser("editor", {library});
+    const support::Account administrator = catalog.addUser("administrator", {}, 2);
+    const Map good{{"assetid", "A"}, {"startframe", 0}, {"duration", 0}, {"comment", "c"}, {"markertype", 2}};
+    const Map created = post("annotations/create", {good, Map{{"startframe", 7.0}, {"comment", "whole"}}}, editor);
+    EXPECT_EQ(created["items"].toList().size(), 2);
+    EXPECT_EQ(codeOf(created), 0);
+    const QString id = idOf(created);
+    ASSERT_FALSE(idOf(created, 1).isEmpty()) << "a whole number written with a point is a frame";
+
+    const std::pair<const char*, QVariant> wrongs[] = {
+        {"startframe", -10}, {"startframe", 2.5},      {"startframe", 1e20}, {"startframe", -0.5},
+        {"duration", -3},    {"duration", 2.5},        {"duration", 1e20},   {"markertype", 9},
+        {"markertype", -1},  {"markertype", "marker"}, {"markertype", 1.5},
+    };
+    for (const auto& [key, value] : wrongs) {
+        SCOPED_TRACE(key + (" = " + value.toString()).toStdString());
+        for (const support::Account& account : {editor, administrator}) {
+            Map item = good;
+            item.insert(key, value);
+            const Map refused = post("annotations/create", {item}, account);
+            EXPECT_EQ(codeOf(refused), ErrorCodeInvalidParameter);
+            EXPECT_EQ(refused["items"], QVariant(List{Map()}));
+            EXPECT_EQ(codeOf(post("annotations/update", {withID(id, {{key, value}})}, account)),
+                      ErrorCodeInvalidParameter);
+        }
+    }
+    const Map kept = itemsOf(catalog.get(library.path("annotations/" + id))).value(0);
+    EXPECT_EQ(kept["startframe"].toInt(), 0);
+    EXPECT_EQ(kept["duration"].toInt(), 0);
+    EXPECT_EQ(kept["markertype"].toInt(), 2);
+    EXPECT_EQ(catalog.post(library.path("annotations/search"), {})["total"].toInt(), 2);
+
+    EXPECT_EQ(codeOf(post("annotations/update", {withID(id, {{"startframe", 40}, {"markertype", 1}})}, editor)), 0);
+    EXPECT_EQ(itemsOf(catalog.get(library.path("annotations/" + id))).value(0)["startframe"].toInt(), 40);
+}
