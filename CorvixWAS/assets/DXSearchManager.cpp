@@ -9,6 +9,7 @@
 #include "platform/predicate/Predicate.h"
 #include "service-links/request/Vocabulary.h"
 
+#include <cmath>
 #include <future>
 
 namespace server::DXSearchManager {
@@ -34,17 +35,42 @@ Error malformed(const QString& reason)
     return corvixError(ErrorCodeExceptionOccured);
 }
 
+/// A request that no search can answer: the client's mistake, not the server's.
+Error invalid(const QString& reason)
+{
+    logLine("Failed to search assets. (%@)", reason);
+    return corvixError(ErrorCodeInvalidParameter);
+}
+
 /// Fails when the body has the key with a value of another kind.
 Result<> checkKind(const QVariantMap& body, const QString& key, bool (*isOfKind)(const QVariant&))
 {
     if (body.contains(key) && !isOfKind(body.value(key)))
-        return malformed(formatText("\"%@\" has a value of the wrong kind", key));
+        return invalid(formatText("\"%@\" has a value of the wrong kind", key));
     return {};
 }
 
 bool isScalar(const QVariant& value)
 {
     return values::isNumber(value) || values::isText(value) || values::isBool(value);
+}
+
+/// A page number or a size, which may also come as the text of one; `fallback` when the body has none.
+Result<qint32> wholeNumberIn(const QVariantMap& body, const QString& key, qint32 fallback)
+{
+    if (!body.contains(key))
+        return fallback;
+    const QVariant value = body.value(key);
+    if (values::isBool(value))
+        return value.toBool() ? 1 : 0;
+    bool isNumber = false;
+    const double number =
+        values::isText(value) ? value.toString().trimmed().toDouble(&isNumber) : value.toDouble(&isNumber);
+    const bool isWhole =
+        isNumber && std::trunc(number) == number && (!values::isText(value) || !value.toString().contains(u'.'));
+    if (!isWhole || number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+        return invalid(formatText("\"%@\" is not a whole number: %@", key, value.toString()));
+    return static_cast<qint32>(number);
 }
 
 Result<mongo::Filter> translated(const QString& query)
@@ -125,14 +151,18 @@ Result<PageRequest> readPageRequest(const QVariantMap& body)
         request.filter = meaning->filter;
         request.textFields = meaning->textFields;
     }
-    request.page = static_cast<qint32>(values::toInteger(body.value(kDXResponseKeyPage)));
-    request.options.limit = static_cast<qint32>(values::toInteger(body.value(kDXResponseKeyLimit), kDefaultLimit));
+    const Result<qint32> page = wholeNumberIn(body, kDXResponseKeyPage, 0);
+    RETURN_IF_FAILED(page);
+    const Result<qint32> limit = wholeNumberIn(body, kDXResponseKeyLimit, kDefaultLimit);
+    RETURN_IF_FAILED(limit);
+    request.page = *page;
+    request.options.limit = *limit;
     if (request.page < 0 || request.options.limit < 0) {
         logLine("Refused a search for page %@ of %@", QString::number(request.page),
                 QString::number(request.options.limit));
         return corvixError(ErrorCodeInvalidParameter);
     }
-    request.options.skip = request.page * request.options.limit;
+    request.options.skip = qint64(request.page) * request.options.limit;
     request.options.sort = sortOf(body);
     request.options.fields = body.value(kDXResponseKeyFetchFields).toStringList();
     return request;

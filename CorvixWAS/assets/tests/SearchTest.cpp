@@ -138,13 +138,32 @@ TEST_F(Search, ALargePageWhoseDatabaseGoesMidwayIsNeverTakenForWhole)
 
 TEST_F(Search, AFailureCarriesTheTagAndNothingElse)
 {
-    for (Map body : {Map{{"query", "name == %@"}}, Map{{"query", "name =="}}, Map{{"query", 5}}, Map{{"sort", "name"}},
-                     Map{{"fetchfields", "name"}}, Map{{"limit", List{}}}}) {
+    const std::pair<Map, CorvixErrorCode> failures[] = {
+        {{{"query", "name == %@"}}, ErrorCodeExceptionOccured},
+        {{{"query", "name =="}}, ErrorCodeExceptionOccured},
+        // A request of the wrong form is the client's mistake.
+        {{{"query", 5}}, ErrorCodeInvalidParameter},
+        {{{"sort", "name"}}, ErrorCodeInvalidParameter},
+        {{{"sort", 5}}, ErrorCodeInvalidParameter},
+        {{{"fetchfields", "name"}}, ErrorCodeInvalidParameter},
+        {{{"fetchfields", 5}}, ErrorCodeInvalidParameter},
+        {{{"limit", List{}}}, ErrorCodeInvalidParameter},
+        {{{"page", "x"}}, ErrorCodeInvalidParameter},
+        {{{"page", 1.5}}, ErrorCodeInvalidParameter},
+        {{{"page", "1.5"}}, ErrorCodeInvalidParameter},
+        {{{"page", 1e10}}, ErrorCodeInvalidParameter},
+        {{{"limit", 2.5}}, ErrorCodeInvalidParameter},
+        {{{"limit", -1}}, ErrorCodeInvalidParameter},
+    };
+    for (auto [body, code] : failures) {
         body["tag"] = 7;
         const Map reply = search(body);
-        EXPECT_EQ(codeOf(reply), ErrorCodeExceptionOccured) << testing::PrintToString(QVariant(body));
+        EXPECT_EQ(codeOf(reply), code) << testing::PrintToString(QVariant(body));
         EXPECT_EQ(reply.keys(), (QStringList{"domain", "error", "message", "tag", "version"}));
     }
+    // Whole numbers are taken in any of the forms that they used to come in.
+    for (const QVariant& page : {QVariant(1), QVariant(1.0), QVariant("1"), QVariant(true)})
+        EXPECT_EQ(search({{"page", page}, {"limit", 10}})["page"].toInt(), 1) << page.toString().toStdString();
     catalog.get(library.path("terminate"));
     EXPECT_TRUE(support::waitUntil([&] { return codeOf(search({})) == ErrorCodeDatabase; }));
 }
