@@ -1,5 +1,7 @@
 #include "CorvixWAS/libraries/LiveFolderResource.h"
 
+#include "CorvixWAS/access/Authority.h"
+
 #include "CorvixWAS/libraries/DXLibrary.h"
 #include "CorvixWAS/libraries/FileResources.h"
 #include "CorvixWAS/services/ClientLink.h"
@@ -41,6 +43,9 @@ Response responseManualScanForLiveFolder(const Request& request)
 {
     if (request.resources != QStringList{kDXCorvixResourceScan})
         return errorResponse(ErrorCodeNotSupportMethod);
+    // A scan imports the files that it finds: it asks what an upload asks, before anything else is looked at.
+    if (const Result<> allowed = authority::checkUpload(request.requestor, request.library->entry()); !allowed)
+        return errorResponse(allowed.error());
     if (request.items().isEmpty())
         return errorResponse(ErrorCodeInvalidParameter);
     const auto file = readTreeFile(*request.library, TreeFile::LiveFolders);

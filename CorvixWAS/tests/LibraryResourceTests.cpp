@@ -173,6 +173,22 @@ TEST(LiveFolders, ScansAndStatusAreRelayedToTheClient)
     EXPECT_EQ(requestScan({QVariantMap{{"id", "other"}}}), 0);
     EXPECT_TRUE(waitUntil([&] { return scan.get() == QStringList{"F", "a.mov", library.dbName}; }));
     EXPECT_EQ(itemsOf(catalog.get(library.path("livefolders/status"))).value(0)[library.dbName], 2);
+
+    // A scan imports files: those who may not add assets are refused before anything else is looked at.
+    const auto scanAs = [&](const Account& account) {
+        return codeOf(
+            catalog.postItems(library.path("livefolders/scan"), {QVariantMap{{"livefolderid", "G"}}}, account));
+    };
+    const Account member = catalog.addUser("member", {library});
+    const Account administrator = catalog.addUser("administrator", {}, 2);
+    ASSERT_OK(files::remove(library.file("LiveFolder/livefolder.plist")));
+    catalog.changeLibrary(library, {{"uploadable", false}});
+    EXPECT_EQ(scanAs(member), 32);
+    EXPECT_EQ(scanAs(administrator), 25);
+    catalog.changeLibrary(library, {{"uploadable", true}});
+    EXPECT_EQ(scanAs(member), 25);
+    EXPECT_EQ(codeOf(catalog.postItems(library.path("livefolders/scan"), {}, member)), 3);
+    EXPECT_EQ(scan.get().value(0), "F") << "nothing refused reached the client";
 }
 
 class Projects : public testing::Test {
