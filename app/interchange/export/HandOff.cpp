@@ -167,10 +167,14 @@ Ending buildAndWrite(const Job& job, const ProgressLine& line)
         return {.alert =
                     LocalizedString(job.sends() ? sendKey : traits.cannotWrite) + "\n\n" + written.error().description};
     }
-    if (job.sends() || outcome.exportedCount == total)
-        return {.isWritten = true};
-    const bool isShortList = job.format == Format::CSV && !job.withProgress;
-    return {true, LocalizedString(isShortList ? "item.export.csv.error" : traits.partlyExported)};
+    QStringList told;
+    if (!job.sends() && outcome.exportedCount != total) {
+        const bool isShortList = job.format == Format::CSV && !job.withProgress;
+        told << LocalizedString(isShortList ? "item.export.csv.error" : traits.partlyExported);
+    }
+    if (const qsizetype leftOut = document->leftOutAnnotationCount(); leftOut > 0)
+        told << LocalizedString("item.export.fcpx.annotations.left.out", decimalString(leftOut));
+    return {true, told.join("\n\n")};
 }
 
 void conclude(const Job& job, const Ending& ending)

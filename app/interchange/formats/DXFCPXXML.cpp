@@ -4,6 +4,7 @@
 #include "app/interchange/formats/Xml.h"
 #include "catalog-client/core/DXAnnotation.h"
 #include "platform/Identifiers.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Values.h"
 
@@ -223,6 +224,24 @@ DXFCPXClip DXFCPXXML::addResources(const Medium& medium, DXFCPXFormat format, DX
     return clip;
 }
 
+namespace {
+
+/// The time of `count` frames after `origin`, when it can be written so that a reader takes it back: from zero up,
+/// and within what a time holds.
+std::optional<DXFCPXTime> markTime(qint64 origin, const DXFCPXTime& frameDuration, qint64 count)
+{
+    qint64 value = 0;
+    if (count < 0 || __builtin_mul_overflow(frameDuration.timeValue, count, &value) ||
+        __builtin_add_overflow(origin, value, &value) || value < 0)
+        return std::nullopt;
+    const DXFCPXTime time{value, frameDuration.timeScale};
+    if (!DXFCPXTime::parse(time.stringValue()))
+        return std::nullopt;
+    return time;
+}
+
+} // namespace
+
 void DXFCPXXML::addAnnotations(const client::AnnotationList& annotations, DXFCPXClip& clip,
                                const OptionalTime& startTime, const DXFCPXTime& frameDuration)
 {
@@ -232,8 +251,19 @@ void DXFCPXXML::addAnnotations(const client::AnnotationList& annotations, DXFCPX
     for (const client::AnnotationPtr& annotation : annotations) {
         if (annotation->comment.isEmpty())
             continue;
-        const DXFCPXTime start{offset + frameDuration.timeValue * annotation->startFrame, scale};
-        const DXFCPXTime length = frameDuration * annotation->duration;
+        // A marker is written one frame long, whatever its record says.
+        const auto begins = markTime(offset, frameDuration, annotation->startFrame);
+        const auto lasts = annotation->markerType == MarkerType::Marker
+                               ? std::optional(frameDuration)
+                               : markTime(0, frameDuration, annotation->duration);
+        if (!begins || !lasts) {
+            logLine("fcp xml - annotation %@ at frame %@ for %@ frames left out", annotation->id,
+                    QString::number(annotation->startFrame), QString::number(annotation->duration));
+            ++m_leftOutAnnotations;
+            continue;
+        }
+        const DXFCPXTime& start = *begins;
+        const DXFCPXTime& length = *lasts;
         switch (annotation->markerType) {
         case MarkerType::Marker:
             clip.marks.push_back({Kind::Marker, start, frameDuration, annotation->comment, annotation->note});

@@ -18,6 +18,10 @@ public:
 
     QByteArray data() const override;
 
+    /// Those whose start or length, as stored before such values were refused, lies below zero or beyond what an
+    /// FCPXML time holds: they would make the editor, and this program's own import, refuse the document's marks.
+    qsizetype leftOutAnnotationCount() const override { return m_leftOutAnnotations; }
+
     /// The form for a drag: the clips without library and event, and always labelled "1.6".
     QByteArray xmlStringForClips() const;
 
@@ -35,6 +39,7 @@ private:
 
     const QString m_version;
     qint64 m_indexOfID = 1;
+    qsizetype m_leftOutAnnotations = 0;
     DXFCPXResources m_resources;
     DXFCPXEventNode m_event;
 };

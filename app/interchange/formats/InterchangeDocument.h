@@ -35,6 +35,9 @@ public:
     /// The bytes of the file.
     virtual QByteArray data() const = 0;
 
+    /// The annotations passed over so far, as the format has no way to write their times.
+    virtual qsizetype leftOutAnnotationCount() const { return 0; }
+
     /// Replaces the file atomically.
     Result<> writeToFile(const QString& path) const;
 };

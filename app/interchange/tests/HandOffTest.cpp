@@ -3,6 +3,7 @@
 #include "app/Utils/PasteboardTypes.h"
 #include "app/browser/DXContentViewController.h"
 #include "app/browser/views/ViewHooks.h"
+#include "app/interchange/formats/DXFCPXTime.h"
 #include "app/interchange/formats/DXFCPXXML.h"
 #include "catalog-client/ServerControl.h"
 #include "catalog-client/core/AssetAnnotations.h"
@@ -28,6 +29,7 @@ using namespace client;
 using namespace interchange;
 using namespace support;
 using enum content::HandOff;
+using testing::HasSubstr;
 
 namespace {
 
@@ -194,6 +196,47 @@ TEST_F(HandingOff, AnAssetWhoseAnnotationsCantBeReadCostsTheOthersNoneOfTheirs)
         marked << match.captured(1);
     EXPECT_EQ(marked, expected);
     EXPECT_EQ(expected.size(), 4);
+}
+
+TEST_F(HandingOff, StoredAnnotationsWhoseTimesCantBeWrittenAreLeftOutAndCounted)
+{
+    const AssetList assets = importClips({"a"});
+    // Records that the catalog took before it checked their times.
+    const auto entry = ServerControl::call(DXCorvixService::getLibraryForDBName, catalog().library()->dbName());
+    ASSERT_OK(entry);
+    const mongo::Collection annotations =
+        mongo::Client(LibraryEntry(*entry).dbPortForLibrary()).collection(kDXCorvixCollectionAnnotations);
+    const auto store = [&](const QString& comment, qint64 startFrame, qint64 duration, int markerType) {
+        ASSERT_OK(annotations.insert({{"assetid", assets[0]->id()},
+                                      {"comment", comment},
+                                      {"startframe", startFrame},
+                                      {"duration", duration},
+                                      {"markertype", markerType}}));
+    };
+    store("before", -10, 5, 1);
+    store("backwards", 10, -3, 2);
+    store("far", qint64(4) << 60, 1, 0);
+    store("beyond", qint64(1) << 46, 1, 1);
+    store("good", 10, 5, 1);
+    store("marker", 20, -3, 0);
+
+    const QString path = scratchPath("out.fcpxml");
+    exportTo(path, ExportFCPXML, assets);
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("item.export.fcpx.annotations.left.out", "4"));
+    const QString written = QString::fromUtf8(contentOf(path));
+    EXPECT_THAT(written.toStdString(), testing::AllOf(HasSubstr("value=\"good\""), HasSubstr("value=\"marker\"")));
+    // Every time written reads back as one, and none of a mark lies below zero.
+    for (const QRegularExpressionMatch& match :
+         QRegularExpression(R"re(<(marker|keyword|rating) [^>]*>)re").globalMatch(written)) {
+        for (const char* name : {"start", "duration"}) {
+            const QString text =
+                QRegularExpression(QString(R"re(\b%1="([^"]*)")re").arg(name)).match(match.captured(0)).captured(1);
+            const auto time = DXFCPXTime::parse(text);
+            ASSERT_TRUE(time) << qPrintable(match.captured(0));
+            EXPECT_GE(time->timeValue, 0) << qPrintable(match.captured(0));
+        }
+    }
+    EXPECT_EQ(written.count("<keyword ") + written.count("<marker ") + written.count("<rating "), 2);
 }
 
 TEST_F(HandingOff, EachClipOfAPassOfSeveralBatchesGetsItsOwnAnnotations)
