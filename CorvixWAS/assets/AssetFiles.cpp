@@ -96,14 +96,26 @@ Result<> AssetFiles::checkNamedItems(const QVariantMap& stored, const DXUser& re
         if (kind != MediaFolder::Master || requestor.isAdministrator() ||
             asset::relativePath(m_document, kind).isEmpty())
             continue;
-        // A file that someone else sent and has not recorded yet is theirs to record.
+        // A file that someone else sent is theirs to record; its sender records it whoever named it before it came.
         const QString sender = files::senderOf(path(kind));
-        if (isSharedWithAnother(kind, assets).valueOr(true) || (!sender.isEmpty() && sender != requestor.userID)) {
+        if (!sender.isEmpty() && sender == requestor.userID)
+            continue;
+        if (!sender.isEmpty() || isSharedWithAnother(kind, assets).valueOr(true)) {
             logLine("Refused a master that another record or user holds : %@", path(kind));
             return corvixError(ErrorCodeInvalidParameter);
         }
     }
     return {};
+}
+
+Result<> AssetFiles::checkCompletion(const DXUser& requestor) const
+{
+    const QString master = path(MediaFolder::Master);
+    if (const QString sender = files::senderOf(master);
+        requestor.isAdministrator() || sender.isEmpty() || sender == requestor.userID)
+        return {};
+    logLine("Refused to complete a master that another user sent : %@", master);
+    return corvixError(ErrorCodeInvalidParameter);
 }
 
 Result<> AssetFiles::removeFromPackage(const mongo::Collection& assets) const
