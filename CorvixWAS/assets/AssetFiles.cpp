@@ -105,7 +105,22 @@ Result<> AssetFiles::checkNamedItems(const QVariantMap& stored, const DXUser& re
             return corvixError(ErrorCodeInvalidParameter);
         }
     }
-    return {};
+    return checkNamedSource(stored, requestor);
+}
+
+Result<> AssetFiles::checkNamedSource(const QVariantMap& stored, const DXUser& requestor) const
+{
+    // The media servers send the file that a reference names, so it is checked where it is named, as where it is
+    // linked: a record that nobody may complete must not open a file to a link that someone else put there.
+    QVariantMap after = stored;
+    after.insert(m_document);
+    const QString source = itemText(after, kDXAssetImportFromPath);
+    const bool isNamed =
+        stored.isEmpty() || source != itemText(stored, kDXAssetImportFromPath) ||
+        values::toInteger(after.value(kDXAssetImportType)) != values::toInteger(stored.value(kDXAssetImportType));
+    if (!isNamed || source.isEmpty() || !asset::isReference(after))
+        return {};
+    return authority::checkReference(requestor, source);
 }
 
 Result<> AssetFiles::checkCompletion(const DXUser& requestor) const

@@ -27,8 +27,9 @@ public:
 
     /// Fails with 3 when the document names a folder as its master, thumbnail or preview, or when a user who is not an
     /// administrator names a master that another user sent, or that another record holds and they did not send: the
-    /// records of others, as one made before the file came, hold nothing against its sender. `stored` is the document
-    /// before an update, whose items stay as they are; empty at creation.
+    /// records of others, as one made before the file came, hold nothing against its sender. Fails with 35 when a
+    /// reference comes to name a source that the user may not reach. `stored` is the document before an update, whose
+    /// items stay as they are; empty at creation.
     Result<> checkNamedItems(const QVariantMap& stored, const DXUser& requestor, const mongo::Collection& assets) const;
 
     /// Fails with 3 when a user who is not an administrator completes a master that another user sent: a record that
@@ -52,6 +53,8 @@ public:
     Result<> removeOwnFiles(const DXUser& requestor, const mongo::Collection& assets) const;
 
 private:
+    Result<> checkNamedSource(const QVariantMap& stored, const DXUser& requestor) const;
+
     QVariantMap m_document;
     LibraryPackage m_package;
 };

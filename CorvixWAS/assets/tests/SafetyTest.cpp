@@ -47,8 +47,11 @@ TEST_F(Safety, NetworkUsersReachOnlyGrantedFiles)
     int links = 0;
     const auto link = [&](const QString& path) {
         const QString name = QString("link %1.txt").arg(++links); // a record of each attempt holds its master
-        const QString id = create(name, {{"importtype", 0}, {"importfrompath", path}}, user);
-        return codeOf(post("assets/upload", {withID(id)}, user));
+        const Map reference{
+            {"name", name}, {"masterpath", masterPath(name)}, {"importtype", 0}, {"importfrompath", path}};
+        library.file(masterPath(name)); // makes its folder, as asking for an upload folder does
+        const Map created = post("assets/create", {reference}, user);
+        return codeOf(created) != 0 ? codeOf(created) : codeOf(post("assets/upload", {withID(idOf(created))}, user));
     };
     for (const QString& path : {secret, disguised, QString(secret + ".missing"), DXBookmarkUtil::bookmarkPlist(),
                                 QString(paths::parent(granted) + "/../private/secret.txt")}) {
@@ -60,7 +63,12 @@ TEST_F(Safety, NetworkUsersReachOnlyGrantedFiles)
     EXPECT_EQ(link(granted), 0);
     EXPECT_EQ(access(granted + ".missing", user)["failures"].toList().size(), 1);
 
+    // Nor does a record of theirs come to name one, which a link that someone put into the package could lead to.
     const QString owners = importReference(secret);
+    const QString copied = importCopy("copied.txt", {{"importfrompath", secret}});
+    for (const Map& change : {withID(owners, {{"importfrompath", disguised}}), withID(copied, {{"importtype", 0}})})
+        EXPECT_EQ(codeOf(post("assets/update", {change}, user)), ErrorCodeNoPermissionPath);
+    EXPECT_EQ(codeOf(post("assets/update", {withID(owners, {{"importfrompath", secret}, {"rating", 2}})}, user)), 0);
     EXPECT_EQ(codeOf(post("assets/delete?deleteoriginal=YES", {withID(owners)}, user)), ErrorCodeNoPermissionPath);
     EXPECT_EQ(codeOf(post("duplicate/create", {withID(owners)}, user)), ErrorCodeNoPermissionPath);
     EXPECT_EQ(*files::list(paths::parent(secret)), QStringList{"secret.txt"});
