@@ -185,6 +185,19 @@ Result<bool> AssetFiles::isSharedWithAnother(MediaFolder kind, const mongo::Coll
     });
 }
 
+bool AssetFiles::isReferencedFile(const mongo::Collection& assets, const QStringList& paths)
+{
+    mongo::FindOptions options;
+    options.fields = {kDXAssetImportType};
+    const QVariantList spellings(paths.cbegin(), paths.cend());
+    const Result<QVariantList> records =
+        assets.find({{kDXAssetImportFromPath, QVariantMap{{"$in", spellings}}}}, options);
+    if (!records)
+        logLine("%@", records.error());
+    return records &&
+           std::ranges::any_of(*records, [](const QVariant& record) { return asset::isReference(record.toMap()); });
+}
+
 Result<> AssetFiles::removeOwnFiles(const DXUser& requestor, const mongo::Collection& assets) const
 {
     for (const MediaFolder kind : {MediaFolder::Master, MediaFolder::Thumbnail, MediaFolder::Preview}) {

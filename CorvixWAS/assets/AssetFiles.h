@@ -52,6 +52,10 @@ public:
     /// must not get to delete other people's media by taking an upload back.
     Result<> removeOwnFiles(const DXUser& requestor, const mongo::Collection& assets) const;
 
+    /// Whether a record of the collection is a reference whose source is spelled as one of these paths. No when the
+    /// database can't tell.
+    static bool isReferencedFile(const mongo::Collection& assets, const QStringList& paths);
+
 private:
     Result<> checkNamedSource(const QVariantMap& stored, const DXUser& requestor) const;
 
