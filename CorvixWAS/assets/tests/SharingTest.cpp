@@ -119,16 +119,11 @@ TEST_F(Sharing, AFileStaysWithItsSenderWhoeverNamedItFirst)
     const Map hers = createAs(clip, ada);
     ASSERT_EQ(codeOf(hers), 0);
     EXPECT_EQ(completeAs(idOf(hers), ada), 0);
-    letEveryoneEdit();
-    EXPECT_EQ(completeAs(idOf(bobs), bob), ErrorCodeInvalidParameter);
-    EXPECT_EQ(codeOf(createAs(clip, bob)), ErrorCodeInvalidParameter);
     EXPECT_FALSE(stored(idOf(bobs)).contains("importstatus"));
     EXPECT_EQ(stored(idOf(hers)).value("importstatus"), 0);
     EXPECT_TRUE(files::isFile(sent));
 
-    // The owner completes any record, and a sender's own record comes before or after their file, completed early or
-    // late.
-    EXPECT_EQ(completeAs(idOf(bobs), {}), 0);
+    // An uploader's own record comes before or after their file, and is completed early or late.
     const QString before = masterPath("before.mov");
     const QString early = idOf(createAs(before, ada));
     send(before, ada);
@@ -138,4 +133,9 @@ TEST_F(Sharing, AFileStaysWithItsSenderWhoeverNamedItFirst)
     std::thread sender([&] { send(waiting, ada); });
     EXPECT_EQ(completeAs(late, ada), 0);
     sender.join();
+
+    letEveryoneEdit();
+    EXPECT_EQ(completeAs(idOf(bobs), bob), ErrorCodeInvalidParameter);
+    EXPECT_EQ(codeOf(createAs(clip, bob)), ErrorCodeInvalidParameter);
+    EXPECT_EQ(completeAs(idOf(bobs), {}), 0) << "the owner completes any record";
 }
