@@ -12,7 +12,10 @@ FileServerService::FileServerService(const FileServerProtocol& protocol, QString
 
 ipc::Endpoint FileServerService::shouldAcceptNewConnection(const ipc::ConnectionPtr& connection)
 {
-    if (const ipc::ConnectionPtr previous = std::exchange(m_connection, connection)) {
+    std::unique_lock lock(m_connectionLock);
+    const ipc::ConnectionPtr previous = std::exchange(m_connection, connection);
+    lock.unlock();
+    if (previous) {
         previous->invalidate();
         m_server.stop(); // it knows the local account of a catalog server that is gone
     }
@@ -40,6 +43,20 @@ ipc::Endpoint FileServerService::shouldAcceptNewConnection(const ipc::Connection
     exports.on(m_protocol.getServerState, [this] { return m_server.isRunning() ? 1 : 0; });
     exports.on(m_protocol.startAllBookmarks, DXBookmarkUtil::startAllBookmarks);
     return {.exports = exports};
+}
+
+bool FileServerService::isReferencedFile(const QString& dbName, const QStringList& paths) const
+{
+    constexpr auto kAnswerLimit = std::chrono::seconds(10);
+    std::unique_lock lock(m_connectionLock);
+    const ipc::ConnectionPtr client = m_connection;
+    lock.unlock();
+    if (!client)
+        return false;
+    const Result<bool> answer = client->call(m_protocol.isReferencedFile, {dbName, paths}, kAnswerLimit);
+    if (!answer)
+        logLine("%@", answer.error());
+    return answer.valueOr(false);
 }
 
 void FileServerService::willTerminate()

@@ -3,6 +3,8 @@
 #include "CorvixWAS/access/PublishedServer.h"
 #include "platform/link/Service.h"
 
+#include <mutex>
+
 struct FileServerProtocol;
 
 namespace server {
@@ -19,6 +21,10 @@ public:
     ipc::Endpoint shouldAcceptNewConnection(const ipc::ConnectionPtr& connection) override;
     void willTerminate() override;
 
+    /// Asks the catalog server that launched this one whether a record of a library is a reference whose source is
+    /// spelled as one of these paths. No when there is none to ask, or it gives no answer in time. Any thread.
+    bool isReferencedFile(const QString& dbName, const QStringList& paths) const;
+
 private:
     bool launch(int port, const QString& localDigest);
 
@@ -26,6 +32,7 @@ private:
     const QString m_name;
     const Handlers m_handlers;
     PublishedServer m_server;
+    mutable std::mutex m_connectionLock;
     ipc::ConnectionPtr m_connection;
 };
 

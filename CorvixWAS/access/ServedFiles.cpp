@@ -30,21 +30,29 @@ QStringList liveFolderRoots(const LibraryPackage& package)
     return roots;
 }
 
-/// The first path outside the package that the links from `path` lead to, or `path` itself.
-QString firstOutside(const LibraryPackage& package, QString path)
+/// Where the links from `path` lead out of the package: the first path outside it, cleaned and as the last link
+/// wrote it. A path that leads nowhere outside, and one that is no link, is given as it is.
+struct Exit {
+    QString path;
+    QString written;
+};
+
+Exit firstOutside(const LibraryPackage& package, QString path)
 {
+    QString written = path;
     for (int hop = 0; hop < kMostLinks && files::isLink(path) && paths::isBelow(path, package.folder()); ++hop) {
         const Result<QString> target = files::linkTarget(path);
         if (!target)
-            return path;
+            return {path, path};
+        written = *target;
         path = QDir::cleanPath(target->startsWith('/') ? *target : paths::join(paths::parent(path), *target));
     }
-    return path;
+    return {path, written};
 }
 
 } // namespace
 
-bool maySendFile(const LibraryPackage& package, const QString& path)
+bool maySendFile(const LibraryPackage& package, const QString& path, const ReferenceNames& isReferenced)
 {
     const Result<QString> file = files::resolved(path);
     if (!file)
@@ -53,11 +61,14 @@ bool maySendFile(const LibraryPackage& package, const QString& path)
     if (holds(package.folder()) ||
         std::ranges::any_of(kMediaFolders, [&](MediaFolder kind) { return holds(package.mediaFolder(kind)); }))
         return true;
-    // A reference names its file itself. A link met on the way was put there by someone else, as into a live folder.
-    if (const QString named = firstOutside(package, path);
-        !paths::isBelow(named, package.folder()) && !files::isLink(named))
+    if (DXBookmarkUtil::isGrantedToNetworkUsers(*file) || std::ranges::any_of(liveFolderRoots(package), holds))
         return true;
-    return DXBookmarkUtil::isGrantedToNetworkUsers(*file) || std::ranges::any_of(liveFolderRoots(package), holds);
+    // A reference names its file itself, which is no link: one met beyond the package could lead anywhere. A link
+    // that nobody recorded leads nowhere, whoever put it into the package.
+    const Exit exit = firstOutside(package, path);
+    if (paths::isBelow(exit.path, package.folder()) || files::isLink(exit.path))
+        return false;
+    return isReferenced(exit.written == exit.path ? QStringList{exit.path} : QStringList{exit.path, exit.written});
 }
 
 } // namespace server::authority

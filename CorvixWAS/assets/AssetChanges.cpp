@@ -14,7 +14,7 @@ namespace {
 
 /// All that the work on an asset's files reads of its document.
 const QStringList kFileFields{kDXAssetMasterPath, kDXAssetThumbnailPath, kDXAssetPreviewPath, kDXAssetCatalogPath,
-                              kDXAssetImportType, kDXAssetTags,          kDXAssetColorLabel};
+                              kDXAssetImportType, kDXAssetTags,          kDXAssetColorLabel,  kDXAssetImportFromPath};
 
 Error notFound(const Result<documents::Index>& stored)
 {

@@ -96,14 +96,41 @@ Result<> AssetFiles::checkNamedItems(const QVariantMap& stored, const DXUser& re
         if (kind != MediaFolder::Master || requestor.isAdministrator() ||
             asset::relativePath(m_document, kind).isEmpty())
             continue;
-        // A file that someone else sent and has not recorded yet is theirs to record.
+        // A file that someone else sent is theirs to record; its sender records it whoever named it before it came.
         const QString sender = files::senderOf(path(kind));
-        if (isSharedWithAnother(kind, assets).valueOr(true) || (!sender.isEmpty() && sender != requestor.userID)) {
+        if (!sender.isEmpty() && sender == requestor.userID)
+            continue;
+        if (!sender.isEmpty() || isSharedWithAnother(kind, assets).valueOr(true)) {
             logLine("Refused a master that another record or user holds : %@", path(kind));
             return corvixError(ErrorCodeInvalidParameter);
         }
     }
-    return {};
+    return checkNamedSource(stored, requestor);
+}
+
+Result<> AssetFiles::checkNamedSource(const QVariantMap& stored, const DXUser& requestor) const
+{
+    // The media servers send the file that a reference names, so it is checked where it is named, as where it is
+    // linked: a record that nobody may complete must not open a file to a link that someone else put there.
+    QVariantMap after = stored;
+    after.insert(m_document);
+    const QString source = itemText(after, kDXAssetImportFromPath);
+    const bool isNamed =
+        stored.isEmpty() || source != itemText(stored, kDXAssetImportFromPath) ||
+        values::toInteger(after.value(kDXAssetImportType)) != values::toInteger(stored.value(kDXAssetImportType));
+    if (!isNamed || source.isEmpty() || !asset::isReference(after))
+        return {};
+    return authority::checkReference(requestor, source);
+}
+
+Result<> AssetFiles::checkCompletion(const DXUser& requestor) const
+{
+    const QString master = path(MediaFolder::Master);
+    if (const QString sender = files::senderOf(master);
+        requestor.isAdministrator() || sender.isEmpty() || sender == requestor.userID)
+        return {};
+    logLine("Refused to complete a master that another user sent : %@", master);
+    return corvixError(ErrorCodeInvalidParameter);
 }
 
 Result<> AssetFiles::removeFromPackage(const mongo::Collection& assets) const
@@ -156,6 +183,19 @@ Result<bool> AssetFiles::isSharedWithAnother(MediaFolder kind, const mongo::Coll
     return std::ranges::any_of(*owners, [&](const QVariant& owner) {
         return itemText(owner, kDXAssetID) != m_document.value(kDXAssetID).toString();
     });
+}
+
+bool AssetFiles::isReferencedFile(const mongo::Collection& assets, const QStringList& paths)
+{
+    mongo::FindOptions options;
+    options.fields = {kDXAssetImportType};
+    const QVariantList spellings(paths.cbegin(), paths.cend());
+    const Result<QVariantList> records =
+        assets.find({{kDXAssetImportFromPath, QVariantMap{{"$in", spellings}}}}, options);
+    if (!records)
+        logLine("%@", records.error());
+    return records &&
+           std::ranges::any_of(*records, [](const QVariant& record) { return asset::isReference(record.toMap()); });
 }
 
 Result<> AssetFiles::removeOwnFiles(const DXUser& requestor, const mongo::Collection& assets) const

@@ -26,9 +26,16 @@ public:
     Result<> removeOriginal(const DXUser& requestor) const;
 
     /// Fails with 3 when the document names a folder as its master, thumbnail or preview, or when a user who is not an
-    /// administrator names a master that another record holds or another user sent. `stored` is the document before an
-    /// update, whose items stay as they are; empty at creation.
+    /// administrator names a master that another user sent, or that another record holds and they did not send: the
+    /// records of others, as one made before the file came, hold nothing against its sender. Fails with 35 when a
+    /// reference comes to name a source that the user may not reach. `stored` is the document before an update, whose
+    /// items stay as they are; empty at creation.
     Result<> checkNamedItems(const QVariantMap& stored, const DXUser& requestor, const mongo::Collection& assets) const;
+
+    /// Fails with 3 when a user who is not an administrator completes a master that another user sent: a record that
+    /// named the file before it came never takes it from its sender. A master that came by another way, as through a
+    /// mounted volume, tells no sender and may be completed by anyone who may upload.
+    Result<> checkCompletion(const DXUser& requestor) const;
 
     /// Removes what the package holds of the asset, stopping at the first item that stays (22). A plain folder, or an
     /// item that another record names too, is left where it is: a record names its own files, never a tree of others.
@@ -45,7 +52,13 @@ public:
     /// must not get to delete other people's media by taking an upload back.
     Result<> removeOwnFiles(const DXUser& requestor, const mongo::Collection& assets) const;
 
+    /// Whether a record of the collection is a reference whose source is spelled as one of these paths. No when the
+    /// database can't tell.
+    static bool isReferencedFile(const mongo::Collection& assets, const QStringList& paths);
+
 private:
+    Result<> checkNamedSource(const QVariantMap& stored, const DXUser& requestor) const;
+
     QVariantMap m_document;
     LibraryPackage m_package;
 };

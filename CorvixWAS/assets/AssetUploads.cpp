@@ -121,6 +121,7 @@ private:
             RETURN_IF_FAILED(link(files, itemText(document, kDXAssetImportFromPath)));
         const QString master = files.mediaFile();
         RETURN_IF_FAILED(awaitFile(master));
+        RETURN_IF_FAILED(files.checkCompletion(m_request.requestor));
         return master;
     }
 

@@ -192,6 +192,8 @@ Result<> DXLibrary::setupIndexes() const
         {kDXAssetType, Ascending},
         {kDXAssetProject, Ascending},
         {"group", Ascending},
+        // What the media servers ask before they follow a link out of the package: whether a reference names its file.
+        {kDXAssetImportFromPath, Ascending},
     };
     // The fields of the search field, with the source path that it searches unless the user has turned that off.
     // `mongod` scans for texts all the same, since its text index looks up words, not parts of them.

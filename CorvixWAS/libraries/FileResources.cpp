@@ -3,6 +3,7 @@
 #include "CorvixWAS/access/Authority.h"
 #include "CorvixWAS/access/ReferenceAccess.h"
 #include "CorvixWAS/access/ServedFiles.h"
+#include "CorvixWAS/assets/AssetFiles.h"
 #include "CorvixWAS/libraries/DXLibrary.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -28,7 +29,12 @@ Response responseForMediaFile(const Request& request, MediaFolder kind)
         return noResponse();
     const QString relativePath = paths::join(LibraryPackage::relativeFolder(kind), request.resources.join('/'));
     const auto path = request.library->package().mediaPath(kind, relativePath);
-    return path && authority::maySendFile(request.library->package(), *path) ? Response::withFile(*path) : noResponse();
+    const auto isReferenced = [&](const QStringList& paths) {
+        const Result<mongo::Collection> assets = request.library->assets();
+        return assets && AssetFiles::isReferencedFile(*assets, paths);
+    };
+    return path && authority::maySendFile(request.library->package(), *path, isReferenced) ? Response::withFile(*path)
+                                                                                           : noResponse();
 }
 
 Response responseForTreeFile(const Request& request, TreeFile tree)

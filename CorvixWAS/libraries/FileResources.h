@@ -4,7 +4,7 @@
 #include "CorvixWAS/frontend/Request.h"
 #include "CorvixWAS/frontend/Response.h"
 
-/// The resources of a library that are files, served without the database.
+/// The resources of a library that are files, served without the database but to check a link out of the package.
 namespace server {
 
 /// The content of a tree's file. Fails with the catalog error 25 when it is missing and 6 when it is unreadable.

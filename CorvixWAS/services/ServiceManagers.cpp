@@ -1,8 +1,11 @@
 #include "CorvixWAS/services/ServiceManagers.h"
 
+#include "CorvixWAS/assets/AssetFiles.h"
 #include "CorvixWAS/frontend/CatalogResources.h"
+#include "CorvixWAS/libraries/DXLibraryManager.h"
 #include "CorvixWAS/users/DXUserManager.h"
 #include "platform/Clock.h"
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "service-links/agent-links/DuplicateProtocol.h"
 #include "service-links/agent-links/FileServerProtocols.h"
@@ -24,6 +27,17 @@ ipc::Endpoint FileServerManager::endpoint()
     ipc::Endpoint endpoint{.onInterruption = [this] { recover(); }};
     endpoint.exports.on(m_protocol.serverLaunched, [this] { askForPort([this](int port) { setPort(port); }); });
     endpoint.exports.on(m_protocol.serverStopped, [this] { setPort(0); });
+    // Off the link's queue, which a slow database must not hold up.
+    endpoint.exports.onDeferred(
+        m_protocol.isReferencedFile, [](const QString& dbName, const QStringList& paths, Completion<bool> reply) {
+            dispatch::background([dbName, paths, reply = std::move(reply)] {
+                const LibraryPtr library = DXLibraryManager::sharedInstance().libraryForDBName(dbName);
+                if (!library)
+                    return reply(false);
+                const Result<mongo::Collection> assets = library->assets();
+                reply(assets && AssetFiles::isReferencedFile(*assets, paths));
+            });
+        });
     return endpoint;
 }
 

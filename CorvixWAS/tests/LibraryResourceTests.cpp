@@ -112,8 +112,15 @@ TEST(Libraries, ServeMediaFromTheirOwnFoldersOnly)
     const TestLibrary library = catalog.addLibrary();
     ASSERT_OK(files::write(library.file("Media/Master/2024/a b+c.mov"), "0123456789"));
     ASSERT_OK(files::write(library.file("Media/Thumbnail/2024/a.jpg"), "picture"));
-    ASSERT_OK(files::makeLink(library.file("Media/Master/linked.mov"), makeFile("card/clip.mov", "referenced")));
+    const QString source = makeFile("card/clip.mov", "referenced");
+    ASSERT_OK(files::makeLink(library.file("Media/Master/stray.mov"), makeFile("card/other.mov", "other")));
     ASSERT_OK(files::makeLink(library.file("Media/Master/folder"), scratchPath("card")));
+    // The owner's reference makes a link of its own.
+    const QVariantMap reference{
+        {"name", "clip"}, {"masterpath", "/Media/Master/linked.mov"}, {"importtype", 0}, {"importfrompath", source}};
+    const QString id =
+        itemsOf(catalog.postItems(library.path("assets/create"), {reference})).value(0).value("_id").toString();
+    ASSERT_EQ(codeOf(catalog.postItems(library.path("assets/upload"), {QVariantMap{{"_id", id}}})), 0);
     const auto fetch = [&](const QString& path, const QString& range = {}) {
         http::Request request = catalog.request(library.path(path), Account());
         if (!range.isEmpty())
@@ -126,7 +133,7 @@ TEST(Libraries, ServeMediaFromTheirOwnFoldersOnly)
     EXPECT_EQ(fetch("thumbnail/2024/a.jpg").body, "picture");
     EXPECT_EQ(fetch("master/linked.mov").body, "referenced");
     for (const char* path : {"master", "master/2024", "master/..%2F..%2Flibrary.plist", "master/folder/clip.mov",
-                             "thumbnail/%2E%2E%2FMaster/linked.mov"})
+                             "thumbnail/%2E%2E%2FMaster/linked.mov", "master/stray.mov"})
         EXPECT_EQ(fetch(path).status, 404) << path;
 }
 

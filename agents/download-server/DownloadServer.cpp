@@ -24,7 +24,8 @@ std::optional<QString> copiedFile(const LibraryPackage& package, const QString& 
     return std::nullopt;
 }
 
-std::optional<QString> fileFor(const http::ServerRequest& request, MasterLinks& links)
+std::optional<QString> fileFor(const http::ServerRequest& request, MasterLinks& links,
+                               const LibraryReferenceNames& isReferenced)
 {
     const auto address = AssetAddress::of(request);
     const auto library = address ? DXLibraryReader::libraryForDBName(address->dbName) : std::nullopt;
@@ -33,17 +34,21 @@ std::optional<QString> fileFor(const http::ServerRequest& request, MasterLinks& 
 
     const LibraryPackage package(library->packageFolder);
     const QString path = '/' + address->names.join('/');
-    std::optional<QString> file;
+    // A reference's file is judged by the link that leads to it, as a copy's is by its own path.
+    std::optional<QString> item;
     if (address->kind == "copy")
-        file = copiedFile(package, path);
-    else if (address->kind == "reference" && links.hasTarget(package.mediaFolder(MediaFolder::Master), path))
-        file = path;
-    return file && authority::maySendFile(package, *file) ? file : std::nullopt;
+        item = copiedFile(package, path);
+    else if (address->kind == "reference")
+        item = links.linkTo(package.mediaFolder(MediaFolder::Master), path);
+    const auto isNamed = [&](const QStringList& paths) { return isReferenced(library->dbName, paths); };
+    if (!item || !authority::maySendFile(package, *item, isNamed))
+        return std::nullopt;
+    return address->kind == "copy" ? item : path;
 }
 
 } // namespace
 
-http::Server::Options downloadHandlers()
+http::Server::Options downloadHandlers(LibraryReferenceNames isReferenced)
 {
     const auto admit = [](const http::ServerRequest& request) -> http::Admission {
         if (request.method != kDXCorvixHttpMethodGet && request.method != kDXCorvixHttpMethodHead)
@@ -52,8 +57,9 @@ http::Server::Options downloadHandlers()
             return *refusal;
         return std::monostate();
     };
-    const auto handle = [links = std::make_shared<MasterLinks>()](const http::ServerRequest& request) {
-        const auto path = fileFor(request, *links);
+    const auto handle = [links = std::make_shared<MasterLinks>(),
+                         isReferenced = std::move(isReferenced)](const http::ServerRequest& request) {
+        const auto path = fileFor(request, *links, isReferenced);
         return path ? ServerResponse::withFile(*path) : ServerResponse::withStatus(HttpNotFound);
     };
     return {.maximumBodySize = 0, .admit = admit, .handle = handle};

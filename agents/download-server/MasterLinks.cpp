@@ -37,28 +37,29 @@ QHash<QString, QString> scan(const QString& masterFolder)
 
 } // namespace
 
-bool MasterLinks::hasTarget(const QString& masterFolder, const QString& target)
+std::optional<QString> MasterLinks::linkTo(const QString& masterFolder, const QString& target)
 {
     if (paths::hasDotDot(target))
-        return false;
-    if (isKnownTarget(masterFolder, target))
-        return true;
+        return std::nullopt;
+    if (auto known = knownLinkTo(masterFolder, target))
+        return known;
 
     const std::scoped_lock scanning(m_scanning);
-    if (isKnownTarget(masterFolder, target))
-        return true; // found by the scan that we waited for
+    if (auto known = knownLinkTo(masterFolder, target))
+        return known; // found by the scan that we waited for
     const LinksByTarget links = scan(masterFolder);
     const std::scoped_lock lock(m_mutex);
     m_links[masterFolder] = links;
-    return links.contains(target);
+    const auto found = links.constFind(target);
+    return found == links.cend() ? std::nullopt : std::optional(*found);
 }
 
-bool MasterLinks::isKnownTarget(const QString& masterFolder, const QString& target)
+std::optional<QString> MasterLinks::knownLinkTo(const QString& masterFolder, const QString& target)
 {
     std::unique_lock lock(m_mutex);
     const QString link = m_links.value(masterFolder).value(target);
     lock.unlock();
-    return !link.isEmpty() && targetOf(link) == target;
+    return !link.isEmpty() && targetOf(link) == target ? std::optional(link) : std::nullopt;
 }
 
 } // namespace server

@@ -3,19 +3,20 @@
 #include <QHash>
 
 #include <mutex>
+#include <optional>
 
 namespace server {
 
 /// Knows which outside files libraries refer to. Usable from any thread.
 class MasterLinks {
 public:
-    /// Whether a link below `masterFolder` points at this absolute path right now.
-    bool hasTarget(const QString& masterFolder, const QString& target);
+    /// A link below `masterFolder` that points at this absolute path right now, if there is one.
+    std::optional<QString> linkTo(const QString& masterFolder, const QString& target);
 
 private:
     using LinksByTarget = QHash<QString, QString>;
 
-    bool isKnownTarget(const QString& masterFolder, const QString& target);
+    std::optional<QString> knownLinkTo(const QString& masterFolder, const QString& target);
 
     std::mutex m_scanning; ///< One scan at a time; known files are served meanwhile.
     std::mutex m_mutex;

@@ -16,6 +16,10 @@ struct FileServerProtocol {
     /// Sent back to the catalog server, after the answer to a launch or a stop.
     ipc::Message<void()> serverLaunched;
     ipc::Message<void()> serverStopped;
+
+    /// Asked of the catalog server: whether a record of the library of that database name is a reference whose
+    /// source is spelled as one of these paths. No when it can't tell.
+    ipc::Message<bool(QString dbName, QStringList paths)> isReferencedFile;
 };
 
 inline constexpr FileServerProtocol DXCorvixUploadService{
@@ -27,6 +31,7 @@ inline constexpr FileServerProtocol DXCorvixUploadService{
     {"startAllBookmarks"},
     {"corvixUploadServerLaunched"},
     {"corvixUploadServerStopped"},
+    {"isReferencedFileWithPaths"},
 };
 
 inline constexpr FileServerProtocol DXCorvixDownloadService{
@@ -38,4 +43,5 @@ inline constexpr FileServerProtocol DXCorvixDownloadService{
     {"startAllBookmarks"},
     {"corvixDownloadServerLaunched"},
     {"corvixDownloadServerStopped"},
+    {"isReferencedFileWithPaths"},
 };

@@ -47,8 +47,11 @@ TEST_F(Safety, NetworkUsersReachOnlyGrantedFiles)
     int links = 0;
     const auto link = [&](const QString& path) {
         const QString name = QString("link %1.txt").arg(++links); // a record of each attempt holds its master
-        const QString id = create(name, {{"importtype", 0}, {"importfrompath", path}}, user);
-        return codeOf(post("assets/upload", {withID(id)}, user));
+        const Map reference{
+            {"name", name}, {"masterpath", masterPath(name)}, {"importtype", 0}, {"importfrompath", path}};
+        library.file(masterPath(name)); // makes its folder, as asking for an upload folder does
+        const Map created = post("assets/create", {reference}, user);
+        return codeOf(created) != 0 ? codeOf(created) : codeOf(post("assets/upload", {withID(idOf(created))}, user));
     };
     for (const QString& path : {secret, disguised, QString(secret + ".missing"), DXBookmarkUtil::bookmarkPlist(),
                                 QString(paths::parent(granted) + "/../private/secret.txt")}) {
@@ -60,7 +63,12 @@ TEST_F(Safety, NetworkUsersReachOnlyGrantedFiles)
     EXPECT_EQ(link(granted), 0);
     EXPECT_EQ(access(granted + ".missing", user)["failures"].toList().size(), 1);
 
+    // Nor does a record of theirs come to name one, which a link that someone put into the package could lead to.
     const QString owners = importReference(secret);
+    const QString copied = importCopy("copied.txt", {{"importfrompath", secret}});
+    for (const Map& change : {withID(owners, {{"importfrompath", disguised}}), withID(copied, {{"importtype", 0}})})
+        EXPECT_EQ(codeOf(post("assets/update", {change}, user)), ErrorCodeNoPermissionPath);
+    EXPECT_EQ(codeOf(post("assets/update", {withID(owners, {{"importfrompath", secret}, {"rating", 2}})}, user)), 0);
     EXPECT_EQ(codeOf(post("assets/delete?deleteoriginal=YES", {withID(owners)}, user)), ErrorCodeNoPermissionPath);
     EXPECT_EQ(codeOf(post("duplicate/create", {withID(owners)}, user)), ErrorCodeNoPermissionPath);
     EXPECT_EQ(*files::list(paths::parent(secret)), QStringList{"secret.txt"});
@@ -155,4 +163,52 @@ TEST_F(Safety, NoLinkCarriesAServedFileOutOfItsPlace)
             EXPECT_EQ(response.isSuccess() ? response.body : QByteArray(), content);
         }
     }
+}
+
+TEST_F(Safety, ALinkThatNoRecordMadeLeadsNowhere)
+{
+    const QString secret = support::makeFile("elsewhere/secret.mov", "secret");
+    const support::TestLibrary other = catalog.addLibrary();
+    const QString theirs = other.file(masterPath("theirs.mov"));
+    ASSERT_OK(files::write(theirs, "theirs"));
+    // As someone who reaches the package through a share could have put them there.
+    const QMap<QString, QString> links{{"/Media/Master/2026/links/out.mov", secret},
+                                       {"/Media/Master/2026/links/theirs.mov", theirs},
+                                       {"/Media/Thumbnail/2026/links/out.mov.jpg", secret}};
+    for (const auto& [link, target] : links.asKeyValueRange())
+        ASSERT_OK(files::makeLink(library.file(link), target));
+
+    const support::Account member = catalog.addUser("ada", {library});
+    const support::Account administrator = catalog.addUser("root", {}, 2);
+    // What each address gives to nobody, a member of the library and an administrator.
+    const auto outcomes = [&](const QString& link) {
+        const QString resource = link.startsWith("/Media/Master") ? "master/" : "thumbnail/";
+        QStringList seen;
+        for (const QString& address :
+             {catalog.url(library.path(resource + link.section('/', 3))),
+              catalog.url(library.path("assets/copy" + link), 2),
+              catalog.url(library.path("assets/reference" + http::encodePath(links[link])), 2)}) {
+            for (const support::Account& account : {support::Account(), member, administrator}) {
+                const http::Response response = catalog.send(catalog.request(address, account));
+                seen << QString::number(response.status) + ' ' + (response.isSuccess() ? response.body : "");
+            }
+        }
+        return seen;
+    };
+    const QStringList nothing(9, "404 ");
+    for (const QString& link : links.keys())
+        EXPECT_EQ(outcomes(link), nothing) << qPrintable(link);
+
+    // Nor does a record that a member makes for one of them.
+    const Map junk{{"name", "junk"},
+                   {"masterpath", "/Media/Master/2026/links/out.mov"},
+                   {"importtype", 0},
+                   {"importfrompath", secret}};
+    EXPECT_EQ(codeOf(post("assets/create", {junk}, member)), ErrorCodeNoPermissionPath);
+    EXPECT_EQ(outcomes("/Media/Master/2026/links/out.mov"), nothing);
+
+    // The file that the owner's reference names may be reached by any link, as by its own.
+    importReference(secret);
+    EXPECT_EQ(outcomes("/Media/Master/2026/links/out.mov"), QStringList(9, "200 secret"));
+    EXPECT_EQ(outcomes("/Media/Master/2026/links/theirs.mov"), nothing);
 }

@@ -95,3 +95,47 @@ TEST_F(Sharing, AnUploaderAddsPicturesOnlyToAssetsOfTheirOwn)
     EXPECT_EQ(deliver(thumbnailOf("own.mov"), ada), 200);
     EXPECT_EQ(deliver(preview), 200) << "the owner adds to any";
 }
+
+TEST_F(Sharing, AFileStaysWithItsSenderWhoeverNamedItFirst)
+{
+    const support::Account bob = catalog.addUser("bob", {library});
+    const auto createAs = [&](const QString& masterPath, const support::Account& account) {
+        return post("assets/create", {Map{{"name", paths::stem(masterPath)}, {"masterpath", masterPath}}}, account);
+    };
+    const auto completeAs = [&](const QString& id, const As& account) {
+        return codeOf(post("assets/upload", {withID(id)}, account));
+    };
+
+    // Bob names the clip that Ada is about to send to the folder she was given.
+    const Map target = catalog.get(library.path("assets/upload"), ada);
+    ASSERT_EQ(codeOf(target), 0);
+    const QString clip = target.value("mediapath").toString() + "/A001.mov";
+    const Map bobs = createAs(clip, bob);
+    ASSERT_EQ(codeOf(bobs), 0);
+    const QString sent = send(clip, ada);
+
+    // His record takes nothing, however often he asks and whatever rights he gets; hers holds the clip.
+    EXPECT_EQ(completeAs(idOf(bobs), bob), ErrorCodeInvalidParameter);
+    const Map hers = createAs(clip, ada);
+    ASSERT_EQ(codeOf(hers), 0);
+    EXPECT_EQ(completeAs(idOf(hers), ada), 0);
+    EXPECT_FALSE(stored(idOf(bobs)).contains("importstatus"));
+    EXPECT_EQ(stored(idOf(hers)).value("importstatus"), 0);
+    EXPECT_TRUE(files::isFile(sent));
+
+    // An uploader's own record comes before or after their file, and is completed early or late.
+    const QString before = masterPath("before.mov");
+    const QString early = idOf(createAs(before, ada));
+    send(before, ada);
+    EXPECT_EQ(completeAs(early, ada), 0);
+    const QString waiting = masterPath("waiting.mov");
+    const QString late = idOf(createAs(waiting, ada));
+    std::thread sender([&] { send(waiting, ada); });
+    EXPECT_EQ(completeAs(late, ada), 0);
+    sender.join();
+
+    letEveryoneEdit();
+    EXPECT_EQ(completeAs(idOf(bobs), bob), ErrorCodeInvalidParameter);
+    EXPECT_EQ(codeOf(createAs(clip, bob)), ErrorCodeInvalidParameter);
+    EXPECT_EQ(completeAs(idOf(bobs), {}), 0) << "the owner completes any record";
+}

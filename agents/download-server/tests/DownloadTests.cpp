@@ -39,19 +39,29 @@ TEST_F(Downloads, CopiesComeOnlyFromTheMediaFolders)
     EXPECT_EQ(fetch({"unknown"}, master).status, 404);
 }
 
-TEST_F(Downloads, ReferencesMustBeLinkedFromThatLibrary)
+TEST_F(Downloads, ReferencesMustBeRecordedInThatLibrary)
 {
     const QString source = makeFile("card/clip.mov", "referenced");
     const QString address = "reference" + http::encodePath(source);
-    const QString link = library.file("Media/Master/2024/renamed.mov");
+    const QString stray = library.file("Media/Master/2024/renamed.mov");
     EXPECT_EQ(fetch(library, address).status, 404);
 
-    ASSERT_OK(files::makeLink(link, source));
+    // A link alone, as anyone who reaches the package could make, is no reference.
+    ASSERT_OK(files::makeLink(stray, source));
+    EXPECT_EQ(fetch(library, address).status, 404);
+    EXPECT_EQ(fetch(library, "copy/Media/Master/2024/renamed.mov").status, 404);
+
+    const QVariantMap reference{
+        {"name", "clip"}, {"masterpath", "/Media/Master/2024/clip.mov"}, {"importtype", 0}, {"importfrompath", source}};
+    const QString id =
+        itemsOf(catalog.postItems(library.path("assets/create"), {reference})).value(0).value("_id").toString();
+    ASSERT_EQ(codeOf(catalog.postItems(library.path("assets/upload"), {QVariantMap{{"_id", id}}})), 0);
     EXPECT_EQ(fetch(library, address).body, "referenced");
     EXPECT_EQ(fetch(library, "reference" + http::encodePath(makeFile("card/private.txt"))).status, 404);
     EXPECT_EQ(fetch(catalog.addLibrary(), address).status, 404);
 
-    ASSERT_OK(files::remove(link));
+    ASSERT_OK(files::remove(stray));
+    ASSERT_OK(files::remove(library.file("Media/Master/2024/clip.mov")));
     EXPECT_EQ(fetch(library, address).status, 404);
 }
 
