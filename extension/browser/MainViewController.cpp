@@ -67,6 +67,7 @@ ViewOptions MainViewController::viewOptions()
     options.marksAreClickable = false;
     options.namesAreEditable = false;
     options.accumulatesPages = true;
+    options.announcesKeptSelection = true; // The count and the player start afresh on each page.
     options.isPreviewReady = presentation::previewOnline;
     options.shortInfo = DXAssetUtil::minAssetInfoWithAsset;
     options.shouldKeyPress = [this](QKeyEvent* event) { return m_playView->passesKey(*event); };

@@ -17,6 +17,9 @@ struct ViewOptions {
     /// A later page is appended to those before it, and a marker at the end offers the next (see `loadMore`).
     bool accumulatesPages = false;
 
+    /// The selection that a new page keeps is announced again, for those who start afresh on each page.
+    bool announcesKeptSelection = false;
+
     /// When set, thumbnails carry lights for "online" and "the preview movie is ready". Must be quick.
     std::function<bool(const client::AssetPtr&)> isPreviewReady;
 
