@@ -298,7 +298,9 @@ TEST_F(Extension, DownloadsAnUnmountedLibrarysPreviewsAndThenSendsThem)
     EXPECT_THAT(document.toStdString(),
                 testing::AllOf(HasSubstr("\"[Proxy] Beach\""), HasSubstr("/TrovanePro/Previews/")));
     EXPECT_EQ(document.count("<asset-clip "), 1);
-    EXPECT_TRUE(waitUntil([&] { return presentation::previewOnline(results().model().itemAt(0)->asset()); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return presentation::previewOnline(results().model().itemAt(0)->asset()) == presentation::Online::Yes;
+    }));
 
     click(&window(), "Replace Proxies with Masters");
     EXPECT_FALSE(results().isVisible());

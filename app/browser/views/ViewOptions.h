@@ -26,6 +26,9 @@ struct ViewOptions {
     /// When set, hybrid rows are compact, with this one line of information.
     std::function<QString(const client::AssetPtr&)> shortInfo;
 
+    /// When set, hybrid rows give the rating as this short text in place of the stars.
+    std::function<QString(const client::AssetList&)> ratingText;
+
     /// When set, it sees each key first; false swallows the key.
     std::function<bool(QKeyEvent*)> shouldKeyPress;
 
