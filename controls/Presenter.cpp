@@ -3,15 +3,45 @@
 #include "controls/DXSlateLabel.h"
 #include "controls/Sheet.h"
 
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+
 namespace {
 
 Presenter* installedPresenter = nullptr;
 
-/// Qt's own chooser takes files or folders, never both. This one does.
-class FileAndFolderChooser : public QFileDialog {
+/// Greys out the entries that a request does not let through, so that they can't be chosen.
+class EnablingModel : public QIdentityProxyModel {
 public:
-    explicit FileAndFolderChooser(const FileRequest& request) : QFileDialog(request.parent)
+    EnablingModel(std::function<bool(const QString&)> enables, QObject* parent)
+        : QIdentityProxyModel(parent), m_enables(std::move(enables))
+    {}
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
     {
+        const Qt::ItemFlags flags = QIdentityProxyModel::flags(index);
+        const QString path = index.data(QFileSystemModel::FilePathRole).toString();
+        return path.isEmpty() || m_enables(path) ? flags : flags & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
+
+private:
+    const std::function<bool(const QString&)> m_enables;
+};
+
+/// Qt's own chooser takes files or folders, never both; with `FilesAndFolders` this one does. It also holds to the
+/// request's `enables`, for names that are typed.
+class Chooser : public QFileDialog {
+public:
+    explicit Chooser(const FileRequest& request)
+        : QFileDialog(request.parent), m_enables(request.enables),
+          m_takesFolders(request.kind == FileRequest::Kind::FilesAndFolders)
+    {
+        if (m_enables) {
+            setOption(DontUseNativeDialog); // Only Qt's own takes a model between it and the files.
+            setProxyModel(new EnablingModel(m_enables, this));
+        }
+        if (!m_takesFolders)
+            return;
         setOption(DontUseNativeDialog);
         setFileMode(ExistingFiles);
         // While a folder is selected Qt retitles the button, as though it would only go into that folder.
@@ -27,11 +57,20 @@ public:
     void accept() override
     {
         const QStringList chosen = selectedFiles();
-        if (!chosen.isEmpty() && std::ranges::all_of(chosen, qOverload<const QString&>(&QFileInfo::exists)))
-            QDialog::accept();
-        else
-            QFileDialog::accept();
+        const bool isEnabled = !m_enables || std::ranges::all_of(chosen, m_enables);
+        const bool exists =
+            !chosen.isEmpty() && std::ranges::all_of(chosen, qOverload<const QString&>(&QFileInfo::exists));
+        if (m_takesFolders && exists && isEnabled)
+            return QDialog::accept();
+        // Qt goes into a typed folder; any other name must be one that could have been clicked.
+        if (!isEnabled && !(chosen.size() == 1 && QFileInfo(chosen.first()).isDir()))
+            return;
+        QFileDialog::accept();
     }
+
+private:
+    const std::function<bool(const QString&)> m_enables;
+    const bool m_takesFolders;
 };
 
 /// A menu of formats to save in. The chooser keeps the name's extension in step with it.
@@ -49,9 +88,9 @@ void offerFormats(QFileDialog& chooser, const QStringList& extensions)
 QFileDialog* makeChooser(const FileRequest& request)
 {
     using Kind = FileRequest::Kind;
+    auto* chooser = new Chooser(request);
     if (request.kind == Kind::FilesAndFolders)
-        return new FileAndFolderChooser(request);
-    auto* chooser = new QFileDialog(request.parent);
+        return chooser;
     if (request.kind == Kind::Save) {
         chooser->setAcceptMode(QFileDialog::AcceptSave);
         chooser->setDefaultSuffix(request.extensions.value(0));

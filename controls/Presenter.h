@@ -36,6 +36,9 @@ struct FileRequest {
     QString prompt;         ///< The title of the button that confirms.
     QString startPath;      ///< A folder; for `Save`, the proposed file, with or without its folder.
     QStringList extensions; ///< Without dots. None allows any; `Save` appends the first when it is missing.
+    /// When set, only the entries whose paths it lets through can be chosen; the others, folders among them, are shown
+    /// greyed out. A folder's path can still be typed to go into it.
+    std::function<bool(const QString& path)> enables;
     QWidget* parent = nullptr;
 };
 

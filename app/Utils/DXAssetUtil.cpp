@@ -170,20 +170,30 @@ QString minAssetInfoWithAsset(const AssetPtr& asset)
         }
         return asset->fileExtension().toUpper();
     };
+    // A part that is missing keeps its place, so that each stands where it does on the other lines.
     switch (asset->type()) {
     case MediaType::Video: {
         const bool hasSize = info.contains("video_width") && info.contains("video_height");
         const QString dimensions =
             hasSize ? formatText("%@x%@", info["video_width"].toInt(), info["video_height"].toInt()) : QString();
-        return joined({size, formatBy({"video_codec", "video_format"}), dimensions, durationFromAsset(asset)}, " ");
+        return formatText("%@ %@ %@ %@", size, formatBy({"video_codec", "video_format"}), dimensions,
+                          durationFromAsset(asset));
     }
     case MediaType::Audio:
-        return joined({size, formatBy({"audio_format"}), durationFromAsset(asset)}, " ");
+        return formatText("%@ %@ %@", size, formatBy({"audio_format"}), durationFromAsset(asset));
     case MediaType::Image:
-        return joined({size, mediaInfoFromAsset(asset)}, " ");
+        return formatText("%@ %@", size, mediaInfoFromAsset(asset));
     default:
-        return joined({size, filetypes::description(asset->fileExtension().toLower())}, " ");
+        return formatText("%@ %@", size, filetypes::description(asset->fileExtension().toLower()));
     }
+}
+
+QString ratingStringFromAssets(const AssetList& assets)
+{
+    const int rating = common(assets, &DXAsset::rating).value_or(0);
+    if (rating <= 0)
+        return {};
+    return rating <= 2 ? QString(rating, u'★') : formatText("★%@", rating);
 }
 
 QString typeIconFromAssets(const AssetList& assets)

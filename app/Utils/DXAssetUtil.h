@@ -33,8 +33,11 @@ QString thumbnailSubTitleWithAsset(const client::AssetPtr& asset);
 QString assetInfo1WithAsset(const client::AssetPtr& asset);
 QString assetInfo2WithAsset(const client::AssetPtr& asset);
 
-/// One line in their place: the size, then the format, dimensions and duration as far as the asset has them.
+/// One line in their place: the size, then the format, dimensions and duration, each missing one left blank.
 QString minAssetInfoWithAsset(const client::AssetPtr& asset);
+
+/// The rating that they share, short: "★", "★★", then "★3" to "★5". Empty for none, for 0, and when they differ.
+QString ratingStringFromAssets(const client::AssetList& assets);
 
 // What a selection has in common.
 QString typeIconFromAssets(const client::AssetList& assets);    ///< A mixed icon when they differ; empty for none.

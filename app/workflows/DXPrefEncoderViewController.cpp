@@ -36,6 +36,17 @@ bool nameContains(const QString& path, const QString& word)
     return paths::fileName(path).contains(word, Qt::CaseInsensitive);
 }
 
+bool isFFMpegName(const QString& path)
+{
+    return nameContains(path, "FFMPEG");
+}
+
+/// The application, or the program in it that the workers run.
+bool isRedCineName(const QString& path)
+{
+    return nameContains(path, "REDCINE-X PRO") || nameContains(path, "REDline");
+}
+
 /// A menu whose items carry their modes, and which stores the one that the user picks.
 QComboBox* makeModeMenu(const QStringList& titles, int mode, void (*store)(int))
 {
@@ -113,9 +124,15 @@ QLayout* DXPrefEncoderViewController::makeTranscoders()
     grid->setHorizontalSpacing(look::kMargin);
     m_ffmpeg = addWell(*grid, "FFmpeg", ffmpegDownloadURL);
     m_redCine = addWell(*grid, "REDCINE-X PRO", redCineDownloadURL);
-    connectWell(m_ffmpeg, LocalizedString("preferences.encoder.select.ffmpeg"), FileRequest::Kind::File,
+    connectWell(m_ffmpeg,
+                {.kind = FileRequest::Kind::File,
+                 .title = LocalizedString("preferences.encoder.select.ffmpeg"),
+                 .enables = isFFMpegName},
                 [this](const QString& path) { useFFMpeg(path); });
-    connectWell(m_redCine, LocalizedString("preferences.encoder.select.redcine"), FileRequest::Kind::FilesAndFolders,
+    connectWell(m_redCine,
+                {.kind = FileRequest::Kind::FilesAndFolders,
+                 .title = LocalizedString("preferences.encoder.select.redcine"),
+                 .enables = isRedCineName},
                 [this](const QString& path) { useRedCine(path); });
 
     connect(m_ffmpeg.button, &DXSlateDragDropButton::dragDropedButtonItemRemoved, this, [this] {
@@ -157,12 +174,15 @@ DXPrefEncoderViewController::ProgramWell DXPrefEncoderViewController::addWell(QG
     return well;
 }
 
-void DXPrefEncoderViewController::connectWell(const ProgramWell& well, const QString& chooserTitle,
-                                              FileRequest::Kind kind, const std::function<void(const QString&)>& use)
+void DXPrefEncoderViewController::connectWell(const ProgramWell& well, FileRequest request,
+                                              const std::function<void(const QString&)>& use)
 {
-    const auto useFirst = [use](const QStringList& paths) { use(paths.value(0)); };
-    const FileRequest request{
-        .kind = kind, .title = chooserTitle, .prompt = LocalizedString("button.select"), .parent = this};
+    const auto useFirst = [use](const QStringList& paths) {
+        if (!paths.isEmpty())
+            use(paths.first());
+    };
+    request.prompt = LocalizedString("button.select");
+    request.parent = this;
     connect(well.button, &DXSlateDragDropButton::dragDropedButton, this, useFirst);
     connect(well.button, &QAbstractButton::clicked, this, [=, this] { chooseFiles(request, this, useFirst); });
 }
@@ -197,7 +217,7 @@ void DXPrefEncoderViewController::showPrograms()
 
 void DXPrefEncoderViewController::useFFMpeg(const QString& path)
 {
-    if (!nameContains(path, "FFMPEG") || !files::isFile(path))
+    if (!isFFMpegName(path) || !files::isFile(path))
         return DXAlertBox::showOKAlertBoxWithMessage(
             LocalizedString("preferences.encoder.not.ffmpeg", paths::fileName(path)));
     ffmpegLocation.set(path);
@@ -206,7 +226,7 @@ void DXPrefEncoderViewController::useFFMpeg(const QString& path)
 
 void DXPrefEncoderViewController::useRedCine(const QString& path)
 {
-    if (!nameContains(path, "REDCINE-X PRO") && !nameContains(path, "REDline"))
+    if (!isRedCineName(path))
         return DXAlertBox::showOKAlertBoxWithMessage(
             LocalizedString("preferences.encoder.not.redcine", paths::fileName(path)));
     setRedCineLocation(path);

@@ -35,8 +35,8 @@ private:
     void addPreviewSettings(Form& form);
     QLayout* makeTranscoders();
     ProgramWell addWell(QGridLayout& grid, const QString& title, const Preference<QString>& downloadURL);
-    void connectWell(const ProgramWell& well, const QString& chooserTitle, FileRequest::Kind kind,
-                     const std::function<void(const QString&)>& use);
+    /// Drops on the well, and the chooser that a click opens, hand their first path to `use`.
+    void connectWell(const ProgramWell& well, FileRequest request, const std::function<void(const QString&)>& use);
     void showPrograms();
     void useFFMpeg(const QString& path);
     void useRedCine(const QString& path);

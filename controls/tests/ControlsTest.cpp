@@ -142,6 +142,41 @@ TEST_F(Controls, OneChooserTakesFilesAndFoldersTogether)
     EXPECT_THAT(chosen, testing::UnorderedElementsAreArray(wanted));
 }
 
+TEST_F(Controls, AChooserGreysOutWhatItMayNotTakeAndRefusesItTyped)
+{
+    support::makeFolder("Tools/bin");
+    support::makeFile("Tools/notes.txt");
+    const QString wanted = support::makeFile("Tools/ffmpeg");
+    QStringList chosen;
+    Presenter().choose({.prompt = "Select",
+                        .startPath = support::scratchPath("Tools"),
+                        .enables = [](const QString& path) { return path.endsWith("ffmpeg"); }},
+                       [&](const QStringList& paths) { chosen = paths; });
+    auto* chooser = support::waitForWindow<QFileDialog>();
+    ASSERT_TRUE(chooser);
+    auto* list = chooser->findChild<QListView*>("listView");
+    ASSERT_TRUE(list);
+    const auto rowsShown = [&] { return list->model()->rowCount(list->rootIndex()); };
+    ASSERT_TRUE(support::waitUntil([&] { return rowsShown() == 3; }));
+    QStringList enabled;
+    for (int row = 0; row < rowsShown(); ++row) {
+        const QModelIndex entry = list->model()->index(row, 0, list->rootIndex());
+        if (entry.flags() & Qt::ItemIsEnabled)
+            enabled << entry.data().toString();
+    }
+    EXPECT_EQ(enabled, QStringList{"ffmpeg"});
+    support::savePicture(chooser, "chooser-greyed-out");
+
+    support::fill(chooser, "fileNameEdit", "notes.txt");
+    support::click(chooser, "Select");
+    support::settle();
+    EXPECT_TRUE(chooser->isVisible()) << "A name typed must be one that could be clicked";
+    support::fill(chooser, "fileNameEdit", "ffmpeg");
+    support::click(chooser, "Select");
+    ASSERT_TRUE(support::waitUntil([&] { return !chosen.isEmpty(); }));
+    EXPECT_EQ(chosen, QStringList{wanted});
+}
+
 TEST_F(Controls, TokensEndAtCommasAndAppearOnce)
 {
     DXSlateTokenField field;

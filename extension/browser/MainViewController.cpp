@@ -67,7 +67,11 @@ ViewOptions MainViewController::viewOptions()
     options.marksAreClickable = false;
     options.namesAreEditable = false;
     options.accumulatesPages = true;
-    options.isPreviewReady = presentation::previewOnline;
+    options.announcesKeptSelection = true; // The count and the player start afresh on each page.
+    options.isPreviewReady = [](const client::AssetPtr& asset) {
+        return presentation::previewOnline(asset) == presentation::Online::Yes;
+    };
+    options.ratingText = DXAssetUtil::ratingStringFromAssets;
     options.shortInfo = DXAssetUtil::minAssetInfoWithAsset;
     options.shouldKeyPress = [this](QKeyEvent* event) { return m_playView->passesKey(*event); };
     options.takeDrop = [this](const QMimeData& data) {

@@ -298,7 +298,9 @@ TEST_F(Extension, DownloadsAnUnmountedLibrarysPreviewsAndThenSendsThem)
     EXPECT_THAT(document.toStdString(),
                 testing::AllOf(HasSubstr("\"[Proxy] Beach\""), HasSubstr("/TrovanePro/Previews/")));
     EXPECT_EQ(document.count("<asset-clip "), 1);
-    EXPECT_TRUE(waitUntil([&] { return presentation::previewOnline(results().model().itemAt(0)->asset()); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return presentation::previewOnline(results().model().itemAt(0)->asset()) == presentation::Online::Yes;
+    }));
 
     click(&window(), "Replace Proxies with Masters");
     EXPECT_FALSE(results().isVisible());
@@ -346,6 +348,33 @@ TEST_F(Extension, PlaysAndStepsVideoAndShowsASoundsWaveform)
     EXPECT_FALSE(audio.isPlaying());
     selectRows(0, 1);
     EXPECT_EQ(players.infoPlayViewController().message(), "Multi Selected");
+}
+
+TEST_F(Extension, ASelectionThatAReloadOrANewOrderKeepsIsStillCountedAndPlayed)
+{
+    openWith(6, [](TestClient& catalog) { catalog.importFiles(makeClips(6)); });
+    const PlayerArea& players = *window().findChild<PlayerArea*>();
+    selectRows(1, 1);
+    const QString chosen = results().selectedItems().value(0)->asset()->id();
+    const auto agree = [&] {
+        const ThumbnailItemList selected = results().selectedItems();
+        return selected.size() == 1 && selected.first()->asset()->id() == chosen && countText() == "1 of 6" &&
+               players.assets().size() == 1 && players.assets().first()->id() == chosen;
+    };
+    ASSERT_TRUE(waitUntil(agree));
+
+    click(&window(), commands::title(CommandId::Refresh));
+    waitForItems(6);
+    EXPECT_TRUE(waitUntil(agree)) << "After a reload";
+    auto* sort = findControl<QAbstractButton>(&window(), LocalizedString("browser.sort"));
+    ASSERT_TRUE(sort);
+    auto* order = sort->findChild<QMenu*>();
+    ASSERT_TRUE(order);
+    findMenuItem(order, commands::title(CommandId::SortDescending))->trigger();
+    waitForItems(6);
+    EXPECT_TRUE(waitUntil(agree)) << "After a new order";
+    click(&window(), "Player");
+    savePicture(&window(), "extension-kept-selection");
 }
 
 TEST_F(Extension, SearchesByPlaceTextAndType)

@@ -37,6 +37,9 @@ void RecordingPresenter::choose(const FileRequest& request, std::function<void(Q
         paths = m_choices.front();
         m_choices.pop_front();
     }
+    // What a chooser greys out can't be chosen: the user would have had to cancel.
+    if (request.enables && !std::ranges::all_of(paths, request.enables))
+        paths.clear();
     dispatch::onMain([chosen, paths] { chosen(paths); });
 }
 

@@ -67,7 +67,8 @@ DXLibraryViewController::DXLibraryViewController()
             refresh();
     });
     connect(m_description, &InlineField::committed, this, [](const QString& description) {
-        if (const LibraryPtr library = currentLibrary())
+        // Against the stored description, not the shown one: an empty one shows a default that can be kept.
+        if (const LibraryPtr library = currentLibrary(); library && description != library->desc())
             editLibrary(library, {.desc = description});
     });
 

@@ -12,8 +12,10 @@ InlineField::InlineField(look::Font font, const QColor& color) : m_color(color)
     setFrame(false);
     setFixedHeight(fontMetrics().height() + 1);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // Return stores what is shown even when it was not typed, as a default text standing in for an empty one.
+    connect(this, &QLineEdit::returnPressed, this, [this] { m_isReturned = true; });
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        const bool wasEdited = isModified();
+        const bool wasEdited = isModified() || std::exchange(m_isReturned, false);
         setModified(false);
         clearFocus();
         if (wasEdited)

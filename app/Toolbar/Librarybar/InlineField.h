@@ -4,7 +4,8 @@
 
 #include <QLineEdit>
 
-/// Reads like a label until it is clicked; then it is edited in place. Return stores the text and Escape drops it.
+/// Reads like a label until it is clicked; then it is edited in place. Return stores the text, typed or not, leaving
+/// the field stores what was typed, and Escape drops it.
 class InlineField : public QLineEdit {
     Q_OBJECT
 
@@ -26,4 +27,5 @@ protected:
 
 private:
     const QColor m_color;
+    bool m_isReturned = false;
 };

@@ -35,8 +35,9 @@ QWidget* DXRemoteLibraryPanel::makeTable()
     for (const LibraryPtr& library : libraries) {
         const bool isListed = DXLibraryManager::sharedManager().findLibrary(library);
         auto* row = new QStandardItem(look::icon(libraryIconName(*library)), library->name());
-        // The database's name is a number that means nothing to a user.
-        row->setData(library->desc().trimmed(), TwoLineDelegate::DetailRole);
+        // Without a description, the database's name is what tells two libraries of one name apart.
+        const QString description = library->desc().trimmed();
+        row->setData(description.isEmpty() ? library->dbName() : description, TwoLineDelegate::DetailRole);
         row->setData(isListed ? LocalizedString("connect.remote.libraries.listed") : QString(),
                      TwoLineDelegate::RemarkRole);
         row->setCheckable(true);

@@ -22,7 +22,8 @@ namespace {
 /// Older servers can't delete the files that references point to.
 constexpr double kLastVersionKeepingOriginals = 1.7;
 
-/// Assets whose live folder or editor library is gone have no place to be restored to, so they are deleted for good.
+/// Assets whose live folder or editor library is gone, or whose file has left its live folder, have no place to be
+/// restored to, so they are deleted for good.
 struct OrphanDeletion {
     ThumbnailItemList deleted;
     std::optional<Error> lastError;
@@ -45,6 +46,9 @@ struct OrphanDeletion {
 
 ThumbnailItemList orphansAmong(const ThumbnailItemList& items)
 {
+    // Records of files that have left their live folder go as a whole, even those that a project holds too.
+    if (selection::canDeleteLiveFolderItems(items))
+        return items;
     return selection::canDeletedLiveFolderItems(items) + selection::canDeletedFCPXLibraryItems(items);
 }
 
@@ -121,10 +125,12 @@ void moveToTrash(const ThumbnailItemList& selected, const QObject* context)
 {
     if (!changes::checkEditable("meta.movetotrash.permission.deny"))
         return;
-    if (const ThumbnailItemList orphans = orphansAmong(selected); !orphans.isEmpty())
+    const ThumbnailItemList orphans = orphansAmong(selected);
+    if (!orphans.isEmpty())
         deleteOrphans(orphans, context);
 
-    const ThumbnailItemList items = selection::canMoveToTrashItems(selected);
+    ThumbnailItemList items = selection::canMoveToTrashItems(selected);
+    items.removeIf([&](const ThumbnailItemPtr& item) { return orphans.contains(item); });
     if (items.isEmpty())
         return;
     if (items.size() <= kTrashPart) {
@@ -171,7 +177,10 @@ bool mayRemoveFromHere()
 CommandState moveToTrashState(const ThumbnailItemList& items)
 {
     const char* key = removalTitleKey(items);
-    return key ? CommandState(mayRemoveFromHere()).titled(LocalizedString(key)) : CommandState(false).shown(false);
+    // A live folder shows what it holds; records of files that have left it may go from there too.
+    const bool isMirrorSync = !isShowingTrash() && selection::canDeleteLiveFolderItems(items);
+    return key ? CommandState(isMirrorSync || mayRemoveFromHere()).titled(LocalizedString(key))
+               : CommandState(false).shown(false);
 }
 
 void reportRestoreFailure(const Error& error)

@@ -183,9 +183,12 @@ void setOnline(const AssetPtr& asset, bool isOnline)
     asset->setMetaValue(isOnline ? 1 : 0, u"online");
 }
 
-bool previewOnline(const AssetPtr& asset)
+Online previewOnline(const AssetPtr& asset)
 {
-    return asset->metaValue(u"previewOnline").toBool();
+    const QVariant stored = asset->metaValue(u"previewOnline");
+    if (!stored.isValid())
+        return Online::Unknown;
+    return stored.toBool() ? Online::Yes : Online::No;
 }
 
 void setPreviewOnline(const AssetPtr& asset, bool isOnline)

@@ -38,8 +38,8 @@ Online online(const client::AssetPtr& asset);
 QString onlineString(const client::AssetPtr& asset); ///< "Online", "Offline" or empty.
 void setOnline(const client::AssetPtr& asset, bool isOnline);
 
-/// The same for a video's preview movie, where `OnlineCheck` looks for those.
-bool previewOnline(const client::AssetPtr& asset);
+/// The same for a video's preview movie, where `OnlineCheck` looks for those; `Unknown` until it has looked.
+Online previewOnline(const client::AssetPtr& asset);
 void setPreviewOnline(const client::AssetPtr& asset, bool isOnline);
 
 /// The asset's record as the catalog has it, without what the browser found out about its files.

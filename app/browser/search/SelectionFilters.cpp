@@ -9,6 +9,7 @@
 #include "catalog-client/core/DXFCPXLibrary.h"
 #include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXProject.h"
+#include "platform/Files.h"
 
 using namespace client;
 
@@ -128,6 +129,21 @@ bool canCopyPreviewWithItems(const ThumbnailItemList& items)
 ThumbnailItemList canDeletedLiveFolderItems(const ThumbnailItemList& items)
 {
     return DXAppData::sharedData().isLocalLibrary() ? itemsWhere(items, lostLiveFolder) : ThumbnailItemList();
+}
+
+bool canDeleteLiveFolderItems(const ThumbnailItemList& items)
+{
+    if (items.isEmpty() || !DXAppData::sharedData().isLocalLibrary())
+        return false;
+    return std::ranges::all_of(items, [](const ThumbnailItemPtr& item) {
+        const AssetPtr& asset = item->asset();
+        const LiveFolderPtr folder = asset->liveFolder();
+        if (!folder)
+            return false;
+        // While its folder is scanned a missing file may only be on its way, and a present one is still the folder's.
+        return folder->isUndefined() ||
+               (folder->scanStatus() == ScanStatus::Normal && !files::exists(presentation::mountMasterPath(asset)));
+    });
 }
 
 ThumbnailItemList canDeletedFCPXLibraryItems(const ThumbnailItemList& items)

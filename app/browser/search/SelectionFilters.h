@@ -33,6 +33,10 @@ bool canCopyPreviewWithItems(const ThumbnailItemList& items);      ///< Some vid
 ThumbnailItemList canDeletedLiveFolderItems(const ThumbnailItemList& items);
 ThumbnailItemList canDeletedFCPXLibraryItems(const ThumbnailItemList& items);
 
+/// In a local library, whether every item's record may go because its file has left its live folder: the folder is
+/// no longer known, or it has been scanned and the file is not there. False for none.
+bool canDeleteLiveFolderItems(const ThumbnailItemList& items);
+
 /// The general items, and the others that have a project to leave.
 ThumbnailItemList canMoveToTrashItems(const ThumbnailItemList& items);
 

@@ -4,6 +4,8 @@
 #include "app/browser/tests/BrowserTest.h"
 #include "app/import/sheets/DXMountServerPanel.h"
 #include "catalog-client/AssetWorkflows.h"
+#include "catalog-client/core/DXLiveFolder.h"
+#include "catalog-client/core/LiveFolderRegistry.h"
 #include "controls/DXColorLabelMenuItemView.h"
 #include "metadata-kit/SidecarMetaKit.h"
 #include "platform/desktop/Editors.h"
@@ -157,6 +159,34 @@ TEST_F(Commands, AnAssetOfALostLiveFolderIsDeletedAndItsFileKept)
     search.searchWithProject(nullptr);
     EXPECT_EQ(names(), "");
     EXPECT_TRUE(files::exists(file));
+}
+
+TEST_F(Commands, RecordsOfFilesGoneFromAScannedLiveFolderAreDeletedOnlyWhenAllAreGone)
+{
+    const Result<LiveFolderPtr> added =
+        catalog().library()->liveFolderRegistry().addLiveFolderWithPath(makeFolder("live"));
+    ASSERT_OK(added);
+    const LiveFolderPtr folder = *added;
+    for (const auto& [name, path] : {std::pair("gone", scratchPath("live/gone.mov")), {"kept", makeFile("kept.mov")}})
+        catalog().addAsset({{"name", name},
+                            {"islivefolder", true},
+                            {"livefolder", folder->id()},
+                            {"importtype", 0},
+                            {"importfrompath", path}});
+    folder->setScanStatus(ScanStatus::Normal); // as after its scan
+    const QString remove = LocalizedString("item.movetotrash.orphaneditem");
+    showProject();
+    select({0, 1});
+    EXPECT_NE(commands::title(CommandId::MoveToTrash), remove) << "One file is still there";
+    select({0});
+    folder->setScanStatus(ScanStatus::Scanning);
+    EXPECT_NE(commands::title(CommandId::MoveToTrash), remove) << "The file may be on its way";
+    folder->setScanStatus(ScanStatus::Normal);
+    choose(remove);
+    search.searchWithProject(nullptr);
+    EXPECT_EQ(names(), "kept");
+    search.searchTrash();
+    EXPECT_EQ(names(), "");
 }
 
 TEST_F(Commands, OpenAndRevealLookForTheFileFirst)

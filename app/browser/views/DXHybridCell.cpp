@@ -127,7 +127,11 @@ void DXHybridCell::paintMarks(QPainter& painter, const Layout& parts, int row, b
     const client::AssetPtr& asset = model().itemAt(row)->asset();
     const QColor quiet = selected ? colors.text : colors.secondaryText;
     paintColorLabel(painter, parts.label, asset);
-    DXSlateRatingView::paintStars(painter, parts.stars, asset->rating(), options().marksAreClickable);
+    if (options().ratingText)
+        paintText(painter, parts.stars, options().ratingText({asset}), look::font(look::Font::Small), quiet,
+                  Qt::AlignRight);
+    else
+        DXSlateRatingView::paintStars(painter, parts.stars, asset->rating(), options().marksAreClickable);
     if (model().isFlagged(row) || options().marksAreClickable)
         paintFlag(painter, parts.flag, model().isFlagged(row), selected ? colors.text : colors.disabledText);
 

@@ -107,6 +107,8 @@ void ItemViewController::setSearchResult(const SearchResultPtr& result)
         m_view->scrollTo(m_model->index(0, 0));
         revealSelection();
     }
+    if (m_options.announcesKeptSelection && m_view->selectionModel()->hasSelection())
+        announceSoon();
     loadShownThumbnails();
 }
 

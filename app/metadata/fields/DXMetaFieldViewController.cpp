@@ -46,7 +46,7 @@ DXMetaFieldViewController::DXMetaFieldViewController(DXMetaProperty property)
 {
     const bool isHeading = m_property.type == DXMetaType::Struct;
     const QString& name = m_property.localizedName;
-    auto* label = new DXSlateLabel(name, isHeading ? look::Font::Strong : look::Font::Body,
+    auto* label = new DXSlateLabel(formatText("%@:", name), isHeading ? look::Font::Strong : look::Font::Body,
                                    isHeading ? DXSlateLabel::Tone::Normal : DXSlateLabel::Tone::Secondary);
     label->setToolTip(toolTipFor(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -57,8 +57,10 @@ void TypedFieldEditor::showValue()
 {
     const bool takesInput = acceptsInput() && !m_isReadOnly;
     m_field->setReadOnly(!takesInput);
+    // An editable field that only shows its value, as a date does, still invites a text.
     m_field->setPlaceholderText(shown().isMultiItems ? LocalizedString(m_prompts.mixed)
                                 : takesInput         ? LocalizedString(m_prompts.enter)
+                                : acceptsInput()     ? QStringLiteral("String")
                                                      : metaProperty().typeString());
     // Setting the same text again would move the cursor of someone who is typing.
     if (const QString text = loadedText(); text != m_field->text()) {

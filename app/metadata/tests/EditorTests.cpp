@@ -41,10 +41,13 @@ TEST_F(Editors, EachTypeReportsWhatWasEntered)
 {
     for (const QString type : {"String", "Integer", "Real", "Boolean", "Rational", "Date", "Lang-Alt"})
         addField(type, type);
+    DXMetaProperty fixed = DXMetaProperty::metaPropertyWithName("Shot ★", "Date", "custom");
+    fixed.editable = false;
+    layout.customNameSpace()->addMetaProperty(fixed);
     DXMetaGroup group = layout.metaGroupForCustomMeta();
     group.addMetaKeys({"photoshop.Urgency", kRolesKeyPath, "iptc.CreatorContactInfo", "no.such"});
     DXMetaGroupViewController panel(group);
-    ASSERT_EQ(panel.metaFieldViewControllers().size(), 10);
+    ASSERT_EQ(panel.metaFieldViewControllers().size(), 11);
     panel.setMetaDictionary(
         QVariantMap{{"custom", QVariantMap{{"Integer", 7}, {"Rational", "1/50"}, {"Boolean", "yes"}}},
                     {"photoshop", QVariantMap{{"Urgency", "5"}}},
@@ -55,6 +58,12 @@ TEST_F(Editors, EachTypeReportsWhatWasEntered)
     EXPECT_EQ(findControl<QLineEdit>(&panel, "City")->text(), "Rome");
     EXPECT_TRUE(findControl<QLineEdit>(&panel, "Date")->isReadOnly());
     EXPECT_TRUE(findControl<QLineEdit>(&panel, "Lang-Alt")->isReadOnly());
+    // Shown only, an editable date or text in several languages still reads as a text; a fixed one as what it is.
+    for (const auto& [field, placeholder] :
+         {std::pair("Date", "String"), {"Lang-Alt", "String"}, {"Shot ★", "Date"}, {"String", "Enter text"}})
+        EXPECT_EQ(findControl<QLineEdit>(&panel, field)->placeholderText(), placeholder) << field;
+    for (const QString label : {"Date:", "Shot ★:", "City:"})
+        EXPECT_TRUE(findControl<QLabel>(&panel, label)) << qPrintable(label);
 
     for (const QString invalid : {"1/2/3", "1.5", "a/b"}) {
         enter(&panel, "Rational", invalid);

@@ -363,8 +363,28 @@ TEST_F(Encoder, StoresItsChoicesAndTakesOnlyTheRightPrograms)
     EXPECT_EQ(preferences::lowresHeight(), 720);
     EXPECT_EQ(preferences::lowresAudioBitrateMode(), 5);
 
-    presenter.willChoose({makeFile("bin/player")});
+    // The choosers grey out every other name, folders among them; a drop is refused afterwards.
     click(pane, "FFmpeg");
+    click(pane, "REDCINE-X PRO");
+    ASSERT_EQ(presenter.fileRequests.size(), 2);
+    const auto enabled = [&](int chooser, const QStringList& paths) {
+        QStringList passed;
+        for (const QString& path : paths) {
+            if (presenter.fileRequests[chooser].enables(path))
+                passed << paths::fileName(path);
+        }
+        return passed.join(", ");
+    };
+    const QStringList names{"/usr/bin",
+                            "/opt/ffmpeg-6.1",
+                            "/usr/bin/FFmpeg",
+                            "/usr/bin/ffprobe",
+                            "/Applications/REDCINE-X PRO.app",
+                            "/opt/red/REDline",
+                            "/opt/red/REDCINE-X"};
+    EXPECT_EQ(enabled(0, names), "ffmpeg-6.1, FFmpeg");
+    EXPECT_EQ(enabled(1, names), "REDCINE-X PRO.app, REDline");
+    emit findControl<DXSlateDragDropButton>(pane, "FFmpeg")->dragDropedButton({makeFile("bin/player")});
     EXPECT_EQ(presenter.takeAlert(), LocalizedString("preferences.encoder.not.ffmpeg", "player"));
     EXPECT_FALSE(preferences::ffmpegLocation.isSet());
     emit findControl<DXSlateDragDropButton>(pane, "FFmpeg")->dragDropedButton({makeFile("bin/ffmpeg")});

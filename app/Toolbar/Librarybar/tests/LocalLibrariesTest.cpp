@@ -130,6 +130,12 @@ TEST_F(LocalLibraries, NameDescriptionAndSharingAreEditedInPlace)
     startWithLibrary();
     const LibraryPtr library = catalog().library();
     ASSERT_TRUE(barShows("Library"));
+    // Return keeps the default that stands in for an empty description.
+    auto* description = waitFor<InlineField>("Library Description");
+    ASSERT_EQ(library->desc(), "");
+    QTest::mouseClick(description, Qt::LeftButton);
+    QTest::keyClick(description, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return library->desc() == LocalizedString("library.desc.local"); }));
     enter(&window(), "Library Name", "  ");
     EXPECT_TRUE(barShows("Library"));
     enter(&window(), "Library Name", "Harbour Documentary");

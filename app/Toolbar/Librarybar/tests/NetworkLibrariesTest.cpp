@@ -119,9 +119,9 @@ TEST_F(NetworkLibraries, AReadOnlyLibraryIsReachedByAddressAndRefusesChanges)
     auto* choice = waitForWindow<DXRemoteLibraryPanel>();
     ASSERT_TRUE(choice);
     savePicture(choice, "library-choose");
-    // A library without a description shows its name alone, not the number of its database.
+    // A library without a description is told apart from others of its name by its database.
     const QModelIndex row = findControl<QAbstractItemView>(choice)->model()->index(0, 0);
-    EXPECT_EQ(row.data(TwoLineDelegate::DetailRole).toString(), "");
+    EXPECT_EQ(row.data(TwoLineDelegate::DetailRole).toString(), host.dbName());
     click(choice, "Add");
     ASSERT_TRUE(waitUntilOpen("Shared"));
 

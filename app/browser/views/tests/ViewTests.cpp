@@ -1,4 +1,5 @@
 #include "app/Utils/Commands.h"
+#include "app/Utils/DXAssetUtil.h"
 #include "app/Utils/DXCacheManager.h"
 #include "app/browser/search/ContentActions.h"
 #include "app/browser/views/DXHybridViewController.h"
@@ -262,6 +263,7 @@ TEST_F(Views, PagesAccumulateBehindALoadMoreMarker)
     options.marksAreClickable = false;
     options.isPreviewReady = [](const client::AssetPtr& asset) { return asset->rating() > 0; };
     options.shortInfo = [](const client::AssetPtr&) { return "3840 × 2160, 25 fps"; };
+    options.ratingText = DXAssetUtil::ratingStringFromAssets;
     const ThumbnailItemList items = samples::shoot();
     stack.resize(560, 420);
     for (ItemViewController* view :
