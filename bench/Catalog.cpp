@@ -299,8 +299,13 @@ Result<double> scanFloor()
     });
 }
 
-Result<Timed> textFloor(const QString& term, int expectedCount)
+Result<Timed> textFloor(const QString& term, int expectedCount, Matches matches)
 {
+    if (matches == Matches::Many) {
+        const QVariantList phrase{queries::phraseOf(term)};
+        return countAndRead(queries::kCommonTextCount, queries::commonTextRead("body"), phrase,
+                            phrase + QVariantList{kPageSize}, expectedCount, std::min(expectedCount, kPageSize));
+    }
     const QVariantList parameters = queries::textParameters(term);
     return countAndRead(queries::textCount(), queries::textRead("body"), parameters,
                         parameters + QVariantList{kPageSize}, expectedCount, std::min(expectedCount, kPageSize));

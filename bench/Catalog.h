@@ -36,9 +36,14 @@ Result<double> scanFloor();
 // triggers keep, as an engineer who shows that count on every page would keep it. Each writes to its table before
 // each run, as the values' servers are written to.
 
-/// Counts the assets outside the trash whose three fields hold `term`, and reads the newest 100 of them: by the
-/// term's first and last trigrams in the text table, each match checked for the whole term (`queries::textRead`).
-Result<Timed> textFloor(const QString& term, int expectedCount);
+/// How many assets hold a term, which decides the cheapest correct way to look it up (`Queries.h`).
+enum class Matches : uint8_t {
+    Few,  ///< by its first and last trigrams in the text table, each match checked for the whole term
+    Many, ///< by the phrase of all of its trigrams, less the trash; the page along the index of the newest
+};
+
+/// Counts the assets outside the trash whose three fields hold `term`, and reads the newest 100 of them.
+Result<Timed> textFloor(const QString& term, int expectedCount, Matches matches = Matches::Few);
 
 /// Counts the assets outside the trash, and reads the `limit` newest of them; among `count` assets, where a million
 /// has a table of its own without the text table.

@@ -51,4 +51,25 @@ inline QVariantList textParameters(const QString& word)
     return {match, '%' + word + '%'};
 }
 
+/// For a word that a large share of the assets hold, the cheapest correct way differs: the phrase of all of its
+/// trigrams walks lists that are all long anyway, where a check of each match with LIKE reads every match's texts, and
+/// a join of every match with its document reads tens of thousands of rows for the trash alone. So the count takes the
+/// phrase's matches less those of the few in the trash, and the page walks the (trash, importdate) index from the
+/// newest, keeping the matches, until it has its limit. Their first parameter is the phrase.
+inline const QString kCommonTextCount = QStringLiteral(
+    "SELECT count(*) FROM search WHERE search MATCH ?1 AND rowid NOT IN (SELECT id FROM documents WHERE trash = 1)");
+
+/// The newest of them. Its second parameter is the limit.
+inline QString commonTextRead(const QString& column)
+{
+    return "SELECT " + column +
+           " FROM documents INDEXED BY by_trash_and_importdate WHERE trash = 0 AND +id IN "
+           "(SELECT rowid FROM search WHERE search MATCH ?1) ORDER BY importdate DESC LIMIT ?2";
+}
+
+inline QString phraseOf(const QString& word)
+{
+    return '"' + word + '"';
+}
+
 } // namespace bench::queries
