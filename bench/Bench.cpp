@@ -45,8 +45,10 @@ void reportAgainstDesign(const QString& row, double value, double floor, double 
     const QVariantMap designed{{"name", designRow},          {"value", value}, {"floor", design},
                                {"ratio", value / design},    {"goal", goal},   {"limit", floor},
                                {"limitRatio", value / floor}};
-    for (const QVariantMap& result : {physical, designed})
-        std::printf("row: %s\n", json::serialize(result).constData());
+    for (const QVariantMap& result : {physical, designed}) {
+        if (wants(result["name"].toString()))
+            std::printf("row: %s\n", json::serialize(result).constData());
+    }
     std::fflush(stdout);
 }
 

@@ -17,7 +17,7 @@ void report(const QString& row, double value, double floor, std::optional<double
 
 /// Records a row whose goal is set against the limit of the product's design (`Design.h`), and its floor in one
 /// process as the physical limit beside it: the row `row-design`, which holds the goal, and the figure `physicalRow`,
-/// `row` unless said. Both are recorded when either was asked for.
+/// `row` unless said. Both are measured when either was asked for; each is recorded when it was.
 void reportAgainstDesign(const QString& row, double value, double floor, double design, double goal,
                          QString physicalRow = {});
 
