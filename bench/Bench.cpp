@@ -15,13 +15,40 @@ bool wants(const QString& row)
     return asked.isEmpty() || asked.contains(row);
 }
 
-void report(const QString& row, double value, double floor, double goal)
+void report(const QString& row, double value, double floor, std::optional<double> goal)
 {
     if (!wants(row))
         return;
-    const QVariantMap result{
-        {"name", row}, {"value", value}, {"floor", floor}, {"ratio", value / floor}, {"goal", goal}};
+    const QVariantMap result{{"name", row},
+                             {"value", value},
+                             {"floor", floor},
+                             {"ratio", value / floor},
+                             {"goal", goal ? QVariant(*goal) : QVariant::fromValue(nullptr)}};
     std::printf("row: %s\n", json::serialize(result).constData());
+    std::fflush(stdout);
+}
+
+void reportAgainstDesign(const QString& row, double value, double floor, double design, double goal,
+                         QString physicalRow)
+{
+    const QString designRow = row + "-design";
+    if (physicalRow.isEmpty())
+        physicalRow = row;
+    if (!wants(physicalRow) && !wants(designRow))
+        return;
+    const QVariantMap physical{{"name", physicalRow},
+                               {"value", value},
+                               {"floor", floor},
+                               {"ratio", value / floor},
+                               {"goal", QVariant::fromValue(nullptr)}};
+    // The design's row carries the floor in one process too, so that a table can show both ratios on one line.
+    const QVariantMap designed{{"name", designRow},          {"value", value}, {"floor", design},
+                               {"ratio", value / design},    {"goal", goal},   {"limit", floor},
+                               {"limitRatio", value / floor}};
+    for (const QVariantMap& result : {physical, designed}) {
+        if (wants(result["name"].toString()))
+            std::printf("row: %s\n", json::serialize(result).constData());
+    }
     std::fflush(stdout);
 }
 
@@ -45,35 +72,54 @@ double median(std::vector<double> times)
     return times.empty() ? qQNaN() : times[times.size() / 2];
 }
 
-Result<Medians> inTurns(const Timed& value, const Timed& floor, int runs, bool warms)
+Result<std::vector<double>> inTurns(const std::vector<Timed>& sides, int runs, bool warms)
 {
     // With BENCH_TURNS set, each turn is written to the error stream with the wall clock's seconds at its start, so
     // that it can be laid beside a recording of the disk or of the scheduler.
     const bool isTold = qEnvironmentVariableIsSet("BENCH_TURNS");
-    const auto once = [isTold](const Timed& timed, const char* side) -> Result<double> {
+    const auto once = [isTold](const Timed& timed, size_t side) -> Result<double> {
         if (timed.prepare)
             RETURN_IF_FAILED(timed.prepare());
         const qint64 began = QDateTime::currentMSecsSinceEpoch();
         const auto start = std::chrono::steady_clock::now();
         RETURN_IF_FAILED(timed.work());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (isTold)
-            std::fprintf(stderr, "turn: %s %.3f %.3f\n", side, double(began) / 1000, seconds);
+        if (isTold) {
+            const char* name = side == 0 ? "value" : side == 1 ? "floor" : "beside";
+            std::fprintf(stderr, "turn: %s %.3f %.6f\n", name, double(began) / 1000, seconds);
+        }
         return seconds;
     };
-    std::vector<double> values;
-    std::vector<double> floors;
+    std::vector<std::vector<double>> times(sides.size());
     for (int run = warms ? -1 : 0; run < std::max(runs, kLeastRuns); ++run) {
-        const auto valueTime = once(value, "value");
-        RETURN_IF_FAILED(valueTime);
-        const auto floorTime = once(floor, "floor");
-        RETURN_IF_FAILED(floorTime);
-        if (run >= 0) {
-            values.push_back(*valueTime);
-            floors.push_back(*floorTime);
+        // Every other turn runs its sides backwards: value, floor, then floor, value.
+        const bool isBackwards = (run + 1) % 2 == 1;
+        for (size_t step = 0; step < sides.size(); ++step) {
+            const size_t side = isBackwards ? sides.size() - 1 - step : step;
+            const auto time = once(sides[side], side);
+            RETURN_IF_FAILED(time);
+            if (run >= 0)
+                times[side].push_back(*time);
         }
     }
-    return Medians{median(values), median(floors)};
+    std::vector<double> medians;
+    for (std::vector<double>& side : times)
+        medians.push_back(median(std::move(side)));
+    return medians;
+}
+
+Result<Medians> inTurns(const Timed& value, const Timed& floor, int runs, bool warms)
+{
+    const auto medians = inTurns(std::vector<Timed>{value, floor}, runs, warms);
+    RETURN_IF_FAILED(medians);
+    return Medians{(*medians)[0], (*medians)[1]};
+}
+
+Result<Medians> inTurns(const Timed& value, const Timed& floor, const Timed& beside, int runs, bool warms)
+{
+    const auto medians = inTurns(std::vector<Timed>{value, floor, beside}, runs, warms);
+    RETURN_IF_FAILED(medians);
+    return Medians{(*medians)[0], (*medians)[1], (*medians)[2]};
 }
 
 Result<> expect(bool holds, const QString& what)

@@ -11,8 +11,15 @@ Result<> run();
 /// Whether a row was asked for. Check it before costly work that only that row needs.
 bool wants(const QString& row);
 
-/// Records a row, which is met when `value / floor` is at most `goal`. One that was not asked for is dropped.
-void report(const QString& row, double value, double floor, double goal);
+/// Records a row, which is met when `value / floor` is at most `goal`. One without a goal is a figure, shown beside the
+/// rows that have one. One that was not asked for is dropped.
+void report(const QString& row, double value, double floor, std::optional<double> goal);
+
+/// Records a row whose goal is set against the limit of the product's design (`Design.h`), and its floor in one
+/// process as the physical limit beside it: the row `row-design`, which holds the goal, and the figure `physicalRow`,
+/// `row` unless said. Both are measured when either was asked for; each is recorded when it was.
+void reportAgainstDesign(const QString& row, double value, double floor, double design, double goal,
+                         QString physicalRow = {});
 
 using Work = std::function<Result<>()>;
 
@@ -29,15 +36,27 @@ struct Timed {
 /// Never fewer runs of each side of a row than this.
 inline constexpr int kLeastRuns = 5;
 
+/// Nor fewer than this where a turn reads or writes the disk, which other programs keep busy by spells.
+inline constexpr int kDiskRuns = 9;
+
 /// The median times of a row's value and of its floor.
 struct Medians {
     double value = 0;
     double floor = 0;
+    double beside = 0; ///< A third side, when there is one: a second floor, or the base of a growth.
 };
 
-/// Times the value and the floor in turns (value, floor, value, floor…), so that both meet the same load on a shared
-/// machine, at least `kLeastRuns` times each. `warms` adds a first turn of each that is not counted.
-Result<Medians> inTurns(const Timed& value, const Timed& floor, int runs = 7, bool warms = true);
+/// Times the value and the floor in turns, so that both meet the same load on a shared machine, at least `kLeastRuns`
+/// times each. Each turn runs its sides in the order opposite to the turn before (value, floor, floor, value…), so
+/// that neither always follows the other. `warms` adds a first turn of each that is not counted.
+Result<Medians> inTurns(const Timed& value, const Timed& floor, int runs = kDiskRuns, bool warms = true);
+
+/// The same with a third side in the same turns (value, floor, beside, beside, floor, value…).
+Result<Medians> inTurns(const Timed& value, const Timed& floor, const Timed& beside, int runs = kDiskRuns,
+                        bool warms = true);
+
+/// The medians of any number of sides timed so, in the order given.
+Result<std::vector<double>> inTurns(const std::vector<Timed>& sides, int runs = kDiskRuns, bool warms = true);
 
 /// For that check.
 Result<> expect(bool holds, const QString& what);

@@ -1,6 +1,7 @@
 #include "bench/Catalog.h"
 
 #include "bench/Bench.h"
+#include "bench/Queries.h"
 #include "document-server/harness/RunningServer.h"
 #include "platform/Files.h"
 #include "platform/mongo/Bson.h"
@@ -13,7 +14,7 @@ namespace {
 /// Raise them when the assets, the server's file format or the plain table change, so that the kept fixtures are made
 /// again. A server that opens a catalog of an older format brings it up to date itself.
 const QString kCatalogVersion = QStringLiteral("6");
-const QString kPlainVersion = QStringLiteral("6");
+const QString kPlainVersion = QStringLiteral("7");
 
 const QStringList kWords = {"beach",  "sunset", "interview", "city",  "aerial", "night", "forest", "crowd",
                             "studio", "market", "harbour",   "train", "winter", "close", "wide",   "river"};
@@ -89,7 +90,7 @@ Result<> fillDatabase(const QString& folder, int count)
     return expect(server->stop(), "the server to shut down");
 }
 
-/// The table of the floors. Of the 100,000 assets, it keeps each as JSON too, and their texts in a table of FTS5.
+/// The table of the floors. It keeps each asset as JSON too, and of the 100,000, their texts in a table of FTS5.
 Result<> fillPlainTable(const QString& folder, int count)
 {
     const bool isSmall = count == kAssetCount;
@@ -105,16 +106,13 @@ Result<> fillPlainTable(const QString& folder, int count)
             const auto bson = mongo::Bson::from(fields);
             RETURN_IF_FAILED(bson);
             const QByteArray body(reinterpret_cast<const char*>(bson_get_data(bson->get())), bson->get()->len);
-            QByteArray json;
-            if (isSmall) {
-                size_t length = 0;
-                char* text = bson_as_relaxed_extended_json(bson->get(), &length);
-                json = QByteArray(text, qsizetype(length));
-                bson_free(text);
-            }
-            RETURN_IF_FAILED((*database)->execute("INSERT INTO documents VALUES (?, ?, ?, ?, ?, ?)",
-                                                  {number + 1, fields["trash"], fields["importdate"], fields["rating"],
-                                                   body, isSmall ? QVariant(QString::fromUtf8(json)) : QVariant()}));
+            size_t length = 0;
+            char* text = bson_as_relaxed_extended_json(bson->get(), &length);
+            const QString json = QString::fromUtf8(text, qsizetype(length));
+            bson_free(text);
+            RETURN_IF_FAILED((*database)->execute(
+                "INSERT INTO documents VALUES (?, ?, ?, ?, ?, ?)",
+                {number + 1, fields["trash"], fields["importdate"], fields["rating"], body, json}));
             if (isSmall)
                 RETURN_IF_FAILED((*database)->execute(
                     "INSERT INTO search (rowid, name, tags, fileext) VALUES (?, ?, ?, ?)",
@@ -141,10 +139,15 @@ Result<> fillPlainTable(const QString& folder, int count)
     });
 }
 
+Result<QString> plainFolder(int count)
+{
+    return cachedFolder(count == kAssetCount ? "plain" : QString("plain-%1").arg(count), kPlainVersion,
+                        [&](const QString& folder) { return fillPlainTable(folder, count); });
+}
+
 Result<std::shared_ptr<sqlite::Database>> openPlainTable(int count = kAssetCount)
 {
-    const auto folder = cachedFolder(count == kAssetCount ? "plain" : QString("plain-%1").arg(count), kPlainVersion,
-                                     [&](const QString& folder) { return fillPlainTable(folder, count); });
+    const auto folder = plainFolder(count);
     RETURN_IF_FAILED(folder);
     auto database = sqlite::Database::open(*folder + "/plain.sqlite");
     RETURN_IF_FAILED(database);
@@ -296,28 +299,43 @@ Result<double> scanFloor()
     });
 }
 
-Result<Timed> textFloor(const QString& term, int expectedCount)
+Result<Timed> textFloor(const QString& term, int expectedCount, Matches matches)
 {
-    // CROSS JOIN keeps the text index outside, as an engineer would have it.
-    const QString matches =
-        "FROM search CROSS JOIN documents ON documents.id = search.rowid WHERE search MATCH ? AND trash = 0";
-    return countAndRead("SELECT count(*) " + matches, "SELECT body " + matches + " ORDER BY importdate DESC LIMIT 100",
-                        {'"' + term + '"'}, {'"' + term + '"'}, expectedCount, std::min(expectedCount, 100));
+    if (matches == Matches::Many) {
+        const QVariantList phrase{queries::phraseOf(term)};
+        return countAndRead(queries::kCommonTextCount, queries::commonTextRead("body"), phrase,
+                            phrase + QVariantList{kPageSize}, expectedCount, std::min(expectedCount, kPageSize));
+    }
+    const QVariantList parameters = queries::textParameters(term);
+    return countAndRead(queries::textCount(), queries::textRead("body"), parameters,
+                        parameters + QVariantList{kPageSize}, expectedCount, std::min(expectedCount, kPageSize));
 }
 
 Result<Timed> pageFloor(int limit, int count)
 {
-    return countAndRead("SELECT documents FROM counts WHERE trash = 0",
-                        "SELECT body FROM documents WHERE trash = 0 ORDER BY importdate DESC LIMIT ?", {}, {limit},
-                        count / 20 * 19, limit, count);
+    return countAndRead(queries::kUntrashedCount, queries::newest("body"), {}, {limit}, count / 20 * 19, limit, count);
 }
 
 Result<Timed> ratingFloor()
 {
-    return countAndRead(
-        "SELECT documents FROM counts WHERE trash = 0",
-        "SELECT body FROM documents INDEXED BY by_rating WHERE trash = 0 ORDER BY rating DESC LIMIT 100", {}, {},
-        kUntrashedCount, 100);
+    return countAndRead(queries::kUntrashedCount, queries::highestRated("body"), {}, {kPageSize}, kUntrashedCount,
+                        kPageSize);
+}
+
+Result<QString> plainTableCopy(int count)
+{
+    const auto source = plainFolder(count);
+    RETURN_IF_FAILED(source);
+    const auto copy =
+        cachedFolder(QFileInfo(*source).fileName().section('-', 0, -2) + "-copy", kPlainVersion,
+                     [&](const QString& folder) -> Result<> {
+                         const auto database = sqlite::Database::open(*source + "/plain.sqlite");
+                         RETURN_IF_FAILED(database);
+                         RETURN_IF_FAILED((*database)->execute("VACUUM INTO ?", {folder + "/plain.sqlite"}));
+                         return {};
+                     });
+    RETURN_IF_FAILED(copy);
+    return *copy + "/plain.sqlite";
 }
 
 Result<Timed> jsonPageFloor(int limit)
@@ -326,14 +344,12 @@ Result<Timed> jsonPageFloor(int limit)
     RETURN_IF_FAILED(database);
     const auto work = [limit, database = *database]() -> Result<> {
         QByteArray json = "[";
-        RETURN_IF_FAILED(
-            database->forEachRow("SELECT json FROM documents WHERE trash = 0 ORDER BY importdate DESC LIMIT ?", {limit},
-                                 [&](const sqlite::Row& row) {
-                                     if (json.size() > 1)
-                                         json += ',';
-                                     json += row.bytes(0);
-                                     return true;
-                                 }));
+        RETURN_IF_FAILED(database->forEachRow(queries::newest("json"), {limit}, [&](const sqlite::Row& row) {
+            if (json.size() > 1)
+                json += ',';
+            json += row.bytes(0);
+            return true;
+        }));
         json += ']';
         return expect(json.count("\"_id\"") == limit, "the floor's page as JSON");
     };

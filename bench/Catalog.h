@@ -18,6 +18,9 @@ inline constexpr int kRareCount = 50;
 inline const QString kCapitalisedTerm = QStringLiteral("osprey");
 inline constexpr int kCapitalisedCount = 25;
 
+/// The assets of a page, unless said.
+inline constexpr int kPageSize = 100;
+
 /// An asset record of about 2 KB. Higher numbers were imported later. Its media files do not exist.
 QVariantMap asset(int number);
 
@@ -33,8 +36,14 @@ Result<double> scanFloor();
 // triggers keep, as an engineer who shows that count on every page would keep it. Each writes to its table before
 // each run, as the values' servers are written to.
 
+/// How many assets hold a term, which decides the cheapest correct way to look it up (`Queries.h`).
+enum class Matches : uint8_t {
+    Few,  ///< by its first and last trigrams in the text table, each match checked for the whole term
+    Many, ///< by the phrase of all of its trigrams, less the trash; the page along the index of the newest
+};
+
 /// Counts the assets outside the trash whose three fields hold `term`, and reads the newest 100 of them.
-Result<Timed> textFloor(const QString& term, int expectedCount);
+Result<Timed> textFloor(const QString& term, int expectedCount, Matches matches = Matches::Few);
 
 /// Counts the assets outside the trash, and reads the `limit` newest of them; among `count` assets, where a million
 /// has a table of its own without the text table.
@@ -46,5 +55,9 @@ Result<Timed> jsonPageFloor(int limit);
 
 /// Counts the assets outside the trash, and reads the 100 of them rated highest.
 Result<Timed> ratingFloor();
+
+/// The path of a copy of the floors' table of `count` assets, for a process of its own to read and write: two
+/// connections that take turns writing to one file would each drop their page cache at the other's writes.
+Result<QString> plainTableCopy(int count = kAssetCount);
 
 } // namespace bench

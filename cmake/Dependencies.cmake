@@ -28,6 +28,7 @@ trovane_dependency(raw libraw_r)
 # LibRaw brings its own OpenMP runtime; the flag that it asks for would make clang look for another.
 set_property(TARGET PkgConfig::raw PROPERTY INTERFACE_LINK_OPTIONS "")
 trovane_dependency(secret libsecret-1)
+trovane_dependency(simdjson simdjson)
 trovane_dependency(sodium libsodium)
 trovane_dependency(sqlite sqlite3)
 

@@ -1,5 +1,9 @@
+// A file of subtitles imported as the cues of a clip: read, stored in the catalog and listed in the annotations pane,
+// beside SQLite storing the same cues, read from the same file, in one transaction on the disk and listing them by the
+// clip's index.
+//
 // rows: annotation-import
-// uses: app-annotations test-client
+// uses: app-annotations test-client platform-sqlite
 // widgets: yes
 
 #include "app/annotations/AnnotationStore.h"
@@ -7,7 +11,9 @@
 #include "bench/Bench.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Identifiers.h"
 #include "platform/Paths.h"
+#include "platform/sqlite/Database.h"
 #include "tests/client/TestClient.h"
 
 using namespace client;
@@ -28,6 +34,62 @@ QByteArray subtitles()
     return text.toUtf8();
 }
 
+/// The floor: the cues of the file parsed, stored a row each with an index on their clip, as the catalog keeps
+/// annotations, in one transaction that is on the disk when it ends, and listed by that index.
+class FloorTable {
+public:
+    static Result<FloorTable> open(const QString& path)
+    {
+        auto database = sqlite::Database::open(path, sqlite::Database::Durability::SurvivesPowerLoss);
+        RETURN_IF_FAILED(database);
+        RETURN_IF_FAILED((*database)->executeScript(R"(
+            CREATE TABLE annotations (id TEXT PRIMARY KEY, assetid TEXT NOT NULL, startframe INTEGER,
+                                      duration INTEGER, comment TEXT, createdate INTEGER, modifydate INTEGER);
+            CREATE INDEX by_asset ON annotations (assetid);)"));
+        return FloorTable(std::move(*database));
+    }
+
+    Result<> import(const QString& path, const QString& assetID)
+    {
+        QFile file(path);
+        RETURN_IF_FAILED(bench::expect(file.open(QIODevice::ReadOnly), "the subtitles to open"));
+        const QString text = QString::fromUtf8(file.readAll());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        RETURN_IF_FAILED(m_database->transaction([&]() -> Result<> {
+            for (const QStringView block : QStringView(text).split(u"\r\n\r\n", Qt::SkipEmptyParts)) {
+                const QList<QStringView> lines = block.split(u"\r\n");
+                const QList<QStringView> times = lines.value(1).split(u" --> ");
+                if (lines.size() < 3 || times.size() != 2)
+                    return Error{"Bench", 1, "A cue that the floor can't read"};
+                const qint64 start = frameOf(times[0]);
+                RETURN_IF_FAILED(m_database->execute(
+                    "INSERT INTO annotations VALUES (?, ?, ?, ?, ?, ?, ?)",
+                    {newUUID(), assetID, start, frameOf(times[1]) - start, lines[2].toString(), now, now}));
+            }
+            return {};
+        }));
+        int listed = 0;
+        RETURN_IF_FAILED(m_database->forEachRow(
+            "SELECT id, startframe, duration, comment FROM annotations WHERE assetid = ? ORDER BY startframe",
+            {assetID}, [&](const sqlite::Row&) { return ++listed > 0; }));
+        return bench::expect(listed == kCueCount, "the floor to store and list every cue");
+    }
+
+private:
+    explicit FloorTable(std::unique_ptr<sqlite::Database> database) : m_database(std::move(database)) {}
+
+    /// HH:MM:SS,mmm at 25 frames a second.
+    static qint64 frameOf(QStringView time)
+    {
+        const qint64 milliseconds =
+            ((time.mid(0, 2).toInt() * 60 + time.mid(3, 2).toInt()) * 60 + time.mid(6, 2).toInt()) * 1000LL +
+            time.mid(9, 3).toInt();
+        return milliseconds * 25 / 1000;
+    }
+
+    std::shared_ptr<sqlite::Database> m_database;
+};
+
 void runUntil(const std::function<bool()>& isDone)
 {
     while (!isDone())
@@ -44,20 +106,17 @@ Result<> bench::run()
 
     QUndoStack undoStack;
     AnnotationStore store(undoStack);
-    QVariantList items;
     const auto showFreshAsset = [&]() -> Result<> {
         const QVariantMap mediaInfo{{"video_frame_rate", 25}, {"video_startframe", 90000}, {"duration", "01:00:00.00"}};
         store.setAsset(catalog.addAsset({{"name", "Interview"}, {"mediainfo", mediaInfo}}));
         runUntil([&] { return store.isIdle(); });
-        const auto cues = DXAnnotationImporter{path, store.asset()}.read();
-        RETURN_IF_FAILED(cues);
-        items.clear();
-        for (const AnnotationPtr& cue : cues->annotations)
-            items << *cue->annotationDictionary();
-        return expect(items.size() == kCueCount, "every cue is read");
+        return {};
     };
-    const auto postBatch = [&]() -> Result<> {
-        RETURN_IF_FAILED(catalog.library()->postItems("annotations/create", items));
+    auto floorTable = FloorTable::open(scratchFolder("annotation-floor") + "/annotations.sqlite");
+    RETURN_IF_FAILED(floorTable);
+    QString floorAsset;
+    const auto newFloorAsset = [&]() -> Result<> {
+        floorAsset = newUUID();
         return {};
     };
     // From reading the file until the pane's store holds what the catalog has.
@@ -69,7 +128,8 @@ Result<> bench::run()
         return expect(store.annotations().size() == kCueCount, "every cue is stored and listed");
     };
 
-    const auto measured = inTurns({import, showFreshAsset}, {postBatch, showFreshAsset}, kLeastRuns);
+    const auto measured =
+        inTurns({import, showFreshAsset}, {[&] { return floorTable->import(path, floorAsset); }, newFloorAsset});
     RETURN_IF_FAILED(measured);
     report("annotation-import", measured->value, measured->floor, 3);
     return {};

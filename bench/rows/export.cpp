@@ -103,7 +103,7 @@ Result<> bench::run()
         return expect(files::read(output).valueOr({}).count("<marker") == kClipCount, "every clip has its marker");
     };
     const auto measured =
-        inTurns({exportAll}, {[&] { return probeAndWrite(clips, folder + "/floor.fcpxml"); }}, kLeastRuns);
+        inTurns({exportAll}, {[&] { return probeAndWrite(clips, folder + "/floor.fcpxml"); }}, kDiskRuns);
     RETURN_IF_FAILED(measured);
     report("export-fcpxml", measured->value, measured->floor, 1.2);
     return {};

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr int kClipCount = 1000;
 constexpr int kScreenful = 20;
-constexpr int kRuns = bench::kLeastRuns;
+constexpr int kRuns = bench::kDiskRuns;
 
 class Application : public support::AppTest {
 public:
@@ -111,16 +111,17 @@ Result<> bench::run()
     RETURN_IF_FAILED(few);
     RETURN_IF_FAILED(many);
     Application application;
-    // The two take turns, so that both meet the same load, each into a project of its own.
+    // The two take turns, so that both meet the same load, each into a project of its own, every other turn the
+    // floor first.
     std::vector<double> floors;
     std::vector<double> values;
     for (int run = 0; run < kRuns; ++run) {
-        const auto value = application.secondsToFirstScreen(*many, QString("Many %1").arg(run));
-        RETURN_IF_FAILED(value);
-        values.push_back(*value);
-        const auto floor = application.secondsToFirstScreen(*few, QString("Few %1").arg(run));
-        RETURN_IF_FAILED(floor);
-        floors.push_back(*floor);
+        for (const bool isValue : {run % 2 == 0, run % 2 != 0}) {
+            const auto seconds = isValue ? application.secondsToFirstScreen(*many, QString("Many %1").arg(run))
+                                         : application.secondsToFirstScreen(*few, QString("Few %1").arg(run));
+            RETURN_IF_FAILED(seconds);
+            (isValue ? values : floors).push_back(*seconds);
+        }
     }
     report("first-thumbnails", median(values), median(floors), 1.3);
     return {};

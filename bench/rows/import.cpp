@@ -57,7 +57,7 @@ Result<> measureMany(const support::TestClient& catalog)
     const QString database = paths::join(bench::scratchFolder("floor-catalog"), "catalog.sqlite");
     const auto measured =
         bench::inTurns({[&] { return importAll(catalog.project(), clips, ImportType::Reference); }},
-                       {[&] { return bench::importFloor(clips, thumbnails, database); }}, bench::kLeastRuns);
+                       {[&] { return bench::importFloor(clips, thumbnails, database); }}, bench::kDiskRuns);
     RETURN_IF_FAILED(measured);
     bench::report("import-many", measured->value, measured->floor, 1.5);
     return {};
@@ -76,7 +76,7 @@ Result<> measureCopy(const support::TestClient& catalog)
     const bench::Work makeRoom = shell(R"(rm -rf "$1"/* "$2")", {masters, copy});
     const auto measured =
         bench::inTurns({[&] { return importAll(catalog.project(), {movie}, ImportType::Copy); }, makeRoom},
-                       {shell(R"(cp "$1" "$2"; sync "$2")", {movie, copy}), makeRoom}, bench::kLeastRuns);
+                       {shell(R"(cp "$1" "$2"; sync "$2")", {movie, copy}), makeRoom}, bench::kDiskRuns);
     RETURN_IF_FAILED(measured);
     bench::report("import-copy", measured->value, measured->floor, 1.5);
     return {};
@@ -127,7 +127,7 @@ Result<> measureCard(const support::TestClient& catalog)
     };
     const auto measured =
         bench::inTurns({[&] { return importAll(catalog.project(), *clips, ImportType::Copy); }, makeRoom},
-                       {shell(R"(cp -r "$1" "$2"; sync -f "$2")", {card, copy}), makeRoom}, bench::kLeastRuns);
+                       {shell(R"(cp -r "$1" "$2"; sync -f "$2")", {card, copy}), makeRoom}, bench::kDiskRuns);
     RETURN_IF_FAILED(measured);
     bench::report("import-card", measured->value, measured->floor, 1.2);
     return {};

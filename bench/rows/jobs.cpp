@@ -115,22 +115,27 @@ Result<double> drain(const QString& sources, const QString& copies, int count)
 Result<> bench::run()
 {
     constexpr int kJobs = 1000;
-    constexpr int kRounds = kLeastRuns;
+    constexpr int kRounds = kDiskRuns;
     const QString sources = scratchFolder("sources");
     for (int index = 0; index < kJobs; ++index)
         RETURN_IF_FAILED(files::write(formatText("%@/%d.mov", sources, index), QByteArray(20'000, 'x')));
 
     std::vector<double> floors;
     std::vector<double> values;
+    // Every other round, the floor goes first.
     for (int round = 0; round < kRounds; ++round) {
-        const Result<double> value = drain(sources, scratchFolder(formatText("copies-%d", round)), kJobs);
-        RETURN_IF_FAILED(value);
-        values.push_back(*value);
-        const QString floorFolder = scratchFolder(formatText("floor-%d", round));
-        QElapsedTimer timer;
-        timer.start();
-        RETURN_IF_FAILED(copyEach(sources, floorFolder, kJobs));
-        floors.push_back(static_cast<double>(timer.elapsed()) / 1000);
+        for (const bool isValue : {round % 2 == 0, round % 2 != 0}) {
+            if (isValue) {
+                const Result<double> value = drain(sources, scratchFolder(formatText("copies-%d", round)), kJobs);
+                RETURN_IF_FAILED(value);
+                values.push_back(*value);
+                continue;
+            }
+            const QString floorFolder = scratchFolder(formatText("floor-%d", round));
+            const auto start = std::chrono::steady_clock::now();
+            RETURN_IF_FAILED(copyEach(sources, floorFolder, kJobs));
+            floors.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
     }
     report("job-drain", median(values), median(floors), 1.5);
     return {};

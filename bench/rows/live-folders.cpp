@@ -117,7 +117,7 @@ Result<> bench::run()
             return {};
         };
         const auto measured = inTurns({[&] { return scan(root); }, addLiveFolder},
-                                      {[&] { return importFloor(*clips, thumbnails, database); }}, kLeastRuns);
+                                      {[&] { return importFloor(*clips, thumbnails, database); }}, kDiskRuns);
         RETURN_IF_FAILED(measured);
         RETURN_IF_FAILED(expectCatalogued(library, *clips));
         report("live-first-scan", measured->value, measured->floor, 1.5);

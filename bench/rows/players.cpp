@@ -27,20 +27,55 @@ Result<QString> cached(const QString& name, const std::function<void(const QStri
     return path;
 }
 
-Result<> seekWithBareDecoder(media::Demuxer& file)
-{
-    AVStream& stream = *file.videoStream();
-    for (const int target : kTargets) {
-        const qint64 time = av_rescale_q(target, av_inv_q(stream.r_frame_rate), stream.time_base);
-        av_seek_frame(file.context(), stream.index, time, AVSEEK_FLAG_BACKWARD);
-        media::FrameReader reader(*file.context(), stream, 0);
-        auto frame = reader.next();
-        while (frame && frame->best_effort_timestamp < time)
-            frame = reader.next();
-        RETURN_IF_FAILED(bench::expect(frame != nullptr, "the decoder reaches the frame"));
+/// How an engineer seeks exactly with libavcodec: one decoder, kept from seek to seek and flushed after each, decoding
+/// from the key frame before the target up to it.
+class BareSeeker {
+public:
+    explicit BareSeeker(media::Demuxer& file)
+        : m_file(*file.context()), m_stream(*file.videoStream()), m_decoder(media::openDecoder(m_stream, 0)),
+          m_packet(av_packet_alloc()), m_frame(av_frame_alloc())
+    {}
+
+    Result<> seekAll()
+    {
+        for (const int target : kTargets)
+            RETURN_IF_FAILED(bench::expect(seek(target), "the decoder reaches the frame"));
+        return {};
     }
-    return {};
-}
+
+private:
+    bool seek(int target)
+    {
+        const qint64 time = av_rescale_q(target, av_inv_q(m_stream.r_frame_rate), m_stream.time_base);
+        if (!m_decoder || av_seek_frame(&m_file, m_stream.index, time, AVSEEK_FLAG_BACKWARD) < 0)
+            return false;
+        avcodec_flush_buffers(m_decoder.get());
+        for (bool isDrained = false;;) {
+            const int status = avcodec_receive_frame(m_decoder.get(), m_frame.get());
+            if (status == 0 && m_frame->best_effort_timestamp >= time)
+                return true;
+            if (status == 0)
+                continue; // a frame before the target
+            if (status != AVERROR(EAGAIN) || isDrained)
+                return false;
+            // The decoder wants another packet of the stream.
+            int read = 0;
+            while ((read = av_read_frame(&m_file, m_packet.get())) >= 0 && m_packet->stream_index != m_stream.index)
+                av_packet_unref(m_packet.get());
+            isDrained = read < 0;
+            const int sent = avcodec_send_packet(m_decoder.get(), isDrained ? nullptr : m_packet.get());
+            av_packet_unref(m_packet.get());
+            if (sent < 0)
+                return false;
+        }
+    }
+
+    AVFormatContext& m_file;
+    AVStream& m_stream;
+    const media::Owned<AVCodecContext> m_decoder;
+    const media::Owned<AVPacket> m_packet;
+    const media::Owned<AVFrame> m_frame;
+};
 
 Result<> seekWithPlayer(DXMoviePlayer& player)
 {
@@ -72,8 +107,9 @@ Result<> measureSeek()
     player.load(QUrl::fromLocalFile(*clip), DXMoviePlayer::Content::Video);
     RETURN_IF_FAILED(bench::expect(support::waitUntil([&] { return player.isReady(); }), "the clip loads"));
 
-    const auto measured = bench::inTurns({[&] { return seekWithPlayer(player); }},
-                                         {[&] { return seekWithBareDecoder(*file); }}, bench::kLeastRuns);
+    BareSeeker bare(*file);
+    const auto measured =
+        bench::inTurns({[&] { return seekWithPlayer(player); }}, {[&] { return bare.seekAll(); }}, bench::kLeastRuns);
     RETURN_IF_FAILED(measured);
     bench::report("player-seek", measured->value / std::size(kTargets), measured->floor / std::size(kTargets), 1.3);
     return {};

@@ -141,7 +141,7 @@ Result<> bench::run()
         return {};
     };
     const auto measured = inTurns({drain, prepareValue},
-                                  {[&] { return runSideBySide(arguments, previewLanes()); }, prepareFloor}, kLeastRuns);
+                                  {[&] { return runSideBySide(arguments, previewLanes()); }, prepareFloor}, kDiskRuns);
     RETURN_IF_FAILED(measured);
     RETURN_IF_FAILED(checkPreviews(previews));
     RETURN_IF_FAILED(checkPreviews(barePreviews));

@@ -1,12 +1,15 @@
 // Searches of 100,000 assets as a client makes them: over HTTP, up to the decoded reply; two of them at a million.
+// The page rows are set beside their floor in one process and, in the same turns, the limit of the design, which
+// holds their goals (`Design.h`).
 //
 // rows: rest-page rest-text rest-text-case rest-text-1m rest-page-5000 rest-sort server-memory rest-page-1m
-// rows: rest-page-1m-floor
+// rows: rest-page-1m-floor rest-page-design rest-sort-design rest-text-case-design rest-page-1m-design
 // uses: test-catalog
-// runs: CorvixCatalogService
+// runs: CorvixCatalogService bench-hops
 
 #include "bench/Bench.h"
 #include "bench/Catalog.h"
+#include "bench/Design.h"
 #include "platform/Identifiers.h"
 #include "platform/Paths.h"
 #include "service-links/request/DXBookmarkUtil.h"
@@ -15,7 +18,6 @@
 
 namespace {
 
-constexpr int kPageSize = 100;
 constexpr int kLargePageSize = 5'000;
 constexpr int kMillion = 1'000'000;
 constexpr double kMemoryAllowance = 100;
@@ -27,7 +29,7 @@ const QString kTextSearch =
 Result<bench::Timed> timedSearch(const support::TestCatalog& catalog, const support::TestLibrary& library,
                                  QVariantMap body, int total)
 {
-    const int limit = body.value("limit", kPageSize).toInt();
+    const int limit = body.value("limit", bench::kPageSize).toInt();
     body["limit"] = limit;
     const auto someID = std::make_shared<QVariant>();
     const auto search = [&catalog, library, body, total, limit, someID] {
@@ -54,6 +56,20 @@ Result<bench::Medians> searchBeside(const Result<bench::Timed>& search, const Re
     return bench::inTurns(*search, *floor);
 }
 
+/// A search beside its floor in one process and the design's limit, in the same turns.
+Result<bench::Medians> searchBeside(const Result<bench::Timed>& search, const Result<bench::Timed>& floor,
+                                    const bench::Timed& design)
+{
+    RETURN_IF_FAILED(search);
+    RETURN_IF_FAILED(floor);
+    return bench::inTurns(*search, *floor, design);
+}
+
+bool wantsEither(const QString& row)
+{
+    return bench::wants(row) || bench::wants(row + "-design");
+}
+
 } // namespace
 
 Result<> bench::run()
@@ -67,18 +83,25 @@ Result<> bench::run()
 
     // The rows at a million compare with these at 100,000, measured in turns with them.
     std::optional<support::TestLibrary> million;
-    if (wants("rest-text-1m") || wants("rest-page-1m") || wants("rest-page-1m-floor")) {
+    if (wants("rest-text-1m") || wants("rest-page-1m") || wants("rest-page-1m-floor") || wants("rest-page-1m-design")) {
         // Ten times the assets; the same rare matches among them.
         RETURN_IF_FAILED(
             installCatalog(paths::join(DXBookmarkUtil::rootFolder(), kDXDatabasePathName, "million"), kMillion));
         million = catalog.addLibrary({{"dbname", "million"}});
     }
 
-    if (wants("rest-page")) {
-        const auto page =
-            searchBeside(timedSearch(catalog, library, {{"query", newest}}, kUntrashedCount), pageFloor(kPageSize));
+    std::unique_ptr<DesignHops> design;
+    if (wantsEither("rest-page") || wantsEither("rest-sort") || wantsEither("rest-text-case")) {
+        auto started = DesignHops::start();
+        RETURN_IF_FAILED(started);
+        design = std::move(*started);
+    }
+
+    if (wantsEither("rest-page")) {
+        const auto page = searchBeside(timedSearch(catalog, library, {{"query", newest}}, kUntrashedCount),
+                                       pageFloor(kPageSize), design->overHTTP({"page", kUntrashedCount}));
         RETURN_IF_FAILED(page);
-        report("rest-page", page->value, page->floor, 2);
+        reportAgainstDesign("rest-page", page->value, page->floor, page->beside, 1.5);
     }
 
     if (wants("rest-text")) {
@@ -88,12 +111,13 @@ Result<> bench::run()
         report("rest-text", text->value, text->floor, 3);
     }
 
-    if (wants("rest-text-case")) {
+    if (wantsEither("rest-text-case")) {
         const QVariantMap body{{"query", kTextSearch.arg(kCapitalisedTerm, "[cd]")}};
         const auto found = searchBeside(timedSearch(catalog, library, body, kCapitalisedCount),
-                                        textFloor(kCapitalisedTerm, kCapitalisedCount));
+                                        textFloor(kCapitalisedTerm, kCapitalisedCount),
+                                        design->overHTTP({"text", kCapitalisedCount, kPageSize, kCapitalisedTerm}));
         RETURN_IF_FAILED(found);
-        report("rest-text-case", found->value, found->floor, 3);
+        reportAgainstDesign("rest-text-case", found->value, found->floor, found->beside, 1.5);
     }
 
     if (wants("rest-page-5000")) {
@@ -104,10 +128,11 @@ Result<> bench::run()
         report("rest-page-5000", page->value, page->floor, 2);
     }
 
-    if (wants("rest-sort")) {
-        const auto sorted = searchBeside(timedSearch(catalog, library, byRating, kUntrashedCount), ratingFloor());
+    if (wantsEither("rest-sort")) {
+        const auto sorted = searchBeside(timedSearch(catalog, library, byRating, kUntrashedCount), ratingFloor(),
+                                         design->overHTTP({"rated", kUntrashedCount}));
         RETURN_IF_FAILED(sorted);
-        report("rest-sort", sorted->value, sorted->floor, 3);
+        reportAgainstDesign("rest-sort", sorted->value, sorted->floor, sorted->beside, 1.5);
     }
 
     if (wants("server-memory")) {
@@ -136,11 +161,15 @@ Result<> bench::run()
         report("rest-page-1m", page->value, page->floor, 1.3);
     }
 
-    if (wants("rest-page-1m-floor")) {
-        const auto page = searchBeside(timedSearch(catalog, *million, {{"query", newest}}, kMillion / 20 * 19),
-                                       pageFloor(kPageSize, kMillion));
+    if (wants("rest-page-1m-floor") || wants("rest-page-1m-design")) {
+        design.reset(); // the 100,000's processes are not needed beside the million's
+        const auto designAtMillion = DesignHops::start(kMillion);
+        RETURN_IF_FAILED(designAtMillion);
+        const auto page =
+            searchBeside(timedSearch(catalog, *million, {{"query", newest}}, kMillion / 20 * 19),
+                         pageFloor(kPageSize, kMillion), (*designAtMillion)->overHTTP({"page", kMillion / 20 * 19}));
         RETURN_IF_FAILED(page);
-        report("rest-page-1m-floor", page->value, page->floor, 2);
+        reportAgainstDesign("rest-page-1m", page->value, page->floor, page->beside, 1.5, "rest-page-1m-floor");
     }
     return {};
 }

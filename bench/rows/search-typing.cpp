@@ -1,9 +1,11 @@
 // A word typed into the application's search field, which searches when editing ends: from Return until the grid
-// shows the page that the word finds. Its floor is the same in a library of 100 assets, taking turns with it, so the
-// row measures growth with the library. Both libraries have been searched before their assets came, as a library in
-// use has, and the window has settled after the word was typed, before each Return.
+// shows the page that the word finds. Its floor is SQLite's FTS5 counting the word's matches among the same 100,000
+// assets and reading the newest page of them, the cheapest correct way for a word that many hold (`textFloor`); beside
+// it, in the same turns, the same search in a library of 100 assets gives the growth with the library, a figure. Both
+// libraries have been searched before their assets came, as a library in use has, and the window has settled after the
+// word was typed, before each Return.
 //
-// rows: search-typing
+// rows: search-typing search-typing-growth
 // uses: app-search app-views test-client
 // runs: CorvixCatalogService
 // widgets: yes
@@ -200,10 +202,13 @@ Result<> bench::run()
         const Library small = filledLibrary(catalog, "Small", kSmallCount);
         const Library large = filledLibrary(catalog, "Large", kAssetCount);
         RETURN_IF_FAILED(expect(small.found > 0 && large.found > small.found, "the word in both libraries"));
+        const auto floor = textFloor(kWord.toLower(), int(large.found), Matches::Many);
+        RETURN_IF_FAILED(floor);
         Window window;
-        const auto measured = inTurns(searchOnReturn(large, window), searchOnReturn(small, window), kRuns);
+        const auto measured = inTurns(searchOnReturn(large, window), *floor, searchOnReturn(small, window), kRuns);
         RETURN_IF_FAILED(measured);
-        report("search-typing", measured->value, measured->floor, 1.2);
+        report("search-typing", measured->value, measured->floor, 1);
+        report("search-typing-growth", measured->value, measured->beside, std::nullopt);
         return {};
     } catch (const std::runtime_error& failure) {
         return Error{"bench", 1, failure.what()};

@@ -33,7 +33,7 @@
 namespace {
 
 constexpr int kFewAssets = 100;
-constexpr int kRuns = 7;
+constexpr int kRuns = bench::kDiskRuns;
 constexpr int kClips = 200;
 constexpr int kPictures = 500;
 constexpr double kAllowedMegabytes = 600;

@@ -1,9 +1,13 @@
-// The document server on 100,000 assets, through the driver that the catalog server uses.
+// The document server on 100,000 assets, through the driver that the catalog server uses. The page is set beside its
+// floor in one process and, in the same turns, the store's hop of the design's limit, which holds its goal
+// (`Design.h`).
 //
-// rows: store-page store-text store-memory
+// rows: store-page store-text store-memory store-page-design
+// runs: bench-hops
 
 #include "bench/Bench.h"
 #include "bench/Catalog.h"
+#include "bench/Design.h"
 #include "document-server/harness/RunningServer.h"
 #include "platform/Dispatch.h"
 #include "platform/predicate/Predicate.h"
@@ -13,7 +17,7 @@
 
 namespace {
 
-constexpr int kPageSize = 100;
+using bench::kPageSize;
 constexpr double kMemoryAllowance = 300;
 
 /// How the catalog server asks for a page: written as JSON in batches of this many, in pieces of this size.
@@ -81,11 +85,15 @@ Result<> bench::run()
     // As the catalog server makes it when it opens a library.
     RETURN_IF_FAILED(assets.createCompoundIndex({{"trash"}, {"importdate", mongo::Order::Descending}}));
 
-    if (wants("store-page")) {
-        const auto page =
-            pageBeside(firstPage(assets, "trash == false", kUntrashedCount, Count::Beside), pageFloor(kPageSize));
+    if (wants("store-page") || wants("store-page-design")) {
+        const auto design = DesignHops::start();
+        RETURN_IF_FAILED(design);
+        const auto floor = pageFloor(kPageSize);
+        RETURN_IF_FAILED(floor);
+        const auto page = inTurns(firstPage(assets, "trash == false", kUntrashedCount, Count::Beside), *floor,
+                                  (*design)->ofStore({"page", kUntrashedCount}));
         RETURN_IF_FAILED(page);
-        report("store-page", page->value, page->floor, 1.5);
+        reportAgainstDesign("store-page", page->value, page->floor, page->beside, 1.5);
     }
 
     if (wants("store-text")) {

@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kRuns = bench::kLeastRuns;
+constexpr int kRuns = bench::kDiskRuns;
 
 Result<> runInWorker(QVariantMap job)
 {

@@ -22,7 +22,7 @@ namespace {
 constexpr qint64 kMasterSize = 2LL << 30;
 constexpr qint64 kBlockSize = 1 << 20;
 constexpr double kAllowedMegabytes = 100;
-constexpr int kRuns = bench::kLeastRuns;
+constexpr int kRuns = bench::kDiskRuns;
 
 Result<> writeMaster(const QString& path)
 {
