@@ -494,6 +494,21 @@ TEST_F(Inspector, SeveralAssetsShowNoDurationAndTheirCountWhereTheirNameWouldBeC
     savePicture(inspector(), "inspector-several-long-name");
 }
 
+TEST_F(Inspector, NamesAProjectThatAnotherClientMadeJustBefore)
+{
+    const support::OtherClient other;
+    const QString project = other.addProject("Harbour");
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_EQ(other.addImages(1, project), 0);
+    list(1); // at once, before anything else here has read the projects again
+    const AssetPtr still = DXSearchCache::sharedCache().searchResult()->items().first()->asset();
+    select({still});
+    const auto labels = inspector()->findChildren<DXSlateLabel*>();
+    const auto fact = std::ranges::find_if(labels, [](auto* label) { return label->accessibleName() == "Project"; });
+    ASSERT_NE(fact, labels.end());
+    EXPECT_EQ((*fact)->text(), "Harbour");
+}
+
 TEST_F(Inspector, SelectingMendsOldRecords)
 {
     const AssetPtr photo = catalog().importFiles({testmedia::makeStill("photo.jpg")}).first();
