@@ -288,6 +288,8 @@ TEST_F(Extension, DownloadsAnUnmountedLibrarysPreviewsAndThenSendsThem)
     presenter.takeAlert(); // The application is not running, which network libraries do not mind.
     openNetworkLibrary(machine);
     waitForItems(2);
+    chooseFromMenu("Final Cut Pro X after Downloading Previews"); // with nothing selected, it says what to do
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("item.sendfcpx.no.selection"));
     selectRows(0, 1);
     EXPECT_FALSE(commands::state(CommandId::SendToFCPX).enabled);
     EXPECT_TRUE(commands::state(CommandId::ExportCSV).enabled);
