@@ -1,5 +1,7 @@
 #include "controls/Figures.h"
 
+#include "platform/Texts.h"
+
 QString decimalString(qint64 number)
 {
     QLocale locale;
@@ -9,6 +11,8 @@ QString decimalString(qint64 number)
 
 QString fileSizeString(qint64 bytes)
 {
+    if (bytes < 0)
+        return LocalizedString("controls.filesize.unknown");
     if (bytes < 1000)
         return QString::number(bytes) + (bytes == 1 ? " byte" : " bytes");
     static constexpr std::array units{" KB", " MB", " GB", " TB"};
@@ -22,5 +26,7 @@ QString fileSizeString(qint64 bytes)
 
 QString fileSizeBytesString(qint64 bytes)
 {
+    if (bytes < 0)
+        return LocalizedString("controls.filesize.unknown");
     return decimalString(bytes) + (bytes == 1 ? " byte" : " bytes");
 }

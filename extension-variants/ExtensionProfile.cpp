@@ -1,5 +1,7 @@
 #include "extension-variants/ExtensionProfile.h"
 
+#include "app/Utils/DXCacheManager.h"
+
 #include "app/Utils/AppProfile.h"
 #include "app/Utils/DXAlertBox.h"
 #include "app/Utils/DXAppData.h"
@@ -82,6 +84,7 @@ void installProfile()
     profile.reportLibraryFailure = reportLibraryFailure;
     profile.downloadedPreviewPath = downloadedPreviewPath;
 
+    DXCacheManager::sharedManager().setLogsNetworkThumbnails(true);
     DXSearchCache::sharedCache().setOptions(
         {.refreshesFirstPage = true, .alertsOnBadText = false, .comparesAllLocalHashes = true, .logsPaging = true});
 }

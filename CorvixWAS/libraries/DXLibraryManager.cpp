@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PathComponent.h"
+#include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/Values.h"
 #include "service-links/request/DXUtilities.h"
@@ -214,7 +215,15 @@ Result<> DXLibraryManager::registerLibrary(const QVariantMap& entry)
     const std::scoped_lock lock(m_libraryLock);
     if (libraryForDBName(parsed.dbName))
         return corvixError(ErrorCodeSameDatabaseName);
-    replaceLibraries(libraries() << std::make_shared<DXLibrary>(parsed, DXLibrary::Creation::Yes));
+    const auto library = std::make_shared<DXLibrary>(parsed, DXLibrary::Creation::Yes);
+    replaceLibraries(libraries() << library);
+    // A package made by hand may hold no record of the library, without which the application takes its media for
+    // unreachable. A record that is there is the package's own and stays as it is.
+    const QString record = paths::join(parsed.packageFolder, "library.plist");
+    if (parsed.isLocal() && !parsed.packageFolder.isEmpty() && !files::exists(record)) {
+        if (const Result<> written = library->writeToFile(); !written)
+            logLine("Can't write the record of library %@ : %@", parsed.dbName, written.error());
+    }
     return {};
 }
 

@@ -85,6 +85,33 @@ TEST(Libraries, AreCreatedLaunchedAndTerminatedOverRest)
     EXPECT_TRUE(reaches(1));
 }
 
+TEST(Libraries, APackageMadeByHandGetsTheRecordThatTheApplicationReadsAndOneWithItsOwnKeepsIt)
+{
+    TestCatalog catalog;
+    const auto make = [](const QString& name, const QByteArray& record) {
+        const QString package = scratchPath(name + ".trovane");
+        EXPECT_OK(files::makeFolder(package + "/Project"));
+        EXPECT_OK(files::write(package + "/Project/project.plist", "<plist version=\"1.0\"><dict><key>projects</key>"
+                                                                   "<array/></dict></plist>"));
+        if (!record.isEmpty())
+            EXPECT_OK(files::write(package + "/library.plist", record));
+        return package;
+    };
+    const QString bare = make("Demo", {});
+    const QByteArray own = plist::serialize(QVariantMap{{"dbname", "kept"}, {"name", "Kept"}, {"desc", "theirs"}});
+    const QString kept = make("Kept", own);
+    const QVariantList entries{
+        QVariantMap{{"dbname", "demo"}, {"name", "Demo"}, {"type", 0}, {"packagefolder", bare}},
+        QVariantMap{{"dbname", "kept"}, {"name", "Other"}, {"type", 0}, {"packagefolder", kept}}};
+    ASSERT_EQ(codeOf(catalog.post("libraries", {{"library", entries}})), 0);
+
+    const QVariantMap record = plist::readMap(bare + "/library.plist").valueOr({});
+    EXPECT_EQ(record["dbname"], "demo");
+    EXPECT_EQ(record["name"], "Demo");
+    EXPECT_EQ(record["userpassword"], "");
+    EXPECT_EQ(contentOf(kept + "/library.plist"), own);
+}
+
 TEST(Libraries, OnlyThoseWhoMayEditStopOrStartTheirDatabase)
 {
     TestCatalog catalog;

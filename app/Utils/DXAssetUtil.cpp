@@ -229,8 +229,12 @@ QString importTypeWithAssets(const AssetList& assets)
 qint64 fileSizeFromAssets(const AssetList& assets)
 {
     qint64 size = 0;
-    for (const AssetPtr& asset : assets)
-        size += std::max<qint64>(0, asset->fileSize());
+    for (const AssetPtr& asset : assets) {
+        // Leaving one out would understate the sum as surely as counting it as nothing.
+        if (asset->fileSize() < 0)
+            return kUnknownFileSize;
+        size += asset->fileSize();
+    }
     return size;
 }
 

@@ -45,7 +45,7 @@ QString frameioIconFromAssets(const client::AssetList& assets); ///< Empty unles
 QString titleFromMultiAssets(const client::AssetList& assets);  ///< The name, or how many are selected.
 QString tagsFromAssets(const client::AssetList& assets);        ///< Those that all have, joined by commas.
 QString importTypeWithAssets(const client::AssetList& assets);
-qint64 fileSizeFromAssets(const client::AssetList& assets); ///< The sum.
+qint64 fileSizeFromAssets(const client::AssetList& assets); ///< The sum; unknown when one of them is.
 int ratingFromAssets(const client::AssetList& assets);      ///< -1 when they differ or there are none.
 int colorLabelFromAssets(const client::AssetList& assets);  ///< 0 when they differ or there are none.
 bool flaggedFromAssets(const client::AssetList& assets);

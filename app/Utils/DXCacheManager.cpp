@@ -159,6 +159,7 @@ struct DXCacheManager::State {
     ImageStore defaults{kMostDefaults};
     QHash<QString, std::shared_ptr<Load>> loads;
     dispatch::Queue queue{kLoadsAtOnce};
+    std::atomic_bool logsNetworkThumbnails = false;
 };
 
 DXCacheManager::DXCacheManager() : m_state(std::make_unique<State>()) {}
@@ -225,15 +226,22 @@ QImage DXCacheManager::imageWithAsset(const AssetPtr& asset)
 {
     const QString key = cacheKeyWithAsset(asset);
     const client::LibraryPtr library = asset->library();
-    QImage image = library && library->isNetwork() ? remoteImageWithAsset(asset, *library)
-                                                   : readImage(asset->thumbnailURL().toLocalFile());
+    const bool isNetwork = library && library->isNetwork();
+    QImage image = isNetwork ? remoteImageWithAsset(asset, *library) : readImage(asset->thumbnailURL().toLocalFile());
     if (image.isNull()) {
         image = m_state->defaultImage(asset->type(), captionOf(asset), kThumbnailSide);
         m_state->standIns.insert(key, image);
         return image;
     }
     m_state->thumbnails.insert(key, image);
+    if (isNetwork && m_state->logsNetworkThumbnails)
+        logLine("Title : %@, downloadImage Path : %@", asset->name(), cachePathWithAssetID(key));
     return image;
+}
+
+void DXCacheManager::setLogsNetworkThumbnails(bool logs)
+{
+    m_state->logsNetworkThumbnails = logs;
 }
 
 QImage DXCacheManager::cachedMediaImageWithAsset(const AssetPtr& asset) const

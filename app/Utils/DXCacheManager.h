@@ -44,6 +44,9 @@ public:
     QImage defaultThumbnailImageWithAssetType(MediaType type, const QString& extension);
     QImage defaultJacketImageWithAsset(const client::AssetPtr& asset);
 
+    /// Whether each thumbnail of a network library that memory takes is logged, with its file in the disk cache.
+    void setLogsNetworkThumbnails(bool logs);
+
     /// The disk cache, which is made when missing, and the file in it for a key.
     static QString cacheFolder();
     static QString cachePathWithAssetID(const QString& key);

@@ -99,6 +99,21 @@ QString uniqueStringComponentsWithSeparated(const QString& text, const QString& 
     return parts.join(separator);
 }
 
+QStringList numberedNames(const QString& title, qsizetype count)
+{
+    static constexpr qsizetype kMostNumberedNames = 9999;
+    if (count == 1)
+        return {title};
+    if (count > kMostNumberedNames)
+        return {};
+    const qsizetype digits = QString::number(count).size();
+    QStringList names;
+    names.reserve(count);
+    for (qsizetype number = 1; number <= count; ++number)
+        names << title + u' ' + QString::number(number).rightJustified(digits, u'0');
+    return names;
+}
+
 bool isEqualToTags(const QStringList& tags, const QStringList& others)
 {
     return tags.size() == others.size() && substractTags(others, tags).isEmpty();

@@ -35,6 +35,11 @@ bool isValidMetaKey(const QString& text);
 /// The text without repeated parts; each stays where it last occurs.
 QString uniqueStringComponentsWithSeparated(const QString& text, const QString& separator);
 
+/// The names that one title gives to `count` items: one takes it as it stands; several are numbered in their order
+/// with as many digits as the count has ("Clip 01" to "Clip 12"). None for 10,000 or more, which keep their names:
+/// numbers that long would bury the title.
+QStringList numberedNames(const QString& title, qsizetype count);
+
 /// Whether both lists hold the same tags, in any order.
 bool isEqualToTags(const QStringList& tags, const QStringList& others);
 QStringList substractTags(const QStringList& tags, const QStringList& removed);

@@ -7,6 +7,7 @@
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXProject.h"
+#include "platform/Log.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,10 +22,12 @@ QString textOf(const QVariantMap& document, const QString& key)
 /// Links assets to their tree nodes. A page names the same few nodes again and again, so each is looked up once.
 class NodeResolver {
 public:
-    explicit NodeResolver(LibraryPtr library)
+    /// `projectHash` is the reply's, where it has one.
+    NodeResolver(LibraryPtr library, const QString& projectHash)
         : m_library(std::move(library)), m_undefinedProject(DXProject::undefinedProjectWithLibrary(m_library)),
           m_undefinedLiveFolder(DXLiveFolder::undefinedLiveFolderWithLibrary(m_library)),
-          m_undefinedFCPXLibrary(DXFCPXLibrary::undefinedFCPXLibraryWithLibrary(m_library))
+          m_undefinedFCPXLibrary(DXFCPXLibrary::undefinedFCPXLibraryWithLibrary(m_library)),
+          m_mayReloadProjects(projectHash.isEmpty() || projectHash != m_library->projectHashValue())
     {}
 
     void resolve(DXAsset& asset, const QVariantMap& document)
@@ -57,12 +60,27 @@ private:
     void resolveProject(DXAsset& asset, const QVariantMap& document)
     {
         const ProjectPtr project = lookUp(m_projects, {}, textOf(document, u"project"_s),
-                                          [&](const QString& id) { return m_library->projectWithID(id); });
+                                          [&](const QString& id) { return projectWithID(id); });
         if (!project)
             return;
         asset.setProject(project);
         asset.setGroup(lookUp(m_projects, project->id(), textOf(document, u"group"_s),
                               [&](const QString& id) { return project->groupWithID(id); }));
+    }
+
+    ProjectPtr projectWithID(const QString& id)
+    {
+        if (ProjectPtr project = m_library->projectWithID(id))
+            return project;
+        // Another client may have made it since the tree was read. Its name is read before the page is shown, once
+        // for the page; a project that is gone for good shows as undefined.
+        if (!std::exchange(m_mayReloadProjects, false))
+            return nullptr;
+        if (const auto loaded = m_library->projectTree().loadProjects(); !loaded) {
+            logLine("Can't load the projects of %@ : %@", m_library->name(), loaded.error());
+            return nullptr;
+        }
+        return m_library->projectWithID(id);
     }
 
     void resolveLiveFolder(DXAsset& asset, const QVariantMap& document)
@@ -90,6 +108,7 @@ private:
     const ProjectPtr m_undefinedProject;
     const LiveFolderPtr m_undefinedLiveFolder;
     const FCPXLibraryPtr m_undefinedFCPXLibrary;
+    bool m_mayReloadProjects;
     Known<ProjectPtr> m_projects;
     Known<LiveFolderPtr> m_folders;
 };
@@ -99,7 +118,7 @@ private:
 AssetList extractAssetInfo(const QVariantMap& reply, const LibraryPtr& library)
 {
     const QVariantList items = DXCorvixUtil::arrayValueFromObject(reply["items"]);
-    NodeResolver resolver(library);
+    NodeResolver resolver(library, textOf(reply, u"projecthash"_s));
     AssetList assets;
     assets.reserve(items.size());
     for (const QVariant& item : items) {

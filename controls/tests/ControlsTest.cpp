@@ -241,13 +241,20 @@ TEST_F(Controls, ALabelOfOneLineShowsALineBreakAsASpace)
 
 TEST_F(Controls, SizesReadInDecimalUnits)
 {
-    const std::pair<qint64, const char*> cases[] = {
-        {0, "0 bytes"},    {1, "1 byte"},          {999, "999 bytes"},          {1000, "1.00 KB"},
-        {9996, "10.0 KB"}, {1'500'000, "1.50 MB"}, {12'340'000'000, "12.3 GB"}, {2'000'000'000'000'000, "2,000.0 TB"}};
+    const std::pair<qint64, const char*> cases[] = {{0, "0 bytes"},
+                                                    {1, "1 byte"},
+                                                    {999, "999 bytes"},
+                                                    {1000, "1.00 KB"},
+                                                    {9996, "10.0 KB"},
+                                                    {1'500'000, "1.50 MB"},
+                                                    {12'340'000'000, "12.3 GB"},
+                                                    {2'000'000'000'000'000, "2,000.0 TB"},
+                                                    {kUnknownFileSize, "Size unknown"}};
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(fileSizeString(bytes), text);
     EXPECT_EQ(fileSizeBytesString(1), "1 byte");
     EXPECT_EQ(fileSizeBytesString(29'700), "29,700 bytes");
+    EXPECT_EQ(fileSizeBytesString(kUnknownFileSize), "Size unknown");
 }
 
 } // namespace

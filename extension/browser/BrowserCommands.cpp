@@ -77,6 +77,8 @@ bool hasDownloadFolder()
 
 void downloadPreviews(const AssetList& selected)
 {
+    if (selected.isEmpty())
+        return browser::alert("item.sendfcpx.no.selection");
     AssetList videos = selected;
     videos.removeIf([](const AssetPtr& asset) { return asset->type() != AssetType::Video || !asset->hasPreview(); });
     if (videos.isEmpty())
@@ -148,8 +150,9 @@ void fillContextMenu(QMenu& menu)
     QMenu* send = menu.addMenu(LocalizedString("extension.menu.send"));
     add(*send, {SendToFCPX, SendToFCPXWithPreviewFiles});
     const ThumbnailItemList items = content::selectedItems();
+    // Also with nothing selected, when it says what to select.
     send->addAction(LocalizedString("extension.menu.send.proxies"), sendVideoProxyToFCPX)
-        ->setEnabled(!items.isEmpty() && DXSearchResult::isVideoItems(items));
+        ->setEnabled(DXSearchResult::isVideoItems(items));
     add(*menu.addMenu(LocalizedString("extension.menu.export")),
         {ExportFCPXML, ExportFCPXMLWithPreviewFiles, ExportCSV});
     menu.addSeparator();

@@ -5,6 +5,7 @@
 #include "app/Utils/AppProfile.h"
 #include "app/Utils/Commands.h"
 #include "app/Utils/DXAppData.h"
+#include "app/Utils/DXCacheManager.h"
 #include "app/Utils/PasteboardTypes.h"
 #include "app/Window/Connect/DXConnectCorvixPanel.h"
 #include "app/Window/Connect/DXRemoteLibraryPanel.h"
@@ -288,6 +289,8 @@ TEST_F(Extension, DownloadsAnUnmountedLibrarysPreviewsAndThenSendsThem)
     presenter.takeAlert(); // The application is not running, which network libraries do not mind.
     openNetworkLibrary(machine);
     waitForItems(2);
+    chooseFromMenu("Final Cut Pro X after Downloading Previews"); // with nothing selected, it says what to do
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("item.sendfcpx.no.selection"));
     selectRows(0, 1);
     EXPECT_FALSE(commands::state(CommandId::SendToFCPX).enabled);
     EXPECT_TRUE(commands::state(CommandId::ExportCSV).enabled);
@@ -307,6 +310,31 @@ TEST_F(Extension, DownloadsAnUnmountedLibrarysPreviewsAndThenSendsThem)
     savePicture(&window(), "extension-drop-zone");
     click(&window(), "Replace Proxies with Masters");
     EXPECT_TRUE(results().isVisible());
+}
+
+TEST_F(Extension, LogsEachNetworkThumbnailThatItTakesWithItsOwnCacheFile)
+{
+    const SecondMachine machine;
+    testmedia::makeStill(paths::join(machine.packageFolder(), "Media/Thumbnail/beach.mov.jpg"));
+    makeLibrary([&](TestClient& catalog) {
+        catalog.addAssets({{{"name", "Beach"}, {"thumbnailpath", "/Media/Thumbnail/beach.mov.jpg"}}},
+                          machine.connect()->projects().first());
+    });
+    startExtension();
+    presenter.takeAlert(); // The application is not running, which network libraries do not mind.
+    testing::internal::CaptureStderr();
+    openNetworkLibrary(machine);
+    waitForItems(1);
+    const client::AssetPtr beach = results().model().itemAt(0)->asset();
+    const bool loaded =
+        waitUntil([&] { return !DXCacheManager::sharedManager().cachedMediaImageWithAsset(beach).isNull(); });
+    const QString logged = QString::fromStdString(testing::internal::GetCapturedStderr());
+    ASSERT_TRUE(loaded);
+    const QString cached = DXCacheManager::cachePathWithAssetID(DXCacheManager::cacheKeyWithAsset(beach));
+    EXPECT_THAT(logged.toStdString(), HasSubstr(("Title : Beach, downloadImage Path : " + cached).toStdString()));
+    EXPECT_TRUE(files::isFile(cached));
+    EXPECT_FALSE(cached.startsWith(paths::parent(client::DXCorvixUtil::localLibraryPlistFromTrovanePro())))
+        << "apart from the application's";
 }
 
 TEST_F(Extension, PlaysAndStepsVideoAndShowsASoundsWaveform)

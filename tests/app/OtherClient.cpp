@@ -40,15 +40,24 @@ qint64 OtherClient::update(const AssetPtr& asset, const QVariantMap& fields) con
         .toLongLong();
 }
 
-qint64 OtherClient::addImages(int count) const
+qint64 OtherClient::addImages(int count, const QString& projectID) const
 {
     QVariantList items;
     for (int index = 0; index < count; ++index) {
         const QString name = formatText("Still %d", index);
-        items.append(QVariantMap{
-            {"name", name}, {"masterpath", "/Media/Master/" + name + ".jpg"}, {"type", 2}, {"fileext", "jpg"}});
+        QVariantMap item{
+            {"name", name}, {"masterpath", "/Media/Master/" + name + ".jpg"}, {"type", 2}, {"fileext", "jpg"}};
+        if (!projectID.isEmpty())
+            item.insert("project", projectID);
+        items.append(item);
     }
     return send(m_library + "assets/create", QVariantMap{{"items", items}}).value("error", -1).toLongLong();
+}
+
+QString OtherClient::addProject(const QString& name) const
+{
+    const QVariantMap item{{"name", name}, {"type", 0}, {"parentid", ""}};
+    return send(m_library + "projects/create", QVariantMap{{"items", QVariantList{item}}}).value("id").toString();
 }
 
 QVariantMap OtherClient::send(const QString& resource, const QVariantMap& body) const

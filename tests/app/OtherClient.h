@@ -15,8 +15,12 @@ public:
     /// Sets fields of one asset, and gives the reply's code.
     qint64 update(const client::AssetPtr& asset, const QVariantMap& fields) const;
 
-    /// Adds records of images, "Still 0" and on, that have no files yet; gives the reply's code.
-    qint64 addImages(int count) const;
+    /// Adds records of images, "Still 0" and on, that have no files yet, to a project's top level or to none; gives
+    /// the reply's code.
+    qint64 addImages(int count, const QString& projectID = {}) const;
+
+    /// Makes a project, and gives its ID.
+    QString addProject(const QString& name) const;
 
 private:
     QVariantMap send(const QString& resource, const QVariantMap& body) const;

@@ -3,6 +3,13 @@
 #include "app/Window/Migration/DatabaseMigration.h"
 #include "platform/Texts.h"
 
+namespace {
+
+constexpr auto kBeforeStart = 1s;  ///< Lets the sheet finish appearing before the disk gets busy.
+constexpr auto kAtFullBar = 500ms; ///< Lets the full bar be seen before the sheet goes.
+
+} // namespace
+
 void DXDBMigrationPanel::runIfNeeded(QWidget* window, std::function<void()> proceed)
 {
     dispatch::run(window, migration::isNeeded, [window, proceed = std::move(proceed)](bool isNeeded) {
@@ -10,7 +17,7 @@ void DXDBMigrationPanel::runIfNeeded(QWidget* window, std::function<void()> proc
             return proceed();
         auto* panel = new DXDBMigrationPanel;
         panel->begin(window, [proceed](int) { proceed(); });
-        panel->startDBMigration();
+        panel->m_pause.once(kBeforeStart, [panel] { panel->startDBMigration(); });
     });
 }
 
@@ -22,9 +29,14 @@ DXDBMigrationPanel::DXDBMigrationPanel() : DXProgressWindow(LocalizedString("mig
 
 void DXDBMigrationPanel::startDBMigration()
 {
+    setProgress(0);
     const auto report = [this, recipient = dispatch::Recipient(this)](double fraction) {
         recipient.post([this, fraction] { setProgress(fraction); });
     };
     dispatch::run(
-        this, [report] { migration::run(report); }, [this] { done(Accepted); });
+        this, [report] { migration::run(report); },
+        [this] {
+            setProgress(1);
+            m_pause.once(kAtFullBar, [this] { done(Accepted); });
+        });
 }

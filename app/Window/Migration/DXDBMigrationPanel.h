@@ -1,8 +1,10 @@
 #pragma once
 
 #include "controls/DXProgressWindow.h"
+#include "platform/Clock.h"
 
-/// Runs the database migration and shows how far it is. It can't be cancelled, and ends by itself.
+/// Runs the database migration and shows how far it is. It can't be cancelled, and ends by itself, a moment after its
+/// bar is full.
 class DXDBMigrationPanel : public DXProgressWindow {
     Q_OBJECT
 
@@ -13,4 +15,6 @@ public:
 private:
     DXDBMigrationPanel();
     void startDBMigration();
+
+    Timer m_pause;
 };

@@ -2,12 +2,15 @@
 
 #include "app/browser/views/DXThumbnailCell.h"
 
+#include <QScrollBar>
+
 namespace {
 
 constexpr int kNarrowestCell = 100;
 constexpr int kWidestCell = 314; ///< Holds a thumbnail at its own size.
 constexpr int kEdge = 6;
-constexpr int kGap = 5; ///< The border of a cell that counts as empty space.
+constexpr int kGap = 5;                ///< The border of a cell that counts as empty space.
+constexpr auto kScrollSettles = 200ms; ///< After the last step of a wheel.
 
 } // namespace
 
@@ -26,6 +29,10 @@ DXThumbnailBrowserView::DXThumbnailBrowserView(QWidget* parent) : QListView(pare
     setBackgroundRole(QPalette::Base);
     viewport()->setAttribute(Qt::WA_Hover);
     setStrip(false);
+    for (const QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        connect(bar, &QScrollBar::sliderPressed, this, &DXThumbnailBrowserView::scrolled);
+        connect(bar, &QScrollBar::sliderReleased, this, &DXThumbnailBrowserView::endLiveScroll);
+    }
 }
 
 void DXThumbnailBrowserView::setZoomValue(double zoom)
@@ -161,4 +168,62 @@ void DXThumbnailBrowserView::focusOutEvent(QFocusEvent* event)
 {
     QListView::focusOutEvent(event);
     viewport()->update();
+}
+
+bool DXThumbnailBrowserView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        m_pointer = static_cast<QHoverEvent*>(event)->position().toPoint();
+        if (m_isScrolling)
+            return true;
+        break;
+    case QEvent::HoverLeave:
+        m_pointer.reset();
+        break;
+    default:
+        break;
+    }
+    const bool handled = QListView::viewportEvent(event);
+    // The platform view marks the cell under the pointer on a move as well.
+    if (m_isScrolling && event->type() == QEvent::MouseMove)
+        sendHover(QEvent::HoverLeave, {-1, -1});
+    return handled;
+}
+
+void DXThumbnailBrowserView::verticalScrollbarValueChanged(int value)
+{
+    QListView::verticalScrollbarValueChanged(value); // marks the cell now under the pointer
+    scrolled();
+}
+
+void DXThumbnailBrowserView::horizontalScrollbarValueChanged(int value)
+{
+    QListView::horizontalScrollbarValueChanged(value);
+    scrolled();
+}
+
+void DXThumbnailBrowserView::scrolled()
+{
+    m_isScrolling = true;
+    sendHover(QEvent::HoverLeave, {-1, -1});
+    // A dragged scroll bar ends the scroll when it is let go.
+    if (!verticalScrollBar()->isSliderDown() && !horizontalScrollBar()->isSliderDown())
+        m_scrollEnd.once(kScrollSettles, [this] { endLiveScroll(); });
+}
+
+void DXThumbnailBrowserView::endLiveScroll()
+{
+    m_scrollEnd.stop();
+    m_isScrolling = false;
+    if (m_pointer)
+        sendHover(QEvent::HoverMove, *m_pointer);
+}
+
+void DXThumbnailBrowserView::sendHover(QEvent::Type type, const QPoint& point)
+{
+    // Straight to the platform view, which keeps the mark; this view's own handler would take it for the pointer.
+    QHoverEvent hover(type, point, viewport()->mapToGlobal(point), point);
+    QListView::viewportEvent(&hover);
 }

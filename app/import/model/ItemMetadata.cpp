@@ -9,8 +9,6 @@ using client::DXImportAsset;
 namespace itemmeta {
 namespace {
 
-constexpr qsizetype kMostNumberedFiles = 9999;
-
 QVariantMap preparedMetaData(const DXFileItem& file, const SourceVolumes& volumes, const Preparation& preparation)
 {
     QVariantMap meta;
@@ -50,14 +48,11 @@ void setValue(const FileItemList& files, const QString& key, const QVariant& val
 
 void rename(const FileItemList& files, const QString& name)
 {
-    if (isBlank(name) || files.size() > kMostNumberedFiles)
+    if (isBlank(name))
         return;
-    if (files.size() == 1)
-        return setValue(files, kName, name);
-    const qsizetype digits = QString::number(files.size()).size();
-    for (qsizetype index = 0; index < files.size(); ++index)
-        files[index]->metaData.insert(kName,
-                                      QString(name + u' ' + QString::number(index + 1).rightJustified(digits, u'0')));
+    const QStringList names = numberedNames(name, files.size());
+    for (qsizetype index = 0; index < names.size(); ++index)
+        files[index]->metaData.insert(kName, names[index]);
 }
 
 QStringList tagsFromDirectoryItem(const DXFileItem& file)

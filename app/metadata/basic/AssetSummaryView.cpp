@@ -36,16 +36,38 @@ QString commonExtension(const AssetList& assets)
     return first.isEmpty() ? kNoExtension : first;
 }
 
+/// What the duration reads for several assets, which have no one duration.
+const QString kNoCommonDuration = QStringLiteral("--:--:--.--");
+
 QString kindAndSize(const AssetList& assets)
 {
-    const QString size = fileSizeString(DXAssetUtil::fileSizeFromAssets(assets));
-    if (assets.size() != 1)
+    const qint64 bytes = DXAssetUtil::fileSizeFromAssets(assets);
+    const QString size = fileSizeString(bytes);
+    if (assets.isEmpty())
         return LocalizedString("meta.totalfilesize", size);
+    if (assets.size() > 1)
+        return QStringList{bytes < 0 ? size : LocalizedString("meta.totalfilesize", size), kNoCommonDuration}.join(
+            "  ·  ");
     QStringList parts{filetypes::description(assets.first()->fileExtension().toLower()), size,
                       DXAssetUtil::durationFromAsset(assets.first())};
     parts.removeIf(isBlank);
     return parts.join("  ·  ");
 }
+
+/// Beyond it, a common name is cut short in the title field, and then reads as if it were the name of one asset.
+constexpr int kWidestCommonName = 210;
+
+} // namespace
+
+QString AssetSummaryView::severalTitles(const AssetList& assets) const
+{
+    const QString common = DXAssetUtil::titleFromMultiAssets(assets);
+    if (QFontMetrics(m_titleField->font()).horizontalAdvance(common) <= kWidestCommonName)
+        return common;
+    return LocalizedString("meta.selected", decimalString(assets.size()));
+}
+
+namespace {
 
 void showIcon(QLabel& label, const QString& name)
 {
@@ -173,8 +195,7 @@ void AssetSummaryView::displayTitle(const AssetList& assets)
     const bool isSingle = assets.size() == 1;
     m_titleField->setText(isSingle ? assets.first()->name() : QString());
     m_titleField->setCursorPosition(0);
-    m_titleField->setPlaceholderText(isSingle ? LocalizedString("meta.title.placeholder")
-                                              : DXAssetUtil::titleFromMultiAssets(assets));
+    m_titleField->setPlaceholderText(isSingle ? LocalizedString("meta.title.placeholder") : severalTitles(assets));
     m_titleField->setReadOnly(selection::generalItemsFromItems(m_items).isEmpty());
 }
 
@@ -188,9 +209,10 @@ void AssetSummaryView::saveTitle()
     const ThumbnailItemList items = selection::generalItemsFromItems(m_items);
     const AssetList assets = DXSearchResult::assetsWithItems(items);
     const bool isUnchanged = assets.isEmpty() || isBlank(title) || (assets.size() == 1 && assets[0]->name() == title);
-    if (isUnchanged || !changes::checkEditable("meta.title.permission.deny"))
+    const QList<QVariantMap> updates = titleDictArray(title, items.size());
+    if (isUnchanged || updates.isEmpty() || !changes::checkEditable("meta.title.permission.deny"))
         return display();
-    changes::setEachMetadata(items, titleDictArray(title, items.size()), this, [this](const Result<>&) { display(); });
+    changes::setEachMetadata(items, updates, this, [this](const Result<>&) { display(); });
 }
 
 void AssetSummaryView::saveTags()

@@ -30,6 +30,8 @@ private:
     QLayout* makeMarksRow();
     void display();
     void displayTitle(const client::AssetList& assets);
+    /// The placeholder of several assets' title: their common name where the field shows it whole, else their count.
+    QString severalTitles(const client::AssetList& assets) const;
     void saveTitle();
     void saveTags();
 

@@ -6,12 +6,9 @@
 
 QList<QVariantMap> titleDictArray(const QString& title, qsizetype count)
 {
-    if (count == 1)
-        return {QVariantMap{{"name", title}}};
-    const qsizetype digits = QString::number(count).size();
     QList<QVariantMap> updates;
-    for (qsizetype number = 1; number <= count; ++number)
-        updates << QVariantMap{{"name", title + u' ' + QString::number(number).rightJustified(digits, u'0')}};
+    for (const QString& name : numberedNames(title, count))
+        updates << QVariantMap{{"name", name}};
     return updates;
 }
 

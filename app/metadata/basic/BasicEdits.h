@@ -4,7 +4,8 @@
 
 #include <QVariantMap>
 
-/// The updates that give assets one title: as it stands for one, and numbered for several ("Clip 01", "Clip 02").
+/// The updates that give assets one title: as it stands for one, and numbered for several ("Clip 01", "Clip 02");
+/// none where `numberedNames` gives none.
 QList<QVariantMap> titleDictArray(const QString& title, qsizetype count);
 
 /// The tags that all the assets have.

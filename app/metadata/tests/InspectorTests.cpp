@@ -1,6 +1,8 @@
 #include "app/Utils/DXAssetUtil.h"
 #include "app/Utils/Preferences.h"
 #include "app/browser/DXContentViewController.h"
+#include "app/browser/list/DXListViewController.h"
+#include "app/browser/list/ListModel.h"
 #include "app/browser/search/AssetChanges.h"
 #include "app/browser/search/AssetPresentation.h"
 #include "app/browser/search/ContentActions.h"
@@ -437,6 +439,74 @@ TEST_F(Inspector, ShowsAnotherUsersTagsAndChangesOnlyTheUsersOwn)
         << stored(clip, "tags").toStringList().join(',').toStdString();
     EXPECT_TRUE(waitUntil([&] { return tags->tokens() == QStringList({"approved", "sea", "night", "dusk"}); }));
     savePicture(&window(), "inspector-tags-of-two-users");
+}
+
+TEST_F(Inspector, ASizeNotKnownYetReadsTheSameInTheListAndHere)
+{
+    const AssetPtr clip = catalog().addAsset({{"name", "Harbour"}, {"filesize", 1'500'000}});
+    const support::OtherClient other;
+    ASSERT_EQ(other.addImages(1), 0); // a record whose file is still on its way
+    list(2);
+    const SearchResultPtr page = DXSearchCache::sharedCache().searchResult();
+    const auto found =
+        std::ranges::find_if(page->items(), [](auto& item) { return item->asset()->name() == "Still 0"; });
+    ASSERT_NE(found, page->items().end());
+    const AssetPtr still = (*found)->asset();
+
+    const auto* rows = static_cast<const ListModel*>(&app().find<DXListViewController>()->model());
+    const QModelIndex size = rows->index(rows->rowOf(*found), int(indexOfColumn(rows->columns(), "filesize")));
+    EXPECT_EQ(size.data().toString(), "Size unknown");
+    const auto summary = [&] {
+        QStringList texts;
+        for (const DXSlateLabel* label : inspector()->findChildren<DXSlateLabel*>())
+            texts << label->text();
+        return texts.join('|');
+    };
+    select({still});
+    EXPECT_THAT(summary().toStdString(), testing::HasSubstr("Size unknown"));
+    EXPECT_THAT(summary().toStdString(), testing::Not(testing::HasSubstr("bytes")));
+    select({still, clip});
+    EXPECT_THAT(summary().toStdString(), testing::HasSubstr("Size unknown  ·  --:--:--.--"));
+    EXPECT_THAT(summary().toStdString(), testing::Not(testing::HasSubstr("in all")));
+    savePicture(inspector(), "inspector-size-unknown");
+}
+
+TEST_F(Inspector, SeveralAssetsShowNoDurationAndTheirCountWhereTheirNameWouldBeCut)
+{
+    const QString longName = "Harbour at dawn, second unit, wide lens, from the north pier";
+    const AssetList clips = catalog().addAssets({{{"name", "Take"}, {"filesize", 1000}},
+                                                 {{"name", "Take"}, {"filesize", 2000}},
+                                                 {{"name", longName}},
+                                                 {{"name", longName}}});
+    list(4);
+    select({clips[0], clips[1]});
+    EXPECT_EQ(field("Title")->placeholderText(), "Take");
+    const auto kindLine = [&] {
+        const auto labels = inspector()->findChildren<DXSlateLabel*>();
+        const auto line = std::ranges::find_if(labels, [](auto* label) { return label->text().contains("in all"); });
+        return line == labels.end() ? QString("(none)") : (*line)->text();
+    };
+    EXPECT_EQ(kindLine(), "3.00 KB in all  ·  --:--:--.--");
+    savePicture(inspector(), "inspector-several-short-name");
+
+    select({clips[2], clips[3]});
+    EXPECT_EQ(field("Title")->placeholderText(), "2 items selected") << "the whole name would not fit";
+    savePicture(inspector(), "inspector-several-long-name");
+}
+
+TEST_F(Inspector, NamesAProjectThatAnotherClientMadeJustBefore)
+{
+    const support::OtherClient other;
+    const QString project = other.addProject("Harbour");
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_EQ(other.addImages(1, project), 0);
+    list(1); // at once, before anything else here has read the projects again
+    const AssetPtr still = DXSearchCache::sharedCache().searchResult()->items().first()->asset();
+    select({still});
+    const auto labels = inspector()->findChildren<DXSlateLabel*>();
+    const auto fact = std::ranges::find_if(labels, [](auto* label) { return label->accessibleName() == "Project"; });
+    ASSERT_NE(fact, labels.end());
+    EXPECT_EQ((*fact)->text(), "Harbour");
 }
 
 TEST_F(Inspector, SelectingMendsOldRecords)

@@ -196,6 +196,8 @@ TEST(BasicEdits, NumbersTitlesAndMergesTags)
     EXPECT_EQ(titleDictArray("Clip", 1)[0]["name"], "Clip");
     EXPECT_EQ(titleDictArray("Clip", 5)[4]["name"], "Clip 5");
     EXPECT_EQ(titleDictArray("Clip", 12)[0]["name"], "Clip 01");
+    EXPECT_EQ(titleDictArray("Clip", 9999).last()["name"], "Clip 9999");
+    EXPECT_TRUE(titleDictArray("Clip", 10000).isEmpty()) << "as the import's rename: so many keep their names";
 
     // The common tags b and c of "a, b, c" and "b, c, d" were shown; what else is stored now is someone else's.
     const QStringList shown{"b", "c"};

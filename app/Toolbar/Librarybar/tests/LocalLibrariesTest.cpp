@@ -12,9 +12,12 @@
 #include "app/garbage/DXGarbageInterface.h"
 #include "catalog-client/core/ClientNotifications.h"
 #include "catalog-client/core/DXCorvixUtil.h"
+#include "catalog-client/core/DXUser.h"
 #include "platform/FileCopy.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
+#include "service-links/request/Requests.h"
 
 using namespace client;
 using namespace support;
@@ -79,6 +82,31 @@ TEST_F(LocalLibraries, ANewUserMakesALibraryAndFindsItAgain)
         EXPECT_EQ(presenter.takeAlert(), LocalizedString(key));
     }
     EXPECT_EQ(data().libraries().size(), 1);
+}
+
+TEST_F(LocalLibraries, APackageMadeAsTheServerGuideShowsOpensWithItsMediaAtHand)
+{
+    startWithLibrary();
+    // Only its project tree, registered over REST.
+    const QString package = scratchPath("Demo.trovane");
+    ASSERT_OK(files::makeFolder(package + "/Project"));
+    ASSERT_OK(files::write(package + "/Project/project.plist",
+                           R"(<plist version="1.0"><dict><key>projects</key><array/></dict></plist>)"));
+    const DXConnection connection = data().currentLibrary()->connection();
+    http::Request request =
+        DXGetURLRequest(connection.url("/corvix/libraries"), connection.user->id(), connection.user->password());
+    const QVariantMap entry{{"dbname", "demo"}, {"name", "Demo"}, {"type", 0}, {"packagefolder", package}};
+    setJSONBody(request, QVariantMap{{"library", QVariantList{entry}}});
+    ASSERT_EQ(DXSendSynchronousRequest(request).valueOr({}).toMap().value("error", -1), 0);
+
+    LibraryPtr demo;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const LibraryPtr& library : data().libraries())
+            demo = library->dbName() == "demo" ? library : demo;
+        return demo != nullptr;
+    }));
+    openLibrary(demo);
+    EXPECT_TRUE(data().isMountedLibrary());
 }
 
 TEST_F(LocalLibraries, TheListSwitchesAndRemovesButKeepsThePackages)

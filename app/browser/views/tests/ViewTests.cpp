@@ -9,8 +9,10 @@
 #include "app/browser/views/tests/Pointer.h"
 #include "app/browser/views/tests/SamplePages.h"
 #include "catalog-client/core/DXAsset.h"
+#include "platform/Clock.h"
 #include "tests/windows/WindowTest.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace pointer;
@@ -176,6 +178,59 @@ TEST_F(Views, TheGridSelectsInReadingOrderAndKeepsItsPlace)
     EXPECT_EQ(top(300), before);
     bringUp(hybrid);
     EXPECT_TRUE(hybrid->itemView().viewport()->rect().contains(middleOf(*hybrid, 300)));
+}
+
+/// Notes the rows that are painted as under the pointer.
+class HoverProbe : public DXThumbnailCell {
+public:
+    using DXThumbnailCell::DXThumbnailCell;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (option.state & QStyle::State_MouseOver)
+            hovered.insert(index.row());
+        DXThumbnailCell::paint(painter, option, index);
+    }
+
+    /// Paints the view, and gives what was marked.
+    QSet<int> paintedOver(QWidget* viewport, const QString& picture) const
+    {
+        hovered.clear();
+        support::savePicture(viewport, picture);
+        return hovered;
+    }
+
+    mutable QSet<int> hovered;
+};
+
+TEST_F(Views, AScrollMarksNoCellUntilItEndsAndThenTheOneUnderThePointer)
+{
+    show(samples::page(samples::clips(60)));
+    bringUp(grid);
+    QAbstractItemView& view = grid->itemView();
+    auto* probe = new HoverProbe(grid->model(), {}, &view);
+    view.setItemDelegate(probe);
+    const QRect first = view.visualRect(cell(*grid, 0));
+    const QPoint pointer(first.center().x(), first.top() + first.height() * 3 / 4);
+    QTest::mouseMove(view.viewport(), pointer);
+    ASSERT_EQ(probe->paintedOver(view.viewport(), "views-grid-hover"), QSet<int>{0});
+
+    // The scroll bar dragged: the first cell stays partly in sight, and the pointer ends over the next line.
+    QScrollBar& bar = *view.verticalScrollBar();
+    bar.setSliderDown(true);
+    bar.setValue(first.height() / 2);
+    QTest::mouseMove(view.viewport(), pointer + QPoint(1, 0));
+    EXPECT_EQ(probe->paintedOver(view.viewport(), "views-grid-scrolling"), QSet<int>{});
+    bar.setSliderDown(false);
+    const int under = view.indexAt(pointer).row();
+    ASSERT_GT(under, 0);
+    EXPECT_EQ(probe->paintedOver(view.viewport(), "views-grid-scrolled"), QSet<int>{under});
+
+    // A wheel, or the keys, in steps: the scroll ends when they stop.
+    bar.setValue(0);
+    EXPECT_EQ(probe->paintedOver(view.viewport(), "views-grid-scrolling"), QSet<int>{});
+    Clock::advance(1s);
+    EXPECT_EQ(probe->paintedOver(view.viewport(), "views-grid-hover"), QSet<int>{0});
 }
 
 TEST_F(Views, ItemsThatComeAmongThoseShownAreInsertedAndTheOthersKeepTheirCells)
