@@ -115,8 +115,15 @@ TEST(FileCopyAgent, CopiesAskedForTogetherEndEachWholeOrNotAtAll)
         for (const QString& name : names)
             agent.copyFileAtPath(source, paths::join(library, name), {}, [](const Result<>&) {});
     };
-    const auto reportOf = [&](const QString& name) { return reports.get().value(paths::join(library, name)); };
-    const auto reported = [&](qsizetype count) { return waitUntil([&] { return reports.get().size() == count; }); };
+    // Read under the lock: a copy shares the table's data, which the report thread changes in place once the copy is
+    // gone, looking at the sharing with a relaxed load that orders nothing.
+    const auto reportOf = [&](const QString& name) {
+        return reports.with([&](const QHash<QString, Result<>>& all) { return all.value(paths::join(library, name)); });
+    };
+    const auto reported = [&](qsizetype count) {
+        return waitUntil(
+            [&] { return reports.with([](const QHash<QString, Result<>>& all) { return all.size(); }) == count; });
+    };
 
     // Their flushes wait together, and each still ends alone: one whose name was taken meanwhile fails by itself.
     makeFile("library/taken.mov", "theirs");
