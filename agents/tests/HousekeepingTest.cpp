@@ -78,8 +78,10 @@ TEST(TrashAgent, ABackupTakenAmidWritesHoldsEveryEarlierWrite)
 TEST(FileCopyAgent, ReportsHowEachCopyEnded)
 {
     DXCopyInterface agent;
-    std::atomic<double> percent = 0;
-    agent.setProgressHandler([&](const QString&, double value, qint64) { percent = value; });
+    Guarded<QList<std::pair<double, qint64>>> progress;
+    agent.setProgressHandler([&](const QString&, double percent, qint64 bytes) {
+        progress.with([&](auto& all) { all.append({percent, bytes}); });
+    });
     const auto copy = [&](const QString& from, const QString& to) {
         return await([&](auto done) {
             agent.setReportHandler([done](const QString&, const Result<>& outcome) { done(outcome); });
@@ -93,7 +95,19 @@ TEST(FileCopyAgent, ReportsHowEachCopyEnded)
 
     agent.cancel(); // it must not hit a later copy
     EXPECT_OK(copy(source, scratchPath("library/a.mov")));
-    EXPECT_EQ(percent, 100);
+    EXPECT_EQ(progress.get(), (QList<std::pair<double, qint64>>{{100, 7}}));
+
+    // Progress comes about once a second, where each stretch of the copy would flood the link, and at the end.
+    constexpr qint64 kLarge = 64 << 20;
+    const QString large = makeFile("large.mov", QByteArray(kLarge, 'x'));
+    progress.set({});
+    QElapsedTimer copying;
+    copying.start();
+    EXPECT_OK(copy(large, scratchPath("library/large.mov")));
+    const QList<std::pair<double, qint64>> reports = progress.get();
+    EXPECT_LE(reports.size(), copying.elapsed() / 1000 + 1);
+    EXPECT_EQ(reports.value(reports.size() - 1), std::pair(100.0, kLarge));
+
     EXPECT_EQ(errorCode(copy(makeFile("b.mov", "other"), scratchPath("library/a.mov"))), kCopyAgentErrorCode);
     EXPECT_EQ(errorCode(copy(source, scratchPath("missing") + "/a.mov")), kCopyAgentErrorCode);
     EXPECT_EQ(contentOf(scratchPath("library/a.mov")), "content");
