@@ -35,12 +35,12 @@ QString textOf(const pugi::xml_node& element)
     return QString::fromUtf8(element.text().get());
 }
 
-/// The integer of an element of the asset, or nothing, logged, for a text that is none.
-std::optional<qint64> integerOf(const QString& text, const char* element)
+/// The integer of an element of the asset, or nothing, logged with `failure` and the reason, for a text that is none.
+std::optional<qint64> integerOf(const QString& text, const QString& failure)
 {
     const std::optional<qint64> value = values::integerFrom(text);
     if (!value)
-        logLine("TVP XML %s Parsing Error : \"%@\" is not an integer", element, text);
+        logLine(failure, formatText("\"%@\" is not an integer", text));
     return value;
 }
 
@@ -50,15 +50,16 @@ void extractMetaDataFromTVPXML(const pugi::xml_node& asset, QVariantMap& metaDat
     if (!tags.isEmpty())
         metaData["tags"] = files::mergedTags(metaData.value("tags").toStringList(), tags);
     if (const QString rating = textOf(asset.child("rating")); !rating.isEmpty()) {
-        if (const auto value = integerOf(rating, "rating"))
+        if (const auto value = integerOf(rating, "TVP XML rating Parsing Error : %@"))
             metaData["rating"] = *value;
     }
     if (const QString flag = textOf(asset.child("flag")); !flag.isEmpty()) {
-        if (const auto value = integerOf(flag, "flag"))
+        if (const auto value = integerOf(flag, "TVP XML flag Parsing Error : %@"))
             metaData["flagged"] = *value != 0;
     }
     if (const QString color = textOf(asset.child("color")); !color.isEmpty()) {
-        if (const auto value = integerOf(color, "color"); value && *value >= 0 && *value <= kLastColorLabel)
+        if (const auto value = integerOf(color, "TVP XML color Parsing Error : %@");
+            value && *value >= 0 && *value <= kLastColorLabel)
             metaData["colorlabel"] = *value;
     }
     if (const pugi::xml_node label = asset.child("disklabel"))
