@@ -186,7 +186,7 @@ void extractPicturesWithID(const QString& duplicateID, const QString& dbName, co
         logLine("extractPicturesWithID document is nil:%@", duplicateID);
         return;
     }
-    const AssetFiles files(**document, library->package());
+    const AssetFiles duplicate(**document, library->package());
     // A duplicate that was deleted while its pictures were being made takes them along.
     const pictures::Wanted isStored = [duplicateID, assets = *assets] {
         return assets.count(mongo::byId(duplicateID)).valueOr(1) > 0;
@@ -194,7 +194,7 @@ void extractPicturesWithID(const QString& duplicateID, const QString& dbName, co
     using Extract = void (*)(const QString&, const QString&, std::function<void()>, pictures::Wanted);
     const auto make = [&](Extract extract, MediaFolder kind, const QString& key) {
         const QString named = asset::relativePath(**document, kind);
-        const QString file = files.path(kind);
+        const QString file = duplicate.path(kind);
         if (named.isEmpty() || file.isEmpty())
             return;
         extract(
