@@ -181,19 +181,19 @@ void extractPicturesWithID(const QString& duplicateID, const QString& dbName, co
     const Result<mongo::Collection> assets = assetsOf(library);
     if (!assets)
         return;
-    const Result<std::optional<QVariantMap>> document = assets->findOne(mongo::byId(duplicateID));
-    if (!document || !*document) {
+    const std::optional<QVariantMap> document = assets->findOne(mongo::byId(duplicateID)).valueOr(std::nullopt);
+    if (!document) {
         logLine("extractPicturesWithID document is nil:%@", duplicateID);
         return;
     }
-    const AssetFiles duplicate(**document, library->package());
+    const AssetFiles duplicate(*document, library->package());
     // A duplicate that was deleted while its pictures were being made takes them along.
     const pictures::Wanted isStored = [duplicateID, assets = *assets] {
         return assets.count(mongo::byId(duplicateID)).valueOr(1) > 0;
     };
     using Extract = void (*)(const QString&, const QString&, std::function<void()>, pictures::Wanted);
     const auto make = [&](Extract extract, MediaFolder kind, const QString& key) {
-        const QString named = asset::relativePath(**document, kind);
+        const QString named = asset::relativePath(*document, kind);
         const QString file = duplicate.path(kind);
         if (named.isEmpty() || file.isEmpty())
             return;
@@ -207,7 +207,7 @@ void extractPicturesWithID(const QString& duplicateID, const QString& dbName, co
     };
     make(pictures::extractThumbnail, MediaFolder::Thumbnail, kDXAssetThumbnailPath);
     // A movie's preview is made by its preview job.
-    if (static_cast<MediaType>(values::toInteger((*document)->value(kDXAssetType))) == MediaType::Image)
+    if (static_cast<MediaType>(values::toInteger(document->value(kDXAssetType))) == MediaType::Image)
         make(pictures::extractPreview, MediaFolder::Preview, kDXAssetPreviewPath);
 }
 
