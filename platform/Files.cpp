@@ -378,11 +378,13 @@ QString temporarySibling(const QString& path)
 
 QString freePath(const QString& path, const std::function<bool(const QString&)>& isTaken)
 {
+    // The numbered names of "notes" end in a full stop, "notes 1.", as the names that imports have always stored do;
+    // those of "notes." don't get a second one.
+    const QString stem = path.endsWith(u'.') ? path.chopped(1) : paths::withoutExtension(path);
+    const QString extension = paths::extension(path);
     QString candidate = path;
-    for (int number = 1; isOccupied(candidate) || (isTaken && isTaken(candidate)); ++number) {
-        const QString numbered = paths::withoutExtension(path) + ' ' + QString::number(number);
-        candidate = paths::appendExtension(numbered, paths::extension(path));
-    }
+    for (int number = 1; isOccupied(candidate) || (isTaken && isTaken(candidate)); ++number)
+        candidate = stem + u' ' + QString::number(number) + u'.' + extension;
     return candidate;
 }
 

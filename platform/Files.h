@@ -133,8 +133,8 @@ void whenSetAside(std::function<void(const QString& keptPath)> observer);
 /// A hidden unused name in the same folder, with the same extension, to build a file under before renaming it.
 QString temporarySibling(const QString& path);
 
-/// `path` when its name is free, else the first free one of "name 1.ext", "name 2.ext" and so on.
-/// `isTaken` may rule out further paths.
+/// `path` when its name is free, else the first free one of "name 1.ext", "name 2.ext" and so on; for a name without an
+/// extension "name 1.", "name 2.". `isTaken` may rule out further paths.
 QString freePath(const QString& path, const std::function<bool(const QString&)>& isTaken = {});
 
 } // namespace files

@@ -84,6 +84,23 @@ qint64 toInteger(const QVariant& value, qint64 fallback)
     return isText(value) ? leadingInteger(value.toString(), fallback) : fallback;
 }
 
+std::optional<qint64> integerFrom(const QVariant& value)
+{
+    if (isInteger(value) || isBool(value))
+        return value.toLongLong();
+    if (isNumber(value)) {
+        const double number = value.toDouble();
+        if (std::abs(number) < 0x1p63 && number == std::trunc(number))
+            return static_cast<qint64>(number);
+        return std::nullopt;
+    }
+    if (!isText(value))
+        return std::nullopt;
+    bool isWhole = false;
+    const qint64 number = value.toString().trimmed().toLongLong(&isWhole, 10);
+    return isWhole ? std::optional(number) : std::nullopt;
+}
+
 bool toBool(const QVariant& value)
 {
     if (!isText(value))

@@ -2,6 +2,8 @@
 
 #include <QVariant>
 
+#include <optional>
+
 /// Helpers for the values that files and wires carry: texts, 64-bit integers, doubles, booleans, dates, data, lists
 /// (`QVariantList`) and dictionaries (`QVariantMap`). An invalid `QVariant` is "missing"; `null()` is JSON's null.
 namespace values {
@@ -21,6 +23,11 @@ bool isMap(const QVariant& value);
 
 /// The integer that a number, a boolean or the leading digits of a text stand for; else `fallback`.
 qint64 toInteger(const QVariant& value, qint64 fallback = 0);
+
+/// The integer that an integer, a boolean or a text of a decimal integer alone (an optional sign, then digits, with
+/// spaces around them) stands for. Nothing for anything else, such as "abc", "12 frames", "", 2.5 or a number beyond
+/// 64 bits: a reader of outside files decides what that means.
+std::optional<qint64> integerFrom(const QVariant& value);
 
 /// True for a number or boolean other than 0, and for a text that begins with "y" or "t" in any case, or with an
 /// integer other than 0.

@@ -194,7 +194,7 @@ private:
             upload.masterFile, thumbnail,
             [id = upload.id, named, thumbnail, assets = m_assets] {
                 logLine("Failed to create thumbnail image file for ID %@.", id);
-                forgetUnmade(assets, id, kDXAssetThumbnailPath, named, thumbnail);
+                pictures::forgetUnmade(assets, id, kDXAssetThumbnailPath, named, thumbnail);
             },
             isStored);
 
@@ -205,7 +205,7 @@ private:
                 upload.masterFile, preview,
                 [id = upload.id, previewNamed, preview, assets = m_assets] {
                     logLine("Failed to create preview image file for ID %@.", id);
-                    forgetUnmade(assets, id, kDXAssetPreviewPath, previewNamed, preview);
+                    pictures::forgetUnmade(assets, id, kDXAssetPreviewPath, previewNamed, preview);
                 },
                 isStored);
         }
@@ -216,28 +216,6 @@ private:
     {
         const QVariant info = upload.changes.value(kDXAssetMediaInfo);
         return info.isValid() && thumbnails::needsPreview(info.toMap(), asset::isReference(upload.document));
-    }
-
-    /// A client may have sent its own picture meanwhile: the record keeps naming that one.
-    static void forgetUnmade(const mongo::Collection& assets, const QString& id, const QString& key,
-                             const QString& named, const QString& file)
-    {
-        if (files::exists(file))
-            return;
-        mongo::Filter stillNamed = mongo::byId(id);
-        stillNamed.insert(key, named);
-        const Result<qint64> cleared = assets.updateOne(stillNamed, {{key, QString("")}});
-        if (!cleared) {
-            logLine("Failed to forget the picture of ID %@. (%@)", id, cleared.error());
-            return;
-        }
-        // A picture that came between the look and the change is named again, so that it is shown and taken along.
-        if (*cleared == 0 || !files::exists(file))
-            return;
-        mongo::Filter forgotten = mongo::byId(id);
-        forgotten.insert(key, QString(""));
-        if (const Result<qint64> renamed = assets.updateOne(forgotten, {{key, named}}); !renamed)
-            logLine("Failed to name the picture of ID %@ again. (%@)", id, renamed.error());
     }
 
     void store(const std::vector<Upload>& uploads)

@@ -21,6 +21,9 @@ namespace {
 
 using DXCorvixDuplicateClient::PathInfo;
 
+/// Set in the record of a movie, sound or still whose media could not be read when it was imported.
+const QString kMediaUnreadableKey = QStringLiteral("mediaunreadable");
+
 /// A job's origin with the library that holds it.
 struct Origin {
     LibraryPtr library;
@@ -79,18 +82,21 @@ QVariantMap choosePaths(const Origin& origin, const QString& duplicateID)
     };
     const QString master = choose(MediaFolder::Master, asset::relativePath(*origin.document, MediaFolder::Master));
 
+    // Of media that can't be read, any picture would be a decoder's guess: the copy names none, as its origin does.
+    const bool isUnreadable = values::toBool(origin.document->value(kMediaUnreadableKey));
     QString preview("");
     const auto type = static_cast<MediaType>(values::toInteger(origin.document->value(kDXAssetType)));
     if (type == MediaType::Video)
         preview = choose(MediaFolder::Preview, asset::videoPreviewPathOf(master));
-    else if (type == MediaType::Image &&
+    else if (type == MediaType::Image && !isUnreadable &&
              thumbnails::needsPreview(origin.document->value(kDXAssetMediaInfo).toMap(),
                                       asset::isReference(*origin.document))) // the duplicate makes one only then
         preview = choose(MediaFolder::Preview, asset::imagePreviewPathOf(master));
 
     return {{kDXAssetMasterPath, master},
             {kDXAssetPreviewPath, preview},
-            {kDXAssetThumbnailPath, choose(MediaFolder::Thumbnail, asset::thumbnailPathOf(master))}};
+            {kDXAssetThumbnailPath,
+             isUnreadable ? QString("") : choose(MediaFolder::Thumbnail, asset::thumbnailPathOf(master))}};
 }
 
 /// The copy of a referenced file goes beside it, not into the package.
@@ -165,10 +171,44 @@ void addLowresTranscodingWithID(const QString& originID, const QVariantMap& dupl
                                                                     dbName);
 }
 
-void extractThumbnail(const QString& sourcePath, const QString& thumbnailPath)
+void extractPicturesWithID(const QString& duplicateID, const QString& dbName, const QString& sourcePath)
 {
-    pictures::extractThumbnail(sourcePath, thumbnailPath,
-                               [sourcePath] { logLine("Failed to create thumbnail image file for %@.", sourcePath); });
+    const LibraryPtr library = DXLibraryManager::sharedInstance().libraryForDBName(dbName);
+    if (!library) {
+        logLine("extractPicturesWithID library no match:%@", dbName);
+        return;
+    }
+    const Result<mongo::Collection> assets = assetsOf(library);
+    if (!assets)
+        return;
+    const std::optional<QVariantMap> document = assets->findOne(mongo::byId(duplicateID)).valueOr(std::nullopt);
+    if (!document) {
+        logLine("extractPicturesWithID document is nil:%@", duplicateID);
+        return;
+    }
+    const AssetFiles duplicate(*document, library->package());
+    // A duplicate that was deleted while its pictures were being made takes them along.
+    const pictures::Wanted isStored = [duplicateID, assets = *assets] {
+        return assets.count(mongo::byId(duplicateID)).valueOr(1) > 0;
+    };
+    using Extract = void (*)(const QString&, const QString&, std::function<void()>, pictures::Wanted);
+    const auto make = [&](Extract extract, MediaFolder kind, const QString& key) {
+        const QString named = asset::relativePath(*document, kind);
+        const QString file = duplicate.path(kind);
+        if (named.isEmpty() || file.isEmpty())
+            return;
+        extract(
+            sourcePath, file,
+            [=, assets = *assets] {
+                logLine("Failed to create %@ image file for %@.", key, sourcePath);
+                pictures::forgetUnmade(assets, duplicateID, key, named, file);
+            },
+            isStored);
+    };
+    make(pictures::extractThumbnail, MediaFolder::Thumbnail, kDXAssetThumbnailPath);
+    // A movie's preview is made by its preview job.
+    if (static_cast<MediaType>(values::toInteger(document->value(kDXAssetType))) == MediaType::Image)
+        make(pictures::extractPreview, MediaFolder::Preview, kDXAssetPreviewPath);
 }
 
 } // namespace server::DXDuplicateAssetManager

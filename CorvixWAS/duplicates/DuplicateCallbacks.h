@@ -18,6 +18,8 @@ Result<> reportResultWithJobID(const QString& jobID, const QString& assetID, con
 /// Queues a preview job for the duplicate when its origin has a preview or is getting one.
 void addLowresTranscodingWithID(const QString& originID, const QVariantMap& duplicate, const QString& dbName);
 
-void extractThumbnail(const QString& sourcePath, const QString& thumbnailPath);
+/// Makes the thumbnail and a still's preview that the duplicate's document names, from `sourcePath`, its copied media.
+/// A picture that can't be made is no longer named: clients would ask for a file that never comes.
+void extractPicturesWithID(const QString& duplicateID, const QString& dbName, const QString& sourcePath);
 
 } // namespace server::DXDuplicateAssetManager

@@ -26,7 +26,7 @@ void exportDuplicateCallbacks(ipc::Exports& exports)
     exports.on(Agent::requestPathInfoWithOriginID, DXDuplicateAssetManager::requestPathInfoWithOriginID);
     exports.on(Agent::reportResultWithJobID, DXDuplicateAssetManager::reportResultWithJobID);
     exports.on(Agent::addLowresTranscodingWithID, DXDuplicateAssetManager::addLowresTranscodingWithID);
-    exports.on(Agent::extractThumbnail, DXDuplicateAssetManager::extractThumbnail);
+    exports.on(Agent::extractPicturesWithID, DXDuplicateAssetManager::extractPicturesWithID);
 }
 
 } // namespace server

@@ -68,6 +68,13 @@ Outcome updateProject(ProjectTree& tree, const Change& change)
     return Outcome::NotFound;
 }
 
+/// A rename of a project that is not there, or of a node of no known type, gives the unchanged tree a new hash.
+bool renewsHashOnFailure(const Change& change, Outcome outcome)
+{
+    const bool isAsked = change.name && change.id;
+    return isAsked && outcome == Outcome::NotFound && change.type != NodeType::Group;
+}
+
 Outcome moveProject(ProjectTree& tree, const Change& change)
 {
     if (!change.id) {
@@ -130,16 +137,26 @@ Response responseForProject(const Request& request)
     } else {
         return errorResponse(ErrorCodeNotSupportMethod);
     }
-    if (outcome != Outcome::Done)
+    const auto write = [&](const QVariantList& projects) -> std::optional<QString> {
+        const QString hash = newChangeHash();
+        file->insert({{kDXCorvixResourceProjects, projects}, {kDXProjectHash, hash}});
+        if (const auto written = plist::write(path, *file); !written) {
+            logLine("%@", written.error());
+            return std::nullopt;
+        }
+        return hash;
+    };
+    if (outcome != Outcome::Done) {
+        // A client that asks to rename what is not there holds an old tree: the new hash has every client read it
+        // again.
+        if (operation == kDXCorvixResourceUpdate && renewsHashOnFailure(change, outcome))
+            std::ignore = write(file->value(kDXCorvixResourceProjects).toList());
         return errorResponse(outcome == Outcome::NameTaken ? ErrorCodeAlreadyExistProjectName : failure);
-
-    const QString hash = newChangeHash();
-    file->insert({{kDXCorvixResourceProjects, tree.projects()}, {kDXProjectHash, hash}});
-    if (const auto written = plist::write(path, *file); !written) {
-        logLine("%@", written.error());
-        return errorResponse(failure);
     }
-    return successResponse(reply.set(kDXProjectID, *change.id).set(kDXProjectHash, hash));
+    const std::optional<QString> hash = write(tree.projects());
+    if (!hash)
+        return errorResponse(failure);
+    return successResponse(reply.set(kDXProjectID, *change.id).set(kDXProjectHash, *hash));
 }
 
 } // namespace server

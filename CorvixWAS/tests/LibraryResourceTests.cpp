@@ -259,6 +259,7 @@ TEST_F(Projects, AreCreatedRenamedAndMoved)
         QString operation;
         QVariantMap item;
         int code;
+        bool renewsHash = false; ///< A rename of what is not there has clients read the tree again.
     } refusals[] = {
         {"create", {{"name", "A"}, {"parentid", ""}}, 45},
         {"create", {{"name", "G"}, {"parentid", a}, {"type", 1}}, 45},
@@ -267,15 +268,22 @@ TEST_F(Projects, AreCreatedRenamedAndMoved)
         {"create", {{"name", "X"}, {"parentid", a}, {"type", 7}}, 43},
         {"update", {{"id", a}, {"name", "A"}}, 45},
         {"update", {{"id", g}, {"name", "K"}, {"parentid", a}, {"type", 1}}, 45},
-        {"update", {{"id", "none"}, {"name", "X"}}, 44},
+        {"update", {{"id", "none"}, {"name", "X"}}, 44, true},
+        {"update", {{"id", a}, {"name", "X"}, {"type", 7}}, 44, true},
+        {"update", {{"id", "none"}, {"name", "X"}, {"parentid", a}, {"type", 1}}, 44},
+        {"update", {{"id", g}, {"name", "X"}, {"type", 1}}, 44},
         {"move", {{"id", g}, {"parentid", inner}, {"type", 1}}, 44},
         {"move", {{"id", a}, {"parentid", b}, {"type", 1}}, 44},
         {"move", {{"id", h}, {"parentid", g}, {"type", 1}}, 45},
         {"delete", {{"id", a}}, 19},
     };
-    for (const auto& row : refusals)
+    for (const auto& row : refusals) {
+        const QVariantMap previous = file();
         EXPECT_EQ(codeOf(change(row.operation, row.item)), row.code) << testing::PrintToString(QVariant(row.item));
-    EXPECT_EQ(file(), before);
+        EXPECT_EQ(file()["hash"] != previous["hash"], row.renewsHash) << testing::PrintToString(QVariant(row.item));
+    }
+    EXPECT_EQ(file()["projects"], before["projects"]);
+    EXPECT_NE(file()["hash"], before["hash"]);
 
     EXPECT_EQ(change("update", {{"id", b}, {"name", "B"}})["id"], b);
     change("update", {{"id", inner}, {"name", "I"}, {"parentid", g}, {"type", 1}});

@@ -6,11 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Values.h"
 #include "service-links/agent-links/DuplicateProtocol.h"
-#include "service-links/file-types/FileTypes.h"
 #include "service-links/request/Vocabulary.h"
-#include "service-links/thumbnails/Thumbnails.h"
-
-#include <QImage>
 
 namespace agents {
 namespace {
@@ -48,7 +44,7 @@ bool DuplicateCopy::report()
         return false;
     if (m_succeeded) {
         m_catalog->send(DXCorvixDuplicateClient::addLowresTranscodingWithID, m_job.originID, m_asset, m_job.dbName);
-        extractPreviewImageFromDict();
+        m_catalog->send(DXCorvixDuplicateClient::extractPicturesWithID, m_job.duplicateID, m_job.dbName, m_source);
     }
     return true;
 }
@@ -79,7 +75,6 @@ bool DuplicateCopy::makeMedia()
             return false;
         }
     }
-    m_catalog->send(DXCorvixDuplicateClient::extractThumbnail, m_source, packagePath(kDXAssetThumbnailPath));
     return true;
 }
 
@@ -108,17 +103,6 @@ void DuplicateCopy::recordProgress(qint64 done, qint64 total)
         return;
     m_lastPercent = percent;
     std::ignore = server::DXDuplicateSqlite::sharedInstance().updateProgressWithJobID(m_job.jobID, percent);
-}
-
-void DuplicateCopy::extractPreviewImageFromDict() const
-{
-    const auto type = static_cast<MediaType>(values::toInteger(m_asset.value(kDXAssetType)));
-    if (type != MediaType::Image || !m_asset.contains(kDXAssetMediaInfo) ||
-        !thumbnails::needsPreview(m_asset.value(kDXAssetMediaInfo).toMap(), isReference(m_asset)))
-        return;
-    const QString preview = packagePath(kDXAssetPreviewPath);
-    if (files::makeFolder(paths::parent(preview)))
-        std::ignore = thumbnails::saveJPEGWithPath(thumbnails::previewWithPath(m_source), preview);
 }
 
 QString DuplicateCopy::packagePath(const QString& key) const

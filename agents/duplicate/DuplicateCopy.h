@@ -23,7 +23,6 @@ private:
     bool makeMedia();
     Result<> startCopyAtPath(const QString& source, const QString& destination);
     void recordProgress(qint64 done, qint64 total);
-    void extractPreviewImageFromDict() const;
     QString packagePath(const QString& key) const;
 
     const server::DuplicateJob m_job;

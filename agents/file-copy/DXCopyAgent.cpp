@@ -1,5 +1,6 @@
 #include "agents/file-copy/DXCopyAgent.h"
 
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "service-links/agent-links/FileCopyProtocol.h"
@@ -9,6 +10,8 @@
 namespace agents {
 
 namespace {
+
+constexpr auto kProgressInterval = 1s;
 
 /// Logs the line, and gives an error in the words of its cause, which is what a user can act on.
 Error errorWithMessage(const QString& logText, const Error& cause)
@@ -70,14 +73,29 @@ void DXCopyAgent::startCopyAtPath(const QString& from, const QString& to, const 
                      copied ? copied : errorWithMessage("DXCopyAgent statusCallback error", copied.error()));
         done({});
     };
-    const auto progress = [&](qint64 copied, qint64 total) {
+    const auto send = [&](qint64 copied, qint64 total) {
         client->send(DXCopyManager::updateProgress, to,
                      100.0 * static_cast<double>(copied) / static_cast<double>(total), copied);
+    };
+    // About once a second, and once more when the bytes are all there: a report of every stretch that a fast disk
+    // copies would flood the link.
+    QDateTime lastSent = Clock::now();
+    std::optional<std::pair<qint64, qint64>> unsent;
+    const auto progress = [&](qint64 copied, qint64 total) {
+        const QDateTime now = Clock::now();
+        unsent = {copied, total};
+        if (lastSent.msecsTo(now) < std::chrono::milliseconds(kProgressInterval).count())
+            return;
+        lastSent = now;
+        send(copied, total);
+        unsent.reset();
     };
     Result<files::StagedCopy> staged =
         files::stage(from, to, {.progress = progress, .cancel = cancel, .stagingPath = fileCopyStagingPath(to)});
     if (!staged)
         return report(staged.error());
+    if (unsent)
+        send(unsent->first, unsent->second);
     // The next copy's bytes are read meanwhile.
     m_finishing.add({std::move(*staged), cancel, report});
 }

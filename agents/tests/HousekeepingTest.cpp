@@ -78,8 +78,10 @@ TEST(TrashAgent, ABackupTakenAmidWritesHoldsEveryEarlierWrite)
 TEST(FileCopyAgent, ReportsHowEachCopyEnded)
 {
     DXCopyInterface agent;
-    std::atomic<double> percent = 0;
-    agent.setProgressHandler([&](const QString&, double value, qint64) { percent = value; });
+    Guarded<QList<std::pair<double, qint64>>> progress;
+    agent.setProgressHandler([&](const QString&, double percent, qint64 bytes) {
+        progress.with([&](auto& all) { all.append({percent, bytes}); });
+    });
     const auto copy = [&](const QString& from, const QString& to) {
         return await([&](auto done) {
             agent.setReportHandler([done](const QString&, const Result<>& outcome) { done(outcome); });
@@ -93,7 +95,19 @@ TEST(FileCopyAgent, ReportsHowEachCopyEnded)
 
     agent.cancel(); // it must not hit a later copy
     EXPECT_OK(copy(source, scratchPath("library/a.mov")));
-    EXPECT_EQ(percent, 100);
+    EXPECT_EQ(progress.get(), (QList<std::pair<double, qint64>>{{100, 7}}));
+
+    // Progress comes about once a second, where each stretch of the copy would flood the link, and at the end.
+    constexpr qint64 kLarge = 64 << 20;
+    const QString large = makeFile("large.mov", QByteArray(kLarge, 'x'));
+    progress.set({});
+    QElapsedTimer copying;
+    copying.start();
+    EXPECT_OK(copy(large, scratchPath("library/large.mov")));
+    const QList<std::pair<double, qint64>> reports = progress.get();
+    EXPECT_LE(reports.size(), copying.elapsed() / 1000 + 1);
+    EXPECT_EQ(reports.value(reports.size() - 1), std::pair(100.0, kLarge));
+
     EXPECT_EQ(errorCode(copy(makeFile("b.mov", "other"), scratchPath("library/a.mov"))), kCopyAgentErrorCode);
     EXPECT_EQ(errorCode(copy(source, scratchPath("missing") + "/a.mov")), kCopyAgentErrorCode);
     EXPECT_EQ(contentOf(scratchPath("library/a.mov")), "content");
@@ -115,8 +129,15 @@ TEST(FileCopyAgent, CopiesAskedForTogetherEndEachWholeOrNotAtAll)
         for (const QString& name : names)
             agent.copyFileAtPath(source, paths::join(library, name), {}, [](const Result<>&) {});
     };
-    const auto reportOf = [&](const QString& name) { return reports.get().value(paths::join(library, name)); };
-    const auto reported = [&](qsizetype count) { return waitUntil([&] { return reports.get().size() == count; }); };
+    // Read under the lock: a copy shares the table's data, which the report thread changes in place once the copy is
+    // gone, looking at the sharing with a relaxed load that orders nothing.
+    const auto reportOf = [&](const QString& name) {
+        return reports.with([&](const QHash<QString, Result<>>& all) { return all.value(paths::join(library, name)); });
+    };
+    const auto reported = [&](qsizetype count) {
+        return waitUntil(
+            [&] { return reports.with([](const QHash<QString, Result<>>& all) { return all.size(); }) == count; });
+    };
 
     // Their flushes wait together, and each still ends alone: one whose name was taken meanwhile fails by itself.
     makeFile("library/taken.mov", "theirs");

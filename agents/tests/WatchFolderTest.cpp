@@ -105,7 +105,8 @@ TEST(DXWatchManager, ANameThatIsNotUTF8IsFoundAndStaysHandled)
 TEST_F(WatchFolderAgent, MovesFilesIntoTheLibraryAndSetsFailuresAside)
 {
     makeFile("masters/clip.mov", "an earlier one");
-    for (const char* name : {"bad.mov", "clip.mov", "song.m4p", "A001.R3D"})
+    makeFile("masters/notes", "earlier notes");
+    for (const char* name : {"bad.mov", "clip.mov", "notes", "song.m4p", "A001.R3D"})
         makeFile(paths::join("inbox", name));
     ASSERT_OK(files::write(NativePath::decode(NativePath(inbox).bytes() + "/odd\377.mov"), "x"));
     start({.path = inbox, .library = "db"});
@@ -113,12 +114,13 @@ TEST_F(WatchFolderAgent, MovesFilesIntoTheLibraryAndSetsFailuresAside)
     EXPECT_EQ(logOf("bad.mov"), "Not a movie");
     EXPECT_EQ(logOf("song.m4p"), "Copy protected file is not imported");
     EXPECT_TRUE(logOf("A001.R3D").startsWith("The RED file is not supported."));
-    ASSERT_TRUE(waitUntil([&] { return imports.get().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return imports.get().size() == 3; }));
     QList<Import> imported = imports.get();
     std::ranges::sort(imported, {}, &Import::path);
     EXPECT_EQ(imported[0].path, masters + "/clip 1.mov");
     EXPECT_EQ(imported[0].metadata["importfrompath"], inbox + "/clip.mov");
-    EXPECT_EQ(imported[1].path, masters + QStringView(u"/odd\uFFFD.mov").toString())
+    EXPECT_EQ(imported[1].path, masters + "/notes 1.") << "as an import from the application names it";
+    EXPECT_EQ(imported[2].path, masters + QStringView(u"/odd\uFFFD.mov").toString())
         << "named as the catalog stores it";
     EXPECT_EQ(contentOf(masters + "/clip.mov"), "an earlier one");
     EXPECT_EQ(*files::list(inbox), QStringList{"failed"});

@@ -35,18 +35,33 @@ QString textOf(const pugi::xml_node& element)
     return QString::fromUtf8(element.text().get());
 }
 
+/// The integer of an element of the asset, or nothing, logged with `failure` and the reason, for a text that is none.
+std::optional<qint64> integerOf(const QString& text, const QString& failure)
+{
+    const std::optional<qint64> value = values::integerFrom(text);
+    if (!value)
+        logLine(failure, formatText("\"%@\" is not an integer", text));
+    return value;
+}
+
 void extractMetaDataFromTVPXML(const pugi::xml_node& asset, QVariantMap& metaData)
 {
     const QStringList tags = textOf(asset.child("tag")).split(',', Qt::SkipEmptyParts);
     if (!tags.isEmpty())
         metaData["tags"] = files::mergedTags(metaData.value("tags").toStringList(), tags);
-    if (const QString rating = textOf(asset.child("rating")); !rating.isEmpty())
-        metaData["rating"] = values::toInteger(rating);
-    if (const QString flag = textOf(asset.child("flag")); !flag.isEmpty())
-        metaData["flagged"] = values::toInteger(flag) != 0;
-    if (const qint64 color = values::toInteger(textOf(asset.child("color")), -1);
-        color >= 0 && color <= kLastColorLabel)
-        metaData["colorlabel"] = color;
+    if (const QString rating = textOf(asset.child("rating")); !rating.isEmpty()) {
+        if (const auto value = integerOf(rating, "TVP XML rating Parsing Error : %@"))
+            metaData["rating"] = *value;
+    }
+    if (const QString flag = textOf(asset.child("flag")); !flag.isEmpty()) {
+        if (const auto value = integerOf(flag, "TVP XML flag Parsing Error : %@"))
+            metaData["flagged"] = *value != 0;
+    }
+    if (const QString color = textOf(asset.child("color")); !color.isEmpty()) {
+        if (const auto value = integerOf(color, "TVP XML color Parsing Error : %@");
+            value && *value >= 0 && *value <= kLastColorLabel)
+            metaData["colorlabel"] = *value;
+    }
     if (const pugi::xml_node label = asset.child("disklabel"))
         metaData["importdisklabel"] = textOf(label);
 }
@@ -82,15 +97,30 @@ QList<QVariantMap> annotationsWithPath(const QString& path)
     QList<QVariantMap> annotations;
     for (const pugi::xml_node& element :
          sidecar.first_element_by_path("tvpxml/asset/annotations").children("annotation")) {
-        QVariantMap& annotation = annotations.emplaceBack();
+        QVariantMap annotation;
+        bool isReadable = true;
         for (const pugi::xml_node& field : element.children()) {
             const QString name = QString::fromUtf8(field.name());
-            if (field.type() == pugi::node_element)
-                annotation[name] =
-                    numberFields.contains(name) ? QVariant(values::toInteger(textOf(field))) : textOf(field);
+            if (field.type() != pugi::node_element)
+                continue;
+            if (!numberFields.contains(name)) {
+                annotation[name] = textOf(field);
+                continue;
+            }
+            const std::optional<qint64> number = values::integerFrom(textOf(field));
+            if (!number) {
+                // Put at frame 0, it would be a note on the wrong moment.
+                logLine("TVP XML annotation passed over: its %@ \"%@\" is not an integer", name, textOf(field));
+                isReadable = false;
+                break;
+            }
+            annotation[name] = *number;
         }
+        if (!isReadable)
+            continue;
         if (annotation.contains("color") && !annotation.contains("colorlabel"))
             annotation["colorlabel"] = annotation.value("color");
+        annotations.append(annotation);
     }
     return annotations;
 }

@@ -40,19 +40,17 @@ NameClaims::~NameClaims()
 
 QString NameClaims::availableFileNameWithPath(const QString& folder, const QString& fileName)
 {
-    return claim(folder, fileName, paths::extension(fileName));
+    const QString path =
+        files::freePath(paths::join(folder, fileName), [](const QString& candidate) { return !tryToClaim(candidate); });
+    m_paths.append(path);
+    return path;
 }
 
 QString NameClaims::availableREDFolderNameWithPath(const QString& folder, const QString& folderName)
 {
-    return claim(folder, folderName, "RDC");
-}
-
-QString NameClaims::claim(const QString& folder, const QString& name, const QString& numberedExtension)
-{
-    QString path = paths::join(folder, name);
+    QString path = paths::join(folder, folderName);
     for (int number = 1; !tryToClaim(path); ++number)
-        path = paths::join(folder, formatText("%@ %ld.%@", paths::stem(name), number, numberedExtension));
+        path = paths::join(folder, formatText("%@ %ld.RDC", paths::stem(folderName), number));
     m_paths.append(path);
     return path;
 }

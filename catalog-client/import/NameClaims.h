@@ -12,14 +12,12 @@ public:
     ~NameClaims();
     Q_DISABLE_COPY_MOVE(NameClaims)
 
-    /// The path of "a.mov" in the folder or, when that is taken, of "a 1.mov", "a 2.mov" and so on.
+    /// The path of "a.mov" in the folder or, when that is taken, of "a 1.mov", "a 2.mov" and so on: `files::freePath`.
     QString availableFileNameWithPath(const QString& folder, const QString& fileName);
     /// The same for a RED clip folder, whose numbered names end in ".RDC".
     QString availableREDFolderNameWithPath(const QString& folder, const QString& folderName);
 
 private:
-    QString claim(const QString& folder, const QString& name, const QString& numberedExtension);
-
     QStringList m_paths;
 };
 

@@ -349,6 +349,19 @@ TEST(Values, DottedPathsKeepSiblings)
     EXPECT_FALSE(values::atPath(map, u"a.b.x").isValid());
 }
 
+TEST(Values, AnIntegerFromOutsideIsWholeOrNothing)
+{
+    const std::pair<QVariant, std::optional<qint64>> cases[] = {
+        {"42", 42}, {" -7 ", -7},  {"+3", 3},        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {5, 5},     {true, 1},     {25.0, 25},       {"abc", {}},
+        {"", {}},   {"12 fr", {}}, {"1.5", {}},      {"9223372036854775808", {}},
+        {2.5, {}},  {1e19, {}},    {QVariant(), {}}, {QVariantList{1}, {}},
+    };
+    for (const auto& [value, integer] : cases)
+        EXPECT_EQ(values::integerFrom(value), integer) << qPrintable(values::described(value));
+    EXPECT_EQ(values::toInteger("12 fr"), 12); // the lenient reading stays for values of our own
+}
+
 TEST(DateNumber, IsGMTWhateverTheZone)
 {
     const QDateTime inTokyo({2024, 3, 5}, {23, 7, 9, 251}, Qt::OffsetFromUTC, 9 * 3600);

@@ -31,5 +31,7 @@ inline constexpr Message<void(QString jobID, QString assetID, QString dbName, QS
     reportResultWithJobID{"reportResultWithJobID"};
 inline constexpr Message<void(QString originID, QVariantMap asset, QString dbName)> addLowresTranscodingWithID{
     "addLowresTranscodingWithID"};
-inline constexpr Message<void(QString sourcePath, QString thumbnailPath)> extractThumbnail{"extractThumbnail"};
+/// Makes the pictures that the copied duplicate's document names, and has it name none that could not be made.
+inline constexpr Message<void(QString duplicateID, QString dbName, QString sourcePath)> extractPicturesWithID{
+    "extractPicturesWithID"};
 } // namespace DXCorvixDuplicateClient

@@ -21,7 +21,8 @@ using media::Scale;
 bool mayHavePicture(const QString& path)
 {
     static const QStringList plainSound{"wav", "aiff", "aif"};
-    return !plainSound.contains(paths::extension(path).toLower()) && files::isFile(path);
+    // The decoders make a still that was cut short whole with grey, which would pass for its picture.
+    return !plainSound.contains(paths::extension(path).toLower()) && files::isFile(path) && !media::isCutShort(path);
 }
 
 bool isBlack(const QImage& image)
@@ -118,6 +119,8 @@ QImage thumbnailWithPath(const QString& path)
 
 bool needsPreview(const QVariantMap& mediaInfo, bool isReference)
 {
+    if (mediaInfo.isEmpty())
+        return false;
     const int longerSide = std::max(mediaInfo.value("image_width").toInt(), mediaInfo.value("image_height").toInt());
     return isReference || longerSide == 0 || longerSide > kPreviewSide;
 }

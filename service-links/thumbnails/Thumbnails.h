@@ -16,13 +16,15 @@ namespace thumbnails {
 constexpr int kThumbnailSide = 300;
 constexpr int kPreviewSide = 1600;
 
-/// A still or a PDF within 300 x 300; cover art or a movie's opening frame with 300 on its shorter side.
+/// A still or a PDF within 300 x 300; cover art or a movie's opening frame with 300 on its shorter side. None for a
+/// still that was cut short.
 QImage thumbnailWithPath(const QString& path);
 
 /// The same picture within 1600 x 1600.
 QImage previewWithPath(const QString& path);
 
 /// Whether a still with this "mediainfo" gets a preview: it is large or of unknown size, or lies outside its library.
+/// One whose media could not be read, with no "mediainfo", gets none.
 bool needsPreview(const QVariantMap& mediaInfo, bool isReference);
 
 /// These two return at once, and call `completion` once on a background thread.

@@ -105,6 +105,32 @@ TEST_F(Duplicates, AReferenceIsCopiedBesideItsSource)
     EXPECT_TRUE(appears(fileOf(id, "previewpath")));
 }
 
+TEST_F(Duplicates, NameOnlyThePicturesThatTheyMake)
+{
+    const QByteArray whole = support::contentOf(testmedia::makeStill("whole.jpg", {2400, 1800}));
+    // One cut short before its import, and so marked; one cut short since, whose record still tells its size.
+    ASSERT_OK(files::write(library.file(masterPath("cut.jpg")), whole.left(500)));
+    const QString marked = importCopy("cut.jpg");
+    ASSERT_OK(files::write(library.file(masterPath("later.jpg")), whole));
+    const QString told = importCopy("later.jpg");
+    ASSERT_TRUE(appears(fileOf(told, "previewpath")));
+    ASSERT_OK(files::write(library.file(masterPath("later.jpg")), whole.left(500)));
+
+    for (const QString& origin : {marked, told}) {
+        const QString id = duplicate(origin);
+        EXPECT_EQ(awaitEnd(id)["importstatus"], 0);
+        EXPECT_TRUE(support::waitUntil([&] {
+            return stored(id).value("thumbnailpath").toString().isEmpty() &&
+                   stored(id).value("previewpath").toString().isEmpty();
+        })) << testing::PrintToString(QVariant(stored(id)));
+    }
+    support::settle();
+    for (const char* folder : {"Thumbnail", "Preview"}) {
+        const QString path = library.packageFolder + "/Media/" + folder + "/2024/03/05/140709";
+        EXPECT_FALSE(files::list(path).valueOr({}).join('/').contains("copy")) << folder;
+    }
+}
+
 TEST_F(Duplicates, RefusesWhatItCannotCopy)
 {
     const QList<std::pair<QString, int>> cases{{"abc", ErrorCodeInvalidParameter},

@@ -64,6 +64,14 @@ TEST_F(Uploads, MediaThatCantBeReadIsKeptAndMarked)
     EXPECT_EQ(stored(garbage)["mediaunreadable"], true);
     EXPECT_TRUE(files::exists(fileOf(garbage, "masterpath")));
     EXPECT_FALSE(stored(notes).contains("mediaunreadable"));
+
+    // Nor does a still that was cut short get a picture, which the decoders would make whole with grey.
+    const QByteArray whole = support::contentOf(testmedia::makeStill("whole.jpg", {800, 600}));
+    ASSERT_OK(files::write(library.file(masterPath("cut.jpg")), whole.left(500)));
+    const QString cut = importCopy("cut.jpg");
+    EXPECT_EQ(stored(cut)["mediaunreadable"], true);
+    EXPECT_TRUE(support::waitUntil([&] { return stored(cut)["thumbnailpath"] == ""; }));
+    EXPECT_EQ(stored(cut).value("previewpath", "").toString(), "");
 }
 
 TEST_F(Uploads, PicturesGetTheirPositionAndWhereNeededAPreview)

@@ -221,6 +221,9 @@ TEST_F(Import, ImportsOddNamesAndReportsMediaThatCantBeRead)
                                  LocalizedString("import.reports.unreadable", "2"));
     EXPECT_THAT(reportedNames(), ElementsAre("cut.jpg", "garbage.mov"));
     EXPECT_THAT(assetNames(), ElementsAre("cut", "garbage", "notes", QStringView(u"\uFFFDclip").toString()));
+    waitForWindow<DXImportErrorPanel>()->close();
+    settle();
+    savePicture(&window(), "import-unreadable-tiles");
 }
 
 TEST_F(Import, ARedClipIsNotCalledDamagedWhereNoDecoderReadsIt)

@@ -1,7 +1,7 @@
 #include "app/interchange/formats/DXFCPXTime.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "platform/Values.h"
+
 #include <limits>
 
 namespace interchange {
@@ -11,18 +11,6 @@ namespace {
 /// would no longer fit in 64 bits.
 constexpr qint64 kLongestSeconds = qint64(1) << 32;
 
-/// The leading integer of a part, where no digits count as 0. Nothing for one beyond 64 bits.
-std::optional<qint64> integerOf(const QString& part)
-{
-    const QByteArray bytes = part.toLatin1();
-    char* end = nullptr;
-    errno = 0;
-    const qint64 number = std::strtoll(bytes.constData(), &end, 10);
-    if (errno == ERANGE)
-        return std::nullopt;
-    return end == bytes.constData() ? 0 : number;
-}
-
 } // namespace
 
 std::optional<DXFCPXTime> DXFCPXTime::parse(QString text)
@@ -30,8 +18,8 @@ std::optional<DXFCPXTime> DXFCPXTime::parse(QString text)
     const QStringList parts = text.remove('s').split('/');
     if (parts.size() > 2)
         return std::nullopt;
-    const auto value = integerOf(parts[0]);
-    const auto scale = parts.size() == 2 ? integerOf(parts[1]) : std::optional<qint64>(1);
+    const auto value = values::integerFrom(parts[0]);
+    const auto scale = parts.size() == 2 ? values::integerFrom(parts[1]) : std::optional<qint64>(1);
     if (!value || !scale || *scale < 1 || *scale > std::numeric_limits<qint32>::max())
         return std::nullopt;
     if (const qint64 seconds = *value / *scale; seconds >= kLongestSeconds || seconds <= -kLongestSeconds)

@@ -13,8 +13,8 @@ struct DXFCPXTime {
 
     bool operator==(const DXFCPXTime&) const = default;
 
-    /// Reads "10s" or "1001/30000s"; a part without digits counts as 0. Nothing for more than two parts, for a scale
-    /// below 1 or beyond 32 bits, and for a time of 2^32 seconds (136 years) or more either way.
+    /// Reads "10s" or "1001/30000s". Nothing for a part that is not a decimal integer ("abc", ""), for more than two
+    /// parts, for a scale below 1 or beyond 32 bits, and for a time of 2^32 seconds (136 years) or more either way.
     static std::optional<DXFCPXTime> parse(QString text);
 
     /// "0s", "10s" or "1001/30000s".

@@ -251,7 +251,8 @@ TEST_F(LibraryImporting, SaysWhatItWillAddAndWhatItLeavesOut)
     const QString clips = kPlainClip + kMulticam;
     importDocument(document(clips));
     const QString unreadable = R"(<asset-clip name="Lost take" ref="r4"><marker start="-1s" duration="1/25s"
-        value="before the clip"/></asset-clip><asset-clip name="Bad" ref="r1" start="1/0s"/>)";
+        value="before the clip"/><marker start="abc" duration="1/25s" value="no digits"/></asset-clip>
+        <asset-clip name="Bad" ref="r1" start="1/0s"/>)";
     const struct {
         QByteArray text;
         QString description;
@@ -260,7 +261,7 @@ TEST_F(LibraryImporting, SaysWhatItWillAddAndWhatItLeavesOut)
     } cases[] = {
         {document(clips), LocalizedString("fcpxlibrary.import.desc.all.known", "Show")},
         {document(clips + unreadable), LocalizedString("fcpxlibrary.import.desc.some.known", "Show", 1, 4),
-         LocalizedString("fcpxlibrary.import.refused.many", 2), "interchange-import-left-out"},
+         LocalizedString("fcpxlibrary.import.refused.many", 3), "interchange-import-left-out"},
         {document(R"(<title name="Caption" ref="r9" duration="2s"/><ref-clip name="Compound" ref="r8" duration="2s"/>
              <project name="Empty"><sequence><spine/></sequence></project>)"),
          LocalizedString("fcpxlibrary.import.desc.events.only", "Show"),

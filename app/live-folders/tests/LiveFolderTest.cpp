@@ -305,7 +305,10 @@ TEST_F(LiveFolders, ASidecarBringsTagsAndAnnotations)
              R"(<tvpxml><asset><tag>b-roll,interview</tag><rating>4</rating><color>8</color>
         <annotations><annotation><startframe>5</startframe><duration>1</duration><starttimecode>00:00:00:05</starttimecode>
         <endtimecode>00:00:00:05</endtimecode><durationtimecode>00:00:00:01</durationtimecode><comment>Hello</comment>
-        <color>3</color></annotation><annotation><comment>No time</comment></annotation></annotations></asset></tvpxml>)");
+        <color>3</color></annotation><annotation><comment>No time</comment></annotation><annotation>
+        <startframe>abc</startframe><duration>1</duration><starttimecode>00:00:00:00</starttimecode>
+        <endtimecode>00:00:00:00</endtimecode><durationtimecode>00:00:00:01</durationtimecode><comment>No digits</comment>
+        </annotation></annotations></asset></tvpxml>)");
     const LiveFolderPtr root = add(scratchPath("live"));
 
     ASSERT_EQ(assets().size(), 1);

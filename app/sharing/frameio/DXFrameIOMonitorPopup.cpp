@@ -162,7 +162,13 @@ void DXFrameIOMonitorPopup::fillMonitorMenu(QMenu& menu)
 void DXFrameIOMonitorPopup::fillJobMenu(QMenu& menu, const FrameIOUploadAsset& upload)
 {
     const QString id = upload.id;
-    const auto retryUpload = [=, this] { retry([=, this] { return m_uploader.retryUploadWithAssetID(id); }); };
+    // One that was cancelled meanwhile is gone from the list that the monitor loads next.
+    const auto retryUpload = [=, this] {
+        retry([=, this]() -> Result<> {
+            RETURN_IF_FAILED(m_uploader.retryUploadWithAssetID(id));
+            return {};
+        });
+    };
     const auto cancelUpload = [=, this] { cancel([=, this] { return m_uploader.cancelUploadWithAssetID(id); }); };
     menu.addAction(LocalizedString("share.frameio.upload.retry"), this, retryUpload)
         ->setEnabled(upload.status == UploadStatus::Failed);

@@ -122,9 +122,22 @@ Result<UploadList> DXFrameIOUploader::uploads(const UploadFilter& filter)
     return withStore("getUploadAssets", [&](UploadStore& store) { return store.uploads(filter); });
 }
 
-Result<> DXFrameIOUploader::retry(const UploadFilter& filter)
+Result<bool> DXFrameIOUploader::retry(const UploadFilter& filter)
 {
     return withStore("retryUpload", [&](UploadStore& store) { return store.retry(filter); });
+}
+
+Result<bool> DXFrameIOUploader::retryUploadWithAssetID(const QString& id)
+{
+    if (id.isEmpty())
+        return false;
+    return retry({.id = id, .onlyUnfinished = true});
+}
+
+Result<> DXFrameIOUploader::retryAllFailedAssets()
+{
+    RETURN_IF_FAILED(retry({.status = UploadStatus::Failed}));
+    return {};
 }
 
 Result<UploadList> DXFrameIOUploader::cancel(const UploadFilter& filter)

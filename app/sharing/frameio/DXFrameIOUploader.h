@@ -36,8 +36,9 @@ public:
     Result<UploadList> getUploadAssets() { return uploads({.onlyUnfinished = true}); }
     Result<UploadList> getUploadCompletedAssets() { return uploads({.status = UploadStatus::Completed}); }
 
-    Result<> retryUploadWithAssetID(const QString& id) { return retry({.id = id, .onlyUnfinished = true}); }
-    Result<> retryAllFailedAssets() { return retry({.status = UploadStatus::Failed}); }
+    /// False when no unfinished upload has this ID: it may have been cancelled meanwhile.
+    Result<bool> retryUploadWithAssetID(const QString& id);
+    Result<> retryAllFailedAssets();
 
     // Each gives the uploads that it took out of the queue.
     Result<UploadList> cancelUploadWithAssetID(const QString& id) { return cancel({.id = id}); }
@@ -59,7 +60,7 @@ private:
 
     void setupWithJobDBPath();
     Result<UploadList> uploads(const UploadFilter& filter);
-    Result<> retry(const UploadFilter& filter);
+    Result<bool> retry(const UploadFilter& filter);
     Result<UploadList> cancel(const UploadFilter& filter);
     void wake();
     void startJobs(UploadStore& store);

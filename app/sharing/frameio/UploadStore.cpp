@@ -167,12 +167,13 @@ Result<UploadList> UploadStore::forEachUpload(const UploadFilter& filter, const 
     return affected;
 }
 
-Result<> UploadStore::retry(const UploadFilter& filter)
+Result<bool> UploadStore::retry(const UploadFilter& filter)
 {
-    RETURN_IF_FAILED(forEachUpload(
+    const Result<UploadList> retried = forEachUpload(
         filter, {"UPDATE FrameIOUploadAsset SET status = 'ready', progress = 0 WHERE id = ?",
-                 kMakeJobsReady + ", errormessage = 'Retry upload' WHERE asset = ? AND status = 'failed'"}));
-    return {};
+                 kMakeJobsReady + ", errormessage = 'Retry upload' WHERE asset = ? AND status = 'failed'"});
+    RETURN_IF_FAILED(retried);
+    return !retried->isEmpty();
 }
 
 Result<UploadList> UploadStore::remove(const UploadFilter& filter)

@@ -32,8 +32,8 @@ public:
     /// Oldest first.
     Result<UploadList> uploads(const UploadFilter& filter);
 
-    /// Makes the failed parts of these uploads ready again.
-    Result<> retry(const UploadFilter& filter);
+    /// Makes the failed parts of these uploads ready again. False when no upload meets the filter.
+    Result<bool> retry(const UploadFilter& filter);
 
     /// Removes the uploads and gives them. A part in transfer stays until `finish` hears of it.
     Result<UploadList> remove(const UploadFilter& filter);

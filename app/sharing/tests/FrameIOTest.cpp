@@ -296,6 +296,9 @@ TEST_F(FrameIO, AnOfflinePartResumesByItselfAndA500WaitsForRetry)
     settle();
     EXPECT_EQ(service.parts.get().size(), 3);
     EXPECT_EQ(unfinished().value(0).status, UploadStatus::Failed);
+    EXPECT_FALSE(required(uploader().retryUploadWithAssetID("file9"))); // no such upload
+    EXPECT_FALSE(required(uploader().retryUploadWithAssetID({})));
+    EXPECT_EQ(unfinished().value(0).status, UploadStatus::Failed);
 
     chooseForRow(openMonitor("1 in the queue"), 0, "Retry");
     ASSERT_TRUE(completes(1));

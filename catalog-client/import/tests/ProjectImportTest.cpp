@@ -166,6 +166,11 @@ TEST_F(ImportTest, AFolderIsNoAssetAndUnreadableMediaIsKeptButMarked)
     EXPECT_EQ(warned, (QList{false, true, true, false, false, true, false}));
     EXPECT_EQ(marked, warned);
     EXPECT_EQ(contentOf(stored(ends[2].asset)->managedMasterPath()), "not a movie");
+
+    // Its tile shows what an unreadable movie's does: a still cut short gets no picture filled in with grey.
+    for (const qsizetype unreadable : {1, 2, 5})
+        EXPECT_EQ(stored(ends[unreadable].asset)->thumbnailPath(), "") << unreadable;
+    EXPECT_EQ(stored(ends[5].asset)->previewPath(), "");
 }
 
 TEST_F(ImportTest, StoreToCopiesFilesAndWholeClipFolders)

@@ -22,6 +22,9 @@ TEST(Thumbnails, EachKindOfFileGetsItsSize)
         {makeSound("loud.WAV"), {0, 0}, {0, 0}},
         {support::makeFile("notes.txt", QByteArray("words\n").repeated(500)), {0, 0}, {0, 0}},
         {support::makeFile("empty.mov", ""), {0, 0}, {0, 0}},
+        {support::makeFile("cut.jpg", support::contentOf(makeStill("whole.jpg", {800, 600})).left(500)),
+         {0, 0},
+         {0, 0}},
         {support::scratchPath("missing.jpg"), {0, 0}, {0, 0}},
     };
     for (const auto& each : cases) {
