@@ -189,11 +189,24 @@ TEST_F(Downloads, EveryMasterGetsAFileOfItsOwnInsideTheFolder)
         contents.append(contentOf(paths::join(folders::downloads(), name)));
     EXPECT_THAT(contents, testing::UnorderedElementsAre("first", "second", "third"));
 
-    presenter.willAnswer(AlertButton::Other);
+    // With nothing new to the list there is nothing to skip, for one item as for all.
+    presenter.willAnswer(AlertButton::Cancel);
     runCommand(CommandId::DownloadMedia);
-    EXPECT_TRUE(presenter.takeAlert().contains("in the download list already"));
-    settle();
-    EXPECT_EQ(queue.downloadItems().size(), 3);
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("download.add.exist.all"));
+    for (QAbstractItemView* view : window().findChildren<QAbstractItemView*>()) {
+        if (view->isVisible() && view->model()->rowCount() == 3)
+            view->setCurrentIndex(view->model()->index(0, 0));
+    }
+    ASSERT_TRUE(waitUntil([] { return selection::selectedAssetItems().size() == 1; }));
+    runCommand(CommandId::DownloadMedia);
+    EXPECT_TRUE(presenter.takeAlert().contains("is in the download list already"));
+    for (const Alert& asked : presenter.alerts) {
+        EXPECT_EQ(asked.okTitle, "Download Again");
+        EXPECT_EQ(asked.cancelTitle, "Cancel");
+        EXPECT_EQ(asked.otherTitle, "");
+    }
+    ASSERT_TRUE(waitUntil([&] { return queue.downloadItems().size() == 4; }));
+    EXPECT_TRUE(statusesBecome({Completed, Completed, Completed, Completed}));
 }
 
 TEST_F(Downloads, AKilledAgentsDownloadIsContinued)
