@@ -349,3 +349,39 @@ TEST_F(DownloadsOverALink, ADownloadStalledByACutLinkPicksUpWhenTheLinkIsBack)
         << qPrintable(queue.downloadItems().value(0).errorMessage);
     run("cmp", {paths::join(folders::downloads(), "Long.mov"), master});
 }
+
+TEST_F(DownloadsOverALink, ADownloadThatTheCutLinkKeepsFromItsFirstByteBeginsWhenTheLinkIsBack)
+{
+    SKIP_WITHOUT_SEPARATE_NETWORK(*this);
+    const SecondMachine& machine = startMachine();
+    startWithLibrary();
+    const client::LibraryPtr library = connect();
+    const QString master = paths::join(machine.packageFolder(), "Media/Master/take.mov");
+    ASSERT_OK(files::makeFolder(paths::parent(master)));
+    ASSERT_OK(files::write(master, "take"));
+    const client::AssetPtr asset = catalog().addAsset(
+        {{"name", "Take"}, {"masterpath", "/Media/Master/take.mov"}, {"thumbnailpath", ""}, {"previewpath", ""}},
+        library->projectTree().projects().first());
+
+    // The agent is held while the item is made, and the link goes before the agent asks the server for a byte.
+    int agent = 0;
+    for (QObject* child : app().children()) {
+        if (auto* link = dynamic_cast<DXDownloadInterface*>(child);
+            link && waitUntil([&] { return link->connection().peerProcessID() != 0; }))
+            agent = link->connection().peerProcessID();
+    }
+    ASSERT_NE(agent, 0);
+    ASSERT_EQ(::kill(agent, SIGSTOP), 0);
+    DXDownloadManager& queue = DXDownloadManager::sharedManager();
+    queue.addDownloadItemsWithAssets({asset});
+    ASSERT_TRUE(waitUntil([&] { return queue.downloadItems().size() == 1; }));
+    cut();
+    ::kill(agent, SIGCONT);
+    ASSERT_TRUE(waitUntil([&] { return queue.downloadItems()[0].downloadStatus == Started; }));
+    std::this_thread::sleep_for(3s); // a few of its tries find no way to the server
+    EXPECT_EQ(queue.downloadItems()[0].downloadStatus, Started) << qPrintable(queue.downloadItems()[0].errorMessage);
+    restore();
+    ASSERT_TRUE(waitUntil([&] { return queue.downloadItems()[0].downloadStatus == Completed; }, 60s))
+        << qPrintable(queue.downloadItems()[0].errorMessage);
+    EXPECT_EQ(contentOf(paths::join(folders::downloads(), "Take.mov")), "take");
+}
