@@ -35,6 +35,11 @@ QDateTime Clock::now()
     return QDateTime::currentDateTimeUtc().addMSecs(skippedMilliseconds);
 }
 
+std::chrono::steady_clock::time_point Clock::monotonic()
+{
+    return steadyNow();
+}
+
 void Clock::advance(milliseconds interval)
 {
     for (;;) {

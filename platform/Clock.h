@@ -14,6 +14,9 @@ public:
     /// The present moment in GMT. Callable from any thread.
     static QDateTime now();
 
+    /// A moment to measure waits by, which `advance` moves too. Callable from any thread.
+    static std::chrono::steady_clock::time_point monotonic();
+
     /// Jumps ahead, firing each `Timer` that falls due on the way, in order. For tests, on the main thread.
     static void advance(std::chrono::milliseconds interval);
 };

@@ -20,6 +20,17 @@ void RepeatingPass::stop()
     });
 }
 
+void RepeatingPass::runBetween(std::function<void(const CancelToken& cancel)> work)
+{
+    m_running.with([&](const std::optional<CancelToken>& running) {
+        if (running)
+            m_queue.post([work = std::move(work), cancel = *running] {
+                if (!cancel.isCancelled())
+                    work(cancel);
+            });
+    });
+}
+
 void RepeatingPass::stopAndWait()
 {
     stop();

@@ -17,6 +17,9 @@ public:
     /// Does the first pass at once. False when the passes are running already.
     bool start();
     void stop();
+
+    /// Does `work` once, after any pass under way and never beside one, while the passes run.
+    void runBetween(std::function<void(const CancelToken& cancel)> work);
     void stopAndWait();
 
 private:

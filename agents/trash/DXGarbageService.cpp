@@ -16,7 +16,16 @@ namespace {
 constexpr auto kCleanUpInterval = 24h;
 constexpr auto kUsualBackupInterval = 6h;
 
-void backUpLibrary(const LibraryEntry& library, const QString& databasesFolder)
+/// A package that can't take the copy, which the user is told of, unlike a copy that failed for a while.
+bool isUnwritable(const Error& error)
+{
+    return error.domain == kPosixErrorDomain && (error.code == EROFS || error.code == EACCES || error.code == EPERM ||
+                                                 error.code == ENOSPC || error.code == EDQUOT);
+}
+
+} // namespace
+
+void DXGarbageService::backUpLibrary(const LibraryEntry& library, const QString& databasesFolder)
 {
     const std::optional<PathComponent> dbName = PathComponent::from(library.dbNameForLibrary());
     const QString source = paths::join(databasesFolder, library.dbNameForLibrary());
@@ -26,11 +35,33 @@ void backUpLibrary(const LibraryEntry& library, const QString& databasesFolder)
     if (!files::isFolder(package))
         return logLine("package file not found: %@", package);
     const QString target = paths::join(package, "Database", dbName->text());
-    if (const Result<> copied = backupDatabaseAtPath(source, target); !copied)
+    const Result<> copied = backupDatabaseAtPath(source, target);
+    if (!copied)
         logLine("Can't copy db backup file : %@ -> to dest : %@ (%@)", source, target, copied.error());
+    if (copied || isUnwritable(copied.error())) {
+        m_unwritten.with([&](QSet<QString>& unwritten) {
+            if (copied)
+                unwritten.remove(dbName->text());
+            else
+                unwritten.insert(dbName->text());
+        });
+        connection()->send(DXGarbageFromProtocol::databaseBackedUp, dbName->text(), bool(copied));
+    }
 }
 
-} // namespace
+void DXGarbageService::retryUnwrittenBackups(const CancelToken& cancel)
+{
+    const ipc::ConnectionPtr application = connection();
+    const auto plan = application->call(DXGarbageFromProtocol::masterDBPath);
+    const QSet<QString> unwritten = m_unwritten.get();
+    if (!plan || unwritten.isEmpty())
+        return;
+    for (const QVariant& entry : application->call(DXGarbageFromProtocol::availableBackupLibraryItems).valueOr({})) {
+        const LibraryEntry library(entry.toMap());
+        if (!cancel.isCancelled() && unwritten.contains(library.dbNameForLibrary()))
+            backUpLibrary(library, std::get<0>(*plan));
+    }
+}
 
 DXGarbageService::DXGarbageService()
     : Agent("Agent : XPC"), m_cleanUps(std::bind_front(&DXGarbageService::checkGarbage, this)),
@@ -64,6 +95,8 @@ void DXGarbageService::exportOperations(ipc::Exports& exports)
         DXBookmarkUtil::startAllBookmarks();
         m_backups.start();
     });
+    exports.on(protocol::retryUnwrittenBackups,
+               [this] { m_backups.runBetween(std::bind_front(&DXGarbageService::retryUnwrittenBackups, this)); });
     exports.on(protocol::stopDBBackupWorker, [this] {
         m_backups.stop();
         logLine("MongoDB Backup Service Stopped");

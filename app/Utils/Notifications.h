@@ -30,6 +30,8 @@ inline Notification<client::LibraryPtr> NOTI_LIBRARY_SYNCING;
 inline Notification<client::LibraryPtr> NOTI_LIBRARY_SYNC_COMPLETED;
 inline Notification<client::LibraryPtr> NOTI_LIBRARY_SYNC_FAILED;
 inline Notification<> NOTI_ROOT_PERMISSION_ALLOWED; ///< A further folder was granted: agents read the bookmarks again.
+/// Whether the database backup of the library of this name was written into its package, or the package refused it.
+inline Notification<QString, bool> NOTI_LIBRARY_BACKUP_WRITTEN;
 
 // The trees of the open library. "Changed" says that the server's differs from the loaded one.
 inline Notification<> NOTI_PROJECT_CHANGED;

@@ -12,7 +12,8 @@ ipc::Endpoint queueEndpoint()
     ipc::Endpoint endpoint{.onInterruption = [queue] { queue->requeueRunningItems(); }};
     endpoint.exports.on(protocol::nextDownloadItem, [queue] {
         const std::optional<DownloadJob> job = queue->nextDownloadItem();
-        return job ? std::optional(protocol::Item{job->downloadID, job->destinationPath, job->url}) : std::nullopt;
+        return job ? std::optional(protocol::Item{job->downloadID, job->destinationPath, job->url, job->serverIsKnown})
+                   : std::nullopt;
     });
     endpoint.exports.on(protocol::downloadStarted, std::bind_front(&DXDownloadManager::downloadStarted, queue));
     endpoint.exports.on(protocol::downloading, std::bind_front(&DXDownloadManager::downloading, queue));

@@ -42,12 +42,15 @@ void downloadMediaAction(const QObject* context)
     if (notExistItemsInDownloadList.removeIf(
             [](const client::AssetPtr& asset) { return queue().isExistItemWithAssetID(asset->id()); }) == 0)
         return download(assets);
+    // Skipping is a choice only while some of the selection is new to the list.
+    const bool canSkip = !notExistItemsInDownloadList.isEmpty();
     const Alert question{.message = assets.size() == 1
                                         ? LocalizedString("download.add.exist.single", assets.first()->name())
-                                        : LocalizedString("download.add.exist.multi"),
-                         .okTitle = LocalizedString("download.button.downloadall"),
+                                    : canSkip ? LocalizedString("download.add.exist.multi")
+                                              : LocalizedString("download.add.exist.all"),
+                         .okTitle = LocalizedString(canSkip ? "download.button.downloadall" : "download.button.again"),
                          .cancelTitle = LocalizedString("transfer.cancel"),
-                         .otherTitle = LocalizedString("download.button.skip")};
+                         .otherTitle = canSkip ? LocalizedString("download.button.skip") : QString()};
     DXAlertBox::show(question, context, [=](AlertAnswer answer) {
         if (answer.button != AlertButton::Cancel)
             download(answer.button == AlertButton::OK ? assets : notExistItemsInDownloadList);

@@ -1,6 +1,7 @@
 #include "app/garbage/DXGarbageInterface.h"
 
 #include "app/Utils/DXCacheManager.h"
+#include "app/Utils/Notifications.h"
 #include "app/Utils/Preferences.h"
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "platform/Files.h"
@@ -14,6 +15,7 @@ using namespace client::DXCorvixUtil;
 namespace {
 
 constexpr int kDefaultBackupHours = 6;
+constexpr auto kRetryInterval = 1min;
 
 ipc::Endpoint answers()
 {
@@ -22,6 +24,7 @@ ipc::Endpoint answers()
     endpoint.exports.on(DXGarbageFromProtocol::masterDBPath, DXGarbageFromInterface::masterDBPath);
     endpoint.exports.on(DXGarbageFromProtocol::availableBackupLibraryItems,
                         DXGarbageFromInterface::availableBackupLibraryItems);
+    endpoint.exports.on(DXGarbageFromProtocol::databaseBackedUp, DXGarbageFromInterface::databaseBackedUp);
     return endpoint;
 }
 
@@ -32,7 +35,22 @@ DXGarbageInterface::DXGarbageInterface()
                      {"GarbageService connection was interrupted.", "GarbageService connection was invalidated.",
                       "GarbageService setup error:%@"},
                      answers())
-{}
+{
+    NOTI_LIBRARY_BACKUP_WRITTEN.observe(
+        &m_life, [this](const QString& dbName, bool isWritten) { backupWritten(dbName, isWritten); });
+}
+
+void DXGarbageInterface::backupWritten(const QString& dbName, bool isWritten)
+{
+    if (isWritten)
+        m_unwritten.remove(dbName);
+    else
+        m_unwritten.insert(dbName);
+    if (m_unwritten.isEmpty())
+        m_retries.stop();
+    else if (!m_retries.isActive())
+        m_retries.every(kRetryInterval, [this] { send(agent::retryUnwrittenBackups); });
+}
 
 void DXGarbageInterface::start()
 {
@@ -94,6 +112,11 @@ QVariantList availableBackupLibraryItems()
         return dbName.isEmpty() || !files::isFolder(paths::join(mongoDBFolder(), dbName));
     });
     return entries;
+}
+
+void databaseBackedUp(const QString& dbName, bool isWritten)
+{
+    NOTI_LIBRARY_BACKUP_WRITTEN.post(dbName, isWritten);
 }
 
 } // namespace DXGarbageFromInterface

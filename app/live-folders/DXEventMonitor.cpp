@@ -22,7 +22,10 @@ DXEventMonitor::DXEventMonitor(QString liveFolderPath, std::function<void(const 
 
 void DXEventMonitor::watch(const QString& folder)
 {
-    if (const Result<> watched = m_events.watch(folder); !watched && !m_hasReportedFailure.exchange(true))
+    // A folder that is gone, such as the old name of one renamed, is for the scan to find gone: the new name is
+    // watched when the scan comes to it.
+    const Result<> watched = m_events.watch(folder);
+    if (!watched && !watched.error().isNotFound() && !m_hasReportedFailure.exchange(true))
         logLine("addLiveFolderWithPath - Could not access the path: %@ (%@)", folder, watched.error());
 }
 

@@ -1,12 +1,12 @@
 #include "platform/http/Client.h"
 
+#include "platform/Clock.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
 #include "platform/http/Curl.h"
 #include "platform/http/FormFileName.h"
 
-#include <QElapsedTimer>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -153,7 +153,7 @@ public:
             set(CURLOPT_CUSTOMREQUEST, qUtf8Printable(m_request.method));
         set(CURLOPT_HTTPHEADER, m_headers.get());
 
-        m_sinceMovement.start();
+        m_lastMovement = now();
         const CURLcode code = m_curl.easyPerform(m_handle.get());
         if (m_failure)
             return *m_failure;
@@ -305,17 +305,22 @@ private:
         return CURL_SEEKFUNC_OK;
     }
 
+    std::chrono::steady_clock::time_point now() const
+    {
+        return m_request.timeoutFollowsClock ? Clock::monotonic() : std::chrono::steady_clock::now();
+    }
+
     static int onProgress(Transfer* self, curl_off_t, curl_off_t received, curl_off_t toSend, curl_off_t sent)
     {
         if (sent != self->m_sent && self->m_request.uploadProgress)
             self->m_request.uploadProgress(sent, toSend);
         if (sent != self->m_sent || received != self->m_received)
-            self->m_sinceMovement.start();
+            self->m_lastMovement = self->now();
         self->m_sent = sent;
         self->m_received = received;
         if (self->m_request.cancel.isCancelled())
             self->m_failure = Error::cancelled();
-        else if (std::chrono::milliseconds(self->m_sinceMovement.elapsed()) > self->m_request.timeout)
+        else if (self->now() - self->m_lastMovement > self->m_request.timeout)
             self->m_failure = transportFailure(TimedOut, self->m_request.url, "The request timed out.");
         return self->m_failure ? 1 : 0;
     }
@@ -332,7 +337,7 @@ private:
 
     Response m_response;
     std::optional<Error> m_failure;
-    QElapsedTimer m_sinceMovement;
+    std::chrono::steady_clock::time_point m_lastMovement;
     qint64 m_sent = 0;
     qint64 m_received = 0;
 };

@@ -54,6 +54,8 @@ struct Request {
 
     /// Gives up when nothing has moved for this long; a long transfer that keeps moving never times out.
     std::chrono::seconds timeout{60};
+    /// Measures `timeout` by `Clock`, which tests can push forward, for a wait that a user sees.
+    bool timeoutFollowsClock = false;
     bool followRedirects = false;
     CancelToken cancel;
 

@@ -1,6 +1,7 @@
 #include "platform/http/Download.h"
 
 #include "platform/BackgroundWriter.h"
+#include "platform/Clock.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
@@ -50,6 +51,7 @@ public:
     {
         Request request{.url = m_download.url,
                         .timeout = m_download.stallTimeout,
+                        .timeoutFollowsClock = true,
                         .followRedirects = true,
                         .cancel = m_download.cancel};
         if (m_size > 0)
@@ -124,13 +126,8 @@ bool isPassing(const Error& error)
 /// True when cancelled meanwhile. The token can't be waited on, so it is looked at as often as curl looks at it.
 bool pauseUnlessCancelled(const CancelToken& cancel, std::chrono::milliseconds pause)
 {
-    for (QElapsedTimer waited; !waited.isValid() || waited.elapsed() < pause.count();) {
-        if (!waited.isValid())
-            waited.start();
-        if (cancel.isCancelled())
-            return true;
+    for (const auto until = Clock::monotonic() + pause; !cancel.isCancelled() && Clock::monotonic() < until;)
         std::this_thread::sleep_for(std::min(kCancelCheck, pause));
-    }
     return cancel.isCancelled();
 }
 
@@ -142,10 +139,11 @@ Result<> fetch(const Download& download)
         FileDescriptor::open(download.partialPath, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW);
     if (!file)
         return Error::posix(file.error().code, "Could not write " + download.destination);
-    // Once bytes have come, a lost or stalled connection is picked up again where it ended, as soon as the server can
-    // be reached, for as long as the patience lasts since the last byte. A server that never answered fails at once.
-    bool hasBegun = false;
-    QElapsedTimer sinceLastByte;
+    // Once the server is known to be there, a lost or stalled connection is picked up again where it ended, as soon as
+    // the server can be reached, for as long as the patience lasts since it was last heard from: the last byte, or
+    // the start for one known before its first byte. A server that never answered fails at once.
+    bool isKnown = download.serverIsKnown || files::exists(versionPath(download.partialPath));
+    auto lastHeard = Clock::monotonic();
     std::chrono::milliseconds pause = kFirstPause;
     for (bool mayStartOver = true;;) {
         Attempt attempt(download, *file);
@@ -157,14 +155,13 @@ Result<> fetch(const Download& download)
             continue;
         }
         if (attempt.madeProgress()) {
-            hasBegun = true;
-            sinceLastByte.start();
+            isKnown = true;
+            lastHeard = Clock::monotonic();
             pause = kFirstPause;
             if (outcome.error().is(kTransportErrorDomain, ConnectionLost))
                 continue;
         }
-        if (!hasBegun || !isPassing(outcome.error()) ||
-            sinceLastByte.elapsed() > qint64(download.patience.count()) * 1000) {
+        if (!isKnown || !isPassing(outcome.error()) || Clock::monotonic() - lastHeard > download.patience) {
             // Nothing to go on from: a file of no bytes would only lie hidden beside the downloads.
             if (files::totalSize(download.partialPath) == 0)
                 discardPartialDownload(download.partialPath);

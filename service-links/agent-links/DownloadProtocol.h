@@ -21,8 +21,9 @@ inline constexpr Message<void()> startAllBookmarks{"startAllBookmarks"};
 namespace DXDownloadJobManager {
 using ipc::Message;
 
-/// The download's ID, its destination path and its URL. An item is handed out until its start is reported.
-using Item = std::tuple<QString, QString, QString>;
+/// The download's ID, its destination path, its URL, and whether its library is listed. An item is handed out until
+/// its start is reported.
+using Item = std::tuple<QString, QString, QString, bool>;
 inline constexpr Message<std::optional<Item>()> nextDownloadItem{"nextDownloadItem"};
 
 inline constexpr Message<void(QString downloadID)> downloadStarted{"downloadStarted"};

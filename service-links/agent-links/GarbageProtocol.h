@@ -13,6 +13,8 @@ inline constexpr Message<void()> startDBBackupWorker{"startDBBackupWorker"};
 inline constexpr Message<void()> stopDBBackupWorker{"stopDBBackupWorker"};
 inline constexpr Message<void()> ping{"ping"};
 inline constexpr Message<void()> startAllBookmarks{"startAllBookmarks"};
+/// Tries again at once the backups that could not be written, after any pass under way.
+inline constexpr Message<void()> retryUnwrittenBackups{"retryUnwrittenBackups"};
 } // namespace DXGarbageServiceProtocol
 
 /// What that agent asks the application.
@@ -28,4 +30,7 @@ inline constexpr Message<BackupPlan()> masterDBPath{"masterDBPath"};
 
 /// The registry entries of the local libraries that have a database.
 inline constexpr Message<QVariantList()> availableBackupLibraryItems{"availableBackupLibraryItems"};
+
+/// Whether the backup of a library was written into its package, after each that was or that its package refused.
+inline constexpr Message<void(QString dbName, bool isWritten)> databaseBackedUp{"databaseBackedUp"};
 } // namespace DXGarbageFromProtocol

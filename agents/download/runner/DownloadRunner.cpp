@@ -73,7 +73,12 @@ void DownloadRunner::download(const DownloadJob& job)
     };
     Result<> outcome = files::makeFolder(paths::parent(job.destinationPath));
     if (outcome && !files::exists(job.destinationPath))
-        outcome = http::fetch({job.url, job.destinationPath, job.partialPath(), progress, cancel});
+        outcome = http::fetch({.url = job.url,
+                               .destination = job.destinationPath,
+                               .partialPath = job.partialPath(),
+                               .progress = progress,
+                               .cancel = cancel,
+                               .serverIsKnown = job.serverIsKnown});
 
     if (outcome) {
         m_source.downloadCompleted(job.downloadID);

@@ -7,6 +7,8 @@ struct DownloadJob {
     QString downloadID;
     QString destinationPath;
     QString url;
+    /// Its library is listed, so that a server that does not answer yet is waited for (`http::Download`).
+    bool serverIsKnown = false;
 
     /// Where the bytes gather until the download is whole.
     QString partialPath() const;

@@ -8,6 +8,7 @@
 #include "app/Window/Libraries/LibraryEdits.h"
 #include "app/Window/Libraries/LibraryInfoView.h"
 #include "app/Window/Libraries/LibraryListView.h"
+#include "controls/DXSlateLabel.h"
 #include "controls/DXSlatePopover.h"
 #include "controls/DXSlateRokButton.h"
 #include "controls/Indicators.h"
@@ -36,7 +37,8 @@ bool hasLibraries()
 DXLibraryViewController::DXLibraryViewController()
     : m_icon(new DXSlateRokButton({}, LocalizedString("librarybar.info"))),
       m_title(new InlineField(look::Font::Strong, look::colors().text)),
-      m_description(new InlineField(look::Font::Small, look::colors().secondaryText)), m_spinner(new DXSlateIndicator),
+      m_description(new InlineField(look::Font::Small, look::colors().secondaryText)),
+      m_notice(new DXSlateLabel({}, look::Font::Small, DXSlateLabel::Tone::Danger)), m_spinner(new DXSlateIndicator),
       m_selectButton(new DXSlateRokButton("chevron-expand", LocalizedString("librarybar.select"))),
       m_switcher(new LibrarySwitcher(this))
 {
@@ -50,6 +52,7 @@ DXLibraryViewController::DXLibraryViewController()
     texts->addStretch();
     texts->addWidget(m_title);
     texts->addWidget(m_description);
+    texts->addWidget(m_notice);
     texts->addStretch();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(3, 0, 3, 0);
@@ -96,6 +99,16 @@ void DXLibraryViewController::followNotifications()
     NOTI_LIBRARY_SYNC_FAILED.observe(this,
                                      [this] { showBriefly(LocalizedString("librarybar.sync.failed"), kSyncNotice); });
     NOTI_LIBRARY_NO_SELECTION.observe(this, [this] { setState(State::NoLibrary, nullptr); });
+    // Said once, and for as long as it lasts: a backup every few hours would otherwise fail unheard.
+    NOTI_LIBRARY_BACKUP_WRITTEN.observe(this, [this](const QString& dbName, bool isWritten) {
+        const bool changes = isWritten ? m_unwritten.contains(dbName) : !m_unwritten.contains(dbName);
+        if (isWritten)
+            m_unwritten.remove(dbName);
+        else
+            m_unwritten.insert(dbName);
+        if (changes)
+            refresh();
+    });
 
     NOTI_LIBRARY_ADDED.observe(this, [this] { refresh(); });
     NOTI_LIBRARY_INFO_CHANGED.observe(this, [this] { refresh(); });
@@ -142,7 +155,12 @@ void DXLibraryViewController::setState(State state, const LibraryPtr& library, c
                                : LocalizedString("librarybar.no.library"),
                      isEditable);
     m_description->present(library ? descriptionString(*library) : QString(), isEditable);
-    m_description->setVisible(state == State::Open);
+    const bool isUnwritten = state == State::Open && m_unwritten.contains(library->dbName());
+    m_description->setVisible(state == State::Open && !isUnwritten);
+    m_notice->setText(isUnwritten ? LocalizedString("librarybar.backup.unwritable") : QString());
+    m_notice->setToolTip(isUnwritten ? LocalizedString("librarybar.backup.unwritable.hint", library->name())
+                                     : QString());
+    m_notice->setVisible(isUnwritten);
     m_spinner->setAnimating(isBusy);
     m_spinner->setVisible(isBusy);
     m_selectButton->setEnabled(!isBusy && hasLibraries());

@@ -4,9 +4,11 @@
 #include "platform/Clock.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class DXSlateIndicator;
+class DXSlateLabel;
 class DXSlatePopover;
 class DXSlateRokButton;
 class InlineField;
@@ -46,11 +48,13 @@ private:
     DXSlateRokButton* m_icon;
     InlineField* m_title;
     InlineField* m_description;
+    DXSlateLabel* m_notice; ///< In place of the description while something is wrong with the library as a whole.
     DXSlateIndicator* m_spinner;
     DXSlateRokButton* m_selectButton;
     LibrarySwitcher* m_switcher;
     QPointer<DXSlatePopover> m_listPopover;
     QPointer<DXSlatePopover> m_infoPopover;
     State m_state = State::NoLibrary;
+    QSet<QString> m_unwritten; ///< The libraries, by database name, whose packages refused their backups.
     Timer m_restore;
 };

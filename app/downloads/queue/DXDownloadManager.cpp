@@ -5,6 +5,7 @@
 #include "app/Utils/DXCacheManager.h"
 #include "app/Utils/Preferences.h"
 #include "catalog-client/core/DXCorvixUtil.h"
+#include "catalog-client/core/DXLibraryManager.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PathComponent.h"
@@ -281,7 +282,9 @@ std::optional<DownloadJob> DXDownloadManager::nextDownloadItem()
         items, [](const DXDownloadItem& item) { return item.downloadStatus == Ready && !item.isRenewingAddress; });
     if (ready == items.end())
         return std::nullopt;
-    const DownloadJob job{ready->downloadID, destinationFor(*ready, items), ready->downloadURL};
+    // A library of the list is one that the user reaches: its server is waited for while the network is away.
+    const bool isListed = client::DXLibraryManager::sharedManager().libraryForDBName(ready->libraryDBName) != nullptr;
+    const DownloadJob job{ready->downloadID, destinationFor(*ready, items), ready->downloadURL, isListed};
     changeItem(
         job.downloadID, [&](DXDownloadItem& item) { item.downloadedPath = job.destinationPath; }, Saving::Skip);
     return job;

@@ -189,11 +189,24 @@ TEST_F(Downloads, EveryMasterGetsAFileOfItsOwnInsideTheFolder)
         contents.append(contentOf(paths::join(folders::downloads(), name)));
     EXPECT_THAT(contents, testing::UnorderedElementsAre("first", "second", "third"));
 
-    presenter.willAnswer(AlertButton::Other);
+    // With nothing new to the list there is nothing to skip, for one item as for all.
+    presenter.willAnswer(AlertButton::Cancel);
     runCommand(CommandId::DownloadMedia);
-    EXPECT_TRUE(presenter.takeAlert().contains("in the download list already"));
-    settle();
-    EXPECT_EQ(queue.downloadItems().size(), 3);
+    EXPECT_EQ(presenter.takeAlert(), LocalizedString("download.add.exist.all"));
+    for (QAbstractItemView* view : window().findChildren<QAbstractItemView*>()) {
+        if (view->isVisible() && view->model()->rowCount() == 3)
+            view->setCurrentIndex(view->model()->index(0, 0));
+    }
+    ASSERT_TRUE(waitUntil([] { return selection::selectedAssetItems().size() == 1; }));
+    runCommand(CommandId::DownloadMedia);
+    EXPECT_TRUE(presenter.takeAlert().contains("is in the download list already"));
+    for (const Alert& asked : presenter.alerts) {
+        EXPECT_EQ(asked.okTitle, "Download Again");
+        EXPECT_EQ(asked.cancelTitle, "Cancel");
+        EXPECT_EQ(asked.otherTitle, "");
+    }
+    ASSERT_TRUE(waitUntil([&] { return queue.downloadItems().size() == 4; }));
+    EXPECT_TRUE(statusesBecome({Completed, Completed, Completed, Completed}));
 }
 
 TEST_F(Downloads, AKilledAgentsDownloadIsContinued)
@@ -335,4 +348,40 @@ TEST_F(DownloadsOverALink, ADownloadStalledByACutLinkPicksUpWhenTheLinkIsBack)
     ASSERT_TRUE(waitUntil([&] { return queue.downloadItems().value(0).downloadStatus == Completed; }, 90s))
         << qPrintable(queue.downloadItems().value(0).errorMessage);
     run("cmp", {paths::join(folders::downloads(), "Long.mov"), master});
+}
+
+TEST_F(DownloadsOverALink, ADownloadThatTheCutLinkKeepsFromItsFirstByteBeginsWhenTheLinkIsBack)
+{
+    SKIP_WITHOUT_SEPARATE_NETWORK(*this);
+    const SecondMachine& machine = startMachine();
+    startWithLibrary();
+    const client::LibraryPtr library = connect();
+    const QString master = paths::join(machine.packageFolder(), "Media/Master/take.mov");
+    ASSERT_OK(files::makeFolder(paths::parent(master)));
+    ASSERT_OK(files::write(master, "take"));
+    const client::AssetPtr asset = catalog().addAsset(
+        {{"name", "Take"}, {"masterpath", "/Media/Master/take.mov"}, {"thumbnailpath", ""}, {"previewpath", ""}},
+        library->projectTree().projects().first());
+
+    // The agent is held while the item is made, and the link goes before the agent asks the server for a byte.
+    int agent = 0;
+    for (QObject* child : app().children()) {
+        if (auto* link = dynamic_cast<DXDownloadInterface*>(child);
+            link && waitUntil([&] { return link->connection().peerProcessID() != 0; }))
+            agent = link->connection().peerProcessID();
+    }
+    ASSERT_NE(agent, 0);
+    ASSERT_EQ(::kill(agent, SIGSTOP), 0);
+    DXDownloadManager& queue = DXDownloadManager::sharedManager();
+    queue.addDownloadItemsWithAssets({asset});
+    ASSERT_TRUE(waitUntil([&] { return queue.downloadItems().size() == 1; }));
+    cut();
+    ::kill(agent, SIGCONT);
+    ASSERT_TRUE(waitUntil([&] { return queue.downloadItems()[0].downloadStatus == Started; }));
+    std::this_thread::sleep_for(3s); // a few of its tries find no way to the server
+    EXPECT_EQ(queue.downloadItems()[0].downloadStatus, Started) << qPrintable(queue.downloadItems()[0].errorMessage);
+    restore();
+    ASSERT_TRUE(waitUntil([&] { return queue.downloadItems()[0].downloadStatus == Completed; }, 60s))
+        << qPrintable(queue.downloadItems()[0].errorMessage);
+    EXPECT_EQ(contentOf(paths::join(folders::downloads(), "Take.mov")), "take");
 }

@@ -179,12 +179,17 @@ TEST_F(LiveFolders, AnAssetFollowsItsFileFromTheLastWriteUntilItLeaves)
     ASSERT_TRUE(catalogBecomes({{"live/script.txt", id}}));
     move("live/script.txt", "live/day 1/script.txt");
     ASSERT_TRUE(catalogBecomes({{"live/day 1/script.txt", id}}));
+    // A renamed folder is watched on under its new name, and its old name is no failure to report.
+    testing::internal::CaptureStderr();
     move("live/day 1", "live/v1.2");
-    ASSERT_TRUE(catalogBecomes({{"live/v1.2/script.txt", id}}));
+    const bool followed = catalogBecomes({{"live/v1.2/script.txt", id}});
     EXPECT_EQ(assets()[0]->liveSubFolder()->id(), nodeID);
 
     makeFile("live/v1.2/script.txt", "the second draft");
-    ASSERT_TRUE(waitUntil([] { return assets()[0]->fileSize() == 16; }));
+    const bool heard = waitUntil([] { return assets()[0]->fileSize() == 16; });
+    const QString logged = QString::fromStdString(testing::internal::GetCapturedStderr());
+    ASSERT_TRUE(followed && heard);
+    EXPECT_FALSE(logged.contains("Could not access the path")) << qPrintable(logged);
     EXPECT_EQ(catalogued().values(), QStringList{id});
 
     move("live/v1.2", "elsewhere");

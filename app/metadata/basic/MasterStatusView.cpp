@@ -52,6 +52,16 @@ void relinkAsset(const ThumbnailItemPtr& item, const QString& path)
         });
 }
 
+/// The browser shows what the check of the masters found: what the inspector has just seen is that check's latest.
+void shareFinding(const ThumbnailItemPtr& item, const MasterStatus& status)
+{
+    using presentation::Online;
+    if (!status.isOnline || presentation::online(item->asset()) == (*status.isOnline ? Online::Yes : Online::No))
+        return;
+    presentation::setOnline(item->asset(), *status.isOnline);
+    NOTI_SEARCH_ITEM_ONLINE_CHECKED.post(item);
+}
+
 /// Calls `found` with the folder that holds the path, or with nothing when that is gone too.
 void findEnclosingFolder(const QString& path, const QObject* context, std::function<void(QString)> found)
 {
@@ -82,9 +92,17 @@ MasterStatusView::MasterStatusView()
     volumes->mounted.observe(this, lookAgain);
     volumes->unmounted.observe(this, lookAgain);
     NOTI_ROOT_PERMISSION_ALLOWED.observe(this, lookAgain);
+    // The user may have put the file back meanwhile, in another program.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [lookAgain](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            lookAgain();
+    });
+    // A page fetched again holds new items of the same assets, which the check marks.
     NOTI_SEARCH_ITEM_ONLINE_CHECKED.observe(this, [this](const ThumbnailItemPtr& item) {
-        if (m_items.size() == 1 && m_items.first() == item)
-            updateOriginalPathInfo();
+        if (m_items.size() != 1 || m_items.first()->asset()->id() != item->asset()->id())
+            return;
+        m_items = {item};
+        updateOriginalPathInfo();
     });
 }
 
@@ -116,7 +134,10 @@ void MasterStatusView::updateOriginalPathInfo()
         [asset, downloaded = content::downloadedMediaPath(asset), isLocal = data.isLocalLibrary()] {
             return masterStatus(asset, downloaded, isLocal);
         },
-        show);
+        [show, item = m_items.first()](const MasterStatus& status) {
+            show(status);
+            shareFinding(item, status);
+        });
     if (data.isEditableLibrary()) {
         m_looks.run(
             this, [library = data.currentLibrary(), asset] { mendRecord(library, asset); },

@@ -39,8 +39,10 @@ void updateModifyDate(const LibraryPtr& library, const AssetPtr& asset)
 MasterStatus masterStatus(const AssetPtr& asset, const QString& downloadedPath, bool isLocalLibrary)
 {
     const QString master = presentation::mountMasterPath(asset);
-    if (files::exists(master))
-        return {Light::Green, LocalizedString("meta.check.online"), master, true};
+    const bool exists = files::exists(master);
+    const std::optional<bool> found = isLocalLibrary ? std::optional(exists) : std::nullopt;
+    if (exists)
+        return {Light::Green, LocalizedString("meta.check.online"), master, true, false, found};
     if (files::exists(downloadedPath))
         return {Light::Green, LocalizedString("meta.check.downloaded"), downloadedPath, true};
     // Where this computer reaches a network library through its server alone, online is what the server said.
@@ -60,7 +62,8 @@ MasterStatus masterStatus(const AssetPtr& asset, const QString& downloadedPath, 
         location = LocalizedString("meta.general.location.unknown");
     else if (!isImporting && asset->importType() == ImportType::Copy && !master.isEmpty())
         location = master;
-    return {Light::Red, LocalizedString("meta.check.offline"), location, false, isLocalLibrary && !isImporting};
+    return {Light::Red, LocalizedString("meta.check.offline"), location,
+            false,      isLocalLibrary && !isImporting,        isImporting ? std::nullopt : found};
 }
 
 MasterStatus commonMasterStatus(const AssetList& assets)

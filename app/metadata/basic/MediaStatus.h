@@ -15,6 +15,9 @@ struct MasterStatus {
     QString location; ///< A path, or words about it.
     bool canReveal = false;
     bool canRelink = false;
+    /// What the browser's check of the masters would find for the one asset, where it looks at the same file; empty
+    /// where it asks the server, or the file is on its way.
+    std::optional<bool> isOnline;
 };
 
 /// Both read the disk. `downloadedPath` is empty for an asset that was never downloaded.

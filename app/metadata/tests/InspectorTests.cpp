@@ -11,7 +11,9 @@
 #include "app/browser/search/Geocoder.h"
 #include "app/metadata/DXInspectorViewController.h"
 #include "app/metadata/basic/JobListView.h"
+#include "app/metadata/basic/MasterStatusView.h"
 #include "app/metadata/basic/PreviewStatusView.h"
+#include "app/metadata/basic/StatusRow.h"
 #include "app/metadata/map/MapView.h"
 #include "app/metadata/map/Mercator.h"
 #include "app/metadata/model/DXMetaViewManager.h"
@@ -26,6 +28,7 @@
 #include "metadata-kit/DXMetaNameSpace.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Paths.h"
 #include "platform/Texts.h"
 #include "platform/http/Server.h"
 #include "service-links/request/JobTypes.h"
@@ -321,6 +324,30 @@ TEST_F(Inspector, RelinksAMovedFileButNeverToItself)
     click(inspector(), "Show in File Manager");
     EXPECT_EQ(desktopSession.revealed, QStringList{moved});
     EXPECT_EQ(stored(photo, "importfrompath"), moved);
+}
+
+TEST_F(Inspector, TheMasterLightAndTheListsColumnTellTheSame)
+{
+    const AssetPtr photo = catalog().importFiles({testmedia::makeStill("card/photo.jpg")}).first();
+    const QString master = photo->managedMasterPath();
+    runCommand(CommandId::ViewList);
+    list(1);
+    const AssetPtr listed = DXSearchCache::sharedCache().searchResult()->items().first()->asset();
+    ASSERT_TRUE(waitUntil([&] { return presentation::online(listed) == presentation::Online::Yes; }));
+
+    // Moved away in another program after the list was checked: what the inspector sees, the list says too.
+    ASSERT_OK(files::rename(master, master + ".away", files::IfExists::Fail));
+    select({photo});
+    const auto* light = findControl<MasterStatusView>(inspector())->findChild<StatusRow*>();
+    ASSERT_TRUE(waitUntil([&] { return light->light() == Light::Red; }));
+    EXPECT_TRUE(waitUntil([&] { return presentation::online(listed) == presentation::Online::No; }));
+
+    // Moved back while the application was in the background.
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_OK(files::rename(master + ".away", master, files::IfExists::Fail));
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(waitUntil([&] { return light->light() == Light::Green; }));
+    EXPECT_TRUE(waitUntil([&] { return presentation::online(listed) == presentation::Online::Yes; }));
 }
 
 TEST_F(Inspector, ShowsWhatAnotherProgramChangedOnceTheAssetIsChosen)

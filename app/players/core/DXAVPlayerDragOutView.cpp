@@ -86,6 +86,10 @@ DXAVPlayerDragOutView::DXAVPlayerDragOutView(QWidget* parent)
         layer->setAttribute(Qt::WA_TransparentForMouseEvents);
         layers->addWidget(layer, 0, 0, layer == m_spinner ? Qt::AlignCenter : Qt::Alignment());
     }
+    // Seen only where the message is over a still, which it dims enough for its words to read.
+    QPalette dimming = m_message->palette();
+    dimming.setColor(QPalette::Window, QColor(0, 0, 0, 190));
+    m_message->setPalette(dimming);
     m_messageButton = m_message->addButton({});
     m_messageButton->hide();
     connect(m_messageButton, &QPushButton::clicked, this, [this] {
@@ -123,12 +127,25 @@ void DXAVPlayerDragOutView::addView(QWidget* view)
 
 void DXAVPlayerDragOutView::setMessage(const QString& text, const QString& iconName)
 {
+    showMessage(text, iconName, false);
+    if (!text.isEmpty())
+        setFrame({});
+}
+
+void DXAVPlayerDragOutView::setMessageOverStill(const QString& text, const QString& iconName)
+{
+    showMessage(text, iconName, true);
+    m_frame = {};
+    update();
+}
+
+void DXAVPlayerDragOutView::showMessage(const QString& text, const QString& iconName, bool dimsStill)
+{
     m_messageText = text;
     setMessageAction({}, {});
     m_message->setState(iconName, text.section('\n', 0, 0), text.section('\n', 1));
     m_message->setVisible(!text.isEmpty());
-    if (!text.isEmpty())
-        setFrame({});
+    m_message->setAutoFillBackground(dimsStill);
 }
 
 void DXAVPlayerDragOutView::setMessageAction(const QString& title, std::function<void()> action)

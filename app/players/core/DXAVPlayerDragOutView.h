@@ -26,6 +26,8 @@ public:
 
     /// Says in place of the picture why there is none. An empty text takes it away.
     void setMessage(const QString& text, const QString& iconName = QStringLiteral("exclamation-triangle"));
+    /// Says it over the still, which is dimmed behind the words, as over the cover of a sound that can't be played.
+    void setMessageOverStill(const QString& text, const QString& iconName = QStringLiteral("exclamation-triangle"));
     const QString& message() const { return m_messageText; }
     /// Offers one button under the message, until the message changes.
     void setMessageAction(const QString& title, std::function<void()> action);
@@ -63,6 +65,7 @@ protected:
 
 private:
     QRect pictureRect() const;
+    void showMessage(const QString& text, const QString& iconName, bool dimsStill);
 
     QImage m_frame;
     DXSlateImageView* m_still;

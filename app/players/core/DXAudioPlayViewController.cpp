@@ -34,7 +34,7 @@ void DXAudioPlayViewController::loadAsset()
         beginRequest(), [asset = asset()] { return std::pair(sources::sound(asset), sources::waveformPath(asset)); },
         [this](const std::pair<QUrl, QString>& found) {
             if (found.first.isEmpty())
-                return onError({media::kErrorDomain, 0, "The asset has no master"});
+                return showFailure({media::kErrorDomain, 0, "The asset has no master"}, Behind::Nothing);
             m_waveformPath = found.second;
             m_waveform->setVisible(!m_waveformPath.isEmpty());
             open(found.first);
@@ -78,11 +78,23 @@ void DXAudioPlayViewController::hideEvent(QHideEvent* event)
 
 void DXAudioPlayViewController::onError(const Error& error)
 {
+    showFailure(error, Behind::Cover);
+}
+
+void DXAudioPlayViewController::showFailure(const Error& error, Behind behind)
+{
     logLine("Can't load audio. : %@", error);
-    beginRequest(); // a cover that is still on its way would hide the message
     m_waveform->closeAudio();
     m_waveform->hide();
-    playerView().setMessage(LocalizedString("play.cant.load.audio"));
+    const QString message = LocalizedString("play.cant.load.audio");
+    if (behind == Behind::Nothing) {
+        beginRequest(); // a cover that is still on its way would hide the message
+        playerView().setMessage(message);
+    } else {
+        // The sound failed, not the asset: its cover stays, or comes, behind the words.
+        playerView().setMessageOverStill(message);
+        showCover();
+    }
     NOTI_PLAY_AUDIO_ERROR.post(client::AssetPtr(asset()));
 }
 

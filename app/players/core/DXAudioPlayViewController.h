@@ -25,7 +25,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    /// What the message is written over.
+    enum class Behind { Nothing, Cover };
+
     void showCover();
+    void showFailure(const Error& error, Behind behind);
     void analyzeWaveForm();
 
     DXWaveFormView* m_waveform;

@@ -5,6 +5,7 @@
 #include "app/players/DXPlayViewController.h"
 #include "app/players/DXTimeCodeWindow.h"
 #include "app/players/core/AudioTrackList.h"
+#include "app/players/core/DXAVPlayerDragOutView.h"
 #include "app/players/core/DXAudioPlayViewController.h"
 #include "app/players/core/DXImagePlayViewController.h"
 #include "app/players/core/DXInfoPlayViewController.h"
@@ -416,6 +417,20 @@ TEST_F(PlayView, ExplainsABadFileAndPlaysTheNext)
     findControl<QAbstractItemView>(&view())->selectAll();
     EXPECT_EQ(view().players().infoPlayViewController().assets().size(), 4);
     savePicture(&window(), "player-multiple");
+}
+
+TEST_F(PlayView, SaysOverItsCoverThatASoundCantBePlayed)
+{
+    const AssetPtr song = catalog().importFiles({makeSound("song.mp3", {.artwork = {300, 300}})}).first();
+    required(files::write(song->originMasterPath(), "not a sound"));
+    browse(1);
+    view().selectRow(0);
+    const DXAVPlayerDragOutView& surface = audio().playerView();
+    ASSERT_TRUE(waitUntil([&] { return surface.message() == LocalizedString("play.cant.load.audio"); }));
+    EXPECT_TRUE(waitUntil([&] { return surface.picture().size() == QSize(300, 300); }))
+        << "the cover, behind the words";
+    settle();
+    savePicture(&window(), "player-audio-cant-play");
 }
 
 TEST_F(PlayView, KeepsTheStillOnShowOnlyWhileSteppingToTheNext)

@@ -1,3 +1,4 @@
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/http/Client.h"
@@ -402,6 +403,59 @@ TEST(Download, ContinuesAPartialFileUnlessTheServersHasChanged)
 
     EXPECT_EQ(errorCode(fetchTo("c.mov", false, "/missing")), 404);
     EXPECT_EQ(errorCode(fetchTo("a.mov", false)), EEXIST);
+}
+
+/// A server that holds its answer before the first byte, as when the link goes right after the request: a server that
+/// is known to be there is asked again once the stall limit has passed, and one that never answered fails.
+TEST(Download, WaitsBeforeTheFirstByteOnlyForAServerKnownToBeThere)
+{
+    const QString served = makeFile("served.mov", QByteArray(100'000, 'a'));
+    std::mutex mutex;
+    std::condition_variable changed;
+    int requests = 0;
+    bool isReleased = false;
+    const auto server = *Server::start({.loopbackOnly = true, .handle = [&](const ServerRequest&) {
+                                            const std::scoped_lock lock(mutex);
+                                            changed.notify_all();
+                                            if (++requests > 1)
+                                                return ServerResponse::withFile(served);
+                                            return ServerResponse::withStream(
+                                                [&]() -> Result<QByteArray> {
+                                                    std::unique_lock held(mutex);
+                                                    changed.wait(held, [&] { return isReleased; });
+                                                    return Error::posix(ECONNRESET, "gone");
+                                                },
+                                                "video/quicktime");
+                                        }});
+    for (const bool isKnown : {true, false}) {
+        {
+            const std::scoped_lock lock(mutex);
+            requests = 0;
+        }
+        Download download{addressOf(*server, "/"), scratchPath(formatText("in/%d.mov", isKnown)),
+                          scratchPath("in/.partial")};
+        download.serverIsKnown = isKnown;
+        auto fetched = std::async(std::launch::async, [&] { return fetch(download); });
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return requests == 1; }));
+        }
+        Clock::advance(download.stallTimeout + 1s); // rather than wait for it
+        ASSERT_EQ(fetched.wait_for(30s), std::future_status::ready) << isKnown;
+        const Result<> outcome = fetched.get();
+        if (isKnown) {
+            ASSERT_OK(outcome);
+            EXPECT_TRUE(contentOf(download.destination) == contentOf(served));
+        } else {
+            EXPECT_EQ(errorCode(outcome), TimedOut);
+            EXPECT_FALSE(files::exists(download.partialPath));
+        }
+        const std::scoped_lock lock(mutex);
+        EXPECT_EQ(requests, isKnown ? 2 : 1);
+    }
+    const std::scoped_lock lock(mutex);
+    isReleased = true;
+    changed.notify_all();
 }
 
 TEST(Download, PicksUpAfterAStallAndAnOutageOfTheServer)

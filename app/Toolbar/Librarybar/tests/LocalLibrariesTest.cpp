@@ -13,11 +13,13 @@
 #include "catalog-client/core/ClientNotifications.h"
 #include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/DXUser.h"
+#include "controls/DXSlateLabel.h"
 #include "platform/FileCopy.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
 #include "service-links/request/Requests.h"
+#include "tests/support/Programs.h"
 
 using namespace client;
 using namespace support;
@@ -215,6 +217,36 @@ TEST_F(LocalLibraries, ADatabaseIsBackedUpAndMigratedBackAtTheStart)
     EXPECT_EQ(
         required(data().currentLibrary()->post("assets/search", {{"query", "TRUEPREDICATE"}}))["items"].toList().size(),
         3);
+}
+
+TEST_F(LocalLibraries, ABackupThatThePackageRefusesIsToldOnceAndUntilOneIsWritten)
+{
+    startWithLibrary();
+    const LibraryPtr library = catalog().library();
+    quit();
+    // The package's database folder is made read-only, as on a disk mounted so.
+    const QString folder = paths::parent(backupOf(library));
+    ASSERT_OK(files::makeFolder(folder));
+    if (exitStatusOf("mount", {"--bind", folder, folder}) != 0)
+        GTEST_SKIP() << "Mounting is not permitted here, so a package that can't be written can't be tried.";
+    ASSERT_EQ(exitStatusOf("mount", {"-o", "remount,bind,ro", folder}), 0);
+    start();
+    ASSERT_TRUE(waitUntilOpen("Library"));
+    auto* notice = waitFor<DXSlateLabel>(LocalizedString("librarybar.backup.unwritable"));
+    EXPECT_EQ(notice->toolTip(), LocalizedString("librarybar.backup.unwritable.hint", "Library"));
+    EXPECT_FALSE(findControl<InlineField>(&window(), "Library Description"));
+    savePicture(&window(), "librarybar-backup-unwritable");
+
+    // Tried again each minute: still refused, and the words stay as they are.
+    Clock::advance(1min);
+    settle();
+    EXPECT_TRUE(notice->isVisible());
+    ASSERT_EQ(exitStatusOf("mount", {"-o", "remount,bind,rw", folder}), 0);
+    Clock::advance(1min);
+    EXPECT_TRUE(waitUntil([&] { return !notice->isVisible(); }, 60s));
+    EXPECT_TRUE(files::isFolder(backupOf(library)));
+    EXPECT_TRUE(findControl<InlineField>(&window(), "Library Description"));
+    EXPECT_EQ(exitStatusOf("umount", {folder}), 0);
 }
 
 TEST(LibraryLocations, FiveAreRememberedNewestFirst)
