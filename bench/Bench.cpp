@@ -90,8 +90,10 @@ Result<std::vector<double>> inTurns(const std::vector<Timed>& sides, int runs, b
         }
         return seconds;
     };
+    // BENCH_RUNS asks for more turns of each than a row's own, as a profile of its processes over thousands needs.
+    const int asked = qEnvironmentVariableIntValue("BENCH_RUNS");
     std::vector<std::vector<double>> times(sides.size());
-    for (int run = warms ? -1 : 0; run < std::max(runs, kLeastRuns); ++run) {
+    for (int run = warms ? -1 : 0; run < std::max({runs, kLeastRuns, asked}); ++run) {
         // Every other turn runs its sides backwards: value, floor, then floor, value.
         const bool isBackwards = (run + 1) % 2 == 1;
         for (size_t step = 0; step < sides.size(); ++step) {
