@@ -109,6 +109,13 @@ private:
     QColor m_color;
 };
 
+/// Joins an icon's name to its badge's: Bootstrap's names are made of lower-case letters, digits and hyphens.
+constexpr QChar kBadgeSeparator = u'+';
+/// Of the side of a badged icon: what the icon keeps, what its badge takes, and the gap between them.
+constexpr qreal kBadgedIconShare = 0.8;
+constexpr qreal kBadgeShare = 0.56;
+constexpr qreal kBadgeGapShare = 0.07;
+
 QFont badgeFont()
 {
     QFont badge = font(Font::Strong);
@@ -186,16 +193,45 @@ QImage iconImage(const QString& name, const QColor& color, int side)
 {
     QImage image(std::max(side, 1), std::max(side, 1), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QSvgRenderer renderer(":/icons/" + name + ".svg");
-    if (!renderer.isValid()) {
+    const auto [plain, badge] = iconAndBadge(name);
+    QSvgRenderer renderer(":/icons/" + plain + ".svg");
+    QSvgRenderer badgeRenderer;
+    if (!renderer.isValid() || (!badge.isEmpty() && !badgeRenderer.load(":/icons/" + badge + ".svg"))) {
         logLine("There is no icon named %@", name);
         return image;
     }
     QPainter painter(&image);
-    renderer.render(&painter);
+    if (badge.isEmpty()) {
+        renderer.render(&painter);
+    } else {
+        // The icon gives up its corner to the badge, with a gap around it that keeps the two apart.
+        const QRectF whole = image.rect();
+        renderer.render(&painter, QRectF(whole.topLeft(), whole.size() * kBadgedIconShare));
+        const QSizeF badgeSize = whole.size() * kBadgeShare;
+        const QRectF corner(whole.bottomRight() - QPointF(badgeSize.width(), badgeSize.height()), badgeSize);
+        const qreal gap = whole.width() * kBadgeGapShare;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(corner.adjusted(-gap, -gap, gap, gap), 2 * gap, 2 * gap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        badgeRenderer.render(&painter, corner);
+    }
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);
     return image;
+}
+
+QString badgedIconName(const QString& name, const QString& badge)
+{
+    return badge.isEmpty() ? name : name + kBadgeSeparator + badge;
+}
+
+std::pair<QString, QString> iconAndBadge(const QString& name)
+{
+    const qsizetype separator = name.indexOf(kBadgeSeparator);
+    return separator < 0 ? std::pair(name, QString()) : std::pair(name.left(separator), name.mid(separator + 1));
 }
 
 void paintIcon(QPainter& painter, const QRect& rect, const QString& name, const QColor& color)

@@ -76,6 +76,13 @@ QIcon icon(const QString& name, const QColor& color = {});
 /// The same as a square picture of `side` pixels. Any thread.
 QImage iconImage(const QString& name, const QColor& color, int side);
 
+/// The name of an icon that carries a smaller one in its lower right corner, such as a kind of file with the place
+/// that it comes from. `icon`, `iconImage` and `paintIcon` draw it like any other.
+QString badgedIconName(const QString& name, const QString& badge);
+
+/// The names of an icon and of its badge, which is empty for an icon that has none.
+std::pair<QString, QString> iconAndBadge(const QString& name);
+
 /// Draws an icon centred in the rectangle, as large as fits. Cached, so fit for item delegates.
 void paintIcon(QPainter& painter, const QRect& rect, const QString& name, const QColor& color);
 

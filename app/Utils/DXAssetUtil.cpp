@@ -8,11 +8,17 @@
 #include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXProject.h"
 #include "catalog-client/core/DXUser.h"
+#include "controls/Look.h"
 
 using namespace client;
 
 namespace DXAssetUtil {
 namespace {
+
+/// Where an asset comes from, and the assets of many types.
+constexpr auto kLiveFolderIcon = "folder-symlink";
+constexpr auto kFCPXLibraryIcon = "collection-play";
+constexpr auto kAllMediaIcon = "collection";
 
 /// The value that `property` gives for every asset; nothing when they differ or there are none.
 template <typename Property>
@@ -94,8 +100,33 @@ QString stringFromImportStatus(ImportStatus status)
 
 QString typeIconFromAssetType(MediaType type)
 {
+    return typeIconGeneralWithType(type);
+}
+
+QString typeIconGeneralWithType(MediaType type)
+{
     static const QStringList icons{"film", "music-note-beamed", "image", "file-earmark-text", "file-earmark"};
-    return icons.value(static_cast<int>(type), "collection");
+    return icons.value(static_cast<int>(type), kAllMediaIcon);
+}
+
+QString typeIconLiveFolderWithType(MediaType type)
+{
+    // A file of no known type still lies in the folder: it keeps the folder's badge, on the icon of a movie.
+    const bool isKnown = type >= MediaType::Video && type <= MediaType::Extra;
+    return look::badgedIconName(typeIconGeneralWithType(isKnown ? type : MediaType::Video), kLiveFolderIcon);
+}
+
+QString typeIconFCPXLibraryWithType(MediaType type)
+{
+    const QString plain = typeIconGeneralWithType(type);
+    return plain == kAllMediaIcon ? plain : look::badgedIconName(plain, kFCPXLibraryIcon);
+}
+
+QString typeIconFromAsset(const AssetPtr& asset)
+{
+    if (asset->isLiveFolder())
+        return typeIconLiveFolderWithType(asset->type());
+    return asset->isFCPXLibrary() ? typeIconFCPXLibraryWithType(asset->type()) : typeIconGeneralWithType(asset->type());
 }
 
 QString reviewerTitleString(const UserPtr& user)

@@ -14,7 +14,17 @@ QString stringFromAssetType(MediaType type);  ///< "Video", "Audio", "Image", "D
 QString stringFromMarkerType(int markerType); ///< "Marker", "Keyword" or "Favorite".
 QString stringFromImportType(client::ImportType type);
 QString stringFromImportStatus(client::ImportStatus status);
-QString typeIconFromAssetType(MediaType type);
+QString typeIconFromAssetType(MediaType type); ///< The same as `typeIconGeneralWithType`.
+
+// The icon of a type of asset, in the look of where its asset comes from: with the badge of a live folder, with that
+// of an editor's library, or plain for the others. A type beyond the five is a video in a live folder, and elsewhere
+// gets the plain icon of all media.
+QString typeIconLiveFolderWithType(MediaType type);
+QString typeIconGeneralWithType(MediaType type);
+QString typeIconFCPXLibraryWithType(MediaType type);
+
+/// The asset's type icon, of the look that fits where it comes from.
+QString typeIconFromAsset(const client::AssetPtr& asset);
 
 /// A user's name with their ID, as the title of a review field and in lists. Empty for none.
 QString reviewerTitleString(const client::UserPtr& user);

@@ -44,8 +44,9 @@ TransferRow rowFor(const DXCopyItem& item)
             .title = LocalizedString("copy.text.message", paths::fileName(item.sourcePath),
                                      paths::fileName(paths::parent(item.destinationPath))),
             .state = stateOf(item),
-            .iconName =
-                item.isFolder ? "folder" : DXAssetUtil::typeIconFromAssetType(filetypes::typeOfPath(item.sourcePath)),
+            // Every copy goes into a live folder.
+            .iconName = item.isFolder ? "folder"
+                                      : DXAssetUtil::typeIconLiveFolderWithType(filetypes::typeOfPath(item.sourcePath)),
             .progress = item.isRunning() ? std::optional(item.fractionDone()) : std::nullopt,
             .hasFailed = item.copyStatus == CopyStatus::Failed,
             .isFinished = item.isFinished(),

@@ -3,6 +3,7 @@
 #include "app/browser/commands/BrowserCommands.h"
 #include "app/browser/common/SelectionCommand.h"
 #include "app/browser/search/AssetChanges.h"
+#include "app/browser/search/AssetPresentation.h"
 #include "app/browser/search/DXMediaCountService.h"
 #include "app/browser/sheets/DXTrashAlertBox.h"
 #include "catalog-client/AssetDeletion.h"
@@ -44,10 +45,11 @@ struct OrphanDeletion {
     }
 };
 
-ThumbnailItemList orphansAmong(const ThumbnailItemList& items)
+/// `filesHaveLeft` when every item's file has left its live folder (`selection::canDeleteLiveFolderItems`).
+ThumbnailItemList orphansAmong(const ThumbnailItemList& items, bool filesHaveLeft)
 {
     // Records of files that have left their live folder go as a whole, even those that a project holds too.
-    if (selection::canDeleteLiveFolderItems(items))
+    if (filesHaveLeft)
         return items;
     return selection::canDeletedLiveFolderItems(items) + selection::canDeletedFCPXLibraryItems(items);
 }
@@ -121,11 +123,9 @@ void trashNextPart(const std::shared_ptr<TrashRun>& run)
         });
 }
 
-void moveToTrash(const ThumbnailItemList& selected, const QObject* context)
+void removeOrMoveToTrash(const ThumbnailItemList& selected, bool filesHaveLeft, const QObject* context)
 {
-    if (!changes::checkEditable("meta.movetotrash.permission.deny"))
-        return;
-    const ThumbnailItemList orphans = orphansAmong(selected);
+    const ThumbnailItemList orphans = orphansAmong(selected, filesHaveLeft);
     if (!orphans.isEmpty())
         deleteOrphans(orphans, context);
 
@@ -147,12 +147,40 @@ void moveToTrash(const ThumbnailItemList& selected, const QObject* context)
     trashNextPart(run);
 }
 
+CommandState moveToTrashState(const ThumbnailItemList& items);
+
+void moveToTrash(const ThumbnailItemList& selected, const QObject* context)
+{
+    if (!changes::checkEditable("meta.movetotrash.permission.deny"))
+        return;
+    if (!selection::canDeleteLiveFolderItems(selected))
+        return removeOrMoveToTrash(selected, false, context);
+    // The browser found the files gone when it last looked. Before their records go for good, the files are looked for
+    // once more, away from the window: a live folder may lie on a slow disk or across the network.
+    const LibraryPtr library = currentLibrary();
+    dispatch::run(
+        context, [selected] { return selection::liveFolderItemsWithFile(selected); },
+        [selected, library, context](const ThumbnailItemList& present) {
+            if (library != currentLibrary())
+                return;
+            if (present.isEmpty())
+                return removeOrMoveToTrash(selected, true, context);
+            // A file that is back keeps its record, and the selection goes as Remove would take it now, if it may.
+            for (const ThumbnailItemPtr& item : present) {
+                presentation::setOnline(item->asset(), true);
+                NOTI_SEARCH_ITEM_ONLINE_CHECKED.post(item);
+            }
+            if (moveToTrashState(selected).enabled)
+                removeOrMoveToTrash(selected, false, context);
+        });
+}
+
 /// What removing these items comes to; null when there is nothing to remove them from.
 const char* removalTitleKey(const ThumbnailItemList& items)
 {
     if (!selection::generalItemsFromItems(items).isEmpty())
         return "item.movetotrash.generalitem";
-    if (!orphansAmong(items).isEmpty())
+    if (!orphansAmong(items, selection::canDeleteLiveFolderItems(items)).isEmpty())
         return "item.movetotrash.orphaneditem";
     const bool hasLiveFolderLink = selection::isExistLinkedLiveFolderWithProject(items);
     const bool hasFCPXLink = selection::isExistLinkedFCPXLibraryWithProject(items);

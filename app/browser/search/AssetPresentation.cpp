@@ -7,6 +7,7 @@
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXUserManager.h"
 #include "catalog-client/core/ReviewRecord.h"
+#include "controls/Look.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
@@ -97,14 +98,12 @@ QString fileName(const AssetPtr& asset)
 
 QString typeIcon(const AssetPtr& asset)
 {
-    return DXAssetUtil::typeIconFromAssetType(asset->type());
+    return look::iconAndBadge(DXAssetUtil::typeIconFromAsset(asset)).first;
 }
 
 QString sourceIcon(const AssetPtr& asset)
 {
-    if (asset->isLiveFolder())
-        return QStringLiteral("folder-symlink");
-    return asset->isFCPXLibrary() ? QStringLiteral("collection-play") : QString();
+    return look::iconAndBadge(DXAssetUtil::typeIconFromAsset(asset)).second;
 }
 
 search::Category category(const AssetPtr& asset)

@@ -17,7 +17,9 @@ QString mountCatalogPath(const client::AssetPtr& asset);   ///< Local libraries 
 /// The name with the extension.
 QString fileName(const client::AssetPtr& asset);
 
-/// The icon of its type; and the small one beside it for a live folder's or an editor library's asset, else empty.
+/// Its type icon (`DXAssetUtil::typeIconFromAsset`) as two marks, for a row whose marks are too small to show a badge:
+/// the plain icon of its type, and the small one beside it for a live folder's or an editor library's asset, else
+/// empty.
 QString typeIcon(const client::AssetPtr& asset);
 QString sourceIcon(const client::AssetPtr& asset);
 

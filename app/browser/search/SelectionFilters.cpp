@@ -142,8 +142,19 @@ bool canDeleteLiveFolderItems(const ThumbnailItemList& items)
             return false;
         // While its folder is scanned a missing file may only be on its way, and a present one is still the folder's.
         return folder->isUndefined() ||
-               (folder->scanStatus() == ScanStatus::Normal && !files::exists(presentation::mountMasterPath(asset)));
+               (folder->scanStatus() == ScanStatus::Normal && presentation::online(asset) == presentation::Online::No);
     });
+}
+
+ThumbnailItemList liveFolderItemsWithFile(const ThumbnailItemList& items)
+{
+    ThumbnailItemList present;
+    for (const ThumbnailItemPtr& item : items) {
+        const LiveFolderPtr folder = item->asset()->liveFolder();
+        if (folder && !folder->isUndefined() && files::exists(presentation::mountMasterPath(item->asset())))
+            present.append(item);
+    }
+    return present;
 }
 
 ThumbnailItemList canDeletedFCPXLibraryItems(const ThumbnailItemList& items)

@@ -34,8 +34,13 @@ ThumbnailItemList canDeletedLiveFolderItems(const ThumbnailItemList& items);
 ThumbnailItemList canDeletedFCPXLibraryItems(const ThumbnailItemList& items);
 
 /// In a local library, whether every item's record may go because its file has left its live folder: the folder is
-/// no longer known, or it has been scanned and the file is not there. False for none.
+/// no longer known, or it has been scanned and the file was not there when the browser last looked. It looks at no
+/// file: before the records go, `liveFolderItemsWithFile` must find none of them. False for none.
 bool canDeleteLiveFolderItems(const ThumbnailItemList& items);
+
+/// The items of known live folders whose file is there. It looks at the disk, which may be slow or far away: call it
+/// away from the window thread.
+ThumbnailItemList liveFolderItemsWithFile(const ThumbnailItemList& items);
 
 /// The general items, and the others that have a project to leave.
 ThumbnailItemList canMoveToTrashItems(const ThumbnailItemList& items);

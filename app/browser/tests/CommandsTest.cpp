@@ -167,7 +167,9 @@ TEST_F(Commands, RecordsOfFilesGoneFromAScannedLiveFolderAreDeletedOnlyWhenAllAr
         catalog().library()->liveFolderRegistry().addLiveFolderWithPath(makeFolder("live"));
     ASSERT_OK(added);
     const LiveFolderPtr folder = *added;
-    for (const auto& [name, path] : {std::pair("gone", scratchPath("live/gone.mov")), {"kept", makeFile("kept.mov")}})
+    for (const auto& [name, path] : {std::pair("back", scratchPath("live/back.mov")),
+                                     {"gone", scratchPath("live/gone.mov")},
+                                     {"kept", makeFile("kept.mov")}})
         catalog().addAsset({{"name", name},
                             {"islivefolder", true},
                             {"livefolder", folder->id()},
@@ -175,16 +177,25 @@ TEST_F(Commands, RecordsOfFilesGoneFromAScannedLiveFolderAreDeletedOnlyWhenAllAr
                             {"importfrompath", path}});
     folder->setScanStatus(ScanStatus::Normal); // as after its scan
     const QString remove = LocalizedString("item.movetotrash.orphaneditem");
-    showProject();
-    select({0, 1});
-    EXPECT_NE(commands::title(CommandId::MoveToTrash), remove) << "One file is still there";
-    select({0});
+    showProject(); // and the browser looks for the files
+    select({1, 2});
+    EXPECT_NE(commands::state(CommandId::MoveToTrash).title, remove) << "One file is still there";
+    select({1});
     folder->setScanStatus(ScanStatus::Scanning);
-    EXPECT_NE(commands::title(CommandId::MoveToTrash), remove) << "The file may be on its way";
+    EXPECT_NE(commands::state(CommandId::MoveToTrash).title, remove) << "The file may be on its way";
     folder->setScanStatus(ScanStatus::Normal);
     choose(remove);
-    search.searchWithProject(nullptr);
+    EXPECT_EQ(names(), "back, kept");
+
+    // A file that comes back after the browser has looked keeps its record, which only leaves the project. Remove is
+    // still offered for it, as the menu looks at no file.
+    makeFile("live/back.mov");
+    select({0});
+    choose(remove);
+    showProject();
     EXPECT_EQ(names(), "kept");
+    search.searchWithProject(nullptr);
+    EXPECT_EQ(names(), "back, kept");
     search.searchTrash();
     EXPECT_EQ(names(), "");
 }

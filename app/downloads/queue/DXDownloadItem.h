@@ -47,6 +47,9 @@ struct DXDownloadItem {
     QString previewFileName() const;
 
     bool isPreview() const { return !assetMetaDictionary.isEmpty(); }
+    /// Where the preview's asset comes from; false for a master, whose item keeps no record.
+    bool isLiveFolder() const { return assetMetaDictionary.value("islivefolder").toBool(); }
+    bool isFCPXLibrary() const { return assetMetaDictionary.value("isfcpxlibrary").toBool(); }
     bool isRunning() const
     {
         return downloadStatus == DownloadStatus::Started || downloadStatus == DownloadStatus::Receiving;

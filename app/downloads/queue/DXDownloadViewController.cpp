@@ -54,6 +54,14 @@ QString stateOf(const DXDownloadItem& item)
     }
 }
 
+QString typeIconOf(const DXDownloadItem& item)
+{
+    if (item.isLiveFolder())
+        return DXAssetUtil::typeIconLiveFolderWithType(item.assetType);
+    return item.isFCPXLibrary() ? DXAssetUtil::typeIconFCPXLibraryWithType(item.assetType)
+                                : DXAssetUtil::typeIconGeneralWithType(item.assetType);
+}
+
 TransferRow rowFor(const DXDownloadItem& item)
 {
     const bool isCompleted = item.downloadStatus == DownloadStatus::Completed;
@@ -61,7 +69,7 @@ TransferRow rowFor(const DXDownloadItem& item)
             .title = item.title,
             .state = stateOf(item),
             .thumbnailPath = item.thumbnailPath,
-            .iconName = DXAssetUtil::typeIconFromAssetType(item.assetType),
+            .iconName = typeIconOf(item),
             .progress = item.downloadStatus == DownloadStatus::Started ? std::optional(0.0)
                         : item.isRunning()                             ? std::optional(item.fractionDone())
                                                                        : std::nullopt,

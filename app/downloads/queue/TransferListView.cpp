@@ -17,6 +17,7 @@ constexpr int kButtonSide = 24;
 constexpr int kBarHeight = 4;
 constexpr int kDetailHeight = 17;
 constexpr int kFactIconSide = 11;
+constexpr int kBadgedIconSide = 20;
 
 QRect buttonRect(const QRect& row)
 {
@@ -91,6 +92,8 @@ public:
         const TransferRow row = rowAt(index);
         if (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
             return QString(row.title + '\n' + row.state);
+        if (role == Qt::DecorationRole)
+            return look::icon(row.iconName);
         return role == Qt::DisplayRole ? row.title : QVariant();
     }
 
@@ -184,8 +187,9 @@ private:
         const QImage image = row.thumbnail.isNull() ? m_owner->m_model->thumbnail(row.thumbnailPath) : row.thumbnail;
         if (image.isNull()) {
             look::paintRounded(painter, frame, look::colors().content, {}, kThumbnailRadius);
-            const QRect icon =
-                QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, {look::kIconSize, look::kIconSize}, frame);
+            // An icon with a badge gives up part of its square to it: it is drawn larger, to keep its own size.
+            const int side = look::iconAndBadge(row.iconName).second.isEmpty() ? look::kIconSize : kBadgedIconSide;
+            const QRect icon = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, {side, side}, frame);
             return look::paintIcon(painter, icon, row.iconName, look::colors().secondaryText);
         }
         QPainterPath outline;

@@ -1,3 +1,4 @@
+#include "app/Utils/DXAssetUtil.h"
 #include "app/browser/search/SelectionFilters.h"
 #include "app/downloads/DXDownloadInterface.h"
 #include "app/downloads/queue/DXDownloadManager.h"
@@ -166,6 +167,37 @@ TEST_F(DownloadList, SaysTheSizesFromTheStartAndShowsAButtonOnlyUnderThePointer)
     runCommand(CommandId::ShowDownloads);
     EXPECT_FALSE(popover->isVisible());
     EXPECT_EQ(commands::state(CommandId::ShowDownloads).title, "Show Downloads");
+}
+
+TEST_F(DownloadList, APreviewShowsWhereItsAssetComesFrom)
+{
+    startWithLibrary();
+    using enum MediaType;
+    QVariantList stored;
+    for (const auto& [title, type, record] :
+         {std::tuple("Harbour at dawn", Image, QVariantMap()),
+          {"Pier", Video, QVariantMap{{"name", "Pier"}, {"islivefolder", true}}},
+          {"Room tone", Audio, QVariantMap{{"name", "Room tone"}, {"isfcpxlibrary", true}}}}) {
+        stored << DXDownloadItem{.downloadID = title,
+                                 .title = title,
+                                 .fileExtension = "mov",
+                                 .assetID = title,
+                                 .assetType = type,
+                                 .assetMetaDictionary = record}
+                      .downloadDictionary();
+    }
+    ASSERT_OK(plist::write(paths::join(client::DXCorvixUtil::preferenceFolder(), "download.plist"), stored));
+    DXDownloadManager::sharedManager().load();
+    DXDownloadViewController list;
+    showWindow(&list);
+    const QAbstractItemModel& rows = *list.findChild<QAbstractItemView*>()->model();
+    QStringList icons;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        icons << rows.data(rows.index(row, 0), Qt::DecorationRole).value<QIcon>().name();
+    EXPECT_EQ(icons, QStringList({DXAssetUtil::typeIconFCPXLibraryWithType(Audio),
+                                  DXAssetUtil::typeIconLiveFolderWithType(Video),
+                                  DXAssetUtil::typeIconGeneralWithType(Image)}));
+    savePicture(&list, "downloads-sources");
 }
 
 TEST_F(Downloads, EveryMasterGetsAFileOfItsOwnInsideTheFolder)

@@ -1,3 +1,4 @@
+#include "app/Utils/DXAssetUtil.h"
 #include "app/Utils/PasteboardTypes.h"
 #include "app/interchange/formats/Xml.h"
 #include "catalog-client/core/DXLiveFolder.h"
@@ -154,6 +155,12 @@ TEST_F(LiveFolderCopies, SkipCopiesOnlyTheNewFilesWhichTheCatalogThenLists)
     EXPECT_TRUE(waitUntil(areListed, 60s));
     DXCopyListViewController list(queue);
     showWindow(&list);
+    const QAbstractItemModel& rows = *list.findChild<QAbstractItemView*>()->model();
+    QStringList icons;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        icons << rows.data(rows.index(row, 0), Qt::DecorationRole).value<QIcon>().name();
+    EXPECT_EQ(icons, QStringList({DXAssetUtil::typeIconLiveFolderWithType(MediaType::Image),
+                                  DXAssetUtil::typeIconLiveFolderWithType(MediaType::Video)}));
     savePicture(&list, "extension-copies");
 }
 

@@ -3,6 +3,7 @@
 #include "app/browser/views/tests/SamplePages.h"
 #include "catalog-client/core/DXAsset.h"
 #include "controls/Figures.h"
+#include "controls/Look.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,52 @@ TEST(AssetTexts, TheShortLineKeepsABlankForEachPartThatIsMissing)
         fields.insert({{"name", "clip"}, {"filesize", bytes}});
         EXPECT_EQ(DXAssetUtil::minAssetInfoWithAsset(asset(fields)), line) << qPrintable(line);
     }
+}
+
+TEST(AssetTexts, ATypeIconShowsWhereItsAssetComesFrom)
+{
+    const auto badged = look::badgedIconName;
+    const QString live = "folder-symlink";
+    const QString editor = "collection-play";
+    QImage blank(32, 32, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    struct Case {
+        int type;
+        QString general, liveFolder, fcpxLibrary;
+    };
+    const QList<Case> cases{
+        {0, "film", badged("film", live), badged("film", editor)},
+        {1, "music-note-beamed", badged("music-note-beamed", live), badged("music-note-beamed", editor)},
+        {2, "image", badged("image", live), badged("image", editor)},
+        {3, "file-earmark-text", badged("file-earmark-text", live), badged("file-earmark-text", editor)},
+        {4, "file-earmark", badged("file-earmark", live), badged("file-earmark", editor)},
+        {-1, "collection", badged("film", live), "collection"},
+        {7, "collection", badged("film", live), "collection"},
+    };
+    for (const auto& [number, general, liveFolder, fcpxLibrary] : cases) {
+        const auto type = static_cast<MediaType>(number);
+        EXPECT_EQ(DXAssetUtil::typeIconGeneralWithType(type), general) << number;
+        EXPECT_EQ(DXAssetUtil::typeIconFromAssetType(type), general) << number;
+        EXPECT_EQ(DXAssetUtil::typeIconLiveFolderWithType(type), liveFolder) << number;
+        EXPECT_EQ(DXAssetUtil::typeIconFCPXLibraryWithType(type), fcpxLibrary) << number;
+        // An asset of both places counts as the live folder's.
+        for (const auto& [isLiveFolder, isFCPXLibrary, icon] : {std::tuple(false, false, general),
+                                                                {true, false, liveFolder},
+                                                                {false, true, fcpxLibrary},
+                                                                {true, true, liveFolder}}) {
+            const client::AssetPtr clip = asset(
+                {{"name", "clip"}, {"type", number}, {"islivefolder", isLiveFolder}, {"isfcpxlibrary", isFCPXLibrary}});
+            EXPECT_EQ(DXAssetUtil::typeIconFromAsset(clip), icon) << number << isLiveFolder << isFCPXLibrary;
+            // A row with small marks shows the badge as a mark of its own.
+            EXPECT_EQ(badged(presentation::typeIcon(clip), presentation::sourceIcon(clip)), icon);
+        }
+        for (const QString& icon : {general, liveFolder, fcpxLibrary})
+            EXPECT_NE(look::iconImage(icon, Qt::white, 32), blank) << qPrintable(icon) << " is drawn";
+    }
+    const QImage plain = look::iconImage("film", Qt::white, 32);
+    EXPECT_NE(look::iconImage(badged("film", live), Qt::white, 32), plain);
+    EXPECT_NE(look::iconImage(badged("film", live), Qt::white, 32),
+              look::iconImage(badged("film", editor), Qt::white, 32));
 }
 
 TEST(AssetTexts, APreviewIsUnknownUntilItHasBeenLookedFor)
