@@ -215,20 +215,7 @@ TEST_F(PlayView, TheFloatingWindowsOpenApart)
         }
     }
 
-    // The screen as the user sees it: the main window, and the floating windows over it.
-    struct Screen : QWidget {
-        QList<QWidget*> windows;
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter painter(this);
-            painter.fillRect(rect(), Qt::darkGray);
-            for (QWidget* window : windows)
-                painter.drawPixmap(window->frameGeometry().topLeft() - geometry().topLeft(), window->grab());
-        }
-    } screen;
-    screen.windows = QList<QWidget*>{&window()} + floating;
-    screen.setGeometry(area);
-    savePicture(&screen, "floating-windows");
+    saveScreen("floating-windows");
 }
 
 TEST_F(PlayView, WhileItPlaysTheTimeNamesTheFrameOnScreen)
