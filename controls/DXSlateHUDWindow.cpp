@@ -135,7 +135,9 @@ void DXSlateHUDWindow::place()
     const auto& store = placeStore();
     const auto kept = !m_autosaveName.isEmpty() && store.load ? store.load(m_autosaveName) : std::nullopt;
     if (kept && kept->isValid()) {
-        frame = *kept;
+        // At the size that its content allows, which may differ from when it was kept.
+        const QSize least = minimumSize().expandedTo(layout() ? layout()->totalMinimumSize() : QSize());
+        frame = QRect(kept->topLeft(), kept->size().expandedTo(least).boundedTo(maximumSize()));
     } else if (owner && owner->isVisible()) {
         // Beside the owner's window where there is room, else inside its top right corner.
         const QRect ownerFrame = owner->frameGeometry();

@@ -179,7 +179,6 @@ TEST_F(ControlsOnSmallScreen, FloatingWindowsKeptWhereALargerScreenHadRoomOpenAp
                 << one->windowTitle().toStdString() << " covers " << other->windowTitle().toStdString();
         }
     }
-    support::saveScreen("small-screen-floating-windows");
     floating.clear();
     DXSlateHUDWindow::setPlaceStore({});
 }
