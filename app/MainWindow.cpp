@@ -107,13 +107,12 @@ void MainWindow::placeOnScreen()
             screenarea::keepOnScreen(*this);
         return;
     }
-    // The first time, in the middle of the screen and as large as it allows.
+    // The first time, as large as the screen allows, and at its top left, which leaves the most room beside it for
+    // the floating windows.
     const QRect area = screenarea::freeArea(*this);
     if (area.isEmpty())
         return resize(kFirstSize);
-    QRect frame({}, kFirstSize.boundedTo(area.size()).expandedTo(minimumSize()));
-    frame.moveCenter(area.center());
-    setGeometry(frame);
+    setGeometry(QRect(area.topLeft(), kFirstSize.boundedTo(area.size()).expandedTo(minimumSize())));
 }
 
 void MainWindow::provideActions()
