@@ -90,6 +90,9 @@ void Sheet::placeOver(const QWidget* owner)
     // However the window lies and however tall the sheet grows, its buttons stay on the screen.
     if (const QRect area = screenarea::freeArea(*this); !area.isEmpty())
         frame = screenarea::within(frame, area);
+    // One that the user may resize is made smaller to fit, as far as it can be.
+    if (isSizeGripEnabled() && frame.size() != size())
+        resize(frame.size().expandedTo(minimumSize()));
     move(frame.topLeft());
 }
 

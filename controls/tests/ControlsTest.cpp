@@ -152,6 +152,15 @@ TEST_F(ControlsOnSmallScreen, ASheetThatGrowsKeepsItsButtonsOnScreen)
         << "The sheet ends at " << sheet->geometry().bottom();
     EXPECT_TRUE(support::isOnScreen(sheet));
     sheet->reject();
+
+    // One that the user may resize opens no larger than the screen.
+    auto* review = new Sheet("Review Files");
+    review->setResizable({1100, 800});
+    const QPushButton* done = review->addDefaultButton();
+    review->begin(&window);
+    EXPECT_TRUE(support::waitUntil([&] { return support::isOnScreen(review) && support::isReachable(done); }))
+        << "The sheet is " << review->height() << " high";
+    review->reject();
 }
 
 TEST_F(ControlsOnSmallScreen, FloatingWindowsKeptWhereALargerScreenHadRoomOpenApart)
