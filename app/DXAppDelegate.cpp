@@ -107,6 +107,14 @@ void DXAppDelegate::bindCommands()
                (isLaunched() && !preferences::isFirstExecution() && !Sheet::isAttachedTo(m_window.get()));
     });
     commands::bind(CommandId::Quit, this, [this] { quit(); });
+    // The front window, as its own close button does: the main window's ends the application.
+    commands::bind(
+        CommandId::CloseWindow, this,
+        [] {
+            if (QWidget* front = QApplication::activeWindow())
+                front->close();
+        },
+        [] { return QApplication::activeWindow() != nullptr; });
     commands::bind(CommandId::OpenLibrary, this, [this] { chooseLibraryPackage(this); });
     commands::bind(CommandId::Preferences, this, [this] { PreferencesWindow::open(m_panes, m_window.get()); });
     commands::bind(CommandId::Welcome, this, [this] { showWelcome(); });

@@ -35,7 +35,7 @@ std::vector<Menu> menus()
              Item("menu.send.to", {{SendToFCPX, SendToFCPXWithPreviewFiles, SendToFCPXTogetherPreviewFiles},
                                    {SendToFCP7}}),
              Item("menu.share", {{ShareFrameio, ShareYoutube}, {ShareMail}})},
-            {Quit}}},
+            {CloseWindow, Quit}}},
         {"menu.edit", {
             {Undo, Redo},
             {Cut, Copy, Paste, Delete},

@@ -10,6 +10,7 @@
 #include "catalog-client/core/DXLibrary.h"
 #include "controls/DXSlateLabel.h"
 #include "controls/Indicators.h"
+#include "controls/ScreenArea.h"
 #include "platform/Texts.h"
 
 namespace {
@@ -94,8 +95,24 @@ MainWindow::MainWindow()
 
     setWindowTitle(AppProfile::current().productTitle);
     setMinimumSize(960, 600);
-    if (!restoreGeometry(windowGeometry()))
-        resize(1360, 840);
+    placeOnScreen();
+}
+
+void MainWindow::placeOnScreen()
+{
+    constexpr QSize kFirstSize(1360, 840);
+    if (restoreGeometry(windowGeometry())) {
+        // A place kept from a larger screen, or from one that is gone, is brought back inside this one.
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            screenarea::keepOnScreen(*this);
+        return;
+    }
+    // The first time, as large as the screen allows, and at its top left, which leaves the most room beside it for
+    // the floating windows.
+    const QRect area = screenarea::freeArea(*this);
+    if (area.isEmpty())
+        return resize(kFirstSize);
+    setGeometry(QRect(area.topLeft(), kFirstSize.boundedTo(area.size()).expandedTo(minimumSize())));
 }
 
 void MainWindow::provideActions()
@@ -174,6 +191,10 @@ void MainWindow::saveLayout() const
 
 bool MainWindow::event(QEvent* event)
 {
+    // Only now is its frame known, which may be more than a title bar.
+    if (event->type() == QEvent::Show && !std::exchange(m_isShown, true) &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        screenarea::keepOnScreen(*this);
     if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
         commands::revalidate();
     return QMainWindow::event(event);

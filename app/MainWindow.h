@@ -35,6 +35,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void placeOnScreen();
     void provideActions();
     void followLibrary();
     void showPage();
@@ -48,4 +49,5 @@ private:
     QPointer<QWidget> m_deviceView;
     QUndoStack* m_undoStack;
     bool m_isStarting = true;
+    bool m_isShown = false;
 };

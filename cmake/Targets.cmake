@@ -125,6 +125,14 @@ function(trovane_tests name)
         # those that skip themselves.
         list(APPEND properties SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]|__tsan::ForkAfter")
     endif()
+    # A window test whose suite's name ends in "OnSmallScreen" runs on a screen of 1280x720, the smallest that a user
+    # is likely to have; the others on one of 1920x1080 (tests/support/main/WindowMain.cpp).
+    set(small "*OnSmallScreen.*")
     gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         NO_PRETTY_VALUES PROPERTIES ${properties})
+                         NO_PRETTY_VALUES TEST_FILTER "-${small}" PROPERTIES ${properties})
+    if(ARG_WIDGETS)
+        gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             NO_PRETTY_VALUES TEST_FILTER "${small}"
+                             PROPERTIES ${properties} ENVIRONMENT TROVANE_TEST_SCREEN=1280x720)
+    endif()
 endfunction()

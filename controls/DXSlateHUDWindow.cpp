@@ -1,10 +1,10 @@
 #include "controls/DXSlateHUDWindow.h"
 
 #include "controls/Look.h"
+#include "controls/ScreenArea.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QStyle>
 
 namespace {
 
@@ -14,14 +14,7 @@ DXSlateHUDWindow::PlaceStore& placeStore()
     return store;
 }
 
-/// The frame moved, and if need be shrunk, to lie wholly in the area.
-QRect within(QRect frame, const QRect& area)
-{
-    frame.setSize(frame.size().boundedTo(area.size()));
-    frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() - frame.width() + 1));
-    frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() - frame.height() + 1));
-    return frame;
-}
+using screenarea::within;
 
 /// The first of the places that lies in the area and covers none of the frames taken, trying the spot below each
 /// taken frame, then the spot to its left.
@@ -47,9 +40,12 @@ QRect freePlace(const QRect& wanted, const QMargins& frameMargins, const QRect& 
                 return frame;
         }
     }
-    // Without room, each is at least a title bar lower than the one before, so that all can be reached.
+    // Without room, each is at least a title bar lower than the one before, so that all can be reached; or higher,
+    // where the screen ends below.
     constexpr int kCascade = 28;
-    return within(wanted.translated(0, kCascade * int(taken.size())), area);
+    const int step = kCascade * int(taken.size());
+    const QRect lower = wanted.translated(0, step);
+    return within(area.contains(lower) ? lower : wanted.translated(0, -step), area);
 }
 
 } // namespace
@@ -131,37 +127,35 @@ void DXSlateHUDWindow::place()
     const QScreen* screen = owner ? owner->screen() : this->screen();
     if (!screen)
         return;
-    // The free area leaves out the menu bar and panels of the desktop, and room for the window's own frame, which
-    // before the window is first on screen is only known to have a title bar.
-    QMargins frameMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                          frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-    if (frameMargins.isNull())
-        frameMargins.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    // The free area leaves out the menu bar and panels of the desktop, and room for the window's own frame.
+    const QMargins frameMargins = screenarea::frameMargins(*this);
     const QRect area = screen->availableGeometry().marginsRemoved(frameMargins);
 
     QRect frame(QPoint(), size());
     const auto& store = placeStore();
-    if (const auto kept = !m_autosaveName.isEmpty() && store.load ? store.load(m_autosaveName) : std::nullopt;
-        kept && kept->isValid()) {
-        frame = *kept;
+    const auto kept = !m_autosaveName.isEmpty() && store.load ? store.load(m_autosaveName) : std::nullopt;
+    if (kept && kept->isValid()) {
+        // At the size that its content allows, which may differ from when it was kept.
+        const QSize least = minimumSize().expandedTo(layout() ? layout()->totalMinimumSize() : QSize());
+        frame = QRect(kept->topLeft(), kept->size().expandedTo(least).boundedTo(maximumSize()));
     } else if (owner && owner->isVisible()) {
-        // Beside the owner's window where there is room, else inside its top right corner; and not over another of
-        // its floating windows, which would open at the same spot.
+        // Beside the owner's window where there is room, else inside its top right corner.
         const QRect ownerFrame = owner->frameGeometry();
         frame.moveTopLeft(ownerFrame.topRight() + QPoint(look::kSpacing + frameMargins.left(), frameMargins.top()));
         if (!area.contains(frame))
             frame.moveTopRight(owner->geometry().topRight() + QPoint(-look::kMargin, look::kMargin * 4));
-        QList<QRect> taken;
-        for (const QWidget* other : QApplication::topLevelWidgets()) {
-            if (other != this && other->isVisible() && qobject_cast<const DXSlateHUDWindow*>(other) &&
-                other->parentWidget() && other->parentWidget()->window() == owner)
-                taken << other->frameGeometry();
-        }
-        frame = freePlace(within(frame, area), frameMargins, area, taken);
     } else {
         frame.moveCenter(area.center());
     }
-    setGeometry(within(frame, area));
+    // Not over another of the owner's floating windows: each would open at the same spot, and places kept from a
+    // larger screen are all pushed to the edge of a smaller one.
+    QList<QRect> taken;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (owner && other != this && other->isVisible() && qobject_cast<const DXSlateHUDWindow*>(other) &&
+            other->parentWidget() && other->parentWidget()->window() == owner)
+            taken << other->frameGeometry();
+    }
+    setGeometry(within(freePlace(within(frame, area), frameMargins, area, taken), area));
 }
 
 void DXSlateHUDWindow::keepPlace()

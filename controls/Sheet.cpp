@@ -2,6 +2,7 @@
 
 #include "controls/DXSlateLabel.h"
 #include "controls/Indicators.h"
+#include "controls/ScreenArea.h"
 #include "platform/Texts.h"
 
 namespace {
@@ -83,7 +84,16 @@ void Sheet::begin(QWidget* parent, std::function<void(int)> ended)
 
 void Sheet::placeOver(const QWidget* owner)
 {
-    move(owner->mapToGlobal(QPoint((owner->width() - width()) / 2, std::max(0, (owner->height() - height()) / 3))));
+    QRect frame(
+        owner->mapToGlobal(QPoint((owner->width() - width()) / 2, std::max(0, (owner->height() - height()) / 3))),
+        size());
+    // However the window lies and however tall the sheet grows, its buttons stay on the screen.
+    if (const QRect area = screenarea::freeArea(*this); !area.isEmpty())
+        frame = screenarea::within(frame, area);
+    // One that the user may resize is made smaller to fit, as far as it can be.
+    if (isSizeGripEnabled() && frame.size() != size())
+        resize(frame.size().expandedTo(minimumSize()));
+    move(frame.topLeft());
 }
 
 bool Sheet::eventFilter(QObject* watched, QEvent* event)
@@ -204,7 +214,13 @@ void Sheet::fitContent()
     // The layout's own size hint takes no account of the width at which wrapping text is really shown.
     const int width = std::max(m_contentWidth + 2 * look::kSheetMargin, layout()->totalMinimumSize().width());
     const bool wraps = layout()->hasHeightForWidth();
-    setFixedSize(width, wraps ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height());
+    const QSize size(width, wraps ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height());
+    if (size == this->size() && size == minimumSize())
+        return;
+    setFixedSize(size);
+    // A sheet that grows as its content comes, such as the options after a scan, is placed again.
+    if (isVisible() && parentWidget() && !m_movedByUser)
+        placeOver(parentWidget());
 }
 
 bool Sheet::event(QEvent* event)

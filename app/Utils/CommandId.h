@@ -31,6 +31,7 @@ enum class CommandId {
     ShareFrameio,
     ShareYoutube,
     ShareMail,
+    CloseWindow,
     Quit,
 
     // Edit

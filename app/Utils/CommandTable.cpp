@@ -43,6 +43,7 @@ constexpr Row kRows[] = {
     {ShareFrameio, "command.share.frameio"},
     {ShareYoutube, "command.share.youtube"},
     {ShareMail, "command.share.mail"},
+    {CloseWindow, "command.close.window", "Ctrl+W"},
     {Quit, "command.quit", "Ctrl+Q"},
     {Undo, "command.undo", "Ctrl+Z"},
     {Redo, "command.redo", "Ctrl+Shift+Z"},

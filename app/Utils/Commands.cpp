@@ -210,7 +210,9 @@ bool run(CommandId id)
 QAction* addToMenu(QMenu& menu, CommandId id, bool withShortcut)
 {
     auto* item = new CommandItem(id, menu, withShortcut);
-    item->setShortcutContext(Qt::WindowShortcut);
+    // Close Window acts on whichever window is in front, such as the preferences, which the menu bar's own window's
+    // keys don't reach.
+    item->setShortcutContext(id == CommandId::CloseWindow ? Qt::ApplicationShortcut : Qt::WindowShortcut);
     menu.addAction(item);
     if (withShortcut)
         revalidate();

@@ -68,7 +68,8 @@ TEST_F(ServerGone, EveryAlertAndMessageSaysWhatFailedInWords)
             view->setFocus();
         }
         settle();
-        if (id == CommandId::Quit || !commands::state(id).enabled)
+        // Both would end the application.
+        if (id == CommandId::Quit || id == CommandId::CloseWindow || !commands::state(id).enabled)
             continue;
         for (int answer = 0; answer < 4; ++answer)
             presenter.willAnswer(AlertButton::Cancel);

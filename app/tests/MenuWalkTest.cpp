@@ -393,15 +393,15 @@ private:
     int m_searches = 0;
 };
 
-/// The commands of a menu bar's menus, from `first` to `last`, with those that remove things at the end. Quit has a
-/// test of its own.
+/// The commands of a menu bar's menus, from `first` to `last`, with those that remove things at the end. Quit and
+/// Close Window, which would end the application from its main window, have tests of their own.
 QList<CommandId> commandsBetween(CommandId first, CommandId last)
 {
     using enum CommandId;
     const QList<CommandId> removing{Cut, Delete, MoveToTrash, EmptyTrash, RemoveAnnotations};
     QList<CommandId> ids;
     for (int number = int(first); number <= int(last); ++number) {
-        if (CommandId(number) != Quit && !removing.contains(CommandId(number)))
+        if (CommandId(number) != Quit && CommandId(number) != CloseWindow && !removing.contains(CommandId(number)))
             ids << CommandId(number);
     }
     for (const CommandId id : removing) {

@@ -4,10 +4,12 @@
 #include "app/Utils/DXNotificationService.h"
 #include "app/Utils/Notifications.h"
 #include "app/Utils/Preferences.h"
+#include "app/WelcomeSheet.h"
 #include "app/browser/search/DXSearchCache.h"
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXLiveFolder.h"
+#include "controls/DXSlateHUDWindow.h"
 #include "controls/DXViewAnimation.h"
 #include "controls/Form.h"
 #include "platform/Files.h"
@@ -51,6 +53,69 @@ TEST_F(Shell, TheMenusReachEveryCommand)
         titles << item->text().section('\t', 0, 0);
     for (int number = 0; number <= last; ++number)
         EXPECT_THAT(titles, testing::Contains(commands::state(static_cast<CommandId>(number)).title));
+}
+
+TEST_F(Shell, CloseWindowClosesTheFrontWindowAndTheMainOneEndsTheApplication)
+{
+    startWithLibrary();
+    QMenu* file = window().menuBar()->findChildren<QMenu*>().value(0);
+    ASSERT_TRUE(file);
+    const QAction* item = support::findMenuItem(file, "Close Window");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->shortcut(), QKeySequence("Ctrl+W"));
+    const auto closesByKey = [](QWidget* front) {
+        EXPECT_TRUE(waitUntil([&] { return front->isActiveWindow(); })) << front->windowTitle().toStdString();
+        QTest::keyClick(front, Qt::Key_W, Qt::ControlModifier);
+        return waitUntil([&] { return !front->isVisible(); });
+    };
+
+    runCommand(CommandId::ShowTagsViewer);
+    QWidget* tags = support::waitForWindow<DXSlateHUDWindow>();
+    ASSERT_TRUE(tags);
+    EXPECT_TRUE(closesByKey(tags)) << "A floating window";
+    runCommand(CommandId::Preferences);
+    const QPointer<QWidget> preferences = support::waitForWindow<PreferencesWindow>();
+    ASSERT_TRUE(preferences);
+    EXPECT_TRUE(closesByKey(preferences)) << "The preferences";
+
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_FALSE(commands::state(CommandId::CloseWindow).enabled) << "Nothing is in front";
+    QApplication::setActiveWindow(&window());
+    EXPECT_TRUE(waitUntil([&] { return commands::state(CommandId::CloseWindow).enabled; }));
+    EXPECT_FALSE(app().isTerminating());
+    QTest::keyClick(&window(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] { return app().isTerminating(); })) << "The main window, as its close button does";
+}
+
+using ShellOnSmallScreen = support::AppTest;
+
+TEST_F(ShellOnSmallScreen, TheWindowFitsTheScreenFirstAndAfterALargerOne)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), support::kSmallScreen);
+    const auto frame = [this] {
+        const QRect frame = window().frameGeometry();
+        return QString("%1 %2 %3x%4")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .toStdString();
+    };
+    start();
+    auto* welcome = support::waitForWindow<WelcomeSheet>();
+    ASSERT_TRUE(welcome);
+    support::click(welcome, "Not Now");
+    ASSERT_TRUE(waitUntil([] { return !preferences::isFirstExecution(); }));
+    support::settle();
+    EXPECT_TRUE(support::isOnScreen(&window())) << "First at " << frame();
+    support::saveScreen("small-screen-first-start");
+
+    // Left large on a larger screen, it comes back inside this one.
+    window().setGeometry(200, 150, 1800, 1000);
+    quit();
+    start();
+    support::settle();
+    EXPECT_TRUE(support::isOnScreen(&window())) << "Then at " << frame();
 }
 
 TEST_F(Shell, StatisticsCountEachKind)

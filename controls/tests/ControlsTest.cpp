@@ -1,5 +1,6 @@
 #include "controls/DXProgressWindow.h"
 #include "controls/DXSlateDragDropButton.h"
+#include "controls/DXSlateHUDWindow.h"
 #include "controls/DXSlateLabel.h"
 #include "controls/DXSlateOutlineView.h"
 #include "controls/DXSlatePagerView.h"
@@ -122,6 +123,73 @@ TEST_F(Controls, ASheetStaysOverItsWindowWhenThatMovesOrShrinks)
     window.move(window.pos() + QPoint(90, 40));
     EXPECT_TRUE(support::waitUntil(centred));
     sheet->reject();
+}
+
+using ControlsOnSmallScreen = support::WindowTest;
+
+/// A window that fills the small screen, as a first start makes it.
+void showFillingTheScreen(QWidget& window)
+{
+    window.setGeometry(window.screen()->availableGeometry().adjusted(0, 30, 0, 0));
+    support::showWindow(&window);
+}
+
+TEST_F(ControlsOnSmallScreen, ASheetThatGrowsKeepsItsButtonsOnScreen)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), support::kSmallScreen);
+    QWidget window;
+    showFillingTheScreen(window);
+    // It opens small, to say that it is getting ready, and then its options come.
+    auto* sheet = new Sheet("Import");
+    sheet->addCancelButton();
+    const QPushButton* ok = sheet->addDefaultButton();
+    sheet->begin(&window);
+    ASSERT_TRUE(support::waitUntil([&] { return sheet->isVisible(); }));
+    auto* options = new QWidget;
+    options->setFixedHeight(560);
+    sheet->body()->addWidget(options);
+    EXPECT_TRUE(support::waitUntil([&] { return sheet->height() > 560 && support::isReachable(ok); }))
+        << "The sheet ends at " << sheet->geometry().bottom();
+    EXPECT_TRUE(support::isOnScreen(sheet));
+    sheet->reject();
+
+    // One that the user may resize opens no larger than the screen.
+    auto* review = new Sheet("Review Files");
+    review->setResizable({1100, 800});
+    const QPushButton* done = review->addDefaultButton();
+    review->begin(&window);
+    EXPECT_TRUE(support::waitUntil([&] { return support::isOnScreen(review) && support::isReachable(done); }))
+        << "The sheet is " << review->height() << " high";
+    review->reject();
+}
+
+TEST_F(ControlsOnSmallScreen, FloatingWindowsKeptWhereALargerScreenHadRoomOpenApart)
+{
+    // Kept one below the other beside a main window, at the right of a screen of 1920x1080.
+    QMap<QString, QRect> kept{
+        {"Timecode", {1500, 40, 300, 160}}, {"Tags", {1500, 240, 300, 320}}, {"Keywords", {1500, 600, 300, 320}}};
+    DXSlateHUDWindow::setPlaceStore({
+        .load = [&](const QString& name) { return std::optional(kept.value(name)); },
+        .save = [&](const QString& name, const QRect& frame) { kept[name] = frame; },
+    });
+    QWidget owner;
+    showFillingTheScreen(owner);
+    std::vector<std::unique_ptr<DXSlateHUDWindow>> floating;
+    for (const QString& name : kept.keys()) {
+        floating.push_back(std::make_unique<DXSlateHUDWindow>(name, &owner));
+        floating.back()->setFrameAutosaveName(name);
+        floating.back()->show();
+    }
+    support::settle();
+    for (const auto& one : floating) {
+        EXPECT_TRUE(support::isOnScreen(one.get())) << one->windowTitle().toStdString();
+        for (const auto& other : floating) {
+            EXPECT_TRUE(one == other || !one->frameGeometry().intersects(other->frameGeometry()))
+                << one->windowTitle().toStdString() << " covers " << other->windowTitle().toStdString();
+        }
+    }
+    floating.clear();
+    DXSlateHUDWindow::setPlaceStore({});
 }
 
 TEST_F(Controls, OneChooserTakesFilesAndFoldersTogether)

@@ -1,7 +1,10 @@
 #include "extension/host/Host.h"
 
 #include "app/Utils/AppProfile.h"
+#include "controls/ScreenArea.h"
 #include "platform/desktop/Editors.h"
+
+#include <QShortcut>
 
 namespace extension {
 
@@ -19,7 +22,17 @@ void WindowHost::showView(QWidget& view)
 {
     constexpr QSize kFirstSize(760, 640);
     view.setWindowTitle(AppProfile::current().productTitle);
-    view.resize(kFirstSize);
+    // In the middle of the screen, and no larger than it.
+    QRect frame({}, kFirstSize);
+    if (const QRect area = screenarea::freeArea(view); !area.isEmpty()) {
+        frame.setSize(kFirstSize.boundedTo(area.size()).expandedTo(view.minimumSize()));
+        frame.moveCenter(area.center());
+    }
+    view.setGeometry(frame);
+    screenarea::keepOnScreen(view);
+    // The window is the whole program, which has no menu bar: closing it ends the program, and so does quitting.
+    for (const char* keys : {"Ctrl+W", "Ctrl+Q"})
+        new QShortcut(QKeySequence(keys), &view, &view, &QWidget::close);
     view.installEventFilter(this);
     view.show();
 }

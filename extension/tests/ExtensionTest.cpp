@@ -618,6 +618,22 @@ TEST_F(Extension, EscapeCancelsTheProgressOverlay)
     EXPECT_TRUE(overlay.cancelToken().isCancelled());
 }
 
+using ExtensionOnSmallScreen = Extension;
+
+TEST_F(ExtensionOnSmallScreen, FitsTheScreenAndEndsByCtrlQOrCtrlW)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), kSmallScreen);
+    for (const Qt::Key key : {Qt::Key_Q, Qt::Key_W}) {
+        startExtension();
+        EXPECT_TRUE(isOnScreen(&window()));
+        if (key == Qt::Key_Q)
+            saveScreen("small-screen-extension");
+        QTest::keyClick(&window(), key, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return !service().viewController(); }))
+            << QKeySequence(key).toString().toStdString();
+    }
+}
+
 TEST_F(Extension, NeedsRoomAndTearsDownOnCloseButNotOnHide)
 {
     startExtension();

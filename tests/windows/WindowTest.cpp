@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 namespace support {
@@ -152,6 +154,57 @@ void savePictureOfAlert(Alert alert, QWidget* parent, const QString& name)
         return;
     savePicture(shown->window(), name);
     shown->done(Sheet::Rejected);
+}
+
+void saveScreen(const QString& name)
+{
+    // Windows are painted from the back: the main ones, then those that float, then sheets and popups.
+    const auto layer = [](const QWidget* window) {
+        if (window->windowType() == Qt::Popup)
+            return 3;
+        if (window->isModal())
+            return 2;
+        return window->windowType() == Qt::Tool ? 1 : 0;
+    };
+    QList<QWidget*> windows = visibleWindows();
+    std::ranges::stable_sort(windows, {}, layer);
+    struct Screen : QWidget {
+        QList<QWidget*> windows;
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), QColor(0x30, 0x34, 0x3a));
+            for (QWidget* window : windows) {
+                // A window manager's frame, plainly, with the window's title where there is room for it.
+                const QRect frame = window->frameGeometry().translated(-geometry().topLeft());
+                const QRect inside = window->geometry().translated(-geometry().topLeft());
+                const QRect titleBar(frame.left(), frame.top(), frame.width(), inside.top() - frame.top());
+                painter.fillRect(frame, QColor(0x55, 0x5a, 0x62));
+                if (titleBar.height() >= painter.fontMetrics().height()) {
+                    painter.setPen(Qt::white);
+                    painter.drawText(titleBar, Qt::AlignCenter, window->windowTitle());
+                }
+                painter.drawPixmap(inside.topLeft(), window->grab());
+            }
+        }
+    } screen;
+    screen.windows = windows;
+    const QScreen* shown = QGuiApplication::primaryScreen();
+    screen.setGeometry(shown->geometry());
+    savePicture(&screen, name);
+}
+
+bool isOnScreen(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    return screen && screen->availableGeometry().contains(window->frameGeometry());
+}
+
+bool isReachable(const QWidget* widget)
+{
+    const QScreen* screen = widget->screen();
+    return screen && widget->isVisible() &&
+           screen->availableGeometry().contains(QRect(widget->mapToGlobal(QPoint()), widget->size()));
 }
 
 bool isCalled(const QWidget* widget, const QString& name)

@@ -66,6 +66,19 @@ void savePicture(QWidget* widget, const QString& name);
 /// `savePicture` does, and closes it.
 void savePictureOfAlert(Alert alert, QWidget* parent, const QString& name);
 
+/// The smallest screen that a user is likely to have. The tests of a suite whose name ends in "OnSmallScreen" run on
+/// a screen of this size, the others on one of 1920x1080.
+inline constexpr QSize kSmallScreen(1280, 720);
+
+/// Saves the whole screen as the user sees it, with each window on it in its place, as "build/screens/<name>.png".
+void saveScreen(const QString& name);
+
+/// Whether the whole of the window, its frame too, lies on its screen's free area.
+bool isOnScreen(const QWidget* window);
+
+/// Whether the whole of the widget is on the screen, where the user can reach it.
+bool isReachable(const QWidget* widget);
+
 /// Whether the widget goes by this name: as its object name, accessible name, text, placeholder or tool tip.
 bool isCalled(const QWidget* widget, const QString& name);
 

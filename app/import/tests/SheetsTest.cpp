@@ -542,6 +542,28 @@ TEST_F(Import, RelinksMovedMasters)
     EXPECT_THAT(sources, ElementsAre(scratchPath("new/11.wav"), scratchPath("new/a.mov"), scratchPath("new/b.jpg")));
 }
 
+using ImportOnSmallScreen = Import;
+
+TEST_F(ImportOnSmallScreen, TheSheetKeepsItsButtonsOnScreenAsItGrows)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), kSmallScreen);
+    testmedia::makeStill("A/a.jpg");
+    // It is placed while it gets ready, then grows by its options, and again by the new project's name.
+    DXImportOptionPanel* sheet = begin({scratchPath("A")});
+    chooseTarget(sheet, LocalizedString("import.device.create.project"));
+    ASSERT_TRUE(waitUntil([] { return !DXViewAnimation::isAnimating(); }));
+    settle();
+    const QStringList parts{LocalizedString("import.button.checkmedia.import"), LocalizedString("button.cancel"),
+                            LocalizedString("import.button.import"), LocalizedString("import.target.name.placeholder")};
+    for (const QString& name : parts) {
+        const QWidget* part = findControl(sheet, name);
+        EXPECT_TRUE(part && isReachable(part)) << name.toStdString() << " is off the screen";
+    }
+    EXPECT_TRUE(isOnScreen(sheet));
+    saveScreen("small-screen-import");
+    sheet->reject();
+}
+
 using MountServer = WindowTest;
 
 TEST_F(MountServer, MountsOnlyAnAddress)

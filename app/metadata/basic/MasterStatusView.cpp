@@ -149,6 +149,9 @@ void MasterStatusView::showStatus(const MasterStatus& status)
 {
     m_row->setStatus(status.light, status.title);
     m_row->setVisible(m_items.size() == 1 || status.canReveal);
+    // A path may lose its middle, which its tool tip still holds; words wrap, as they would lose their sense.
+    const bool holdsPath = status.location.contains('/');
+    m_location->setWordWrap(!holdsPath);
     m_location->setText(status.location);
     m_revealButton->setVisible(status.canReveal);
     m_relinkButton->setVisible(status.canRelink);

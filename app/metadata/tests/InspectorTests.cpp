@@ -430,6 +430,36 @@ TEST_F(Inspector, ARecordReadAgainKeepsEveryFactOfTheView)
     savePicture(&window(), "inspector-record-read-again");
 }
 
+using InspectorOnSmallScreen = Inspector;
+
+TEST_F(InspectorOnSmallScreen, SaysWhereAMasterIsInWholeSentences)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), kSmallScreen);
+    SecondMachine other({.shared = true, .creatable = true});
+    const LibraryPtr library = other.connect();
+    const AssetPtr clip =
+        catalog()
+            .importFiles({testmedia::makeClip("Harbour.mov")}, ImportType::Copy, library->projects().first())
+            .first();
+    // Its package isn't reached from here: its server hands the master over.
+    ASSERT_OK(library->update({.mountPath = QString()}));
+    openLibrary(library);
+    list(1);
+    select({clip});
+    const QString sentence = LocalizedString("meta.general.location.server");
+    DXSlateLabel* location = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        location = findControl<DXSlateLabel>(inspector(), sentence);
+        return location != nullptr;
+    }));
+    settle();
+    const bool isWhole = location->wordWrap() ? location->height() >= location->heightForWidth(location->width())
+                                              : location->fontMetrics().horizontalAdvance(location->text()) <=
+                                                    location->contentsRect().width();
+    EXPECT_TRUE(isWhole) << "Shortened to " << location->width() << " pixels";
+    saveScreen("small-screen-inspector");
+}
+
 TEST_F(Inspector, ShowsAnotherUsersTagsAndChangesOnlyTheUsersOwn)
 {
     const AssetPtr clip = catalog().addAsset({{"name", "Harbour"}});

@@ -1,3 +1,4 @@
+#include "app/Utils/Preferences.h"
 #include "app/browser/search/ContentActions.h"
 #include "app/browser/search/DXSearchCache.h"
 #include "app/browser/views/ViewHooks.h"
@@ -20,6 +21,7 @@
 #include "catalog-client/core/AssetAnnotations.h"
 #include "catalog-client/core/AssetOperations.h"
 #include "controls/DXSlateHUDWindow.h"
+#include "controls/ScreenArea.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
@@ -216,20 +218,41 @@ TEST_F(PlayView, TheFloatingWindowsOpenApart)
         }
     }
 
-    // The screen as the user sees it: the main window, and the floating windows over it.
-    struct Screen : QWidget {
-        QList<QWidget*> windows;
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter painter(this);
-            painter.fillRect(rect(), Qt::darkGray);
-            for (QWidget* window : windows)
-                painter.drawPixmap(window->frameGeometry().topLeft() - geometry().topLeft(), window->grab());
+    saveScreen("floating-windows");
+}
+
+class PlayViewOnSmallScreen : public PlayView {
+protected:
+    PlayViewOnSmallScreen() { screenarea::keepOnScreen(window()); }
+};
+
+TEST_F(PlayViewOnSmallScreen, TheFloatingWindowsKeepApartWhereALargerScreenKeptThem)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), kSmallScreen);
+    // One below the other beside the main window, at the right of a screen of 1920x1080.
+    preferences::floatingWindowFrames.set({{"TimecodeWindow", "1500 40 300 140"},
+                                           {"TagsWindow", "1500 220 300 340"},
+                                           {"KeywordWindow", "1500 600 300 340"}});
+    catalog().importFiles({makeNumberedClip("a.mp4", kLongClip)});
+    browse(1);
+    cue(0);
+    for (const CommandId id : {CommandId::ShowTimecodeViewer, CommandId::ShowTagsViewer, CommandId::ShowKeywordViewer})
+        runCommand(id);
+    settle();
+    QList<QWidget*> floating;
+    for (QWidget* window : visibleWindows()) {
+        if (qobject_cast<DXSlateHUDWindow*>(window))
+            floating << window;
+    }
+    ASSERT_EQ(floating.size(), 3);
+    for (const QWidget* one : floating) {
+        EXPECT_TRUE(isOnScreen(one)) << one->windowTitle().toStdString();
+        for (const QWidget* other : floating) {
+            EXPECT_TRUE(one == other || !one->frameGeometry().intersects(other->frameGeometry()))
+                << one->windowTitle().toStdString() << " covers " << other->windowTitle().toStdString();
         }
-    } screen;
-    screen.windows = QList<QWidget*>{&window()} + floating;
-    screen.setGeometry(area);
-    savePicture(&screen, "floating-windows");
+    }
+    saveScreen("small-screen-floating-windows");
 }
 
 TEST_F(PlayView, WhileItPlaysTheTimeNamesTheFrameOnScreen)
