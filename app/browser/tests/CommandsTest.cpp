@@ -187,10 +187,11 @@ TEST_F(Commands, RecordsOfFilesGoneFromAScannedLiveFolderAreDeletedOnlyWhenAllAr
     choose(remove);
     EXPECT_EQ(names(), "back, kept");
 
-    // A file that comes back after the browser has looked keeps its record, which only leaves the project. Remove is
-    // still offered for it, as the menu looks at no file.
-    makeFile("live/back.mov");
+    // A file that comes back after the browser and the inspector have looked keeps its record, which only leaves the
+    // project. Remove is still offered for it, as the menu looks at no file.
     select({0});
+    settle();
+    makeFile("live/back.mov");
     choose(remove);
     showProject();
     EXPECT_EQ(names(), "kept");
