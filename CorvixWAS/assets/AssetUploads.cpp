@@ -28,9 +28,6 @@ constexpr auto kMasterPatience = 6s;
 constexpr auto kMasterPollInterval = 50ms;
 constexpr int kMostProbesAtOnce = 4;
 
-/// Set in the record of a movie, sound or still whose media could not be read, as the desktop application does.
-const QString kMediaUnreadableKey = QStringLiteral("mediaunreadable");
-
 /// One asset on its way through the completion.
 struct Upload {
     qsizetype index = 0;
@@ -173,7 +170,7 @@ private:
         // The master is kept all the same; the mark tells why it shows no picture and plays no sound.
         if (const MediaType type = filetypes::typeOfPath(master);
             facts.isEmpty() && (type == MediaType::Video || type == MediaType::Audio || type == MediaType::Image))
-            upload.changes.insert(kMediaUnreadableKey, true);
+            upload.changes.insert(kDXAssetMediaUnreadable, true);
         upload.changes.insert(kDXAssetImportStatus, static_cast<qint64>(asset::Imported));
         upload.changes.insert(kDXAssetUpdateDate, datenumber::now());
     }

@@ -188,7 +188,7 @@ bool markUnreadableMedia(DXAsset& asset)
 {
     if (!isUnreadableMedia(asset.type(), asset.mediaInfo()))
         return false;
-    asset.setMetaValue(true, kMediaUnreadable);
+    asset.setMetaValue(true, kDXAssetMediaUnreadable);
     return true;
 }
 

@@ -1,11 +1,11 @@
 #include "catalog-client/LocalLibraries.h"
-#include "catalog-client/import/ImportRecord.h"
 #include "catalog-client/import/tests/ImportTest.h"
 #include "platform/FileCopy.h"
 #include "platform/NativePath.h"
 #include "platform/PropertyList.h"
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/ErrorCodes.h"
+#include "service-links/request/Vocabulary.h"
 #include "tests/support/OpenGate.h"
 
 #include <csignal>
@@ -161,7 +161,7 @@ TEST_F(ImportTest, AFolderIsNoAssetAndUnreadableMediaIsKeptButMarked)
     QList<bool> marked;
     for (const ImportProgress& end : std::as_const(ends)) {
         warned << end.warning.has_value();
-        marked << (end.asset && stored(end.asset)->metaValue(importrecord::kMediaUnreadable).toBool());
+        marked << (end.asset && stored(end.asset)->metaValue(kDXAssetMediaUnreadable).toBool());
     }
     EXPECT_EQ(warned, (QList{false, true, true, false, false, true, false}));
     EXPECT_EQ(marked, warned);
