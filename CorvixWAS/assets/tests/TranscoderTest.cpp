@@ -1,6 +1,7 @@
 #include "CorvixWAS/assets/tests/AssetTest.h"
 #include "platform/PropertyList.h"
 #include "platform/sqlite/Database.h"
+#include "tests/media/TestMedia.h"
 #include "workflow/DXSqlite.h"
 
 class Transcoder : public AssetTest {
@@ -27,17 +28,13 @@ protected:
     {
         return catalog.postItems("components/transcoder/job/update", items, account);
     }
-    List jobsOf(const QString& id) const
-    {
-        return catalog.get(library.path("assets/" + id + "/workflows"))["workflows"].toList();
-    }
 };
 
 TEST_F(Transcoder, MakesThePreviewOfAnImportedReference)
 {
     EXPECT_EQ(codeOf(take("0")), ErrorCodeOperationFailed);
     switchOn();
-    const QString source = support::makeFile("card/a.mov");
+    const QString source = testmedia::makeClip("card/a.mov");
     const QString id = complete(create("a.mov", {{"importtype", 0}, {"importfrompath", source}, {"project", "P"}}));
 
     Map job = itemsOf(take("0")).value(0);
