@@ -47,6 +47,9 @@ void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& me
 /// Has the record name no thumbnail, for one that was never made.
 void forgetThumbnail(DXAsset& asset);
 
+/// Has the record name neither thumbnail nor preview, for media that gives none.
+void forgetPictures(DXAsset& asset);
+
 /// Whether a movie, sound or still has these media facts because it could not be read.
 bool isUnreadableMedia(AssetType type, const QVariantMap& mediaInfo);
 
