@@ -625,24 +625,24 @@ Result<> ImportPipeline::prepareLocally(Job& job, bool linksNow) const
         job.warning =
             clientError(ClientError::FileNotFound,
                         DXR3DClip::isClipPath(job.mediaFile) ? "error.media.red.unreadable" : "error.media.unreadable");
+    const importrecord::ThumbnailMaker makeThumbnail = [&](const QString& mediaFile, const QString& file) {
+        if (!read)
+            return thumbnails::extractThumbnail(mediaFile, file);
+        if (read->thumbnailDraft.isEmpty())
+            return false; // the file gave no picture
+        // A draft that can't be moved into place is made again where it belongs.
+        if (files::rename(read->thumbnailDraft, file, files::IfExists::Replace)) {
+            job.unflushedThumbnail = file;
+            return true;
+        }
+        return thumbnails::extractThumbnail(mediaFile, file);
+    };
     // Any picture of it would be a decoder's guess, and a preview job would fail. No decoder here reads a RED clip,
     // whose preview REDline makes, and its thumbnail with it.
     if (isUnreadable && !DXR3DClip::isClipPath(job.mediaFile))
         importrecord::forgetPictures(asset);
     else
-        importrecord::extractPictures(library, asset, job.mediaFile,
-                                      [&](const QString& mediaFile, const QString& file) {
-                                          if (!read)
-                                              return thumbnails::extractThumbnail(mediaFile, file);
-                                          if (read->thumbnailDraft.isEmpty())
-                                              return false; // the file gave no picture
-                                          // A draft that can't be moved into place is made again where it belongs.
-                                          if (files::rename(read->thumbnailDraft, file, files::IfExists::Replace)) {
-                                              job.unflushedThumbnail = file;
-                                              return true;
-                                          }
-                                          return thumbnails::extractThumbnail(mediaFile, file);
-                                      });
+        importrecord::extractPictures(library, asset, job.mediaFile, makeThumbnail);
     if (read && !read->thumbnailDraft.isEmpty())
         files::discard(read->thumbnailDraft); // when it was not wanted where the record's path points
     for (const QString& picture : {asset.thumbnailPath(), asset.previewPath()}) {
