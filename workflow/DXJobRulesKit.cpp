@@ -92,7 +92,8 @@ std::optional<QString> DXJobRulesKit::addLowresTranscodingJobWithAsset(const QVa
                                                                        const QString& dbName)
 {
     const JobAsset asset(record, packageFolder);
-    if (!asset.isVideo)
+    // A record stored before unreadable media stopped naming a preview still names one.
+    if (!asset.isVideo || asset.isUnreadable)
         return std::nullopt;
     if (QStringList{asset.id, asset.masterPath, asset.previewPath, packageFolder, dbName}.contains(QString())) {
         logLine(">>>> addLowresTranscodingJobWithAsset:%@, %@, %@", asset.id, asset.masterPath, asset.previewPath);

@@ -27,8 +27,8 @@ public:
     /// Queues a preview for each video, if the preferences want previews.
     void addPreviewWithAssets(const QVariantList& assets, const QString& packageFolder, const QString& dbName);
 
-    /// Queues a video's preview and gives the job's ID. Nothing when the preview exists or is under way, and when
-    /// a failed job of it was set waiting again instead.
+    /// Queues a video's preview and gives the job's ID. Nothing when the preview exists or is under way, when a
+    /// failed job of it was set waiting again instead, and for media that could not be read.
     std::optional<QString> addLowresTranscodingJobWithAsset(const QVariantMap& asset, const QString& packageFolder,
                                                             const QString& dbName);
 

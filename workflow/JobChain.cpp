@@ -31,6 +31,8 @@ JobAsset::JobAsset(const QVariantMap& record, const QString& packageFolder)
       previewPath(inPackage(packageFolder, record.value(kDXAssetPreviewPath))),
       thumbnailPath(inPackage(packageFolder, record.value(kDXAssetThumbnailPath)))
 {
+    isUnreadable =
+        values::toBool(record.value(kDXAssetMediaUnreadable)) && !masterPath.endsWith(u".r3d", Qt::CaseInsensitive);
     if (const QVariant red = record.value(kDXAssetREDMeta); values::isMap(red))
         wantsREDTimecode = DXWorkflowUtil::boolValueFromObject(red.toMap().value("user_timecode_preference"));
 }

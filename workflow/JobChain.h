@@ -10,6 +10,9 @@ struct JobAsset {
     QString id;
     QString name;
     bool isVideo = false;
+    /// Marked as media that could not be read when it was imported, which no preview can be made of. Not a RED clip:
+    /// no decoder here reads one, but its previews come from REDline.
+    bool isUnreadable = false;
     bool wantsREDTimecode = true;
 
     /// Absolute; empty where the record names none, or one outside the package.

@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "service-links/red-clip/DXR3DClip.h"
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/Vocabulary.h"
 #include "service-links/thumbnails/Thumbnails.h"
@@ -28,9 +29,6 @@ constexpr auto kMasterPatience = 6s;
 constexpr auto kMasterPollInterval = 50ms;
 constexpr int kMostProbesAtOnce = 4;
 
-/// Set in the record of a movie, sound or still whose media could not be read, as the desktop application does.
-const QString kMediaUnreadableKey = QStringLiteral("mediaunreadable");
-
 /// One asset on its way through the completion.
 struct Upload {
     qsizetype index = 0;
@@ -38,6 +36,7 @@ struct Upload {
     QVariantMap document; ///< As the workflow rules will see it.
     QString masterFile;   ///< For a reference, its source.
     QVariantMap changes;  ///< What is to be stored.
+    bool givesPictures = true;
 };
 
 Error pathError(CorvixErrorCode code, const QString& path)
@@ -173,14 +172,36 @@ private:
         }
         // The master is kept all the same; the mark tells why it shows no picture and plays no sound.
         if (const MediaType type = filetypes::typeOfPath(master);
-            facts.isEmpty() && (type == MediaType::Video || type == MediaType::Audio || type == MediaType::Image))
-            upload.changes.insert(kMediaUnreadableKey, true);
+            facts.isEmpty() && (type == MediaType::Video || type == MediaType::Audio || type == MediaType::Image)) {
+            upload.changes.insert(kDXAssetMediaUnreadable, true);
+            upload.document.insert(kDXAssetMediaUnreadable, true);
+            // No decoder here reads a RED clip, whose preview REDline makes, and its thumbnail with it.
+            if (!DXR3DClip::isClipPath(master))
+                forgetPictures(upload);
+        }
         upload.changes.insert(kDXAssetImportStatus, static_cast<qint64>(asset::Imported));
         upload.changes.insert(kDXAssetUpdateDate, datenumber::now());
     }
 
+    /// Any picture of media that can't be read would be a decoder's guess, and a preview job would fail: the record
+    /// names none, but for one that a client has put in its place.
+    void forgetPictures(Upload& upload) const
+    {
+        upload.givesPictures = false;
+        const AssetFiles named(upload.document, m_library.package());
+        for (const auto& [kind, key] : {std::pair{MediaFolder::Thumbnail, kDXAssetThumbnailPath},
+                                        std::pair{MediaFolder::Preview, kDXAssetPreviewPath}}) {
+            if (const QString file = named.path(kind); file.isEmpty() || !files::exists(file)) {
+                upload.changes.insert(key, QString(""));
+                upload.document.insert(key, QString(""));
+            }
+        }
+    }
+
     void startPictures(const Upload& upload) const
     {
+        if (!upload.givesPictures)
+            return;
         const QString masterPath = asset::relativePath(upload.document, MediaFolder::Master);
         const QString named = asset::thumbnailPathOf(masterPath);
         const QString thumbnail = place(MediaFolder::Thumbnail, named);

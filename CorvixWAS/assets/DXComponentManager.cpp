@@ -1,13 +1,18 @@
 #include "CorvixWAS/assets/DXComponentManager.h"
 
 #include "CorvixWAS/access/Authority.h"
+#include "CorvixWAS/assets/AssetDocument.h"
+#include "CorvixWAS/assets/AssetFiles.h"
 #include "CorvixWAS/assets/BatchReply.h"
+#include "CorvixWAS/assets/Pictures.h"
 #include "CorvixWAS/libraries/DXLibraryManager.h"
+#include "metadata-kit/DXMetadataExtractor.h"
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/Values.h"
+#include "service-links/red-clip/DXR3DClip.h"
 #include "service-links/request/DXBookmarkUtil.h"
 #include "service-links/request/SharedPreferences.h"
 #include "service-links/request/Vocabulary.h"
@@ -91,6 +96,30 @@ bool updatePreviewStatusWithAssetID(const QString& assetID, const QString& dbNam
     return assets && assets->updateOne(mongo::byId(assetID), {{kDXAssetHasPreview, true}});
 }
 
+/// After a failed preview: the record names no preview of media that turned out unreadable, as clients would ask for a
+/// file that never comes. One that failed for another reason, such as a volume that is away, is made by a retry.
+void forgetPreviewOfUnreadableMedia(const DXJobItem& job)
+{
+    if (job.jobType != JobType::Preview || job.output.isEmpty() || files::exists(job.output))
+        return;
+    // No decoder here reads a RED clip, whose preview REDline makes.
+    const Result<QString> source = files::resolved(job.input);
+    if (!source || DXR3DClip::isClipPath(*source) ||
+        !DXMetadataExtractor::mediaInfoFromFile(*source).value_or(QVariantMap()).isEmpty())
+        return;
+    const LibraryPtr library = DXLibraryManager::sharedInstance().libraryForDBName(job.dbName);
+    if (!library)
+        return;
+    const Result<mongo::Collection> assets = library->assets();
+    const std::optional<QVariantMap> document =
+        assets ? assets->findOne(mongo::byId(job.assetID)).valueOr(std::nullopt) : std::nullopt;
+    if (!document || AssetFiles(*document, library->package()).path(MediaFolder::Preview) != job.output)
+        return;
+    logLine("The media of %@ can't be read: its record names no preview.", job.input);
+    pictures::forgetUnmade(*assets, job.assetID, kDXAssetPreviewPath,
+                           asset::relativePath(*document, MediaFolder::Preview), job.output);
+}
+
 /// The stored job, when it is one that this user's transcoder may speak for.
 Result<DXJobItem> reportedJob(const QString& jobID, const DXUser& user)
 {
@@ -124,6 +153,7 @@ Result<> record(const DXJobItem& job, const QVariantMap& report)
     const auto stored = [](bool isStored) { return isStored ? Result<>() : corvixError(ErrorCodeDatabase); };
     switch (values::toInteger(report.value(kDXJobStatus))) {
     case ReportedFailed:
+        forgetPreviewOfUnreadableMedia(job);
         return stored(
             queue.reportResultWithJobID(job.jobID, job.jobType, false, destination, itemText(report, kDXJobError))
                 .ok());

@@ -21,9 +21,6 @@ namespace {
 
 using DXCorvixDuplicateClient::PathInfo;
 
-/// Set in the record of a movie, sound or still whose media could not be read when it was imported.
-const QString kMediaUnreadableKey = QStringLiteral("mediaunreadable");
-
 /// A job's origin with the library that holds it.
 struct Origin {
     LibraryPtr library;
@@ -82,11 +79,12 @@ QVariantMap choosePaths(const Origin& origin, const QString& duplicateID)
     };
     const QString master = choose(MediaFolder::Master, asset::relativePath(*origin.document, MediaFolder::Master));
 
-    // Of media that can't be read, any picture would be a decoder's guess: the copy names none, as its origin does.
-    const bool isUnreadable = values::toBool(origin.document->value(kMediaUnreadableKey));
+    // Of media that can't be read, any picture would be a decoder's guess, and a preview job would fail: the copy
+    // names none, as its origin does. RED clips, whose previews REDline makes, are never duplicated.
+    const bool isUnreadable = values::toBool(origin.document->value(kDXAssetMediaUnreadable));
     QString preview("");
     const auto type = static_cast<MediaType>(values::toInteger(origin.document->value(kDXAssetType)));
-    if (type == MediaType::Video)
+    if (type == MediaType::Video && !isUnreadable)
         preview = choose(MediaFolder::Preview, asset::videoPreviewPathOf(master));
     else if (type == MediaType::Image && !isUnreadable &&
              thumbnails::needsPreview(origin.document->value(kDXAssetMediaInfo).toMap(),

@@ -1,5 +1,6 @@
 #include "agents/engine/DXWorkflowEngineAgent.h"
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Texts.h"
 #include "platform/media/Probe.h"
@@ -255,6 +256,8 @@ void DXWorkflowEngineAgent::settleJob(const QString& jobID, JobType type, bool s
         updateAssetWithJobID(jobID, kDXAssetHasPreview);
     if (success && type == JobType::Cataloging)
         updateAssetWithJobID(jobID, kDXAssetCatalog);
+    if (!success && type == JobType::Preview)
+        forgetPreviewOfUnreadableMedia(jobID);
     m_ledger.with([&](Ledger& ledger) {
         ledger.heldJobs[type].erase(jobID);
         ledger.deaths.erase(jobID);
@@ -268,6 +271,27 @@ void DXWorkflowEngineAgent::updateAssetWithJobID(const QString& jobID, const QSt
         return;
     if (const Result<> updated = m_catalog.updateAssetWithDBName(job->dbName, job->assetID, {{flag, true}}); !updated)
         logLine("updateAssetWithJobID error:%@", updated.error());
+}
+
+void DXWorkflowEngineAgent::forgetPreviewOfUnreadableMedia(const QString& jobID)
+{
+    const std::optional<DXJobItem> job = m_queue.jobWithID(jobID).valueOr({});
+    if (!job || job->output.isEmpty() || files::exists(job->output) || !m_catalog.isSignedIn())
+        return;
+    // A preview that failed for another reason, such as a volume that is away, is made by a retry into the file that
+    // the record names. No decoder here reads a RED clip, whose preview REDline makes.
+    const Result<QString> source = files::resolved(job->input);
+    if (!source || source->endsWith(u".r3d", Qt::CaseInsensitive) || media::probe(*source))
+        return;
+    const Result<QVariantMap> asset = m_catalog.asset(job->dbName, job->assetID);
+    const QString named = asset ? asset->value(kDXAssetPreviewPath).toString() : QString();
+    if (named.isEmpty() || !job->output.endsWith(named))
+        return;
+    logLine("The media of %@ can't be read: its record names no preview.", job->input);
+    if (const Result<> updated =
+            m_catalog.updateAssetWithDBName(job->dbName, job->assetID, {{kDXAssetPreviewPath, QString("")}});
+        !updated)
+        logLine("Failed to forget the preview of %@. (%@)", job->assetID, updated.error());
 }
 
 void DXWorkflowEngineAgent::recoverJobsOf(JobType type)

@@ -47,6 +47,9 @@ private:
     /// Marks the asset for a job that succeeded, and lets the job go from its worker's ledger.
     void settleJob(const QString& jobID, JobType type, bool success);
     void updateAssetWithJobID(const QString& jobID, const QString& flag);
+    /// After a failed preview job: has the record name no preview, where its media turned out unreadable. Clients
+    /// would ask for a file that never comes.
+    void forgetPreviewOfUnreadableMedia(const QString& jobID);
     void recoverJobsOf(JobType type);
     void recoverJob(JobType type, const QString& jobID, int deaths);
 

@@ -605,3 +605,19 @@ TEST_F(Engine, APreviewWaitsForTheBuiltInTranscoderAndThenMarksItsAsset)
     EXPECT_TRUE(hasLoaded("libcurl.so.4", engineProcess));
     EXPECT_EQ(testmedia::ffprobeStream(library.file("/Media/Preview/a/clip.mp4"), "video")["codec_name"], "h264");
 }
+
+TEST_F(Engine, APreviewOfMediaThatTurnsOutUnreadableIsNamedNoLonger)
+{
+    createAsset({{"previewpath", "/Media/Preview/a/clip.mp4"}});
+    engine.addLowresTranscodingJobWithAsset(asset(), library.packageFolder, library.dbName, false);
+    // A master that is away may come back, and a retry then makes the preview that the record names.
+    ASSERT_TRUE(jobsReach({Failed}));
+    EXPECT_EQ(asset()["previewpath"], "/Media/Preview/a/clip.mp4");
+
+    // One cut short since its import never gives a preview.
+    makeFileAtMaster(contentOf(testmedia::makeClip("whole.mov")).left(300));
+    engine.retryJobWithID(job(0)["jobid"].toString());
+    EXPECT_TRUE(waitUntil([&] { return asset()["previewpath"] == ""; }, 60s));
+    EXPECT_TRUE(jobsReach({Failed}));
+    EXPECT_FALSE(files::exists(library.file("/Media/Preview/a/clip.mp4")));
+}

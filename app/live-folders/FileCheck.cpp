@@ -7,7 +7,6 @@
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/import/AssetRelink.h"
-#include "catalog-client/import/ImportRecord.h"
 #include "catalog-client/import/LiveFolderImport.h"
 #include "platform/Clock.h"
 #include "platform/DateNumber.h"
@@ -122,7 +121,7 @@ QString FileCheck::importFile(FileRecord found, const client::LiveFolderPtr& par
         return {};
     }
     found.assetID = (*asset)->id();
-    if ((*asset)->metaValue(client::importrecord::kMediaUnreadable).toBool())
+    if ((*asset)->metaValue(kDXAssetMediaUnreadable).toBool())
         logLine("LIVEFOLDER:UNREADABLE MEDIA = %@", found.path);
     return remember({{found, *asset}}) ? found.assetID : QString();
 }
@@ -143,7 +142,7 @@ void FileCheck::importFiles(const QList<FileRecord>& found, const client::LiveFo
         }
         FileRecord record = found[index];
         record.assetID = (*asset)->id();
-        if ((*asset)->metaValue(client::importrecord::kMediaUnreadable).toBool())
+        if ((*asset)->metaValue(kDXAssetMediaUnreadable).toBool())
             logLine("LIVEFOLDER:UNREADABLE MEDIA = %@", record.path);
         imported.append({record, *asset});
     };

@@ -67,6 +67,15 @@ void flushBeforeRecords(const QList<std::pair<DXAsset*, QString>>& thumbnails, Q
     }
 }
 
+/// The record as the job builder reads it, with the mark of media that can't be read, of which it queues no preview.
+QVariantMap recordForJobs(const DXAsset& asset)
+{
+    QVariantMap record = asset.assetDictionary();
+    if (asset.metaValue(kDXAssetMediaUnreadable).toBool())
+        record.insert(kDXAssetMediaUnreadable, true);
+    return record;
+}
+
 } // namespace
 
 /// One file on its way.
@@ -376,7 +385,7 @@ void ImportPipeline::endStored()
             job.madeFiles.append(job.master);
         stored.push_back(afterStoring(job, outcomes[item].created, false));
         if (stored.back())
-            assets.append(job.asset->assetDictionary());
+            assets.append(recordForJobs(*job.asset));
     }
     queueJobs(m_target, assets);
     for (size_t item = 0; item < steps.size(); ++item) {
@@ -611,11 +620,12 @@ Result<> ImportPipeline::prepareLocally(Job& job, bool linksNow) const
     else
         importrecord::addMediaFacts(asset, job.mediaFile);
     describe(job);
-    if (importrecord::markUnreadableMedia(asset))
+    const bool isUnreadable = importrecord::markUnreadableMedia(asset);
+    if (isUnreadable)
         job.warning =
             clientError(ClientError::FileNotFound,
                         DXR3DClip::isClipPath(job.mediaFile) ? "error.media.red.unreadable" : "error.media.unreadable");
-    importrecord::extractPictures(library, asset, job.mediaFile, [&](const QString& mediaFile, const QString& file) {
+    const importrecord::ThumbnailMaker makeThumbnail = [&](const QString& mediaFile, const QString& file) {
         if (!read)
             return thumbnails::extractThumbnail(mediaFile, file);
         if (read->thumbnailDraft.isEmpty())
@@ -626,7 +636,13 @@ Result<> ImportPipeline::prepareLocally(Job& job, bool linksNow) const
             return true;
         }
         return thumbnails::extractThumbnail(mediaFile, file);
-    });
+    };
+    // Any picture of it would be a decoder's guess, and a preview job would fail. No decoder here reads a RED clip,
+    // whose preview REDline makes, and its thumbnail with it.
+    if (isUnreadable && !DXR3DClip::isClipPath(job.mediaFile))
+        importrecord::forgetPictures(asset);
+    else
+        importrecord::extractPictures(library, asset, job.mediaFile, makeThumbnail);
     if (read && !read->thumbnailDraft.isEmpty())
         files::discard(read->thumbnailDraft); // when it was not wanted where the record's path points
     for (const QString& picture : {asset.thumbnailPath(), asset.previewPath()}) {
@@ -655,7 +671,7 @@ Result<> ImportPipeline::afterStoring(Job& job, const Result<>& created, bool qu
 
 void ImportPipeline::queueJobs(const ImportTarget& target, const DXAsset& asset, Queueing queueing)
 {
-    queueJobs(target, {asset.assetDictionary()}, queueing);
+    queueJobs(target, {recordForJobs(asset)}, queueing);
 }
 
 void ImportPipeline::queueJobs(const ImportTarget& target, const QVariantList& assets, Queueing queueing)

@@ -41,6 +41,12 @@ void addRedMetaDataWithAsset(DXAsset& asset, const QString& path)
     asset.setMediaInfo(facts.value(kDXAssetMediaInfo).toMap());
 }
 
+void forgetPreview(DXAsset& asset)
+{
+    asset.setPreviewPath("");
+    asset.setMetaValue(QString(""), kDXAssetPreviewPath);
+}
+
 } // namespace
 
 AssetPtr createAssetWithSrcPath(const QString& path)
@@ -167,16 +173,20 @@ void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& me
     const bool needsPreview =
         info.isValid() && thumbnails::needsPreview(info.toMap(), asset.importType() == ImportType::Reference);
     if (!needsPreview || !write(thumbnails::extractPreviewImage, asset.previewPath(),
-                                DXCorvixUtil::assetPreviewFolderWithPackageFolder(library.packageFolder()))) {
-        asset.setPreviewPath("");
-        asset.setMetaValue(QString(""), kDXAssetPreviewPath);
-    }
+                                DXCorvixUtil::assetPreviewFolderWithPackageFolder(library.packageFolder())))
+        forgetPreview(asset);
 }
 
 void forgetThumbnail(DXAsset& asset)
 {
     asset.setThumbnailPath("");
     asset.setMetaValue(QString(""), kDXAssetThumbnailPath);
+}
+
+void forgetPictures(DXAsset& asset)
+{
+    forgetThumbnail(asset);
+    forgetPreview(asset);
 }
 
 bool isUnreadableMedia(AssetType type, const QVariantMap& mediaInfo)
@@ -188,7 +198,7 @@ bool markUnreadableMedia(DXAsset& asset)
 {
     if (!isUnreadableMedia(asset.type(), asset.mediaInfo()))
         return false;
-    asset.setMetaValue(true, kMediaUnreadable);
+    asset.setMetaValue(true, kDXAssetMediaUnreadable);
     return true;
 }
 

@@ -47,8 +47,8 @@ void extractPictures(const DXLibrary& library, DXAsset& asset, const QString& me
 /// Has the record name no thumbnail, for one that was never made.
 void forgetThumbnail(DXAsset& asset);
 
-/// The record's key that says that its media could not be read when it was imported: the master is kept all the same.
-inline const QString kMediaUnreadable = QStringLiteral("mediaunreadable");
+/// Has the record name neither thumbnail nor preview, for media that gives none.
+void forgetPictures(DXAsset& asset);
 
 /// Whether a movie, sound or still has these media facts because it could not be read.
 bool isUnreadableMedia(AssetType type, const QVariantMap& mediaInfo);

@@ -158,6 +158,9 @@ inline const QString kDXAssetImportFromPath = QStringLiteral("importfrompath");
 inline const QString kDXAssetDuplicated = QStringLiteral("duplicated");
 inline const QString kDXAssetREDMeta = QStringLiteral("red");
 inline const QString kDXAssetIsLiveFolder = QStringLiteral("islivefolder");
+/// True in the record of a movie, sound or still whose media could not be read when it was imported: the master is
+/// kept all the same, and the record names no picture made of it.
+inline const QString kDXAssetMediaUnreadable = QStringLiteral("mediaunreadable");
 inline const QString kDXLiveFolderID = QStringLiteral("livefolderid");
 inline const QString kDXScanFileName = QStringLiteral("scanfilename");
 

@@ -177,8 +177,22 @@ TEST_F(Workflows, AVideoGetsOnePreviewJob)
     import({asset("V")});
     EXPECT_EQ(jobs().size(), 0);
     ASSERT_OK(sharedPreferences::settings().setValue(sharedPreferences::kWantMakeLowres, 1));
-    import({asset("V"), asset("V"), asset("still", {{ "type", 2 }})});
-    ASSERT_EQ(plan(), QStringList{"lowres transcoding, , " + package + "/Media/Preview/m.mp4"});
+    // A record marked unreadable, as stored before such records stopped naming a preview, gets none; a RED clip,
+    // which only REDline reads, gets its own.
+    const QVariantMap red{{"masterpath", "/Media/Master/A001.R3D"},
+                          {"previewpath", "/Media/Preview/A001.R3D.mp4"},
+                          {"mediaunreadable", true}};
+    import({asset("V"), asset("V"),
+            asset("still",
+                  {{ "type",
+                     2 }}),
+            asset("cut",
+                  {{ "mediaunreadable",
+                     true }}),
+            asset("red", red)});
+    ASSERT_EQ(plan(), (QStringList{"lowres transcoding, , " + package + "/Media/Preview/m.mp4",
+                                   "lowres transcoding, , " + package + "/Media/Preview/A001.R3D.mp4"}));
+    ASSERT_OK(queue.deleteJobWithAssetID("red"));
 
     ASSERT_OK(queue.reportResultWithJobID("1", JobType::Preview, false, jobs()[0].output, "failed"));
     EXPECT_FALSE(kit.addLowresTranscodingJobWithAsset(asset("V"), package, "db"));

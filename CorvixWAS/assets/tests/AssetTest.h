@@ -22,6 +22,11 @@ protected:
     }
     Map search(const Map& body) const { return catalog.post(library.path("assets/search"), body); }
     Map stored(const QString& id) const { return itemsOf(catalog.get(library.path("assets/" + id))).value(0); }
+    /// The jobs that the queue holds for an asset.
+    List jobsOf(const QString& id) const
+    {
+        return catalog.get(library.path("assets/" + id + "/workflows"))["workflows"].toList();
+    }
 
     static Map withID(const QString& id, Map values = {})
     {

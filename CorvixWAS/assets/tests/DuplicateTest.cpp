@@ -115,8 +115,12 @@ TEST_F(Duplicates, NameOnlyThePicturesThatTheyMake)
     const QString told = importCopy("later.jpg");
     ASSERT_TRUE(appears(fileOf(told, "previewpath")));
     ASSERT_OK(files::write(library.file(masterPath("later.jpg")), whole.left(500)));
+    // A movie cut short names no preview to be made later either.
+    const QByteArray clip = support::contentOf(testmedia::makeClip("whole.mov"));
+    ASSERT_OK(files::write(library.file(masterPath("cut.mov")), clip.left(300)));
+    const QString movie = importCopy("cut.mov");
 
-    for (const QString& origin : {marked, told}) {
+    for (const QString& origin : {marked, told, movie}) {
         const QString id = duplicate(origin);
         EXPECT_EQ(awaitEnd(id)["importstatus"], 0);
         EXPECT_TRUE(support::waitUntil([&] {

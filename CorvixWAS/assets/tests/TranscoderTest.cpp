@@ -1,6 +1,7 @@
 #include "CorvixWAS/assets/tests/AssetTest.h"
 #include "platform/PropertyList.h"
 #include "platform/sqlite/Database.h"
+#include "tests/media/TestMedia.h"
 #include "workflow/DXSqlite.h"
 
 class Transcoder : public AssetTest {
@@ -27,17 +28,13 @@ protected:
     {
         return catalog.postItems("components/transcoder/job/update", items, account);
     }
-    List jobsOf(const QString& id) const
-    {
-        return catalog.get(library.path("assets/" + id + "/workflows"))["workflows"].toList();
-    }
 };
 
 TEST_F(Transcoder, MakesThePreviewOfAnImportedReference)
 {
     EXPECT_EQ(codeOf(take("0")), ErrorCodeOperationFailed);
     switchOn();
-    const QString source = support::makeFile("card/a.mov");
+    const QString source = testmedia::makeClip("card/a.mov");
     const QString id = complete(create("a.mov", {{"importtype", 0}, {"importfrompath", source}, {"project", "P"}}));
 
     Map job = itemsOf(take("0")).value(0);
@@ -71,6 +68,28 @@ TEST_F(Transcoder, MakesThePreviewOfAnImportedReference)
     // The duplicate of an asset that has a preview gets a preview job of its own.
     const QString duplicate = idOf(post("duplicate/create", {withID(id)}));
     EXPECT_TRUE(support::waitUntil([&] { return jobsOf(duplicate).size() == 1; }));
+}
+
+TEST_F(Transcoder, AFailedPreviewOfMediaThatTurnsOutUnreadableIsNamedNoLonger)
+{
+    switchOn();
+    const QString source = testmedia::makeClip("card/a.mov");
+    const QString id = complete(create("a.mov", {{"importtype", 0}, {"importfrompath", source}, {"project", "P"}}));
+    const QString named = stored(id)["previewpath"].toString();
+    const auto fail = [&] {
+        Map job = itemsOf(take("0")).value(0);
+        job.insert({{"status", -1}, {"error", "no room"}});
+        EXPECT_EQ(codeOf(report({job})), 0);
+        return job["jobid"].toString();
+    };
+    const QString jobID = fail();
+    EXPECT_EQ(stored(id)["previewpath"], named) << "a retry makes the preview of a clip that can be read";
+
+    ASSERT_OK(files::write(source, support::contentOf(source).left(300)));
+    ASSERT_OK(DXSqlite::sharedInstance().retryJobWithID(jobID));
+    fail();
+    EXPECT_EQ(stored(id)["previewpath"], "");
+    EXPECT_EQ(jobsOf(id).value(0).toMap()["status"].toInt(), static_cast<int>(JobStatus::Failed));
 }
 
 TEST_F(Transcoder, TouchesOnlyTranscodeJobsOfItsUsersLibraries)

@@ -65,13 +65,38 @@ TEST_F(Uploads, MediaThatCantBeReadIsKeptAndMarked)
     EXPECT_TRUE(files::exists(fileOf(garbage, "masterpath")));
     EXPECT_FALSE(stored(notes).contains("mediaunreadable"));
 
-    // Nor does a still that was cut short get a picture, which the decoders would make whole with grey.
-    const QByteArray whole = support::contentOf(testmedia::makeStill("whole.jpg", {800, 600}));
-    ASSERT_OK(files::write(library.file(masterPath("cut.jpg")), whole.left(500)));
-    const QString cut = importCopy("cut.jpg");
-    EXPECT_EQ(stored(cut)["mediaunreadable"], true);
-    EXPECT_TRUE(support::waitUntil([&] { return stored(cut)["thumbnailpath"] == ""; }));
-    EXPECT_EQ(stored(cut).value("previewpath", "").toString(), "");
+    // Nor does media cut short name a picture, which the decoders would make whole with grey, or get a preview job,
+    // which would fail: not even where the client named them, as a client of a network library does. A whole clip
+    // gets both.
+    ASSERT_OK(plist::write(DXBookmarkUtil::preferencePlist(), Map{{"want_make_lowres", 1}}));
+    const QString clip = testmedia::makeClip(library.file(masterPath("whole.mov")));
+    const QList<std::pair<QString, QString>> wholes{{"cut.jpg", testmedia::makeStill("whole.jpg", {800, 600})},
+                                                    {"cut.mov", clip},
+                                                    {"cut.m4a", testmedia::makeSound("whole.m4a")}};
+    QStringList cut;
+    for (const auto& [name, whole] : wholes) {
+        ASSERT_OK(files::write(library.file(masterPath(name)), support::contentOf(whole).left(300)));
+        const QString folder = "/2024/03/05/140709/" + name;
+        cut << complete(create(name, {{"thumbnailpath", "/Media/Thumbnail" + folder + ".jpg"},
+                                      {"previewpath", "/Media/Preview" + folder + ".mp4"},
+                                      {"project", "P"}}));
+    }
+    const QString readable = complete(create("whole.mov", {{"project", "P"}}));
+    EXPECT_FALSE(stored(readable)["previewpath"].toString().isEmpty());
+    EXPECT_TRUE(support::waitUntil([&] { return jobsOf(readable).size() == 1; }));
+    EXPECT_TRUE(appears(fileOf(readable, "thumbnailpath")));
+    for (const QString& id : cut) {
+        const Map record = stored(id);
+        EXPECT_EQ(record["mediaunreadable"], true) << qPrintable(record["name"].toString());
+        EXPECT_EQ(record["thumbnailpath"], "") << qPrintable(record["name"].toString());
+        EXPECT_EQ(record["previewpath"], "") << qPrintable(record["name"].toString());
+        EXPECT_EQ(jobsOf(id).size(), 0) << qPrintable(record["name"].toString());
+    }
+    support::settle();
+    for (const char* folder : {"Thumbnail", "Preview"}) {
+        const QString path = library.packageFolder + "/Media/" + folder + "/2024/03/05/140709";
+        EXPECT_FALSE(files::list(path).valueOr({}).join('/').contains("cut")) << folder;
+    }
 }
 
 TEST_F(Uploads, PicturesGetTheirPositionAndWhereNeededAPreview)

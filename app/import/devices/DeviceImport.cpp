@@ -5,7 +5,6 @@
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXProject.h"
-#include "catalog-client/import/ImportRecord.h"
 #include "catalog-client/import/ProjectImport.h"
 #include "controls/Figures.h"
 #include "platform/Files.h"
@@ -16,6 +15,7 @@
 #include "platform/Texts.h"
 #include "platform/Values.h"
 #include "platform/media/Probe.h"
+#include "service-links/request/Vocabulary.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ Result<DeviceImport::Outcome> DeviceImport::run(const std::function<void(Transfe
         };
         report(0, file.size);
         const Result<client::AssetPtr> imported = importItem(*this, file, *folder, report);
-        if (imported && (*imported)->metaValue(client::importrecord::kMediaUnreadable).toBool())
+        if (imported && (*imported)->metaValue(kDXAssetMediaUnreadable).toBool())
             outcome.unreadable.append(
                 {{.path = file.key(), .fileSize = file.size},
                  client::clientError(client::ClientError::FileNotFound, "error.media.unreadable")});

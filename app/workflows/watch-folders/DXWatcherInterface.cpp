@@ -8,11 +8,11 @@
 #include "catalog-client/core/DXAsset.h"
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXLibraryManager.h"
-#include "catalog-client/import/ImportRecord.h"
 #include "catalog-client/import/ProjectImport.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "service-links/request/Vocabulary.h"
 
 using namespace client;
 namespace agent = DXWatcherServiceProtocol;
@@ -138,7 +138,7 @@ DXWatcherFromInterface::importWithPath(const QString& path, const QString& dbNam
         path, *folder, metaData, {static_cast<ImportType>(importType), shouldIndexing, targetDir});
     if (asset)
         NOTI_WATCH_FOLDER_ITEM_IMPORTED.post(target);
-    if (asset && (*asset)->metaValue(importrecord::kMediaUnreadable).toBool())
+    if (asset && (*asset)->metaValue(kDXAssetMediaUnreadable).toBool())
         logLine("The media of %@ can't be read. It was imported all the same.", path);
     return {asset.ok(), path, asset ? QString() : asset.error().description};
 }

@@ -1,11 +1,14 @@
+#include "catalog-client/AssetWorkflows.h"
 #include "catalog-client/LocalLibraries.h"
-#include "catalog-client/import/ImportRecord.h"
+#include "catalog-client/core/AssetOperations.h"
 #include "catalog-client/import/tests/ImportTest.h"
 #include "platform/FileCopy.h"
 #include "platform/NativePath.h"
 #include "platform/PropertyList.h"
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/ErrorCodes.h"
+#include "service-links/request/SharedPreferences.h"
+#include "service-links/request/Vocabulary.h"
 #include "tests/support/OpenGate.h"
 
 #include <csignal>
@@ -148,29 +151,50 @@ TEST_F(ImportTest, ANameThatIsNotUTF8IsReadByItsBytesAndStoredAsText)
 
 TEST_F(ImportTest, AFolderIsNoAssetAndUnreadableMediaIsKeptButMarked)
 {
+    ASSERT_OK(sharedPreferences::settings().setValue(sharedPreferences::kWantMakeLowres, 1));
     makeFile("card/folder.mov/inside.txt");
     const QString still = testmedia::makeStill("card/whole.jpg", {640, 480});
-    ImportBatch batch =
-        batchOf({scratchPath("card/folder.mov"), makeFile("card/empty.mov", ""),
-                 makeFile("card/garbage.mov", "not a movie"), testmedia::makeSound("card/s.wav"),
-                 testmedia::makeClip("card/a.mov"), makeFile("card/cut.jpg", contentOf(still).left(500)), still});
+    const QString clip = testmedia::makeClip("card/a.mov");
+    ImportBatch batch = batchOf({scratchPath("card/folder.mov"), makeFile("card/empty.mov", ""),
+                                 makeFile("card/garbage.mov", "not a movie"), testmedia::makeSound("card/s.wav"), clip,
+                                 makeFile("card/cut.jpg", contentOf(still).left(500)), still,
+                                 makeFile("card/cut.mov", contentOf(clip).left(300)),
+                                 makeFile("card/cut.m4a", contentOf(testmedia::makeSound("whole.m4a")).left(300))});
     ASSERT_OK(import(batch, kCopy));
-    ASSERT_EQ(codes(), (QList{10001, 0, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(codes(), (QList{10001, 0, 0, 0, 0, 0, 0, 0, 0}));
 
     QList<bool> warned;
     QList<bool> marked;
     for (const ImportProgress& end : std::as_const(ends)) {
         warned << end.warning.has_value();
-        marked << (end.asset && stored(end.asset)->metaValue(importrecord::kMediaUnreadable).toBool());
+        marked << (end.asset && stored(end.asset)->metaValue(kDXAssetMediaUnreadable).toBool());
     }
-    EXPECT_EQ(warned, (QList{false, true, true, false, false, true, false}));
+    EXPECT_EQ(warned, (QList{false, true, true, false, false, true, false, true, true}));
     EXPECT_EQ(marked, warned);
     EXPECT_EQ(contentOf(stored(ends[2].asset)->managedMasterPath()), "not a movie");
 
-    // Its tile shows what an unreadable movie's does: a still cut short gets no picture filled in with grey.
-    for (const qsizetype unreadable : {1, 2, 5})
-        EXPECT_EQ(stored(ends[unreadable].asset)->thumbnailPath(), "") << unreadable;
-    EXPECT_EQ(stored(ends[5].asset)->previewPath(), "");
+    // It names no picture, as any would be a decoder's guess (a still cut short is made whole with grey), and gets
+    // no preview job, which would fail. The whole clip gets both.
+    EXPECT_FALSE(stored(ends[4].asset)->previewPath().isEmpty());
+    EXPECT_EQ(AssetWorkflows(ends[4].asset).loadWorkflowItems().size(), 1);
+    for (const qsizetype unreadable : {1, 2, 5, 7, 8}) {
+        const AssetPtr record = stored(ends[unreadable].asset);
+        EXPECT_EQ(record->thumbnailPath(), "") << unreadable;
+        EXPECT_EQ(record->previewPath(), "") << unreadable;
+        EXPECT_TRUE(AssetWorkflows(record).loadWorkflowItems().isEmpty()) << unreadable;
+    }
+    for (const char* picture : {"cut.mov.", "cut.m4a."})
+        EXPECT_FALSE(mediaFiles(package).join('/').contains(picture)) << picture;
+
+    // Nor does a record stored before, which names a preview all the same, when it is asked for again.
+    const DXAssetFolder folders = required(library->createAssetFolder());
+    const QString master = folders.masterFolder + "/old.mov";
+    ASSERT_OK(files::write(master, contentOf(clip).left(300)));
+    const ProjectImport project(catalog.project());
+    const AssetPtr old = required(project.importAssetWithSourcePath(master, folders, {}, kCopy));
+    ASSERT_OK(AssetOperations(library).updateAssets({old}, QVariantMap{{"previewpath", "/Media/Preview/old.mov.mp4"}}));
+    ASSERT_EQ(required(project.importAssetWithSourcePath(master, folders, {}, kCopy))->id(), old->id());
+    EXPECT_TRUE(AssetWorkflows(old).loadWorkflowItems().isEmpty());
 }
 
 TEST_F(ImportTest, StoreToCopiesFilesAndWholeClipFolders)
