@@ -9,6 +9,22 @@ using Application = QApplication;
 using Application = QCoreApplication;
 #endif
 
+namespace {
+
+/// The window system of no display, with one screen of an ordinary desktop: the application fits its windows to the
+/// screen, and the offscreen platform's own screen is smaller than any that a user has.
+QByteArray offscreenPlatform(const QString& home)
+{
+    QFile file(home + "/screen.json");
+    const QByteArray screen = R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                                               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    if (!file.open(QIODevice::WriteOnly) || file.write(screen) != screen.size())
+        return "offscreen";
+    return "offscreen:configfile=" + QFile::encodeName(file.fileName());
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // A home of its own keeps the user's libraries out of reach. It lies on the build's disk, as /tmp may be memory.
@@ -17,7 +33,7 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     qputenv("TROVANE_HOME", QFile::encodeName(QDir::cleanPath(home.path())));
     qputenv("TROVANE_TEST_ROOT", qgetenv("TROVANE_HOME"));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", offscreenPlatform(home.path()));
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     const Application application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
