@@ -13,7 +13,7 @@ namespace {
 
 /// Raise them when the assets, the server's file format or the plain table change, so that the kept fixtures are made
 /// again. A server that opens a catalog of an older format brings it up to date itself.
-const QString kCatalogVersion = QStringLiteral("6");
+const QString kCatalogVersion = QStringLiteral("7");
 const QString kPlainVersion = QStringLiteral("7");
 
 const QStringList kWords = {"beach",  "sunset", "interview", "city",  "aerial", "night", "forest", "crowd",
@@ -86,6 +86,7 @@ Result<> fillDatabase(const QString& folder, int count)
         RETURN_IF_FAILED(assets.createIndex({key}));
     // Those that the catalog server adds.
     RETURN_IF_FAILED(assets.createIndex({"rating", mongo::Order::Descending}));
+    RETURN_IF_FAILED(assets.createIndex({"importfrompath"}));
     RETURN_IF_FAILED(assets.createTextIndex("search_field_text", {"name", "tags", "fileext", "importfrompath"}));
     return expect(server->stop(), "the server to shut down");
 }
