@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Json.h"
+#include "platform/sqlite/Database.h"
 
 #include <atomic>
 #include <thread>
@@ -154,6 +155,14 @@ Result<double> peakMegabytes(const QList<int>& processes, const Work& work)
     sampler.join();
     RETURN_IF_FAILED(worked);
     return peak;
+}
+
+Result<std::unique_ptr<sqlite::Database>> durableDatabase(const QString& path, const QString& schema)
+{
+    auto database = sqlite::Database::open(path, sqlite::Database::Durability::SurvivesPowerLoss);
+    RETURN_IF_FAILED(database);
+    RETURN_IF_FAILED((*database)->executeScript(schema));
+    return database;
 }
 
 QString cachePath(const QString& name)

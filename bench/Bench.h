@@ -3,6 +3,10 @@
 #include "platform/Result.h"
 
 /// The harness of `scripts/bench`. Times are in seconds.
+namespace sqlite {
+class Database;
+}
+
 namespace bench {
 
 /// Measures the rows of this program. Each file in `rows/` defines it.
@@ -69,6 +73,10 @@ double ownMegabytes(int processId);
 
 /// The most that the processes own together while `work` runs, sampled as often as the machine allows.
 Result<double> peakMegabytes(const QList<int>& processes, const Work& work);
+
+/// A floor's own database at `path`, made by `schema`, each change of which is on the disk when it ends, as the
+/// document server's are.
+Result<std::unique_ptr<sqlite::Database>> durableDatabase(const QString& path, const QString& schema);
 
 /// A path for fixtures that are costly to make, which is kept between runs.
 QString cachePath(const QString& name);

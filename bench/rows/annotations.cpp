@@ -40,12 +40,11 @@ class FloorTable {
 public:
     static Result<FloorTable> open(const QString& path)
     {
-        auto database = sqlite::Database::open(path, sqlite::Database::Durability::SurvivesPowerLoss);
-        RETURN_IF_FAILED(database);
-        RETURN_IF_FAILED((*database)->executeScript(R"(
+        auto database = bench::durableDatabase(path, R"(
             CREATE TABLE annotations (id TEXT PRIMARY KEY, assetid TEXT NOT NULL, startframe INTEGER,
                                       duration INTEGER, comment TEXT, createdate INTEGER, modifydate INTEGER);
-            CREATE INDEX by_asset ON annotations (assetid);)"));
+            CREATE INDEX by_asset ON annotations (assetid);)");
+        RETURN_IF_FAILED(database);
         return FloorTable(std::move(*database));
     }
 

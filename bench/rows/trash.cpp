@@ -28,9 +28,7 @@ class FloorTable {
 public:
     static Result<FloorTable> open(const QString& path)
     {
-        auto database = sqlite::Database::open(path, sqlite::Database::Durability::SurvivesPowerLoss);
-        RETURN_IF_FAILED(database);
-        RETURN_IF_FAILED((*database)->executeScript(R"(
+        auto database = bench::durableDatabase(path, R"(
             CREATE TABLE documents (id TEXT UNIQUE NOT NULL, name TEXT, fileext TEXT, filesize INTEGER,
                                     createdate INTEGER, importdate INTEGER, rating INTEGER, trash INTEGER,
                                     type INTEGER, project TEXT, "group" TEXT, body BLOB);
@@ -45,7 +43,8 @@ public:
             CREATE INDEX by_project ON documents (project);
             CREATE INDEX by_group ON documents ("group");
             CREATE INDEX by_trash_and_importdate ON documents (trash, importdate DESC);
-            CREATE VIRTUAL TABLE search USING fts5(name, tags, fileext, importfrompath, tokenize = 'trigram');)"));
+            CREATE VIRTUAL TABLE search USING fts5(name, tags, fileext, importfrompath, tokenize = 'trigram');)");
+        RETURN_IF_FAILED(database);
         return FloorTable(std::move(*database));
     }
 

@@ -73,6 +73,21 @@ protected:
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(last).center());
     }
 
+    /// Starts the extension and opens its sheet for connecting to the machine's server, with the server and the user
+    /// filled in.
+    DXConnectCorvixPanel* openConnectSheet(const SecondMachine& machine)
+    {
+        startExtension();
+        window().findChild<NetworkLogin*>()->connectRemoteLibraryAction(
+            {machine.port(), [](const QString&) { return false; }});
+        auto* connect = waitForWindow<DXConnectCorvixPanel>();
+        if (connect) {
+            fill(connect, "Server", "127.0.0.1");
+            fill(connect, "User ID", SecondMachine::kUserID);
+        }
+        return connect;
+    }
+
     /// Without `settles`, the rows may still be asking their servers.
     LibraryListView* openLibraryList(bool settles = true)
     {
@@ -539,13 +554,8 @@ TEST_F(Extension, KeepsNetworkLibrariesOfItsOwnAndRemovesThem)
 TEST_F(Extension, ConnectsThroughItsSheetsWithoutTakingTheServersFields)
 {
     const SecondMachine machine;
-    startExtension();
-    window().findChild<NetworkLogin*>()->connectRemoteLibraryAction(
-        {machine.port(), [](const QString&) { return false; }});
-    auto* connect = waitForWindow<DXConnectCorvixPanel>();
+    auto* connect = openConnectSheet(machine);
     ASSERT_TRUE(connect);
-    fill(connect, "Server", "127.0.0.1");
-    fill(connect, "User ID", SecondMachine::kUserID);
     // A password is cut where making an account cuts it, so that the same one typed at both logs in.
     auto* password = findControl<QLineEdit>(connect, "Password");
     password->insert(QString(25, u'x'));
@@ -569,13 +579,8 @@ TEST_F(Extension, ConnectsThroughItsSheetsWithoutTakingTheServersFields)
 TEST_F(Extension, SaysInWordsWhenTheServerPausesTheTriesOfAPassword)
 {
     const SecondMachine machine;
-    startExtension();
-    window().findChild<NetworkLogin*>()->connectRemoteLibraryAction(
-        {machine.port(), [](const QString&) { return false; }});
-    auto* connect = waitForWindow<DXConnectCorvixPanel>();
+    auto* connect = openConnectSheet(machine);
     ASSERT_TRUE(connect);
-    fill(connect, "Server", "127.0.0.1");
-    fill(connect, "User ID", SecondMachine::kUserID);
     fill(connect, "Password", "a guess");
     constexpr int kFreeTries = 5;
     for (int i = 0; i < kFreeTries; ++i) {

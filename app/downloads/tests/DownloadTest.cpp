@@ -329,6 +329,29 @@ namespace {
 /// Downloads from another computer on a network of its own, over a link that can be cut.
 class DownloadsOverALink : public SeparateNetwork, public AppTest {
 protected:
+    struct Master {
+        client::AssetPtr asset;
+        QString path; ///< On the other computer.
+    };
+
+    /// Starts the other computer and the application connected to its library, and records there an asset of a master
+    /// named `name`.mov that begins with `head` and is `size` bytes long (or just `head`).
+    Master startWithMaster(const QString& name, const QByteArray& head, qint64 size = 0)
+    {
+        const SecondMachine& machine = startMachine();
+        startWithLibrary();
+        const client::LibraryPtr library = connect();
+        const QString masterPath = "/Media/Master/" + name.toLower() + ".mov";
+        const QString master = paths::join(machine.packageFolder(), masterPath);
+        EXPECT_OK(files::makeFolder(paths::parent(master)));
+        EXPECT_OK(files::write(master, head));
+        EXPECT_TRUE(size == 0 || QFile::resize(master, size));
+        return {
+            catalog().addAsset({{"name", name}, {"masterpath", masterPath}, {"thumbnailpath", ""}, {"previewpath", ""}},
+                               library->projectTree().projects().first()),
+            master};
+    }
+
     /// Whether a transfer from the other computer's download server is under way.
     static bool isTransferring(int port)
     {
@@ -348,16 +371,8 @@ protected:
 TEST_F(DownloadsOverALink, ADownloadStalledByACutLinkPicksUpWhenTheLinkIsBack)
 {
     SKIP_WITHOUT_SEPARATE_NETWORK(*this);
-    const SecondMachine& machine = startMachine();
-    startWithLibrary();
-    const client::LibraryPtr library = connect();
-    const QString master = paths::join(machine.packageFolder(), "Media/Master/long.mov");
-    ASSERT_OK(files::makeFolder(paths::parent(master)));
-    ASSERT_OK(files::write(master, "head"));
-    ASSERT_TRUE(QFile::resize(master, 1'000'000'000));
-    const client::AssetPtr asset = catalog().addAsset(
-        {{"name", "Long"}, {"masterpath", "/Media/Master/long.mov"}, {"thumbnailpath", ""}, {"previewpath", ""}},
-        library->projectTree().projects().first());
+    const auto [asset, master] = startWithMaster("Long", "head", 1'000'000'000);
+    ASSERT_FALSE(HasFailure());
     DXDownloadManager& queue = DXDownloadManager::sharedManager();
     queue.addDownloadItemsWithAssets({asset});
 
@@ -385,15 +400,8 @@ TEST_F(DownloadsOverALink, ADownloadStalledByACutLinkPicksUpWhenTheLinkIsBack)
 TEST_F(DownloadsOverALink, ADownloadThatTheCutLinkKeepsFromItsFirstByteBeginsWhenTheLinkIsBack)
 {
     SKIP_WITHOUT_SEPARATE_NETWORK(*this);
-    const SecondMachine& machine = startMachine();
-    startWithLibrary();
-    const client::LibraryPtr library = connect();
-    const QString master = paths::join(machine.packageFolder(), "Media/Master/take.mov");
-    ASSERT_OK(files::makeFolder(paths::parent(master)));
-    ASSERT_OK(files::write(master, "take"));
-    const client::AssetPtr asset = catalog().addAsset(
-        {{"name", "Take"}, {"masterpath", "/Media/Master/take.mov"}, {"thumbnailpath", ""}, {"previewpath", ""}},
-        library->projectTree().projects().first());
+    const client::AssetPtr asset = startWithMaster("Take", "take").asset;
+    ASSERT_FALSE(HasFailure());
 
     // The agent is held while the item is made, and the link goes before the agent asks the server for a byte.
     int agent = 0;

@@ -85,6 +85,24 @@ protected:
     }
 
     DXPlayViewController& view() const { return *app().find<DXPlayViewController>(); }
+
+    /// Cues a clip and opens the Timecode, Tags and Keyword Shortcuts windows over it.
+    QList<QWidget*> openFloatingWindows()
+    {
+        catalog().importFiles({makeNumberedClip("a.mp4", kLongClip)});
+        browse(1);
+        cue(0);
+        for (const CommandId id :
+             {CommandId::ShowTimecodeViewer, CommandId::ShowTagsViewer, CommandId::ShowKeywordViewer})
+            runCommand(id);
+        settle();
+        QList<QWidget*> floating;
+        for (QWidget* window : visibleWindows()) {
+            if (qobject_cast<DXSlateHUDWindow*>(window))
+                floating << window;
+        }
+        return floating;
+    }
     DXVideoPlayViewController& video() const { return view().videoPlayViewController(); }
     DXAudioPlayViewController& audio() const { return view().audioPlayViewController(); }
 
@@ -191,17 +209,7 @@ TEST_F(PlayView, ShowsTheTimeInEveryMode)
 
 TEST_F(PlayView, TheFloatingWindowsOpenApart)
 {
-    catalog().importFiles({makeNumberedClip("a.mp4", kLongClip)});
-    browse(1);
-    cue(0);
-    for (const CommandId id : {CommandId::ShowTimecodeViewer, CommandId::ShowTagsViewer, CommandId::ShowKeywordViewer})
-        runCommand(id);
-    settle();
-    QList<QWidget*> floating;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && qobject_cast<DXSlateHUDWindow*>(window))
-            floating << window;
-    }
+    const QList<QWidget*> floating = openFloatingWindows();
     ASSERT_EQ(floating.size(), 3);
     const QRect area = window().screen()->availableGeometry();
     qint64 needed = 0;
@@ -233,17 +241,7 @@ TEST_F(PlayViewOnSmallScreen, TheFloatingWindowsKeepApartWhereALargerScreenKeptT
     preferences::floatingWindowFrames.set({{"TimecodeWindow", "1500 40 300 140"},
                                            {"TagsWindow", "1500 220 300 340"},
                                            {"KeywordWindow", "1500 600 300 340"}});
-    catalog().importFiles({makeNumberedClip("a.mp4", kLongClip)});
-    browse(1);
-    cue(0);
-    for (const CommandId id : {CommandId::ShowTimecodeViewer, CommandId::ShowTagsViewer, CommandId::ShowKeywordViewer})
-        runCommand(id);
-    settle();
-    QList<QWidget*> floating;
-    for (QWidget* window : visibleWindows()) {
-        if (qobject_cast<DXSlateHUDWindow*>(window))
-            floating << window;
-    }
+    const QList<QWidget*> floating = openFloatingWindows();
     ASSERT_EQ(floating.size(), 3);
     for (const QWidget* one : floating) {
         EXPECT_TRUE(isOnScreen(one)) << one->windowTitle().toStdString();
