@@ -157,6 +157,14 @@ void DXPlayViewController::setupNotifications()
         if (m_isCurrent)
             didBecomeCurrent();
     });
+    // A duplicate's record is completed in place once its copy is made: the player that found nothing looks again.
+    NOTI_SEARCH_ITEMS_WORKING_STATUS_CHANGED.observe(this, [this](const ThumbnailItemList& changed) {
+        const AssetList& shown = m_players->assets();
+        if (shown.size() == 1 && std::ranges::any_of(changed, [&](const ThumbnailItemPtr& item) {
+                return isSameAsset(item->asset(), shown.first());
+            }))
+            followSelection();
+    });
     NOTI_PLAY_VIDEO_ERROR.observe(this, [this] { updateAnnotationToolbar(); });
     NOTI_PLAY_AUDIO_ERROR.observe(this, [this] { updateAnnotationToolbar(); });
     const auto letGo = [this] { changePlayer({}); };

@@ -1,16 +1,10 @@
 #include "app/players/core/AssetPlayerView.h"
 
 #include "app/players/core/DXThinSlider.h"
-#include "catalog-client/core/DXAsset.h"
-
-bool isSameAsset(const client::AssetPtr& first, const client::AssetPtr& second)
-{
-    return first == second || (first && second && first->id() == second->id());
-}
 
 void AssetPlayerView::setAsset(const client::AssetPtr& asset)
 {
-    if (isSameAsset(std::exchange(m_asset, asset), asset))
+    if (!m_asset.hold(asset, isReady()))
         return printTime();
     m_request.reset();
     timeSlider().setAnnotations({});

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/players/core/HeldAsset.h"
 #include "app/players/core/MediaPlayerView.h"
-#include "catalog-client/core/Models.h"
 
 /// What the video and the audio player share: they play an asset.
 class AssetPlayerView : public MediaPlayerView {
@@ -9,9 +9,10 @@ class AssetPlayerView : public MediaPlayerView {
 public:
     using MediaPlayerView::MediaPlayerView;
 
-    const client::AssetPtr& asset() const { return m_asset; }
+    const client::AssetPtr& asset() const { return m_asset.get(); }
 
-    /// Loads it, with an empty timeline; null empties the player. The asset that it has already is not loaded again.
+    /// Loads it, with an empty timeline; null empties the player. The asset that it has already is loaded again only
+    /// as `HeldAsset` says, while nothing plays.
     void setAsset(const client::AssetPtr& asset);
 
 protected:
@@ -22,9 +23,6 @@ protected:
     const QObject* beginRequest();
 
 private:
-    client::AssetPtr m_asset;
+    HeldAsset m_asset;
     std::unique_ptr<QObject> m_request;
 };
-
-/// Whether both are records of one asset, or both are null.
-bool isSameAsset(const client::AssetPtr& first, const client::AssetPtr& second);

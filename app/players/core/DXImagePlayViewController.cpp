@@ -1,7 +1,6 @@
 #include "app/players/core/DXImagePlayViewController.h"
 
 #include "app/Utils/DXCacheManager.h"
-#include "app/players/core/AssetPlayerView.h"
 #include "catalog-client/core/DXAsset.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -55,14 +54,15 @@ QImage readStillForScreen(const QString& path)
 void DXImagePlayViewController::setAsset(const client::AssetPtr& asset)
 {
     const bool isStepping = std::exchange(m_hasStayedOnScreen, isVisible()) && isVisible();
-    if (isSameAsset(std::exchange(m_asset, asset), asset))
+    if (!m_asset.hold(asset, m_showsItsPicture))
         return;
     m_request = std::make_unique<QObject>();
+    m_showsItsPicture = false;
     setMessage({});
     setBusy(false);
     const QImage cached = asset ? DXCacheManager::sharedManager().cachedOriginalImageWithID(asset->id()) : QImage();
     if (!asset || !cached.isNull())
-        return setStill(cached);
+        return showPicture(cached);
     // A picture that the user did not just see would stand for the new asset until its own arrives.
     if (!isStepping)
         setStill({});
@@ -89,7 +89,7 @@ void DXImagePlayViewController::hideEvent(QHideEvent* event)
 
 void DXImagePlayViewController::loadImage(const QUrl& source)
 {
-    const auto read = [source, assetID = m_asset->id()] {
+    const auto read = [source, assetID = asset()->id()] {
         QImage image = source.isLocalFile() ? readStillForScreen(source.toLocalFile()) : download(source);
         if (!image.isNull())
             DXCacheManager::sharedManager().setOriginalImage(image, assetID);
@@ -97,6 +97,12 @@ void DXImagePlayViewController::loadImage(const QUrl& source)
     };
     dispatch::run(m_request.get(), read, [this](const QImage& image) {
         setBusy(false);
-        image.isNull() ? setMessage(LocalizedString("play.cant.load.image")) : setStill(image);
+        image.isNull() ? setMessage(LocalizedString("play.cant.load.image")) : showPicture(image);
     });
+}
+
+void DXImagePlayViewController::showPicture(const QImage& picture)
+{
+    m_showsItsPicture = !picture.isNull();
+    setStill(picture);
 }

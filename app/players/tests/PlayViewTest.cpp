@@ -440,6 +440,45 @@ TEST_F(PlayView, ExplainsABadFileAndPlaysTheNext)
     savePicture(&window(), "player-multiple");
 }
 
+TEST_F(PlayView, PlaysADuplicateOnceItsCopyIsMade)
+{
+    const AssetPtr origin = catalog().importFiles({makeNumberedClip("a.mp4", kLongClip)}).first();
+    browse(1);
+    cue(0);
+    // The duplicate is selected as soon as it is listed, when its record names no file yet.
+    runCommand(CommandId::Duplicate);
+    ASSERT_TRUE(waitUntil([&] { return video().asset() && video().asset()->id() != origin->id(); }));
+    const QString duplicateID = video().asset()->id();
+    EXPECT_TRUE(waitUntil([&] { return video().isReady(); }, 30s)) << video().playerView().message().toStdString();
+    EXPECT_EQ(video().asset()->id(), duplicateID);
+    EXPECT_EQ(video().player().source().toLocalFile(), video().asset()->originMasterPath());
+}
+
+TEST_F(PlayView, PlaysWhatTheShownAssetsRecordNamesWhenReadAgain)
+{
+    const AssetPtr asset = catalog().importFiles({makeNumberedClip("a.mp4", kLongClip)}).first();
+    required(files::remove(asset->originMasterPath()));
+    browse(1);
+    view().selectRow(0);
+    ASSERT_TRUE(waitUntil([&] { return video().playStatus() == PlayStatus::NothingPlayable; }));
+
+    // Another client gives it a preview; the page read again shows it without selecting anew.
+    addPreview(catalog().library(), asset, catalog().library()->packageFolder(), kLongClip);
+    runCommand(CommandId::Refresh);
+    ASSERT_TRUE(waitUntil([&] { return video().isReady() && video().playStatus() == PlayStatus::Preview; }, 30s))
+        << video().playerView().message().toStdString();
+
+    // A record read again while it plays leaves it where it is.
+    video().seekPlayerWithFrameNumber(321);
+    ASSERT_TRUE(shows(321));
+    const QUrl playing = video().player().source();
+    runCommand(CommandId::Refresh);
+    settle();
+    EXPECT_TRUE(video().isReady());
+    EXPECT_EQ(video().position(), 321);
+    EXPECT_EQ(video().player().source(), playing);
+}
+
 TEST_F(PlayView, SaysOverItsCoverThatASoundCantBePlayed)
 {
     const AssetPtr song = catalog().importFiles({makeSound("song.mp3", {.artwork = {300, 300}})}).first();
@@ -474,6 +513,50 @@ TEST_F(PlayView, KeepsTheStillOnShowOnlyWhileSteppingToTheNext)
     ASSERT_EQ(viewer.asset()->name(), "3");
     EXPECT_TRUE(viewer.picture().isNull());
     EXPECT_TRUE(shows({480, 360}));
+}
+
+TEST_F(PlayView, ShowsADuplicatedStillOnceItsCopyIsMade)
+{
+    const AssetPtr origin = catalog().importFiles({makeStill("a.png", {400, 300})}).first();
+    browse(1);
+    const DXImagePlayViewController& viewer = view().players().imagePlayViewController();
+    view().selectRow(0);
+    ASSERT_TRUE(waitUntil([&] { return viewer.picture().size() == QSize(400, 300); }));
+    // The duplicate is selected as soon as it is listed, when its record names no file yet.
+    runCommand(CommandId::Duplicate);
+    ASSERT_TRUE(waitUntil([&] { return viewer.asset() && viewer.asset()->id() != origin->id(); }));
+    const AssetPtr duplicate = viewer.asset();
+    ASSERT_TRUE(waitUntil([&] { return files::isFile(duplicate->originMasterPath()); }));
+    EXPECT_TRUE(waitUntil([&] { return viewer.message().isEmpty() && viewer.picture().size() == QSize(400, 300); }))
+        << viewer.message().toStdString();
+    EXPECT_EQ(viewer.asset()->id(), duplicate->id());
+    // The strip fades the copy's progress out.
+    EXPECT_TRUE(waitUntil([&] {
+        return std::ranges::none_of(view().findChildren<QVariantAnimation*>(), [](const QVariantAnimation* fade) {
+            return fade->state() == QAbstractAnimation::Running;
+        });
+    }));
+    settle();
+    savePicture(&window(), "player-still-duplicated");
+}
+
+TEST_F(PlayView, ShowsWhatTheShownStillsRecordNamesWhenReadAgain)
+{
+    const AssetPtr still = catalog().importFiles({makeStill("a.png", {400, 300})}).first();
+    required(files::remove(still->originMasterPath()));
+    browse(1);
+    const DXImagePlayViewController& viewer = view().players().imagePlayViewController();
+    view().selectRow(0);
+    ASSERT_TRUE(waitUntil([&] { return viewer.message() == LocalizedString("play.image.not.exist"); }));
+
+    // Another client gives it a preview; the page read again shows it without selecting anew.
+    makeStill(paths::join(catalog().library()->packageFolder(), "Media/Preview/preview.png"), {200, 150});
+    required(
+        AssetOperations(catalog().library())
+            .updateAssets({still}, QVariantMap{{"haspreview", true}, {"previewpath", "/Media/Preview/preview.png"}}));
+    runCommand(CommandId::Refresh);
+    EXPECT_TRUE(waitUntil([&] { return viewer.message().isEmpty() && viewer.picture().size() == QSize(200, 150); }))
+        << viewer.message().toStdString();
 }
 
 TEST_F(PlayView, SavesTheFrameAndSetsThePoster)
