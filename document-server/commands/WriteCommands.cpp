@@ -14,9 +14,10 @@ using Statement = Result<> (*)(Collection&, Document, Tally&);
 using Opener = Result<Collection> (*)(sqlite::Database&, const Namespace&);
 
 /// Runs a command's statements in one transaction. One that is refused is reported under "writeErrors" and, unless
-/// the command is unordered, ends it; when the disk fails, nothing is kept.
+/// the command is unordered, ends it; when the disk fails, nothing is kept. Statements that `onlyAdd` documents read
+/// no numbers of index entries and take none out, so those are counted once at the end.
 Result<Builder> runStatements(Context& context, const Request& request, std::string_view listName, Opener open,
-                              Statement run)
+                              Statement run, bool onlyAdd = false)
 {
     const auto target = request.target();
     const auto statements = request.documents(listName);
@@ -29,6 +30,8 @@ Result<Builder> runStatements(Context& context, const Request& request, std::str
     RETURN_IF_FAILED(context.store.write([&](sqlite::Database& database) -> Result<> {
         auto collection = open(database, *target);
         RETURN_IF_FAILED(collection);
+        if (onlyAdd)
+            collection->deferCounts();
         for (size_t i = 0; i < statements->size() && !(isOrdered && refusals.count() > 0); ++i) {
             const Result<> outcome = run(*collection, (*statements)[i], tally);
             if (outcome)
@@ -41,6 +44,8 @@ Result<Builder> runStatements(Context& context, const Request& request, std::str
                               .addInt32("code", error.code)
                               .addText("errmsg", error.description.toStdString()));
         }
+        if (onlyAdd)
+            RETURN_IF_FAILED(collection->countAdded());
         return tally.modified > 0 ? collection->markChanged() : Result<>();
     }));
 
@@ -140,7 +145,7 @@ Result<> removeMatches(Collection& collection, Document statement, Tally& tally)
 
 Result<Builder> insert(Context& context, const Request& request)
 {
-    return runStatements(context, request, "documents", Collection::openOrCreate, insertOne);
+    return runStatements(context, request, "documents", Collection::openOrCreate, insertOne, true);
 }
 
 Result<Builder> update(Context& context, const Request& request)

@@ -3,6 +3,7 @@
 #include "document-server/query/Sort.h"
 #include "document-server/storage/Index.h"
 
+#include <map>
 #include <span>
 #include <unordered_map>
 
@@ -150,6 +151,12 @@ public:
     /// Moves on to the next revision. Once for each transaction that changes documents.
     Result<> markChanged();
 
+    /// From now until `countAdded`, the entries that inserts add to a key that is counted are counted once for the
+    /// key, not once for each entry, as the documents of a batch often share a value. Nothing may read the numbers of
+    /// entries meanwhile, nor take any entry out.
+    void deferCounts();
+    Result<> countAdded();
+
 private:
     explicit Collection(sqlite::Database& database) : m_database(&database) {}
 
@@ -158,11 +165,15 @@ private:
     /// After any change to the list of indexes or to what is known of them, so that no read shares the old list.
     Result<> markIndexesChanged();
     Result<> fillIndex(const Index& index);
+    /// `isKeyAlone`: the new keys are known to be no other entry's, as the _id of an insert just found free is, so
+    /// that their numbers need no looking at.
     Result<> changeEntries(const Index& index, RowId row, const std::vector<OrderKey>& oldKeys,
-                           const std::vector<OrderKey>& newKeys);
+                           const std::vector<OrderKey>& newKeys, bool isKeyAlone = false);
     /// Keeps the number of entries of a key right after one of them was added (`change` 1) or taken out (-1).
     Result<> recount(const Index& index, const OrderKey& key, int change);
-    Result<> reindex(RowId row, std::optional<Document> before, std::optional<Document> after);
+    /// `alone`: an index whose new key is known to be no other entry's.
+    Result<> reindex(RowId row, std::optional<Document> before, std::optional<Document> after,
+                     const Index* alone = nullptr);
     Result<> visitRows(const QString& sql, const QVariantList& parameters, const RowVisitor& visit) const;
     Result<> visitDocuments(const QString& condition, const QVariantList& parameters,
                             const DocumentVisitor& visit) const;
@@ -182,6 +193,8 @@ private:
     qint64 m_id = 0;
     qint64 m_revision = 0;
     qint64 m_documentDelta = 0; ///< Documents added less those removed, since the last `markChanged`.
+    /// While counts are deferred: the entries added to each key of each index that counts them, by the index's ID.
+    std::optional<std::map<std::pair<qint64, OrderKey>, std::pair<const Index*, qint64>>> m_added;
     std::optional<qint64> m_documentCount;
     QString m_table;
     qint64 m_indexesTag = 0; ///< Made anew with each change to the list of indexes.

@@ -75,6 +75,12 @@ Result<> Collection::recount(const Index& index, const OrderKey& key, int change
 {
     if (!index.countsKeys)
         return {};
+    if (m_added && change > 0) {
+        auto& [counted, added] = (*m_added)[{index.id, key}];
+        counted = &index;
+        added += change;
+        return {};
+    }
     const auto changed = m_database->execute("UPDATE key_counts SET entries = entries + ? WHERE idx = ? AND key = ?",
                                              {change, index.id, blob(key)});
     RETURN_IF_FAILED(changed);
@@ -95,6 +101,35 @@ Result<> Collection::recount(const Index& index, const OrderKey& key, int change
                                }));
     if (isShared)
         RETURN_IF_FAILED(m_database->execute("INSERT INTO key_counts VALUES (?, ?, 2)", {index.id, blob(key)}));
+    return {};
+}
+
+void Collection::deferCounts()
+{
+    m_added.emplace();
+}
+
+Result<> Collection::countAdded()
+{
+    const auto added = std::exchange(m_added, std::nullopt);
+    for (const auto& [place, counted] : *added) {
+        const auto& [id, key] = place;
+        const auto& [index, count] = counted;
+        const auto changed = m_database->execute(
+            "UPDATE key_counts SET entries = entries + ? WHERE idx = ? AND key = ?", {count, id, blob(key)});
+        RETURN_IF_FAILED(changed);
+        if (*changed > 0)
+            continue;
+        // It had one entry or none before them, so there are at most one more than were added.
+        qint64 entries = 0;
+        RETURN_IF_FAILED(visitRows("SELECT count(*) FROM (SELECT 1 FROM " + index->table + " WHERE key = ? LIMIT ?)",
+                                   {blob(key), count + 2}, [&](RowId found) {
+                                       entries = found;
+                                       return false;
+                                   }));
+        if (entries > 1)
+            RETURN_IF_FAILED(m_database->execute("INSERT INTO key_counts VALUES (?, ?, ?)", {id, blob(key), entries}));
+    }
     return {};
 }
 

@@ -12,7 +12,7 @@ namespace docserver {
 using namespace catalogtables;
 
 Result<> Collection::changeEntries(const Index& index, RowId row, const std::vector<OrderKey>& oldKeys,
-                                   const std::vector<OrderKey>& newKeys)
+                                   const std::vector<OrderKey>& newKeys, bool isKeyAlone)
 {
     if (index.kind == Index::Kind::Text) {
         // The columns, and last whether the row is loose.
@@ -53,12 +53,15 @@ Result<> Collection::changeEntries(const Index& index, RowId row, const std::vec
         if (std::ranges::binary_search(oldKeys, key))
             continue;
         RETURN_IF_FAILED(m_database->execute("INSERT INTO " + index.table + " VALUES (?, ?)", {blob(key), row}));
-        RETURN_IF_FAILED(recount(index, key, 1));
+        // A key that no other entry has is counted by no row, before as after.
+        if (!isKeyAlone)
+            RETURN_IF_FAILED(recount(index, key, 1));
     }
     return {};
 }
 
-Result<> Collection::reindex(RowId row, std::optional<Document> before, std::optional<Document> after)
+Result<> Collection::reindex(RowId row, std::optional<Document> before, std::optional<Document> after,
+                             const Index* alone)
 {
     for (const Index& index : *m_indexes) {
         if (index.filledTo && row > *index.filledTo)
@@ -66,21 +69,22 @@ Result<> Collection::reindex(RowId row, std::optional<Document> before, std::opt
         const auto oldKeys = before ? index.keysOf(*before) : std::vector<OrderKey>();
         const auto newKeys = after ? index.keysOf(*after) : std::vector<OrderKey>();
         if (oldKeys != newKeys)
-            RETURN_IF_FAILED(changeEntries(index, row, oldKeys, newKeys));
+            RETURN_IF_FAILED(changeEntries(index, row, oldKeys, newKeys, &index == alone));
     }
     return {};
 }
 
 Result<> Collection::insert(Document document)
 {
+    const Index* ids = indexOn(kIdField);
     bool isTaken = false;
-    RETURN_IF_FAILED(lookUp(*indexOn(kIdField), KeyRange::equalTo(orderKey(document[kIdField])),
-                            [&](RowId) { return isTaken = true; }));
+    RETURN_IF_FAILED(
+        lookUp(*ids, KeyRange::equalTo(orderKey(document[kIdField])), [&](RowId) { return isTaken = true; }));
     if (isTaken)
         return failure(Code::DuplicateKey, "E11000 duplicate key error: a document has this _id already");
     const auto row = m_database->insert("INSERT INTO " + m_table + " (body) VALUES (?)", {blob(document.bytes())});
     RETURN_IF_FAILED(row);
-    RETURN_IF_FAILED(reindex(*row, std::nullopt, document));
+    RETURN_IF_FAILED(reindex(*row, std::nullopt, document, ids));
     ++m_documentDelta;
     return {};
 }

@@ -3,8 +3,8 @@
 #include "document-server/storage/TextIndex.h"
 #include "platform/predicate/TextMatching.h"
 
+#include <bit>
 #include <map>
-#include <unordered_set>
 #include <utility>
 
 namespace docserver {
@@ -25,6 +25,56 @@ constexpr size_t kMostWalked = 20'000;
 /// Candidates this few are tested on their documents, which a page of them reads anyway, rather than narrowed further
 /// by index entries.
 constexpr size_t kFewCandidates = 100;
+
+/// The rows that a walk of an index has given, so that the other entries of a row whose field is an array are passed
+/// over. A table of its own, whose rows are looked for in place: a set of nodes took a block and a hash of its own for
+/// each row, a tenth of a page's find.
+class SeenRows {
+public:
+    /// Whether `row` is new, which it is then no longer.
+    bool insert(RowId row)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t slot = placeOf(row, mask);; slot = (slot + 1) & mask) {
+            if (!m_slots[slot].isTaken) {
+                m_slots[slot] = {row, true};
+                ++m_count;
+                return true;
+            }
+            if (m_slots[slot].row == row)
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        RowId row = 0;
+        bool isTaken = false;
+    };
+    static constexpr size_t kFirstSlots = 256;
+
+    static size_t placeOf(RowId row, size_t mask)
+    {
+        // Fibonacci hashing: rows that follow one another land far apart.
+        constexpr uint64_t kGolden = 0x9e3779b97f4a7c15;
+        return size_t((uint64_t(row) * kGolden) >> 32) & mask;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max(kFirstSlots, 2 * m_slots.size())));
+        m_count = 0;
+        for (const Slot& slot : old) {
+            if (slot.isTaken)
+                insert(slot.row);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
 
 void normalize(Rows& rows)
 {
@@ -479,9 +529,9 @@ Result<std::optional<Rows>> walkCompound(const Collection& collection, const Fil
         // No key of a field is the beginning of another, and each begins with a kind, which is never 0xff.
         const KeyRange range{prefix, prefix + '\xff'};
         Rows found;
-        std::unordered_set<RowId> seen; // An array has an entry for each element.
+        SeenRows seen; // An array has an entry for each element.
         RETURN_IF_FAILED(collection.walk(index, range, order.descending, [&](RowId row) {
-            if (seen.insert(row).second)
+            if (seen.insert(row))
                 found.push_back(row);
             return found.size() < most;
         }));
@@ -552,9 +602,9 @@ Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filt
     }
     if (memberships.size() == filter.terms.size()) { // None at all, for a filter that everything matches.
         Rows found;
-        std::unordered_set<RowId> seen;
+        SeenRows seen;
         RETURN_IF_FAILED(collection.walkWhere(*index, descending, budget, memberships, [&](RowId row) {
-            if (seen.insert(row).second)
+            if (seen.insert(row))
                 found.push_back(row);
             return found.size() < most;
         }));
@@ -569,10 +619,10 @@ Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filt
     }
 
     Rows found;
-    std::unordered_set<RowId> seen; // An array has an entry for each element.
+    SeenRows seen; // An array has an entry for each element.
     Result<> read;
     RETURN_IF_FAILED(collection.walk(*index, descending, [&](RowId row) {
-        if (!seen.insert(row).second)
+        if (!seen.insert(row))
             return true;
         read = collection.read(row, [&](Document document) {
             if (filter.matches(document))

@@ -172,3 +172,26 @@ TEST_F(DocumentServer, CountsOfOneValueAgreeWithAScanAtAnyShareOfTrashAndAcrossS
     restart("UPDATE key_counts SET entries = entries + 3; UPDATE collections SET revision = revision + 1");
     changeEach("after changes once more");
 }
+
+TEST_F(DocumentServer, ABatchOfInsertsCountsTheKeysThatItAddsTo)
+{
+    const mongo::Collection clips = server->client.collection("corvix.clips");
+    ASSERT_OK(clips.createIndex({"tags"}));
+    const auto clip = [](int number, const QStringList& tags) {
+        return QVariantMap{{"_id", QString("clip %1").arg(number)}, {"tags", tags}};
+    };
+    ASSERT_OK(clips.insertMany({clip(1, {"one before"}), clip(2, {"two before"}), clip(3, {"two before"})}));
+    // The last has an _id that is taken, so that the batch stops there and its own tags are never counted.
+    const Result<QStringList> batch =
+        clips.insertMany({clip(4, {"none before", "one before"}), clip(5, {"none before", "two before"}),
+                          clip(6, {"none before", "one before", "alone"}), clip(1, {"refused"})});
+    EXPECT_FALSE(batch);
+    const std::map<QString, int> expected{
+        {"none before", 3}, {"one before", 3}, {"two before", 3}, {"alone", 1}, {"refused", 0}};
+    for (const auto& [tag, count] : expected) {
+        EXPECT_EQ(clips.count({{"tags", tag}}).valueOr(-1), count) << tag.toStdString();
+        EXPECT_EQ(clips.count(scanned("tags", tag)).valueOr(-1), count) << tag.toStdString();
+    }
+    ASSERT_OK(clips.remove({{"_id", "clip 4"}}));
+    EXPECT_EQ(clips.count({{"tags", "one before"}}).valueOr(-1), 2);
+}

@@ -99,6 +99,56 @@ TEST_F(DocumentServer, ReadsTheNewestUntrashedPageFromACompoundIndexInItsOrder)
     });
 }
 
+TEST_F(DocumentServer, AWalkedPageHasEachDocumentOnceThoughItsArrayHasAnEntryForEachElement)
+{
+    // Each document's two dates lie next to each other in the index's order, so that every row comes twice in a row;
+    // a page of 250 is more than a walk keeps room for at first.
+    constexpr int kDocuments = 300;
+    QList<QVariantMap> documents;
+    for (int number = 0; number < kDocuments; ++number)
+        documents << QVariantMap{{"n", number},
+                                 {"importdate", QVariantList{2 * number, 2 * number + 1}},
+                                 {"trash", false},
+                                 {"rating", QVariantList{number, number}}};
+    ASSERT_OK(assets.insertMany(documents));
+    ASSERT_OK(assets.createCompoundIndex({{"trash"}, {"importdate", mongo::Order::Descending}}));
+    ASSERT_OK(assets.createIndex({"rating"}));
+    server->client.shutdown();
+    ASSERT_TRUE(server->process->wait(30s));
+    server.reset();
+    auto store = Store::open(folder);
+    ASSERT_OK(store);
+
+    constexpr size_t kPage = 250;
+    Rows newest; // rows count from 1 in the order of insertion
+    for (RowId row = kDocuments; newest.size() < kPage; --row)
+        newest.push_back(row);
+    read(**store, [&](const Collection& collection) {
+        // By the compound index within its value of "trash"; by the index of "rating" alone, for a filter that
+        // everything matches; and by that index, testing each document for a filter that no index answers.
+        Builder atLeastNone;
+        atLeastNone.addInt32("$gte", 0);
+        const struct {
+            Builder filter;
+            const char* sortField;
+        } walks[] = {
+            {std::move(Builder().addBool("trash", false)), "importdate"},
+            {Builder(), "rating"},
+            {std::move(Builder().addDocument("n", atLeastNone)), "rating"},
+        };
+        for (const auto& walk : walks) {
+            const auto filter = Filter::parse(walk.filter.document());
+            const auto sort = Sort::parse(Builder().addInt32(walk.sortField, -1).document());
+            ASSERT_OK(filter);
+            ASSERT_OK(sort);
+            const auto walked = walkInOrder(collection, *filter, *sort, kPage);
+            ASSERT_OK(walked);
+            ASSERT_TRUE(walked->has_value()) << walk.sortField << ": the page was not read from the index";
+            EXPECT_EQ(**walked, newest) << walk.sortField;
+        }
+    });
+}
+
 TEST(IndexList, ReadsShareItOnlyUntilTheIndexesChange)
 {
     const QString folder = support::makeFolder("database");
