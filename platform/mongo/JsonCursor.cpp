@@ -3,6 +3,7 @@
 #include "platform/mongo/BsonJson.h"
 #include "platform/mongo/Client.h"
 #include "platform/mongo/ConnectionPool.h"
+#include "platform/mongo/KeptJson.h"
 
 #include <condition_variable>
 #include <cstring>
@@ -177,6 +178,8 @@ struct JsonCursor::State {
     QByteArray document;              // the one being written, of those read ahead
     qsizetype count = 0;
     bool isAtEnd = false;
+    /// Its own among the pages whose JSON the writing thread keeps.
+    quint64 page = KeptJson::newPage();
     std::optional<Error> failure;
 
     /// The next document, or null at the end.
@@ -253,7 +256,7 @@ Result<bool> JsonCursor::appendTo(QByteArray& json, qsizetype bytes)
         }
         if (state.count++ > 0)
             json += ',';
-        if (!appendJson(json, *found)) {
+        if (!KeptJson::ofThisThread().append(json, *found, state.page)) {
             state.failure = Error{kJsonErrorDomain, 1, "A document holds a value that JSON can't express"};
             return *state.failure;
         }
