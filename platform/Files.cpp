@@ -85,11 +85,13 @@ Lookup::operator Result<Attributes>() const
     return m_found;
 }
 
-Lookup attributes(const QString& path, Links links)
+namespace {
+
+Lookup attributesAt(int folder, const char* name, const QString& path, Links links)
 {
     struct statx status {};
     const int flags = links == Links::Follow ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (::statx(AT_FDCWD, NativePath(path), flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
+    if (::statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
         return {errno != 0 ? errno : EIO, path};
     const qint64 modified = nanoseconds(status.stx_mtime);
     const qint64 birth = status.stx_mask & STATX_BTIME ? nanoseconds(status.stx_btime) : 0;
@@ -101,6 +103,18 @@ Lookup attributes(const QString& path, Links links)
                       .fileNumber = status.stx_ino,
                       .birthNanoseconds = birth,
                       .modifiedNanoseconds = modified};
+}
+
+} // namespace
+
+Lookup attributes(const QString& path, Links links)
+{
+    return attributesAt(AT_FDCWD, NativePath(path), path, links);
+}
+
+Lookup attributesIn(int folder, const QString& name, const QString& path, Links links)
+{
+    return attributesAt(folder, NativePath(name), path, links);
 }
 
 bool exists(const QString& path)

@@ -50,6 +50,9 @@ private:
 };
 
 Lookup attributes(const QString& path, Links links = Links::Follow);
+/// The same for the item `name` of a folder held open as `folder` (a descriptor, which may be opened with `O_PATH`),
+/// so that the system looks up one name rather than walking the whole path, `path`, which errors name.
+Lookup attributesIn(int folder, const QString& name, const QString& path, Links links = Links::Follow);
 
 bool exists(const QString& path);     ///< False for a link whose target is gone.
 bool isOccupied(const QString& path); ///< True for such a link too: the name is taken.

@@ -1,11 +1,15 @@
 #include "app/Utils/DXFileManager.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/NativePath.h"
 #include "platform/Paths.h"
 #include "platform/Volumes.h"
 
 #include <pugixml.hpp>
+
+#include <fcntl.h>
 
 namespace DXFileManager {
 namespace {
@@ -27,12 +31,18 @@ public:
 
     bool isStopped() const { return m_stopped; }
 
-    std::optional<ScannedItem> scan(const QString& path, const DirectoryItemPtr& parent)
+    /// `openParent`, when not -1, holds the item's folder open, in which it is named `name`.
+    std::optional<ScannedItem> scan(const QString& path, const DirectoryItemPtr& parent, int openParent = -1,
+                                    const QString& name = {})
     {
+        const auto lookUp = [&](files::Links links) {
+            return openParent >= 0 ? files::attributesIn(openParent, name, path, links)
+                                   : files::attributes(path, links);
+        };
         // A link that the user chose is followed. One inside a folder may lead back up the tree.
-        auto attributes = files::attributes(path);
+        auto attributes = lookUp(files::Links::Follow);
         if (!attributes || (parent && attributes->kind == files::Kind::Folder))
-            attributes = files::attributes(path, files::Links::DontFollow);
+            attributes = lookUp(files::Links::DontFollow);
         if (!attributes)
             return {};
         if (attributes->kind != files::Kind::Folder)
@@ -72,13 +82,16 @@ private:
     {
         names.removeIf([](const QString& name) { return name.startsWith('.'); });
         const QString master = findREDMaster(*folder, names);
+        // Each item is looked up by its name in the open folder, not by its whole path: a large card has thousands.
+        const FileDescriptor opened(::open(NativePath(folder->path), O_PATH | O_DIRECTORY | O_CLOEXEC));
 
         for (const QString& name : std::as_const(names)) {
             if (m_stopped)
                 return;
             if (folder->isREDDir && name != master && !hasExtension(name, "rmd"))
                 continue;
-            const std::optional<ScannedItem> item = scan(paths::join(folder->path, name), folder);
+            const std::optional<ScannedItem> item =
+                scan(paths::join(folder->path, name), folder, opened ? opened.get() : -1, name);
             if (const auto* file = item ? std::get_if<FileItemPtr>(&*item) : nullptr) {
                 if (name == master)
                     (*file)->fileSize = files::totalSize(folder->path);

@@ -11,6 +11,9 @@ namespace {
 
 constexpr int kFolders = 100;
 constexpr int kFilesPerFolder = 100;
+/// A turn takes a tenth of a second, so that a few spells of another program's work on the machine could decide the
+/// median of nine.
+constexpr int kRuns = 21;
 
 Result<> makeTree(const QString& root)
 {
@@ -34,6 +37,9 @@ Result<> bench::run()
 {
     const QString root = scratchFolder("shoot");
     RETURN_IF_FAILED(makeTree(root));
+    // On the disk before the first turn, so that the writing of the tree comes between none of them.
+    const auto synced = Process::run({"sync", {"-f", root}});
+    RETURN_IF_FAILED(expect(synced && synced->exitStatus == 0, "the tree is on the disk"));
 
     const auto find = [&]() -> Result<> {
         const auto found = Process::run({"find", {root, "-printf", "%s"}});
@@ -52,7 +58,7 @@ Result<> bench::run()
         loop.exec();
         return expect(count == kFolders * kFilesPerFolder, "every file is found");
     };
-    const auto measured = inTurns({scan}, {find});
+    const auto measured = inTurns({scan}, {find}, kRuns);
     RETURN_IF_FAILED(measured);
     report("import-scan", measured->value, measured->floor, 4);
     return {};
