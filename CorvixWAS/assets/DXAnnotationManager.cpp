@@ -47,14 +47,14 @@ bool hasSoundValues(const QVariantMap& item)
     return !item.contains(kMarkerType) || isMarkerType(item.value(kMarkerType));
 }
 
-std::optional<QVariantMap> createAnnotationsDictionary(QVariantMap item)
+/// An item as it is stored, made at `now`.
+std::optional<QVariantMap> createAnnotationsDictionary(QVariantMap item, qint64 now)
 {
     if (item.contains(kDXAnnotationID) || !values::isNumber(item.value(kDXAnnotationStartFrame)) ||
         !values::isText(item.value(kDXAnnotationComment)) || !hasSoundValues(item))
         return std::nullopt;
     if (!item.contains(kDXAnnotationDuration))
         item[kDXAnnotationDuration] = 1;
-    const qint64 now = datenumber::now();
     item[kDXAnnotationCreateDate] = now;
     item[kDXAnnotationModifyDate] = now;
     item[kDXAnnotationID] = mongo::newObjectId();
@@ -72,10 +72,12 @@ QVariantMap updateValues(QVariantMap item)
 void createAnnotations(const Request& request, const mongo::Collection& annotations, BatchReply& reply)
 {
     const QVariantList items = request.items();
+    const qint64 now = datenumber::now();
     QList<qsizetype> positions;
     QList<QVariantMap> created;
+    created.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (const auto document = createAnnotationsDictionary(items[i].toMap())) {
+        if (const auto document = createAnnotationsDictionary(items[i].toMap(), now)) {
             positions.append(i);
             created.append(*document);
         } else {

@@ -46,13 +46,25 @@ struct CueTime {
     int hours, minutes, seconds, milliseconds;
 
     /// Reads "HH:MM:SS,mmm", and ignores what follows.
-    static std::optional<CueTime> parse(QString text)
+    static std::optional<CueTime> parse(QStringView text)
     {
-        const QList<QByteArray> fields = text.replace(',', ':').toLatin1().split(':');
-        if (fields.size() < 4)
-            return {};
-        const auto number = [&](int index) { return int(std::strtol(fields[index].constData(), nullptr, 10)); };
-        return CueTime{number(0), number(1), number(2), number(3)};
+        // As Latin-1 in one buffer, each comma a colon: a file holds thousands of these.
+        QVarLengthArray<char, 64> bytes(text.size() + 1);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i].unicode();
+            bytes[i] = unit == u',' ? ':' : unit == 0 || unit > 0xff ? '?' : char(unit);
+        }
+        bytes[text.size()] = '\0';
+        int numbers[4];
+        const char* field = bytes.data();
+        for (int& number : numbers) {
+            if (!field)
+                return {};
+            number = int(std::strtol(field, nullptr, 10));
+            const char* colon = std::strchr(field, ':');
+            field = colon ? colon + 1 : nullptr;
+        }
+        return CueTime{numbers[0], numbers[1], numbers[2], numbers[3]};
     }
 
     qint64 position(const Timing& timing, bool absoluteTime) const

@@ -35,14 +35,17 @@ QByteArray subtitles()
 }
 
 /// The floor: the cues of the file parsed, stored a row each with an index on their clip, as the catalog keeps
-/// annotations, in one transaction that is on the disk when it ends, and listed by that index.
+/// annotations, with the fields that the catalog's record of each has (its speaker and words apart, and its times as
+/// timecodes too), in one transaction that is on the disk when it ends, and listed by that index.
 class FloorTable {
 public:
     static Result<FloorTable> open(const QString& path)
     {
         auto database = bench::durableDatabase(path, R"(
             CREATE TABLE annotations (id TEXT PRIMARY KEY, assetid TEXT NOT NULL, startframe INTEGER,
-                                      duration INTEGER, comment TEXT, createdate INTEGER, modifydate INTEGER);
+                                      duration INTEGER, starttimecode TEXT, endtimecode TEXT, durationtimecode TEXT,
+                                      comment TEXT, note TEXT, markertype INTEGER, colorlabel INTEGER,
+                                      createdate INTEGER, modifydate INTEGER);
             CREATE INDEX by_asset ON annotations (assetid);)");
         RETURN_IF_FAILED(database);
         return FloorTable(std::move(*database));
@@ -61,21 +64,41 @@ public:
                 if (lines.size() < 3 || times.size() != 2)
                     return Error{"Bench", 1, "A cue that the floor can't read"};
                 const qint64 start = frameOf(times[0]);
-                RETURN_IF_FAILED(m_database->execute(
-                    "INSERT INTO annotations VALUES (?, ?, ?, ?, ?, ?, ?)",
-                    {newUUID(), assetID, start, frameOf(times[1]) - start, lines[2].toString(), now, now}));
+                const qint64 end = frameOf(times[1]);
+                // The speaker is the cue's comment, and what they say its note, as the pane shows them.
+                const QStringView said = lines[2];
+                const qsizetype colon = said.indexOf(u':');
+                RETURN_IF_FAILED(
+                    m_database->execute("INSERT INTO annotations VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                        {newUUID(), assetID, start, end - start, label(kFirstFrame + start),
+                                         label(kFirstFrame + end), label(end - start), said.left(colon).toString(),
+                                         said.mid(colon + 2).toString(), kKeywordRange, 0, now, now}));
             }
             return {};
         }));
         int listed = 0;
-        RETURN_IF_FAILED(m_database->forEachRow(
-            "SELECT id, startframe, duration, comment FROM annotations WHERE assetid = ? ORDER BY startframe",
-            {assetID}, [&](const sqlite::Row&) { return ++listed > 0; }));
+        RETURN_IF_FAILED(m_database->forEachRow("SELECT * FROM annotations WHERE assetid = ? ORDER BY startframe",
+                                                {assetID}, [&](const sqlite::Row&) { return ++listed > 0; }));
         return bench::expect(listed == kCueCount, "the floor to store and list every cue");
     }
 
 private:
     explicit FloorTable(std::unique_ptr<sqlite::Database> database) : m_database(std::move(database)) {}
+
+    /// The clip's first frame, an hour in, and the kind of a cue.
+    static constexpr qint64 kFirstFrame = 90000;
+    static constexpr qint64 kKeywordRange = 1;
+
+    /// The timecode of a frame at 25 frames a second, written by hand.
+    static QString label(qint64 frame)
+    {
+        const qint64 seconds = frame / 25;
+        const char text[] = {char('0' + seconds / 36000 % 10), char('0' + seconds / 3600 % 10), ':',
+                             char('0' + seconds / 600 % 6),    char('0' + seconds / 60 % 10),   ':',
+                             char('0' + seconds % 60 / 10),    char('0' + seconds % 10),        ':',
+                             char('0' + frame % 25 / 10),      char('0' + frame % 25 % 10)};
+        return QString::fromLatin1(text, sizeof text);
+    }
 
     /// HH:MM:SS,mmm at 25 frames a second.
     static qint64 frameOf(QStringView time)

@@ -78,49 +78,68 @@ AnnotationPtr DXAnnotation::annotationWithAssetID(const QString& assetID, qint64
 
 AnnotationPtr DXAnnotation::annotationWithDictionary(const QVariantMap& document)
 {
-    if (!values::isText(document["_id"]) || !values::isText(document["assetid"]))
+    // Keys made once: a page of annotations reads thousands of these.
+    static const QString kID = QStringLiteral("_id"), kAssetID = QStringLiteral("assetid"),
+                         kStartFrame = QStringLiteral("startframe"), kDuration = QStringLiteral("duration"),
+                         kComment = QStringLiteral("comment"), kNote = QStringLiteral("note"),
+                         kColorLabel = QStringLiteral("colorlabel"), kStartTimecode = QStringLiteral("starttimecode"),
+                         kEndTimecode = QStringLiteral("endtimecode"),
+                         kDurationTimecode = QStringLiteral("durationtimecode"),
+                         kMarkerType = QStringLiteral("markertype"), kReject = QString::fromLatin1(kRejectKey),
+                         kCreateDate = QStringLiteral("createdate"), kModifyDate = QStringLiteral("modifydate"),
+                         kFCPXEvent = QStringLiteral("fcpx_event");
+    const QVariant id = document.value(kID);
+    const QVariant assetID = document.value(kAssetID);
+    if (!values::isText(id) || !values::isText(assetID))
         return nullptr;
-    const auto text = [&](const char* key) { return DXCorvixUtil::stringValueFromObject(document[key]); };
-    const auto integer = [&](const char* key) { return DXCorvixUtil::integerValueFromObject(document[key]); };
+    const auto text = [&](const QString& key) { return DXCorvixUtil::stringValueFromObject(document.value(key)); };
+    const auto integer = [&](const QString& key) { return DXCorvixUtil::integerValueFromObject(document.value(key)); };
     return std::make_shared<DXAnnotation>(DXAnnotation{
-        .id = text("_id"),
-        .assetID = text("assetid"),
-        .startFrame = integer("startframe"),
-        .duration = integer("duration"),
-        .comment = text("comment"),
-        .note = text("note"),
-        .colorType = static_cast<ColorLabel>(integer("colorlabel")),
-        .startTimecode = text("starttimecode"),
-        .endTimecode = text("endtimecode"),
-        .durationTimecode = text("durationtimecode"),
-        .markerType = static_cast<MarkerType>(integer("markertype")),
-        .isReject = values::toBool(document[kRejectKey]),
-        .createDate = DXCorvixUtil::dateFromNumber(document["createdate"]),
-        .modifyDate = DXCorvixUtil::dateFromNumber(document["modifydate"]),
-        .fcpxEventID = text("fcpx_event"),
+        .id = id.toString(),
+        .assetID = assetID.toString(),
+        .startFrame = integer(kStartFrame),
+        .duration = integer(kDuration),
+        .comment = text(kComment),
+        .note = text(kNote),
+        .colorType = static_cast<ColorLabel>(integer(kColorLabel)),
+        .startTimecode = text(kStartTimecode),
+        .endTimecode = text(kEndTimecode),
+        .durationTimecode = text(kDurationTimecode),
+        .markerType = static_cast<MarkerType>(integer(kMarkerType)),
+        .isReject = values::toBool(document.value(kReject)),
+        .createDate = DXCorvixUtil::dateFromNumber(document.value(kCreateDate)),
+        .modifyDate = DXCorvixUtil::dateFromNumber(document.value(kModifyDate)),
+        .fcpxEventID = text(kFCPXEvent),
     });
 }
 
 std::optional<QVariantMap> DXAnnotation::annotationDictionary() const
 {
+    static const QString kID = QStringLiteral("_id"), kAssetID = QStringLiteral("assetid"),
+                         kStartFrame = QStringLiteral("startframe"), kDuration = QStringLiteral("duration"),
+                         kStartTimecode = QStringLiteral("starttimecode"), kEndTimecode = QStringLiteral("endtimecode"),
+                         kDurationTimecode = QStringLiteral("durationtimecode"), kComment = QStringLiteral("comment"),
+                         kNote = QStringLiteral("note"), kColorLabel = QStringLiteral("colorlabel"),
+                         kMarkerType = QStringLiteral("markertype"), kFCPXEvent = QStringLiteral("fcpx_event"),
+                         kReject = QString::fromLatin1(kRejectKey);
     if (assetID.isEmpty())
         return std::nullopt;
     QVariantMap document{
-        {"assetid", assetID},
-        {"startframe", startFrame},
-        {"duration", duration},
-        {"starttimecode", startTimecode},
-        {"endtimecode", endTimecode},
-        {"durationtimecode", durationTimecode},
-        {"comment", comment},
-        {"note", note},
-        {"colorlabel", static_cast<qint64>(colorType)},
-        {"markertype", static_cast<qint64>(markerType)},
-        {"fcpx_event", fcpxEventID},
-        {kRejectKey, isReject},
+        {kAssetID, assetID},
+        {kStartFrame, startFrame},
+        {kDuration, duration},
+        {kStartTimecode, startTimecode},
+        {kEndTimecode, endTimecode},
+        {kDurationTimecode, durationTimecode},
+        {kComment, comment},
+        {kNote, note},
+        {kColorLabel, static_cast<qint64>(colorType)},
+        {kMarkerType, static_cast<qint64>(markerType)},
+        {kFCPXEvent, fcpxEventID},
+        {kReject, isReject},
     };
     if (!id.isEmpty())
-        document.insert("_id", id);
+        document.insert(kID, id);
     return document;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 
 namespace timecode {
@@ -61,8 +62,23 @@ qint64 frameOfFields(const Fields& fields, Counting counting)
 
 QString format(const Fields& fields, bool dropFrame)
 {
-    return QString::asprintf("%02lld:%02lld:%02lld%c%02lld", fields.hours, fields.minutes, fields.seconds,
-                             dropFrame ? ';' : ':', fields.frames);
+    const qint64 values[] = {fields.hours, fields.minutes, fields.seconds, fields.frames};
+    // Labels are made for every annotation and every frame shown, so the fields are written by hand, as two digits
+    // or more each.
+    char text[4 * 21];
+    char* end = text;
+    for (int field = 0; field < 4; ++field) {
+        if (field > 0)
+            *end++ = field == 3 && dropFrame ? ';' : ':';
+        const bool isNegative = values[field] < 0;
+        const quint64 magnitude = isNegative ? 0 - quint64(values[field]) : quint64(values[field]);
+        if (isNegative)
+            *end++ = '-';
+        else if (magnitude < 10)
+            *end++ = '0';
+        end = std::to_chars(end, text + sizeof text, magnitude).ptr;
+    }
+    return QString::fromLatin1(text, end - text);
 }
 
 QString textOfFrame(qint64 frame, double rate, bool dropFrame)

@@ -64,6 +64,8 @@ TEST(AnnotationImporter, PlacesCuesByTheirKindOfTime)
     EXPECT_THAT(read({cue("00:00:01,160 --> 00:00:02,000"), sound()}),
                 ElementsAre("1 55680+40320 00:00:01.16 Speaker|Hi"));
     EXPECT_FALSE((DXAnnotationImporter{cue(afterAnHour), video(0)}.read()));
+    EXPECT_THAT(read({cue("00:00:01 --> 00:00:02,000"), video(25)}), testing::IsEmpty());
+    EXPECT_THAT(read({cue(" 00:00:01,5 -->00:00:02,000\t"), video(25)}), ElementsAre("1 25+25 00:00:01:00 Speaker|Hi"));
 }
 
 TEST(AnnotationImporter, ConvertsTheTimesOfTheFirstClip)

@@ -43,3 +43,18 @@ TEST(Timecode, KeepsItsViewsInStep)
     EXPECT_EQ(DXTimecode::timecodeWithFrameRate(240, 239).timeString(), "00:00:00.99");
     EXPECT_EQ(DXTimecode::fromClockTime(29.97F, 0, 10, 0, 0.5, true).frameNumber(), 17982 + 15);
 }
+
+TEST(Timecode, WritesEachFieldAsTwoDigitsOrMore)
+{
+    const struct {
+        timecode::Fields fields;
+        bool isDrop;
+        const char* text;
+    } cases[] = {
+        {{0, 0, 0, 0}, false, "00:00:00:00"},     {{1, 2, 3, 4}, true, "01:02:03;04"},
+        {{23, 59, 59, 29}, false, "23:59:59:29"}, {{100, 10, 9, 119}, false, "100:10:09:119"},
+        {{-1, -12, 0, 5}, false, "-1:-12:00:05"}, {{123456, 0, 0, 1}, true, "123456:00:00;01"},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(timecode::format(each.fields, each.isDrop), each.text);
+}
