@@ -6,6 +6,7 @@
 #include "platform/JsonWriter.h"
 #include "platform/Values.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <charconv>
@@ -16,6 +17,55 @@
 
 namespace json {
 namespace {
+
+bool isDigit(char character)
+{
+    return character >= '0' && character <= '9';
+}
+
+/// The number at `at`, which it moves past, where the full reader would read it alike.
+std::optional<QVariant> numberAt(const char*& at, const char* end)
+{
+    const char* const start = at;
+    if (at != end && *at == '-')
+        ++at;
+    const char* const digits = at;
+    // Read as they are looked at; a run longer than any that fits in 64 bits is read again below.
+    uint64_t whole = 0;
+    while (at != end && isDigit(*at))
+        whole = whole * 10 + uint64_t(*at++ - '0');
+    // No leading zeros, and no minus zero, which the full reader keeps as a decimal.
+    if (at == digits || (*digits == '0' && (at - digits > 1 || digits != start)))
+        return std::nullopt;
+    bool isWhole = true;
+    if (at != end && *at == '.') {
+        isWhole = false;
+        const char* const fraction = ++at;
+        while (at != end && isDigit(*at))
+            ++at;
+        if (at == fraction)
+            return std::nullopt;
+    }
+    if (at != end && (*at == 'e' || *at == 'E'))
+        return std::nullopt;
+    if (isWhole) {
+        constexpr qsizetype kSafeDigits = 18; // 10^18 - 1 is below 2^63 - 1, and so is its negative above -2^63
+        if (at - digits <= kSafeDigits)
+            return QVariant(digits != start ? -qint64(whole) : qint64(whole));
+        qint64 read = 0;
+        const auto [readTo, failure] = std::from_chars(start, at, read);
+        return failure == std::errc() && readTo == at ? std::optional<QVariant>(read) : std::nullopt;
+    }
+    bool ok = false;
+    const double decimal = QByteArrayView(start, at - start).toDouble(&ok);
+    if (!ok || !std::isfinite(decimal))
+        return std::nullopt;
+    // As in the full reader, a decimal without a fraction ("700.0") is whole where it fits in 64 bits.
+    constexpr double kBeyondWhole = 0x1p63;
+    if (std::trunc(decimal) == decimal && decimal >= -kBeyondWhole && decimal < kBeyondWhole)
+        return QVariant(qint64(decimal));
+    return QVariant(decimal);
+}
 
 /// Reads the common run of JSON straight into values, in one pass. It gives up, so that the full reader decides, on
 /// anything that it does not read exactly as that reader would: malformed text, numbers that are not plain
@@ -472,50 +522,7 @@ private:
         return elements;
     }
 
-    static bool isDigit(char character) { return character >= '0' && character <= '9'; }
-
-    std::optional<QVariant> number()
-    {
-        const char* const start = m_at;
-        if (m_at != m_end && *m_at == '-')
-            ++m_at;
-        const char* const digits = m_at;
-        // Read as they are looked at; a run longer than any that fits in 64 bits is read again below.
-        uint64_t whole = 0;
-        while (m_at != m_end && isDigit(*m_at))
-            whole = whole * 10 + uint64_t(*m_at++ - '0');
-        // No leading zeros, and no minus zero, which the full reader keeps as a decimal.
-        if (m_at == digits || (*digits == '0' && (m_at - digits > 1 || digits != start)))
-            return std::nullopt;
-        bool isWhole = true;
-        if (m_at != m_end && *m_at == '.') {
-            isWhole = false;
-            const char* const fraction = ++m_at;
-            while (m_at != m_end && isDigit(*m_at))
-                ++m_at;
-            if (m_at == fraction)
-                return std::nullopt;
-        }
-        if (m_at != m_end && (*m_at == 'e' || *m_at == 'E'))
-            return std::nullopt;
-        if (isWhole) {
-            constexpr qsizetype kSafeDigits = 18; // 10^18 - 1 is below 2^63 - 1, and so is its negative above -2^63
-            if (m_at - digits <= kSafeDigits)
-                return QVariant(digits != start ? -qint64(whole) : qint64(whole));
-            qint64 read = 0;
-            const auto [end, failure] = std::from_chars(start, m_at, read);
-            return failure == std::errc() && end == m_at ? std::optional<QVariant>(read) : std::nullopt;
-        }
-        bool ok = false;
-        const double decimal = QByteArrayView(start, m_at - start).toDouble(&ok);
-        if (!ok || !std::isfinite(decimal))
-            return std::nullopt;
-        // As in the full reader, a decimal without a fraction ("700.0") is whole where it fits in 64 bits.
-        constexpr double kBeyondWhole = 0x1p63;
-        if (std::trunc(decimal) == decimal && decimal >= -kBeyondWhole && decimal < kBeyondWhole)
-            return QVariant(qint64(decimal));
-        return QVariant(decimal);
-    }
+    std::optional<QVariant> number() { return numberAt(m_at, m_end); }
 
     /// The names of the objects of a reply repeat, mostly in the same order: each is first guessed to be the name that
     /// followed `previous` before, then looked up by its bytes, and only made when it is new.
@@ -658,6 +665,22 @@ Result<QVariant> parse(const QByteArray& text)
                      QString("Invalid JSON at byte %1: %2.").arg(failure.offset).arg(failure.errorString())};
     }
     return document.toVariant();
+}
+
+std::optional<QVariant> number(QByteArrayView written)
+{
+    const char* at = written.data();
+    const char* const end = written.data() + written.size();
+    if (std::optional<QVariant> read = at != end ? numberAt(at, end) : std::nullopt; read && at == end)
+        return read;
+    // What the full reader makes of it, as `parse` would for a text that holds it.
+    const QByteArray listed = '[' + written.toByteArray() + ']';
+    QJsonParseError failure{};
+    const QJsonDocument document = QJsonDocument::fromJson(listed, &failure);
+    if (failure.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1 ||
+        !document.array().at(0).isDouble())
+        return std::nullopt;
+    return document.toVariant().toList().value(0);
 }
 
 Result<QVariantMap> parseObject(const QByteArray& text)

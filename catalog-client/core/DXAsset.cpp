@@ -6,6 +6,7 @@
 #include "catalog-client/core/DXFCPXMulticam.h"
 #include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXProject.h"
+#include "platform/Json.h"
 #include "platform/Values.h"
 
 using namespace Qt::StringLiterals;
@@ -75,53 +76,63 @@ enum class Field : std::uint8_t {
     Duplicated,
     IsLiveFolder,
     IsFCPXLibrary,
-    Count
+    // Then the IDs of the tree nodes, which `extractAssetInfo` links, in the order of `DXAsset::kTreeNodeNames`.
+    TreeNodes,
+    Count = TreeNodes + std::size_t(DXAsset::TreeNode::Count)
 };
 
 constexpr auto kFieldCount = std::size_t(Field::Count);
+static_assert(kFieldCount == DXAsset::kReadMemberCount);
 
 const std::array<QString, kFieldCount>& fieldNames()
 {
-    static const std::array<QString, kFieldCount> names{
-        u"_id"_s,
-        u"name"_s,
-        u"originid"_s,
-        u"frameio_id"_s,
-        u"type"_s,
-        u"filesize"_s,
-        u"fileext"_s,
-        u"createdate"_s,
-        u"modifydate"_s,
-        u"masterpath"_s,
-        u"thumbnailpath"_s,
-        u"previewpath"_s,
-        u"catalogpath"_s,
-        u"haspreview"_s,
-        u"hascatalog"_s,
-        u"versionthumbnail"_s,
-        u"trash"_s,
-        u"colorlabel"_s,
-        u"flagged"_s,
-        u"rating"_s,
-        u"tags"_s,
-        u"wantreview"_s,
-        u"calendar"_s,
-        u"latitude"_s,
-        u"longitude"_s,
-        u"haslocation"_s,
-        u"importstatus"_s,
-        u"importdate"_s,
-        u"updatedate"_s,
-        u"importtype"_s,
-        u"importer"_s,
-        u"importerdesc"_s,
-        u"importdisklabel"_s,
-        u"importvolume"_s,
-        u"importfrompath"_s,
-        u"duplicated"_s,
-        u"islivefolder"_s,
-        u"isfcpxlibrary"_s,
-    };
+    static const std::array<QString, kFieldCount> names = [] {
+        std::array<QString, kFieldCount> all{
+            u"_id"_s,
+            u"name"_s,
+            u"originid"_s,
+            u"frameio_id"_s,
+            u"type"_s,
+            u"filesize"_s,
+            u"fileext"_s,
+            u"createdate"_s,
+            u"modifydate"_s,
+            u"masterpath"_s,
+            u"thumbnailpath"_s,
+            u"previewpath"_s,
+            u"catalogpath"_s,
+            u"haspreview"_s,
+            u"hascatalog"_s,
+            u"versionthumbnail"_s,
+            u"trash"_s,
+            u"colorlabel"_s,
+            u"flagged"_s,
+            u"rating"_s,
+            u"tags"_s,
+            u"wantreview"_s,
+            u"calendar"_s,
+            u"latitude"_s,
+            u"longitude"_s,
+            u"haslocation"_s,
+            u"importstatus"_s,
+            u"importdate"_s,
+            u"updatedate"_s,
+            u"importtype"_s,
+            u"importer"_s,
+            u"importerdesc"_s,
+            u"importdisklabel"_s,
+            u"importvolume"_s,
+            u"importfrompath"_s,
+            u"duplicated"_s,
+            u"islivefolder"_s,
+            u"isfcpxlibrary"_s,
+        };
+        for (std::size_t node = 0; node < DXAsset::kTreeNodeNames.size(); ++node) {
+            const std::string_view name = DXAsset::kTreeNodeNames[node];
+            all[std::size_t(Field::TreeNodes) + node] = QString::fromLatin1(name.data(), qsizetype(name.size()));
+        }
+        return all;
+    }();
     return names;
 }
 
@@ -140,9 +151,27 @@ const std::array<Field, kFieldCount>& fieldsByName()
     return order;
 }
 
+/// The names of the fields as bytes, in order, each with its field.
+const std::array<std::pair<std::string_view, Field>, kFieldCount>& fieldBytesByName()
+{
+    static const std::array<std::pair<std::string_view, Field>, kFieldCount> names = [] {
+        static std::array<QByteArray, kFieldCount> bytes;
+        std::array<std::pair<std::string_view, Field>, kFieldCount> sorted{};
+        for (std::size_t place = 0; place < kFieldCount; ++place) {
+            const Field field = fieldsByName()[place];
+            bytes[place] = fieldNames()[std::size_t(field)].toUtf8();
+            sorted[place] = {std::string_view(bytes[place].constData(), size_t(bytes[place].size())), field};
+        }
+        return sorted;
+    }();
+    return names;
+}
+
+} // namespace
+
 /// The values of the fields in a document, found in one walk along its keys beside the fields' names, both in order:
 /// a lookup of each field compares it with several keys, which took about a third of the time to make an asset.
-class DocumentFields {
+class DXAsset::DocumentFields {
 public:
     explicit DocumentFields(const QVariantMap& document)
     {
@@ -160,6 +189,14 @@ public:
         }
     }
 
+    explicit DocumentFields(const ReadMembers& members)
+    {
+        for (std::size_t field = 0; field < kFieldCount; ++field) {
+            if (members[field].isValid())
+                m_values[field] = &members[field];
+        }
+    }
+
     bool contains(Field field) const { return m_values[std::size_t(field)] != nullptr; }
     const QVariant& operator[](Field field) const
     {
@@ -172,9 +209,71 @@ private:
     const QVariant m_missing;
 };
 
-} // namespace
-
 DXAsset::DXAsset() : m_metaData(newRecordMetaData()) {}
+
+int DXAsset::readMemberIndex(std::string_view name)
+{
+    int place = 0;
+    return readMemberIndex(name, place);
+}
+
+int DXAsset::readMemberIndex(std::string_view name, int& place)
+{
+    // A document's keys mostly come in the order of the names: each is first looked for among the next few.
+    constexpr std::size_t kLookedAhead = 4;
+    const auto& names = fieldBytesByName();
+    const auto first = std::size_t(std::clamp(place, 0, int(names.size())));
+    for (std::size_t at = first; at < std::min(names.size(), first + kLookedAhead); ++at) {
+        if (names[at].first == name) {
+            place = int(at) + 1;
+            return int(names[at].second);
+        }
+    }
+    const auto* found =
+        std::lower_bound(names.begin(), names.end(), name,
+                         [](const auto& entry, std::string_view wanted) { return entry.first < wanted; });
+    place = int(found - names.begin());
+    if (found == names.end() || found->first != name)
+        return -1;
+    ++place;
+    return int(found->second);
+}
+
+AssetPtr DXAsset::assetWithDocumentText(QByteArray text, const ReadMembers& members)
+{
+    if (!values::isText(members[std::size_t(Field::Id)]) || !values::isText(members[std::size_t(Field::Name)]))
+        return nullptr;
+    auto asset = std::make_shared<DXAsset>();
+    asset->readFields(DocumentFields(members), {}, std::move(text));
+    // As in `setAssetDictionary`, a record without tree nodes has no library whose files it would tag.
+    return asset;
+}
+
+QVariantMap DXAsset::metaDataDictionary() const
+{
+    const std::scoped_lock lock(m_mutex);
+    return document();
+}
+
+void DXAsset::setMetaDataDictionary(const QVariantMap& value)
+{
+    const std::scoped_lock lock(m_mutex);
+    m_metaData = value;
+    m_metaText.clear();
+    m_readText.clear();
+    m_findings.clear();
+}
+
+QVariantMap& DXAsset::document() const
+{
+    if (!m_metaText.isEmpty()) {
+        // The text was read whole when the record was made from it, so it reads again as it did then.
+        m_metaData = json::parseObject(m_metaText).valueOr({});
+        m_metaText = QByteArray();
+        m_metaData.insert(std::exchange(m_findings, QVariantMap()));
+    }
+    return m_metaData;
+}
 
 AssetPtr DXAsset::assetWithName(const QString& name)
 {
@@ -193,7 +292,7 @@ bool DXAsset::setAssetDictionary(const QVariantMap& document)
 {
     if (!values::isText(document.value(u"_id"_s)) || !values::isText(document.value(u"name"_s)))
         return false;
-    readFields(document);
+    readFields(DocumentFields(document), document, {});
     if (library()) {
         updateTags(tags());
         updateColorLabel(colorType());
@@ -201,9 +300,8 @@ bool DXAsset::setAssetDictionary(const QVariantMap& document)
     return true;
 }
 
-void DXAsset::readFields(const QVariantMap& document)
+void DXAsset::readFields(const DocumentFields& fields, QVariantMap document, QByteArray documentText)
 {
-    const DocumentFields fields(document);
     const auto text = [&](Field field) { return DXCorvixUtil::stringValueFromObject(fields[field]); };
     const auto flag = [&](Field field) { return DXCorvixUtil::boolValueFromObject(fields[field]); };
     const auto integer = [&](Field field) { return DXCorvixUtil::integerValueFromObject(fields[field]); };
@@ -211,7 +309,10 @@ void DXAsset::readFields(const QVariantMap& document)
     const auto date = [&](Field field) { return DXCorvixUtil::dateFromNumber(fields[field]); };
 
     const std::scoped_lock lock(m_mutex);
-    m_metaData = document;
+    m_metaData = std::move(document);
+    m_metaText = std::move(documentText);
+    m_readText = m_metaText;
+    m_findings.clear();
     m_id = text(Field::Id);
     m_name = text(Field::Name);
     m_originID = text(Field::OriginID);
@@ -325,7 +426,17 @@ QVariantMap DXAsset::containerIDs() const
 
 QVariant DXAsset::metaValue(QStringView keyPath) const
 {
-    return values::atPath(metaDataDictionary(), keyPath);
+    QVariantMap document;
+    {
+        const std::scoped_lock lock(m_mutex);
+        // A finding is answered without reading the text, as the browser asks for them of every asset of a page.
+        if (!m_metaText.isEmpty()) {
+            if (const auto finding = m_findings.constFind(keyPath.toString()); finding != m_findings.cend())
+                return *finding;
+        }
+        document = this->document();
+    }
+    return values::atPath(document, keyPath);
 }
 
 void DXAsset::setMetaValue(const QVariant& value, QStringView keyPath)
@@ -333,7 +444,22 @@ void DXAsset::setMetaValue(const QVariant& value, QStringView keyPath)
     if (!value.isValid() || keyPath.isEmpty())
         return;
     const std::scoped_lock lock(m_mutex);
-    values::setAtPath(m_metaData, keyPath, value);
+    values::setAtPath(document(), keyPath, value);
+    m_readText.clear();
+}
+
+void DXAsset::setFinding(const QVariant& value, const QString& key)
+{
+    if (!value.isValid() || key.isEmpty())
+        return;
+    const std::scoped_lock lock(m_mutex);
+    (m_metaText.isEmpty() ? m_metaData : m_findings).insert(key, value);
+}
+
+QByteArray DXAsset::readText() const
+{
+    const std::scoped_lock lock(m_mutex);
+    return m_readText;
 }
 
 LibraryPtr DXAsset::library() const
@@ -349,7 +475,8 @@ void DXAsset::setAndStore(T& field, const T& value, const QString& key, const QV
 {
     const std::scoped_lock lock(m_mutex);
     field = value;
-    m_metaData.insert(key, stored);
+    document().insert(key, stored);
+    m_readText.clear();
 }
 
 void DXAsset::setName(const QString& value)

@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <array>
 #include <mutex>
+#include <string_view>
 
 namespace client {
 
@@ -28,16 +30,49 @@ public:
 
     /// Refreshes the record from a newer document. False, and no change, unless "_id" and "name" are texts.
     bool setAssetDictionary(const QVariantMap& document);
+
+    /// The members of a document that name its tree nodes, each in its place of `kTreeNodeNames`.
+    enum class TreeNode : std::uint8_t {
+        Project,
+        Group,
+        LiveFolder,
+        LiveSubFolder,
+        FCPXLibrary,
+        FCPXEvent,
+        FCPXMulticam,
+        Count
+    };
+    static constexpr std::array<std::string_view, std::size_t(TreeNode::Count)> kTreeNodeNames{
+        "project", "group", "livefolder", "livesubfolder", "fcpx_library", "fcpx_event", "fcpx_multicam_uid"};
+
+    /// How many members of a document a record reads: its fields, and the IDs of its tree nodes.
+    static constexpr std::size_t kReadMemberCount = 45;
+    /// The members that a record reads, each at its name's place (`readMemberIndex`); those missing are invalid.
+    using ReadMembers = std::array<QVariant, kReadMemberCount>;
+    /// The place of a member's name among those that a record reads; -1 for one that it does not read.
+    static int readMemberIndex(std::string_view name);
+    /// The same for the keys of one document in turn, `place` starting at 0: each name is looked for after the last.
+    static int readMemberIndex(std::string_view name, int& place);
+    /// What `assetWithDictionary` gives for the document whose JSON text is `text`, given the members of it that a
+    /// record reads: the document itself is read from its text only when it is first asked for.
+    static AssetPtr assetWithDocumentText(QByteArray text, const ReadMembers& members);
     /// The fields as a document to store in the catalog.
     QVariantMap assetDictionary() const;
 
     /// The catalog's document as last read, with every key it had, and the changes confirmed since.
-    QVariantMap metaDataDictionary() const { return get(m_metaData); }
-    void setMetaDataDictionary(const QVariantMap& value) { set(m_metaData, value); }
+    QVariantMap metaDataDictionary() const;
+    void setMetaDataDictionary(const QVariantMap& value);
     /// One value of that document, by a dotted path such as "mediainfo.duration"; invalid when there is none.
     QVariant metaValue(QStringView keyPath) const;
     /// Stores one value there, keeping its siblings. An invalid value changes nothing.
     void setMetaValue(const QVariant& value, QStringView keyPath);
+    /// Stores a value found out here about the record, such as whether its file is online, at a top-level key of
+    /// that document. Unlike `setMetaValue`, it leaves `readText` as it was, as the catalog does not hold such values,
+    /// and it leaves a text unread: `metaValue` answers for the finding alone without reading it.
+    void setFinding(const QVariant& value, const QString& key);
+    /// The JSON text that the document was read from, while it has changed since only through `setFinding`;
+    /// empty for a record made from a document or changed in any other way.
+    QByteArray readText() const;
 
     /// The library that holds the record, found through its tree nodes; null while those are unset.
     LibraryPtr library() const;
@@ -180,7 +215,10 @@ public:
     bool updateTags(const QStringList& keywords) const;
 
 private:
-    void readFields(const QVariantMap& document);
+    class DocumentFields;
+    void readFields(const DocumentFields& fields, QVariantMap document, QByteArray documentText);
+    /// The document, read from its text first where it has not been yet. The lock is held.
+    QVariantMap& document() const;
     QVariantMap containerIDs() const;
     bool mayHavePreview() const;
     QString taggableMasterPath() const;
@@ -201,7 +239,10 @@ private:
     void setAndStore(T& field, const T& value, const QString& key, const QVariant& stored);
 
     mutable std::mutex m_mutex;
-    QVariantMap m_metaData;
+    mutable QVariantMap m_metaData;
+    mutable QByteArray m_metaText;  ///< The document's JSON text, until it is read into `m_metaData`.
+    QByteArray m_readText;          ///< See `readText`; shares its bytes with `m_metaText`.
+    mutable QVariantMap m_findings; ///< Those set by `setFinding` while the text is unread, for `m_metaData` then.
     QString m_name;
     ImportStatus m_importStatus = ImportStatus::Succeeded;
     bool m_isDeleted = false;

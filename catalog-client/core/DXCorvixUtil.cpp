@@ -239,8 +239,10 @@ Result<> createFolder(const QString& path)
     return made;
 }
 
-Result<QVariantMap> syncRequestURL(const DXConnection& connection, const QString& path,
-                                   const std::optional<QVariantMap>& body)
+namespace {
+
+Result<http::Request> requestFor(const DXConnection& connection, const QString& path,
+                                 const std::optional<QVariantMap>& body)
 {
     if (!connection.isComplete())
         return missingParameterError();
@@ -249,15 +251,72 @@ Result<QVariantMap> syncRequestURL(const DXConnection& connection, const QString
     request.timeout = kRequestTimeout;
     if (body)
         setJSONBody(request, *body);
+    return request;
+}
 
-    Result<QVariantMap> reply = replyTo(request);
+/// Logs a failure, and announces one that ends the session.
+template <typename T>
+Result<T> reported(Result<T> reply, const QString& path, bool isPost)
+{
     if (!reply) {
         if (isFirstReport(reply.error(), path))
-            logLine("Corvix Error:%@ (%@ %@)", reply.error(), body ? "POST" : "GET", path);
+            logLine("Corvix Error:%@ (%@ %@)", reply.error(), isPost ? "POST" : "GET", path);
         if (endsTheSession(reply.error()) && !path.startsWith("/corvix/login"))
             sendNotificationWithError(reply.error());
     }
     return reply;
+}
+
+} // namespace
+
+Result<QVariantMap> syncRequestURL(const DXConnection& connection, const QString& path,
+                                   const std::optional<QVariantMap>& body)
+{
+    const auto request = requestFor(connection, path, body);
+    RETURN_IF_FAILED(request);
+    return reported(replyTo(*request), path, body.has_value());
+}
+
+Result<ReplyBody> syncRequestBody(const DXConnection& connection, const QString& path, const QVariantMap& body,
+                                  qsizetype mostBytes, qsizetype padding)
+{
+    auto request = requestFor(connection, path, body);
+    RETURN_IF_FAILED(request);
+    QByteArray bytes;
+    // A longer body, or one of no given length, is read as it comes, as `syncRequestURL` reads every reply.
+    std::optional<json::Reader> reader;
+    request->receive = [&](const http::Response& head, QByteArrayView piece) -> Result<> {
+        if (bytes.isEmpty() && !reader) {
+            const qint64 length = head.headers.value("Content-Length").toLongLong();
+            if (length > 0 && length <= mostBytes)
+                bytes.reserve(length + padding); // made to fit, the body is copied once
+            else
+                reader.emplace().reserve(length);
+        }
+        if (reader)
+            reader->add(piece);
+        else
+            bytes.append(piece);
+        return {};
+    };
+    const auto sent = DXSendSynchronousRequest(*request, ReplyMode::Raw);
+    if (!sent)
+        return reported(Result<ReplyBody>(sent.error()), path, true);
+    if (reader) {
+        const auto decoded = DXDecodeReply(*reader, request->url);
+        if (!decoded)
+            return reported(Result<ReplyBody>(decoded.error()), path, true);
+        return ReplyBody(decoded->toMap());
+    }
+    if (bytes.capacity() - bytes.size() < padding)
+        bytes.reserve(bytes.size() + padding);
+    return ReplyBody(std::move(bytes));
+}
+
+Result<QVariantMap> decodeReply(const DXConnection& connection, const QString& path, const QByteArray& bytes)
+{
+    const auto decoded = DXDecodeReply(bytes, connection.url(path));
+    return reported(decoded ? Result<QVariantMap>(decoded->toMap()) : Result<QVariantMap>(decoded.error()), path, true);
 }
 
 Result<QVariantMap> syncRequestCorvixSystemInfo()

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QVariant>
 
+#include <variant>
+
 /// The client's toolbox: where things lie, how requests are sent, and how replies are read. Any thread.
 namespace client::DXCorvixUtil {
 
@@ -56,6 +58,16 @@ Result<> createFolder(const QString& path);
 /// resources, "cannot connect", "logged in elsewhere" and "needs update" are also announced as notifications.
 Result<QVariantMap> syncRequestURL(const DXConnection& connection, const QString& path,
                                    const std::optional<QVariantMap>& body = {});
+
+/// A reply's body as it came, for a reader of the caller's own, with room for a given number of bytes after it; or,
+/// for a longer body, what `syncRequestURL` gives, read as it came.
+using ReplyBody = std::variant<QByteArray, QVariantMap>;
+
+/// `syncRequestURL` for a reply that the caller reads itself where it is at most `mostBytes` long, with room for at
+/// least `padding` bytes more after it. `decodeReply` gives what `syncRequestURL` would have for such a body.
+Result<ReplyBody> syncRequestBody(const DXConnection& connection, const QString& path, const QVariantMap& body,
+                                  qsizetype mostBytes, qsizetype padding);
+Result<QVariantMap> decodeReply(const DXConnection& connection, const QString& path, const QByteArray& bytes);
 
 /// Asks this computer's catalog server for its built-in account ("id" and "password"), and waits.
 Result<QVariantMap> syncRequestCorvixSystemInfo();

@@ -245,6 +245,17 @@ Result<QVariantMap> DXLibrary::post(const QString& resource, const QVariantMap& 
     return syncRequestURL(connection(), resourcePath(resource), body);
 }
 
+Result<ReplyBody> DXLibrary::postForBody(const QString& resource, const QVariantMap& body, qsizetype mostBytes,
+                                         qsizetype padding) const
+{
+    return syncRequestBody(connection(), resourcePath(resource), body, mostBytes, padding);
+}
+
+Result<QVariantMap> DXLibrary::decodeReply(const QString& resource, const QByteArray& bytes) const
+{
+    return DXCorvixUtil::decodeReply(connection(), resourcePath(resource), bytes);
+}
+
 Result<QVariantMap> DXLibrary::postItems(const QString& resource, const QVariantList& items) const
 {
     return post(resource, {{"items", items}});

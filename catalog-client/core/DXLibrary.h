@@ -2,6 +2,7 @@
 
 #include "catalog-client/core/DXAssetFolder.h"
 #include "catalog-client/core/DXConnection.h"
+#include "catalog-client/core/DXCorvixUtil.h"
 #include "catalog-client/core/FCPXMirror.h"
 #include "catalog-client/core/LiveFolderRegistry.h"
 #include "catalog-client/core/ProjectTree.h"
@@ -119,6 +120,11 @@ public:
     Result<QVariantMap> get(const QString& resource) const;
     Result<QVariantMap> post(const QString& resource, const QVariantMap& body) const;
     Result<QVariantMap> postItems(const QString& resource, const QVariantList& items) const; ///< {"items": items}
+    /// `post` for a reply that the caller reads itself (see `DXCorvixUtil::syncRequestBody`), and what `post` would
+    /// have given for the body that it gave.
+    Result<DXCorvixUtil::ReplyBody> postForBody(const QString& resource, const QVariantMap& body, qsizetype mostBytes,
+                                                qsizetype padding) const;
+    Result<QVariantMap> decodeReply(const QString& resource, const QByteArray& bytes) const;
 
     // The trees, with everything that loads and changes them. Each is empty until its first load.
     ProjectTree& projectTree() { return m_projectTree; }

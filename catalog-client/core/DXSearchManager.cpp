@@ -12,6 +12,9 @@ namespace {
 
 constexpr qint64 kPossibleDuplicatesLimit = 1000;
 constexpr qint64 kAnnotationLimit = 10000;
+/// The longest reply of a page that is read once it has come, straight into its assets. A longer one is read into
+/// values as it comes, its items past this on helper threads, as every reply is (`json::Reader`).
+constexpr qsizetype kMostReadOnce = 256 * 1024;
 
 QVariantMap sortParamWithSortField(const QString& field, bool ascending)
 {
@@ -134,7 +137,19 @@ private:
         if (const QString field = ownOrder ? ownOrder->sortField : m_settings.sortField; !field.isEmpty())
             body.insert("sort", sortParamWithSortField(field, ownOrder ? ownOrder->ascending : m_settings.ascending));
 
-        const auto reply = m_library->post("assets/search", body);
+        const QString resource = "assets/search";
+        const auto received = m_library->postForBody(resource, body, kMostReadOnce, DXSearchResponse::kReplyPadding);
+        if (!received)
+            return received.error();
+        // A page is read once, straight into its assets; any other reply is decoded first, as every reply is.
+        Result<QVariantMap> reply = QVariantMap();
+        if (const auto* bytes = std::get_if<QByteArray>(&*received)) {
+            if (auto read = DXSearchResponse::readSearchReply(m_library, *bytes, request.tag))
+                return *std::move(read);
+            reply = m_library->decodeReply(resource, *bytes);
+        } else {
+            reply = std::get<QVariantMap>(*received);
+        }
         if (!reply)
             return reply.error();
         // Read as an empty page, such a reply would pass for "nothing found".

@@ -7,7 +7,13 @@
 #include "catalog-client/core/DXLibrary.h"
 #include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXProject.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Values.h"
+#include "service-links/request/ErrorCodes.h"
+#include "service-links/request/Vocabulary.h"
+
+#include <simdjson.h>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +24,38 @@ QString textOf(const QVariantMap& document, const QString& key)
 {
     return DXCorvixUtil::stringValueFromObject(document.value(key));
 }
+
+using Node = DXAsset::TreeNode;
+constexpr auto& kNodeNames = DXAsset::kTreeNodeNames;
+
+/// The IDs of an asset's tree nodes, as texts of its document.
+class NodeIDs {
+public:
+    static NodeIDs of(const QVariantMap& document)
+    {
+        NodeIDs ids;
+        for (std::size_t node = 0; node < kNodeNames.size(); ++node)
+            ids.m_ids[node] = textOf(document, QString::fromLatin1(kNodeNames[node]));
+        return ids;
+    }
+    static NodeIDs of(const DXAsset::ReadMembers& members)
+    {
+        static const std::array<int, kNodeNames.size()> places = [] {
+            std::array<int, kNodeNames.size()> found{};
+            std::ranges::transform(kNodeNames, found.begin(),
+                                   [](std::string_view name) { return DXAsset::readMemberIndex(name); });
+            return found;
+        }();
+        NodeIDs ids;
+        for (std::size_t node = 0; node < kNodeNames.size(); ++node)
+            ids.m_ids[node] = DXCorvixUtil::stringValueFromObject(members[std::size_t(places[node])]);
+        return ids;
+    }
+    const QString& operator[](Node node) const { return m_ids[std::size_t(node)]; }
+
+private:
+    std::array<QString, kNodeNames.size()> m_ids;
+};
 
 /// Links assets to their tree nodes. A page names the same few nodes again and again, so each is looked up once.
 class NodeResolver {
@@ -30,7 +68,7 @@ public:
           m_mayReloadProjects(projectHash.isEmpty() || projectHash != m_library->projectHashValue())
     {}
 
-    void resolve(DXAsset& asset, const QVariantMap& document)
+    void resolve(DXAsset& asset, const NodeIDs& document)
     {
         if (asset.isLiveFolder() && asset.isFCPXLibrary())
             return;
@@ -57,14 +95,14 @@ private:
         return found != known.cend() ? *found : *known.insert({rootID, id}, find(id));
     }
 
-    void resolveProject(DXAsset& asset, const QVariantMap& document)
+    void resolveProject(DXAsset& asset, const NodeIDs& document)
     {
-        const ProjectPtr project = lookUp(m_projects, {}, textOf(document, u"project"_s),
-                                          [&](const QString& id) { return projectWithID(id); });
+        const ProjectPtr project =
+            lookUp(m_projects, {}, document[Node::Project], [&](const QString& id) { return projectWithID(id); });
         if (!project)
             return;
         asset.setProject(project);
-        asset.setGroup(lookUp(m_projects, project->id(), textOf(document, u"group"_s),
+        asset.setGroup(lookUp(m_projects, project->id(), document[Node::Group],
                               [&](const QString& id) { return project->groupWithID(id); }));
     }
 
@@ -83,24 +121,24 @@ private:
         return m_library->projectWithID(id);
     }
 
-    void resolveLiveFolder(DXAsset& asset, const QVariantMap& document)
+    void resolveLiveFolder(DXAsset& asset, const NodeIDs& document)
     {
-        const LiveFolderPtr folder = lookUp(m_folders, {}, textOf(document, u"livefolder"_s),
+        const LiveFolderPtr folder = lookUp(m_folders, {}, document[Node::LiveFolder],
                                             [&](const QString& id) { return m_library->liveFolderWithID(id); });
         asset.setLiveFolder(folder ? folder : m_undefinedLiveFolder);
         if (folder) {
-            asset.setLiveSubFolder(lookUp(m_folders, folder->id(), textOf(document, u"livesubfolder"_s),
+            asset.setLiveSubFolder(lookUp(m_folders, folder->id(), document[Node::LiveSubFolder],
                                           [&](const QString& id) { return folder->subFolderWithID(id); }));
         }
     }
 
-    void resolveMirror(DXAsset& asset, const QVariantMap& document) const
+    void resolveMirror(DXAsset& asset, const NodeIDs& document) const
     {
-        const FCPXLibraryPtr mirrored = m_library->fcpxLibraryWithID(textOf(document, u"fcpx_library"_s));
+        const FCPXLibraryPtr mirrored = m_library->fcpxLibraryWithID(document[Node::FCPXLibrary]);
         asset.setFcpxLibrary(mirrored ? mirrored : m_undefinedFCPXLibrary);
-        const FCPXEventPtr event = mirrored ? mirrored->fcpxEventWithID(textOf(document, u"fcpx_event"_s)) : nullptr;
+        const FCPXEventPtr event = mirrored ? mirrored->fcpxEventWithID(document[Node::FCPXEvent]) : nullptr;
         asset.setFcpxEvent(event);
-        if (const QString multicamID = textOf(document, u"fcpx_multicam_uid"_s); event && !multicamID.isEmpty())
+        if (const QString& multicamID = document[Node::FCPXMulticam]; event && !multicamID.isEmpty())
             asset.setFcpxMulticam(event->fcpxMulticamWithID(multicamID));
     }
 
@@ -124,21 +162,22 @@ AssetList extractAssetInfo(const QVariantMap& reply, const LibraryPtr& library)
     for (const QVariant& item : items) {
         const QVariantMap document = item.toMap();
         if (AssetPtr asset = DXAsset::assetWithDictionary(document)) {
-            resolver.resolve(*asset, document);
+            resolver.resolve(*asset, NodeIDs::of(document));
             assets.append(std::move(asset));
         }
     }
     return assets;
 }
 
-DXSearchResponse DXSearchResponse::syncSearchResponseWithLibrary(const LibraryPtr& library, const QVariantMap& reply,
-                                                                 qint64 tag)
+namespace {
+
+/// All of a page but its assets.
+DXSearchResponse pageOf(const QVariantMap& reply, qint64 tag)
 {
     const auto integer = [&](const char* key, qint64 fallback) {
         return DXCorvixUtil::integerValueFromObject(reply.value(key, fallback));
     };
     return {
-        .result = extractAssetInfo(reply, library),
         .pageIndex = integer("page", 0),
         .pageLimit = integer("limit", 0),
         .totalCount = integer("total", 0),
@@ -149,6 +188,271 @@ DXSearchResponse DXSearchResponse::syncSearchResponseWithLibrary(const LibraryPt
         .fcpxLibraryHashValue = textOf(reply, "fcpxlibraryhash"),
         .version = textOf(reply, "version"),
     };
+}
+
+namespace ondemand = simdjson::ondemand;
+
+static_assert(DXSearchResponse::kReplyPadding >= simdjson::SIMDJSON_PADDING);
+
+/// Reads a reply of JSON in one pass, into the values that `json::parse` makes of it, except for the documents of
+/// its "items", each of which becomes an asset made from the members that it reads, with the document's text. Every
+/// value is read, so that a reply that is not JSON is told as such, as it is by `json::parse`.
+class ReplyReader {
+public:
+    /// The reply's members but its items, and its assets with the IDs of their nodes; false where it can't be read
+    /// so (which `json::parse` then decides).
+    bool read(const QByteArray& body, QVariantMap& head, std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
+    {
+        // The reader keeps its room, about five bytes for each of the text's, from one reply to the next on each
+        // thread, for replies of up to a megabyte.
+        constexpr size_t kMostKept = 1024 * 1024;
+        thread_local ondemand::parser kept;
+        std::optional<ondemand::parser> once;
+        ondemand::parser& parser = size_t(body.size()) <= kMostKept ? kept : once.emplace();
+        ondemand::document document;
+        ondemand::object members;
+        if (parser.iterate(body.constData(), size_t(body.size()), size_t(body.capacity())).get(document) ||
+            document.get_object().get(members))
+            return false;
+        bool hasItems = false;
+        for (auto member : members) {
+            std::string_view key;
+            ondemand::value value;
+            if (member.unescaped_key().get(key) || member.value().get(value))
+                return false;
+            if (key == "items") {
+                ondemand::array items;
+                if (hasItems || value.get_array().get(items) || !readItems(items, document, assets))
+                    return false;
+                hasItems = true;
+                continue;
+            }
+            std::optional<QVariant> read = valueOf(value);
+            if (!read)
+                return false;
+            head.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), std::move(*read));
+        }
+        // Nothing follows the reply.
+        const char* rest = nullptr;
+        return document.current_location().get(rest) == simdjson::OUT_OF_BOUNDS;
+    }
+
+private:
+    bool readItems(ondemand::array& items, ondemand::document& document,
+                   std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
+    {
+        for (auto element : items) {
+            ondemand::value item;
+            ondemand::json_type type{};
+            if (element.get(item) || item.type().get(type))
+                return false;
+            if (type != ondemand::json_type::object) {
+                // As read into values, such an item makes no asset.
+                if (!isValid(item))
+                    return false;
+                continue;
+            }
+            const char* const start = item.raw_json_token().data();
+            ondemand::object fields;
+            if (item.get_object().get(fields))
+                return false;
+            DXAsset::ReadMembers members;
+            int place = 0;
+            for (auto field : fields) {
+                std::string_view key;
+                ondemand::value value;
+                if (field.unescaped_key().get(key) || field.value().get(value))
+                    return false;
+                const int member = DXAsset::readMemberIndex(key, place);
+                if (member < 0) {
+                    if (!isValid(value))
+                        return false;
+                    continue;
+                }
+                std::optional<QVariant> read = valueOf(value, &m_recent[size_t(member)]);
+                if (!read)
+                    return false;
+                members[size_t(member)] = std::move(*read);
+            }
+            const char* end = nullptr;
+            if (document.current_location().get(end))
+                return false;
+            while (end > start && isBlank(end[-1]))
+                --end;
+            if (AssetPtr asset = DXAsset::assetWithDocumentText(QByteArray(start, end - start), members))
+                assets.emplace_back(std::move(asset), NodeIDs::of(members));
+        }
+        return true;
+    }
+
+    static bool isBlank(char character)
+    {
+        return character == ' ' || character == '\n' || character == '\r' || character == '\t';
+    }
+
+    /// The last text of a member, which the next document mostly has again.
+    struct Recent {
+        std::string bytes;
+        QString text;
+    };
+
+    /// What `json::parse` makes of the value; nothing where it is not JSON.
+    static std::optional<QVariant> valueOf(ondemand::value value, Recent* recent = nullptr)
+    {
+        ondemand::json_type type{};
+        if (value.type().get(type))
+            return std::nullopt;
+        switch (type) {
+        case ondemand::json_type::string: {
+            std::string_view text;
+            if (value.get_string().get(text))
+                return std::nullopt;
+            if (recent && recent->bytes == text)
+                return recent->text;
+            QString made = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            if (recent) {
+                recent->bytes.assign(text);
+                recent->text = made;
+            }
+            return made;
+        }
+        case ondemand::json_type::number: {
+            std::string_view written = value.raw_json_token();
+            while (!written.empty() && isBlank(written.back()))
+                written.remove_suffix(1);
+            ondemand::number number;
+            if (value.get_number().get(number))
+                return std::nullopt;
+            return json::number(QByteArrayView(written.data(), qsizetype(written.size())));
+        }
+        case ondemand::json_type::boolean: {
+            bool flag = false;
+            if (value.get_bool().get(flag))
+                return std::nullopt;
+            return QVariant(flag);
+        }
+        case ondemand::json_type::null: {
+            bool isNull = false;
+            if (value.is_null().get(isNull) || !isNull)
+                return std::nullopt;
+            return values::null();
+        }
+        case ondemand::json_type::array: {
+            ondemand::array elements;
+            if (value.get_array().get(elements))
+                return std::nullopt;
+            QVariantList list;
+            for (auto element : elements) {
+                ondemand::value inner;
+                if (element.get(inner))
+                    return std::nullopt;
+                std::optional<QVariant> read = valueOf(inner);
+                if (!read)
+                    return std::nullopt;
+                list.append(std::move(*read));
+            }
+            return list;
+        }
+        case ondemand::json_type::object: {
+            // Rare among the members that are read: read by the reader of whole texts, which checks it too.
+            ondemand::object object;
+            std::string_view written;
+            if (value.get_object().get(object) || object.raw_json().get(written))
+                return std::nullopt;
+            const auto read = json::parse(QByteArray(written.data(), qsizetype(written.size())));
+            return read ? std::optional<QVariant>(*read) : std::nullopt;
+        }
+        }
+        return std::nullopt;
+    }
+
+    /// Whether a value read as a `Kind` gives one.
+    template <typename Kind, typename Read>
+    static bool reads(Read read)
+    {
+        Kind kind{};
+        return !std::move(read).get(kind);
+    }
+
+    /// Whether every member of an object or element of a list is JSON, `valueOf` giving the value of each.
+    template <typename Items, typename Read, typename ValueOf>
+    static bool isEachValid(Read read, ValueOf valueOf)
+    {
+        Items items;
+        if (std::move(read).get(items))
+            return false;
+        for (auto item : items) {
+            ondemand::value inner;
+            if (!valueOf(item, inner) || !isValid(inner))
+                return false;
+        }
+        return true;
+    }
+
+    /// Whether the value is JSON, as a member that is not read is checked, every value of it.
+    static bool isValid(ondemand::value value)
+    {
+        ondemand::json_type type{};
+        if (value.type().get(type))
+            return false;
+        switch (type) {
+        case ondemand::json_type::object:
+            return isEachValid<ondemand::object>(value.get_object(), [](auto field, ondemand::value& inner) {
+                std::string_view key;
+                return !field.unescaped_key().get(key) && !field.value().get(inner);
+            });
+        case ondemand::json_type::array:
+            return isEachValid<ondemand::array>(
+                value.get_array(), [](auto element, ondemand::value& inner) { return !element.get(inner); });
+        case ondemand::json_type::string:
+            return reads<std::string_view>(value.get_string());
+        case ondemand::json_type::number:
+            return reads<ondemand::number>(value.get_number());
+        case ondemand::json_type::boolean:
+            return reads<bool>(value.get_bool());
+        case ondemand::json_type::null: {
+            bool isNull = false;
+            return !value.is_null().get(isNull) && isNull;
+        }
+        }
+        return false;
+    }
+
+    std::array<Recent, DXAsset::kReadMemberCount> m_recent;
+};
+
+} // namespace
+
+DXSearchResponse DXSearchResponse::syncSearchResponseWithLibrary(const LibraryPtr& library, const QVariantMap& reply,
+                                                                 qint64 tag)
+{
+    DXSearchResponse page = pageOf(reply, tag);
+    page.result = extractAssetInfo(reply, library);
+    return page;
+}
+
+std::optional<DXSearchResponse> DXSearchResponse::readSearchReply(const LibraryPtr& library, const QByteArray& body,
+                                                                  qint64 tag)
+{
+    if (body.capacity() - body.size() < kReplyPadding)
+        return std::nullopt;
+    QVariantMap head;
+    std::vector<std::pair<AssetPtr, NodeIDs>> read;
+    if (!ReplyReader().read(body, head, read))
+        return std::nullopt;
+    // A failure, with all that it says, is read as the decoded reply is.
+    if (values::isNull(head.value(kDXResponseKeyErrorDomain)) || values::isNull(head.value(kDXResponseKeyError)) ||
+        values::isNull(head.value(kDXResponseKeyMessage)) ||
+        values::toInteger(head.value(kDXResponseKeyError), ErrorCodeInvalidResponse) != ErrorCodeSuccess)
+        return std::nullopt;
+    DXSearchResponse page = pageOf(head, tag);
+    NodeResolver resolver(library, textOf(head, u"projecthash"_s));
+    page.result.reserve(qsizetype(read.size()));
+    for (auto& [asset, ids] : read) {
+        resolver.resolve(*asset, ids);
+        page.result.append(std::move(asset));
+    }
+    return page;
 }
 
 } // namespace client

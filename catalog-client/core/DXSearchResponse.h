@@ -4,6 +4,8 @@
 
 #include <QVariantMap>
 
+#include <optional>
+
 namespace client {
 
 /// One page of an asset search.
@@ -25,6 +27,14 @@ struct DXSearchResponse {
     /// Reads a search reply. `tag` stands in when the reply has none.
     static DXSearchResponse syncSearchResponseWithLibrary(const LibraryPtr& library, const QVariantMap& reply,
                                                           qint64 tag);
+
+    /// The room that `readSearchReply` reads past the end of a body.
+    static constexpr qsizetype kReplyPadding = 64;
+    /// Reads a search reply's body in one pass, as `syncSearchResponseWithLibrary` reads it decoded: each asset is made
+    /// from its members, and keeps its document's text to read when it is first asked for. `body` has room for
+    /// `kReplyPadding` bytes after it. Nothing where it is not a successful page of JSON: it is decoded and read then.
+    static std::optional<DXSearchResponse> readSearchReply(const LibraryPtr& library, const QByteArray& body,
+                                                           qint64 tag);
 };
 
 /// The assets among a reply's "items", each linked to its nodes in the library's trees.

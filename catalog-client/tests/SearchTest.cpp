@@ -5,6 +5,7 @@
 #include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXSearchManager.h"
 #include "platform/DateNumber.h"
+#include "platform/Json.h"
 #include "tests/client/TestClient.h"
 
 using namespace client;
@@ -35,7 +36,167 @@ protected:
     DXSearchManager& manager = DXSearchManager::sharedManager();
 };
 
+/// Whether two values are the same, of the same types all the way down.
+bool isSame(const QVariant& one, const QVariant& other)
+{
+    if (one.typeId() != other.typeId())
+        return false;
+    if (one.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap left = one.toMap();
+        const QVariantMap right = other.toMap();
+        return left.keys() == right.keys() &&
+               std::ranges::all_of(left.keys(), [&](const QString& key) { return isSame(left[key], right[key]); });
+    }
+    if (one.typeId() == QMetaType::QVariantList) {
+        const QVariantList left = one.toList();
+        const QVariantList right = other.toList();
+        return left.size() == right.size() &&
+               std::ranges::equal(left, right, [](const auto& a, const auto& b) { return isSame(a, b); });
+    }
+    return one == other;
+}
+
+/// Everything that an asset says of itself, its document, its fields and its tree nodes.
+QVariantMap allOf(const AssetPtr& asset)
+{
+    // Each page has undefined nodes of its own: a node is told by its ID.
+    const auto node = [](const auto& pointer) { return pointer ? QVariant(pointer->id()) : QVariant(); };
+    // The dictionary dates a record that has no date with the time that it is made: the dates are read as they are.
+    QVariantMap all = asset->assetDictionary();
+    all.insert({{"document", asset->metaDataDictionary()},
+                {"duration", asset->metaValue(u"mediainfo.duration")},
+                {"trash", asset->isDeleted()},
+                {"thumbnail", asset->thumbnailPath()},
+                {"preview", asset->previewPath()},
+                {"haspreview", asset->hasPreview()},
+                {"versionthumbnail", asset->versionThumbnail()},
+                {"importvolume", asset->importVolume()},
+                {"importdisklabel", asset->importDiskLabel()},
+                {"importfrompath", asset->importFromPath()},
+                {"latitude", asset->latitude()},
+                {"longitude", asset->longitude()},
+                {"createdate", asset->createDate()},
+                {"modifydate", asset->modifyDate()},
+                {"importdate", asset->importDate()},
+                {"updatedate", asset->updateDate()},
+                {"nodes", QVariantList{node(asset->project()), node(asset->group()), node(asset->liveFolder()),
+                                       node(asset->liveSubFolder()), node(asset->fcpxLibrary()),
+                                       node(asset->fcpxEvent()), node(asset->fcpxMulticam())}}});
+    return all;
+}
+
+/// A body as a reply's comes, with the room that the reader of one pass reads past its end.
+QByteArray padded(const QByteArray& text)
+{
+    QByteArray body = text;
+    body.reserve(text.size() + DXSearchResponse::kReplyPadding);
+    return body;
+}
+
+/// Reads the body in one pass and decoded, and expects the same page of both.
+void expectSamePage(const LibraryPtr& library, const QByteArray& body)
+{
+    const auto once = DXSearchResponse::readSearchReply(library, body, 7);
+    ASSERT_TRUE(once) << body.left(200).constData();
+    const auto decoded = required(json::parseObject(body));
+    const DXSearchResponse before = DXSearchResponse::syncSearchResponseWithLibrary(library, decoded, 7);
+    EXPECT_EQ(std::tie(once->pageIndex, once->pageLimit, once->totalCount, once->tag, once->elapsedTime,
+                       once->projectHashValue, once->liveFolderHashValue, once->fcpxLibraryHashValue, once->version),
+              std::tie(before.pageIndex, before.pageLimit, before.totalCount, before.tag, before.elapsedTime,
+                       before.projectHashValue, before.liveFolderHashValue, before.fcpxLibraryHashValue,
+                       before.version));
+    ASSERT_EQ(once->result.size(), before.result.size());
+    for (qsizetype index = 0; index < before.result.size(); ++index) {
+        const QVariantMap expected = allOf(before.result[index]);
+        const QVariantMap read = allOf(once->result[index]);
+        for (const QString& key : expected.keys())
+            EXPECT_TRUE(isSame(read.value(key), expected[key]))
+                << qPrintable(before.result[index]->name() + ": " + key);
+        EXPECT_EQ(read.keys(), expected.keys());
+    }
+}
+
 } // namespace
+
+TEST_F(Search, APageReadInOnePassHoldsTheValuesOfTheDecodedOne)
+{
+    const ProjectPtr group = required(catalog.project()->addGroupWithName("Group"));
+    const QString path = makeFolder("Shoot");
+    const LiveFolderPtr folder = required(catalog.library()->liveFolderRegistry().addLiveFolderWithPath(path));
+    const auto mirrored = required(catalog.library()->fcpxMirror().addFCPXLibraryWithPath("/a/Cut.fcpbundle", "lib"));
+    const auto event = required(mirrored->addFCPXEventWithName("Event", "e+1"));
+    required(event->addFCPXMulticamWithName("Angles", "m1", MulticamType::Multicam));
+    const QVariantMap nested{{"duration", 12'500},
+                             {"video_frame_rate", 23.976},
+                             {"video_dropframe", false},
+                             {"codec", QVariant()},
+                             {"tracks", QVariantList{1, "two", 3.5, true, QVariant(), QVariantMap{{"deep", "er"}}}},
+                             {"empty", QVariantMap()},
+                             {"none", QVariantList()}};
+    catalog.addAssets({{{"name", "plain"}},
+                       {{"name", "every type"},
+                        {"rating", 4},
+                        {"flagged", true},
+                        {"colorlabel", 3},
+                        {"tags", QStringList{"a", "b \"quoted\"", "ünï 🎬"}},
+                        {"latitude", 51.5007},
+                        {"longitude", -0.1246},
+                        {"haslocation", true},
+                        {"filesize", Q_INT64_C(8'123'456'789'012)},
+                        {"versionthumbnail", 3},
+                        {"importvolume", QVariant()},
+                        {"calendar", ""},
+                        {"mediainfo", nested},
+                        {"note", "line\nbreak\ttab \\ back/slash \x01 \"q\""}},
+                       {{"name", "日本語の名前 \"and\" more"}, {"fileext", "wav"}, {"wantreview", true}}},
+                      group);
+    catalog.addAssets(
+        {{{"name", "live"}, {"islivefolder", true}, {"livefolder", folder->id()}, {"livesubfolder", "unlisted"}},
+         {{"name", "angle"},
+          {"isfcpxlibrary", true},
+          {"fcpx_library", "lib"},
+          {"fcpx_event", "e+1"},
+          {"fcpx_multicam_uid", "m1"}},
+         {{"name", "both"}, {"islivefolder", true}, {"isfcpxlibrary", true}},
+         {{"name", "elsewhere"}, {"project", "gone"}, {"trash", true}}});
+
+    const LibraryPtr& library = catalog.library();
+    const QVariantMap query{{"query", "TRUEPREDICATE"},
+                            {"sort", QVariantMap{{"sortfield", "name"}, {"ascending", true}}}};
+    const QByteArray body = std::get<QByteArray>(
+        required(library->postForBody("assets/search", query, 1024 * 1024, DXSearchResponse::kReplyPadding)));
+    expectSamePage(library, body);
+    const auto page = DXSearchResponse::readSearchReply(library, body, 0);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->result.size(), 7);
+
+    // Texts that a server of ours does not write, but that are JSON all the same.
+    const QByteArray envelope = R"({"domain":"d","error":0,"message":"OK","total":3,"tag":"x","items":[)";
+    expectSamePage(library,
+                   padded(envelope + R"({"_id":"1","n\u0061me":"escaped key","rating":2e0,"filesize":1E3,)"
+                                     R"("latitude":-0.0,"type":7.0,"tags":["x",1,null,{"a":[]}],"name":"twice"},)"
+                                     R"(7, "text", {"_id":2,"name":"no asset"}, {"_id":"3","name":"",)"
+                                     R"("dc":{"a":[1e-3,{"b":"\ud83c\udfac"}]}}  ]  , "page" : 1 })"));
+
+    // What the decoded reply alone can tell: failures, and texts that are not JSON.
+    for (const char* text : {R"({"domain":"d","error":14,"message":"no","items":[]})", R"({"items":[]})",
+                             R"({"domain":"d","error":0,"message":"OK","items":{}})",
+                             R"({"domain":"d","error":0,"message":"OK","items":[{"_id":"1","name":"a","dc":tru}]})",
+                             R"({"domain":"d","error":0,"message":"OK","items":[{"_id":"1","name":"a"}]} x)",
+                             R"({"domain":"d","error":0,"message":"OK","items":[{"_id":"1","name":"a\x"}]})", "[]"})
+        EXPECT_FALSE(DXSearchResponse::readSearchReply(library, padded(text), 0)) << text;
+    EXPECT_FALSE(DXSearchResponse::readSearchReply(library, QByteArray(R"({"items":[]})"), 0)); // no room after it
+
+    // A record made from its text changes as one made from its document does.
+    const AssetPtr asset = page->result[3];
+    ASSERT_EQ(asset->name(), "every type");
+    asset->setRating(1);
+    asset->setMetaValue(7, u"mediainfo.duration");
+    EXPECT_EQ(asset->metaValue(u"rating"), 1);
+    EXPECT_EQ(asset->metaValue(u"mediainfo.duration"), 7);
+    EXPECT_EQ(asset->metaValue(u"mediainfo.video_frame_rate"), 23.976);
+    EXPECT_EQ(asset->metaValue(u"tags").toStringList().value(2), "ünï 🎬");
+}
 
 TEST_F(Search, MatchesWhatWasTyped)
 {

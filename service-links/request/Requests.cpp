@@ -143,13 +143,13 @@ Result<QVariant> readEnvelope(const QVariant& decoded, const QString& dbName)
     return decoded;
 }
 
-/// `reader` has read the body as it came.
-Result<QVariant> decodeBody(json::Reader& reader, const QString& dbName)
+/// `read` gives the body's JSON values, where it holds JSON.
+template <typename Read>
+Result<QVariant> decodeBody(const QByteArray& body, const QString& dbName, Read read)
 {
-    const QByteArray& body = reader.text();
     if (body.isEmpty())
         return requestError(ErrorCodeInvalidResponse, dbName);
-    if (const auto decoded = reader.finish())
+    if (const auto decoded = read())
         return readEnvelope(*decoded, dbName);
 
     const auto propertyList = plist::parse(body);
@@ -220,7 +220,18 @@ Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMod
         return tooManyTriesError(*response, dbName);
     if (mode == ReplyMode::Raw)
         return response->body;
-    return decodeBody(reader, dbName);
+    // `reader` has read the body as it came.
+    return decodeBody(reader.text(), dbName, [&] { return reader.finish(); });
+}
+
+Result<QVariant> DXDecodeReply(const QByteArray& body, const QString& url)
+{
+    return decodeBody(body, databaseNameIn(url), [&] { return json::parse(body); });
+}
+
+Result<QVariant> DXDecodeReply(json::Reader& reader, const QString& url)
+{
+    return decodeBody(reader.text(), databaseNameIn(url), [&] { return reader.finish(); });
 }
 
 void DXSendAsynchronousRequest(http::Request request, const QObject* context, ReplyMode mode,

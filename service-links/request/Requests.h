@@ -42,6 +42,11 @@ void readBodyInto(http::Request& request, json::Reader& reader);
 /// that a user can act on, naming the server where it could not be reached; codes and causes go to the log.
 Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMode mode = ReplyMode::Decoded);
 
+/// What the decoded mode gives for a reply's body that came in the raw mode, from the server at `url`; or for one that
+/// a request's `readBodyInto` handed to `reader`.
+Result<QVariant> DXDecodeReply(const QByteArray& body, const QString& url);
+Result<QVariant> DXDecodeReply(json::Reader& reader, const QString& url);
+
 /// The same in the background. It completes on the main thread, unless `context` is gone.
 void DXSendAsynchronousRequest(http::Request request, const QObject* context, ReplyMode mode,
                                Completion<QVariant> completion);

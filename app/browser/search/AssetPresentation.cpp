@@ -179,7 +179,7 @@ QString onlineString(const AssetPtr& asset)
 
 void setOnline(const AssetPtr& asset, bool isOnline)
 {
-    asset->setMetaValue(isOnline ? 1 : 0, u"online");
+    asset->setFinding(isOnline ? 1 : 0, QStringLiteral("online"));
 }
 
 Online previewOnline(const AssetPtr& asset)
@@ -192,7 +192,7 @@ Online previewOnline(const AssetPtr& asset)
 
 void setPreviewOnline(const AssetPtr& asset, bool isOnline)
 {
-    asset->setMetaValue(isOnline ? 1 : 0, u"previewOnline");
+    asset->setFinding(isOnline ? 1 : 0, QStringLiteral("previewOnline"));
 }
 
 QVariantMap storedRecord(const AssetPtr& asset)
@@ -205,6 +205,10 @@ QVariantMap storedRecord(const AssetPtr& asset)
 
 bool hasSameRecord(const AssetPtr& asset, const AssetPtr& other)
 {
+    // Records read from the same text, and changed since by findings alone, are the same without reading either.
+    const QByteArray text = asset->readText();
+    if (!text.isEmpty() && text == other->readText())
+        return true;
     const QVariantMap one = asset->metaDataDictionary();
     const QVariantMap two = other->metaDataDictionary();
     const auto isFinding = [](auto field) { return kFindings.contains(field.key()); };

@@ -59,6 +59,35 @@ TEST(AssetRecord, ReadsAndWritesItsDocument)
     EXPECT_EQ(written["duplicated"].typeId(), QMetaType::Int);
 }
 
+TEST(AssetRecord, KeepsItsTextThroughFindingsAlone)
+{
+    const QByteArray text = R"({"_id":"0123456789abcdef01234567","name":"beach","online":0,"custom":{"take":2}})";
+    QByteArray body = R"({"domain":"d","error":0,"message":"OK","items":[)" + text + "]}";
+    body.reserve(body.size() + DXSearchResponse::kReplyPadding);
+    const auto page = DXSearchResponse::readSearchReply(libraryOfType(LibraryType::Local), body, 0);
+    ASSERT_TRUE(page);
+    const AssetPtr asset = page->result.value(0);
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->readText(), text);
+
+    // A finding set before the text is read is answered as it stands, and wins over the text's value once it is read.
+    asset->setFinding(1, "online");
+    EXPECT_EQ(asset->metaValue(u"online"), 1);
+    EXPECT_EQ(asset->metaValue(u"custom.take"), 2);
+    EXPECT_EQ(asset->metaValue(u"online"), 1);
+    asset->setFinding(0, "previewOnline");
+    EXPECT_EQ(asset->metaDataDictionary().value("previewOnline"), 0);
+    EXPECT_EQ(asset->readText(), text);
+
+    // Any other change, by a path or a field's setter, leaves the record unlike its text.
+    asset->setMetaValue(3, u"custom.take");
+    EXPECT_TRUE(asset->readText().isEmpty());
+    const AssetPtr renamed = DXSearchResponse::readSearchReply(libraryOfType(LibraryType::Local), body, 0)->result[0];
+    renamed->setName("dunes");
+    EXPECT_TRUE(renamed->readText().isEmpty());
+    EXPECT_TRUE(DXAsset::assetWithDictionary(documentWith({}))->readText().isEmpty());
+}
+
 TEST(AssetRecord, FindsItsFieldsAmongOtherKeys)
 {
     // Keys that sort just before and just after the fields, and before and after all of them.

@@ -257,6 +257,41 @@ TEST_F(Search, ARefreshKeepsTheItemsOfUnchangedRecordsAndTakesTheOthersAnew)
     EXPECT_EQ(before[1]->asset()->rating(), 0) << "The page before is left as it was";
 }
 
+TEST_F(Search, ARefreshOfAnUnchangedPageKeepsEveryItemAndAnyChangedRecordGetsANewOne)
+{
+    const AssetList stored =
+        catalog.addAssets({{{"name", "beach"}}, {{"name", "cliff"}}, {{"name", "dunes"}}, {{"name", "field"}}});
+    search.searchWithProject(nullptr);
+    const ThumbnailItemList before = items();
+    ASSERT_EQ(before.size(), 4);
+    for (const ThumbnailItemPtr& item : before) {
+        presentation::setOnline(item->asset(), true);
+        presentation::setPreviewOnline(item->asset(), false);
+    }
+    search.refresh();
+    ASSERT_EQ(items(), before);
+    for (const ThumbnailItemPtr& item : before) {
+        EXPECT_EQ(presentation::online(item->asset()), presentation::Online::Yes);
+        EXPECT_EQ(presentation::previewOnline(item->asset()), presentation::Online::No);
+    }
+
+    // A field stored at the top, one stored deeper, and one changed here that the catalog does not hold.
+    ASSERT_OK(AssetOperations(catalog.library()).updateAssets({stored[0]}, QVariantMap{{"rating", 4}}));
+    ASSERT_OK(AssetOperations(catalog.library()).updateAssets({stored[1]}, QVariantMap{{"custom.take", 2}}));
+    before[2]->asset()->setMetaValue("unsaved", u"custom.note");
+    search.refresh();
+    const ThumbnailItemList after = items();
+    EXPECT_EQ(names(), "beach cliff dunes field");
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_NE(after[0], before[0]);
+    EXPECT_EQ(after[0]->asset()->rating(), 4);
+    EXPECT_NE(after[1], before[1]);
+    EXPECT_EQ(after[1]->asset()->metaValue(u"custom.take"), 2);
+    EXPECT_NE(after[2], before[2]);
+    EXPECT_FALSE(after[2]->asset()->metaValue(u"custom.note").isValid());
+    EXPECT_EQ(after[3], before[3]);
+}
+
 TEST_F(Search, ALateOrEmptyAddressAnswerIsTreatedLikeAnyReply)
 {
     catalog.addAssets({{{"name", "dunes"}, {"haslocation", true}, {"latitude", 52.5}, {"longitude", 4.5}},
