@@ -272,6 +272,27 @@ QVariantMap asset(int number)
             {"dc", QVariantMap{{"creator", "Second unit"}, {"description", description.join(' ')}}}};
 }
 
+QVariantMap projectTree(const QString& dbName, const QString& hash, int count)
+{
+    // As `asset` names them: a project for each 2,500 assets, and a group for each 250.
+    constexpr int kAssetsOfProject = 2'500;
+    constexpr int kAssetsOfGroup = 250;
+    QVariantList projects;
+    for (int project = 0; project * kAssetsOfProject < count; ++project) {
+        QVariantList groups;
+        for (int group = project * kAssetsOfProject / kAssetsOfGroup;
+             group < (project + 1) * kAssetsOfProject / kAssetsOfGroup; ++group)
+            groups.append(QVariantMap{
+                {"id", uuid("group", group)}, {"name", QString("Day %1").arg(group)}, {"dbname", dbName}, {"type", 1}});
+        projects.append(QVariantMap{{"id", uuid("project", project)},
+                                    {"name", QString("Shoot %1").arg(project)},
+                                    {"dbname", dbName},
+                                    {"type", 0},
+                                    {"group", groups}});
+    }
+    return {{"projects", projects}, {"hash", hash}};
+}
+
 Result<> installCatalog(const QString& databaseFolder, int count)
 {
     const auto source =

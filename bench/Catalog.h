@@ -24,6 +24,10 @@ inline constexpr int kPageSize = 100;
 /// An asset record of about 2 KB. Higher numbers were imported later. Its media files do not exist.
 QVariantMap asset(int number);
 
+/// The project tree of a library of `count` such assets in the form of its file: every project and group that they
+/// name, under the change hash `hash`.
+QVariantMap projectTree(const QString& dbName, const QString& hash, int count = kAssetCount);
+
 /// Fills a library's database folder, which no server may be using, with `count` assets and their indexes.
 Result<> installCatalog(const QString& databaseFolder, int count = kAssetCount);
 

@@ -1,17 +1,25 @@
-// Searches of 100,000 assets as a client makes them: over HTTP, up to the decoded reply; two of them at a million.
+// Searches of 100,000 assets over HTTP, two of them at a million, as the application's own client makes them: up to
+// the page of assets that it gives the application (`DXSearchManager`).
 // The page rows are set beside their floor in one process and, in the same turns, the limit of the design, which
 // holds their goals (`Design.h`).
 //
 // rows: rest-page rest-text rest-text-case rest-text-1m rest-page-5000 rest-sort server-memory rest-page-1m
 // rows: rest-page-1m-floor rest-page-design rest-sort-design rest-text-case-design rest-page-1m-design
-// uses: test-catalog
+// uses: test-catalog catalog-client-core
 // runs: CorvixCatalogService bench-hops
 
 #include "bench/Bench.h"
 #include "bench/Catalog.h"
 #include "bench/Design.h"
+#include "catalog-client/core/DXAsset.h"
+#include "catalog-client/core/DXCorvixUtil.h"
+#include "catalog-client/core/DXLibrary.h"
+#include "catalog-client/core/DXSearchManager.h"
+#include "catalog-client/core/DXUser.h"
+#include "platform/Files.h"
 #include "platform/Identifiers.h"
 #include "platform/Paths.h"
+#include "platform/PropertyList.h"
 #include "service-links/request/DXBookmarkUtil.h"
 #include "service-links/request/Vocabulary.h"
 #include "tests/catalog/TestCatalog.h"
@@ -25,24 +33,54 @@ constexpr double kMemoryAllowance = 100;
 const QString kTextSearch =
     "(name CONTAINS%2 '%1' OR tags CONTAINS%2 '%1' OR fileext CONTAINS%2 '%1') AND trash == false";
 
+/// A library as the application knows it, with its project tree, reached with the local account.
+struct ClientLibrary {
+    support::TestLibrary test;
+    client::LibraryPtr library;
+};
+
+Result<ClientLibrary> clientLibrary(const support::TestCatalog& catalog, const support::TestLibrary& test, int count)
+{
+    using namespace client;
+    const support::Account account = catalog.localAccount();
+    const auto library = std::make_shared<DXLibrary>(
+        test.dbName,
+        LibraryDetails{.name = "Large",
+                       .packageFolder = test.packageFolder,
+                       .connection = {.port = catalog.port(),
+                                      .user = DXUser::userWithID(account.id, account.id, UserType::LocalAccount,
+                                                                 account.digest)}});
+    // Every asset names a project and most a group, which the library's tree holds, as it does in the application.
+    const QString treeFile = DXCorvixUtil::projectPlistWithPackageFolder(test.packageFolder);
+    RETURN_IF_FAILED(files::makeFolder(QFileInfo(treeFile).path()));
+    RETURN_IF_FAILED(plist::write(treeFile, bench::projectTree(test.dbName, newUUID(), count)));
+    RETURN_IF_FAILED(library->projectTree().loadProjects());
+    return ClientLibrary{test, library};
+}
+
 /// A search, each run after a write, so that the database can't answer from what it remembers.
-Result<bench::Timed> timedSearch(const support::TestCatalog& catalog, const support::TestLibrary& library,
+Result<bench::Timed> timedSearch(const support::TestCatalog& catalog, const Result<ClientLibrary>& library,
                                  QVariantMap body, int total)
 {
+    RETURN_IF_FAILED(library);
     const int limit = body.value("limit", bench::kPageSize).toInt();
-    body["limit"] = limit;
-    const auto someID = std::make_shared<QVariant>();
-    const auto search = [&catalog, library, body, total, limit, someID] {
-        const QVariantMap reply = catalog.post(library.path("assets/search"), body);
-        const QList<QVariantMap> items = support::itemsOf(reply);
-        *someID = items.value(0).value("_id");
-        return bench::expect(reply["total"] == total && items.size() == std::min(total, limit),
+    const QVariantMap sort = body["sort"].toMap();
+    const client::SearchRequest request{.kind = client::search::QueryText{body["query"].toString(),
+                                                                          sort.value("sortfield").toString(),
+                                                                          sort.value("ascending", true).toBool()},
+                                        .pageLimit = limit,
+                                        .useTypeFilter = false};
+    const auto someID = std::make_shared<QString>();
+    const auto search = [library = library->library, request, total, limit, someID, body]() -> Result<> {
+        const auto page = client::DXSearchManager::sharedManager().searchAssetWithLibrary(library, request);
+        RETURN_IF_FAILED(page);
+        *someID = page->result.isEmpty() ? QString() : page->result.first()->id();
+        return bench::expect(page->totalCount == total && page->result.size() == std::min(total, limit),
                              "the matches of " + body["query"].toString());
     };
-    const auto write = [&catalog, library, someID] {
+    const auto write = [&catalog, test = library->test, someID] {
         const QVariantMap item{{"_id", *someID}, {"note", newUUID()}};
-        return bench::expect(support::codeOf(catalog.postItems(library.path("assets/update"), {item})) == 0,
-                             "an update");
+        return bench::expect(support::codeOf(catalog.postItems(test.path("assets/update"), {item})) == 0, "an update");
     };
     RETURN_IF_FAILED(search());
     return bench::Timed{search, write};
@@ -76,18 +114,18 @@ Result<> bench::run()
 {
     RETURN_IF_FAILED(installCatalog(paths::join(DXBookmarkUtil::rootFolder(), kDXDatabasePathName, "large")));
     support::TestCatalog catalog;
-    const support::TestLibrary library = catalog.addLibrary({{"dbname", "large"}});
+    const auto library = clientLibrary(catalog, catalog.addLibrary({{"dbname", "large"}}), kAssetCount);
     const QString newest = "trash == false";
     const QString rare = kTextSearch.arg(kRareTerm, "");
     const QVariantMap byRating{{"query", newest}, {"sort", QVariantMap{{"sortfield", "rating"}, {"ascending", false}}}};
 
     // The rows at a million compare with these at 100,000, measured in turns with them.
-    std::optional<support::TestLibrary> million;
+    std::optional<Result<ClientLibrary>> million;
     if (wants("rest-text-1m") || wants("rest-page-1m") || wants("rest-page-1m-floor") || wants("rest-page-1m-design")) {
         // Ten times the assets; the same rare matches among them.
         RETURN_IF_FAILED(
             installCatalog(paths::join(DXBookmarkUtil::rootFolder(), kDXDatabasePathName, "million"), kMillion));
-        million = catalog.addLibrary({{"dbname", "million"}});
+        million = clientLibrary(catalog, catalog.addLibrary({{"dbname", "million"}}), kMillion);
     }
 
     std::unique_ptr<DesignHops> design;
@@ -139,8 +177,9 @@ Result<> bench::run()
         const QList<int> processes{int(catalog.control().peerProcessID()),
                                    catalog.serviceProcessID("CorvixDocumentServer")};
         const auto peak = peakMegabytes(processes, [&]() -> Result<> {
+            RETURN_IF_FAILED(library);
             const QVariantMap reply =
-                catalog.post(library.path("assets/search"), {{"query", newest}, {"limit", kLargePageSize}});
+                catalog.post(library->test.path("assets/search"), {{"query", newest}, {"limit", kLargePageSize}});
             return expect(support::itemsOf(reply).size() == kLargePageSize, "a page of 5,000");
         });
         RETURN_IF_FAILED(peak);
