@@ -125,6 +125,13 @@ public:
         return m_at == m_end ? Progress::Whole : Progress::Broken;
     }
 
+    /// See `Reader::readListWith`.
+    void readListWith(const QString& name, std::function<ListReader()> makeReader)
+    {
+        m_listName = name;
+        m_listReaders = std::move(makeReader);
+    }
+
     /// How far the text has been read, from its beginning at `begin`.
     qsizetype offset(const char* begin) const { return m_at - begin; }
 
@@ -198,6 +205,8 @@ private:
             m_stage = Stage::MemberList;
             m_isFirst = true;
             m_isAfterComma = false;
+            if (m_listReaders && key->text == m_listName)
+                m_helpers = std::make_unique<ListHelpers>(helperThreads(), m_listReaders);
             return Step::Done;
         }
         auto member = value(key);
@@ -648,6 +657,8 @@ private:
     qsizetype m_listBytes = 0;              ///< Of the elements of the list read so far on this thread.
     std::unique_ptr<ListHelpers> m_helpers; ///< Once the list is long enough to be worth them.
     bool m_mayBeHelped = true;
+    QString m_listName;                        ///< Of the outer object's list that the caller's readers read.
+    std::function<ListReader()> m_listReaders; ///< Those readers, from the list's first element.
     QVariant m_result;
 };
 
@@ -716,6 +727,11 @@ void Reader::reserve(qint64 size)
     const char* const oldBegin = state.text.constData();
     state.text.reserve(size);
     state.reader.moveTo(state.text.constData(), oldBegin, state.text.constData() + state.text.size());
+}
+
+void Reader::readListWith(const QString& name, std::function<ListReader()> makeReader)
+{
+    m_state->reader.readListWith(name, std::move(makeReader));
 }
 
 void Reader::add(QByteArrayView piece)

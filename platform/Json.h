@@ -3,7 +3,9 @@
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 /// JSON that keeps 64-bit integers digit for digit.
@@ -20,6 +22,10 @@ Result<QVariantMap> parseObject(const QByteArray& text);
 /// What `parse` gives for a number written so within a text (such as "42", "-0.5" or "1e3"), where it reads it.
 std::optional<QVariant> number(QByteArrayView written);
 
+/// Reads `count` elements of a list from their texts, each followed by a comma, and appends what it makes of them to
+/// `read`: false where any of them is not what it reads.
+using ListReader = std::function<bool(QByteArrayView text, int count, QVariantList& read)>;
+
 /// Reads a text of JSON as it arrives, piece by piece, while the rest is on its way: an object or an array, and the
 /// elements of a list in the object (such as a page's items) one at a time. It gives what `parse` gives for the whole
 /// text, and reads all of it again with `parse` where it couldn't read it as it came.
@@ -34,6 +40,12 @@ public:
     /// not moved as it grows. A size past what any reply of ours needs is taken for unknown: the text grows as it
     /// comes.
     void reserve(qint64 size);
+
+    /// Has the elements of the outer object's list `name` read from their first by the caller's readers, a batch at a
+    /// time on threads beside the one that the text comes on, each thread with a reader that `makeReader` gives it:
+    /// the list that `finish` gives holds what they made, in order. Where the text can't be read as it comes, `finish`
+    /// gives what `parse` gives, as ever. Called before the text comes.
+    void readListWith(const QString& name, std::function<ListReader()> makeReader);
 
     /// The next bytes of the text; as much of it as has come is read.
     void add(QByteArrayView piece);

@@ -14,6 +14,8 @@ ListHelpers::ListHelpers(int threads, const std::function<BatchReader()>& makeRe
             break; // Fewer helpers, where the system has no more threads to give.
         }
     }
+    if (m_threads.empty())
+        m_ownReader = makeReader();
 }
 
 ListHelpers::~ListHelpers()
@@ -48,6 +50,13 @@ void ListHelpers::submit()
         m_batches.push_back({.text = std::move(text), .count = m_pendingCount});
     }
     m_pendingCount = 0;
+    if (m_threads.empty()) {
+        Batch& batch = m_batches.back();
+        batch.isRead = m_ownReader(batch.text, batch.count, batch.read);
+        QByteArray().swap(batch.text);
+        ++m_finished;
+        return;
+    }
     m_wake.notify_one();
 }
 
@@ -58,9 +67,9 @@ bool ListHelpers::finish(QVariantList& elements)
     m_done.wait(lock, [this] { return m_finished == m_batches.size(); });
     qsizetype count = elements.size();
     for (const Batch& batch : m_batches) {
-        if (batch.read.size() != batch.count)
+        if (!batch.isRead)
             return false;
-        count += batch.count;
+        count += batch.read.size();
     }
     elements.reserve(count);
     for (Batch& batch : m_batches) {
@@ -80,11 +89,11 @@ void ListHelpers::work(const BatchReader& reader)
         Batch& batch = m_batches[m_next++];
         lock.unlock();
         QVariantList read;
-        if (!reader(batch.text, batch.count, read))
-            read.clear();
+        const bool isRead = reader(batch.text, batch.count, read);
         QByteArray().swap(batch.text);
         lock.lock();
         batch.read = std::move(read);
+        batch.isRead = isRead;
         if (++m_finished == m_batches.size())
             m_done.notify_one();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Json.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QVariantList>
@@ -19,12 +21,11 @@ namespace json {
 /// reader's own part: it finds where each element ends, and says how a batch is read.
 class ListHelpers {
 public:
-    /// Reads `count` elements from their texts, each followed by a comma, into `read`: false where any of them is not
-    /// what the reader reads.
-    using BatchReader = std::function<bool(QByteArrayView text, int count, QVariantList& read)>;
+    using BatchReader = ListReader;
 
     /// Reads on `threads` threads, each with a reader of its own that `makeReader` gives it and that it keeps from one
-    /// batch to the next.
+    /// batch to the next. Where no thread could be started, each batch is read as it is added, on the thread that adds
+    /// it.
     ListHelpers(int threads, const std::function<BatchReader()>& makeReader);
     ListHelpers(const ListHelpers&) = delete;
     ListHelpers& operator=(const ListHelpers&) = delete;
@@ -36,7 +37,8 @@ public:
     /// The text of the next element, whole as far as its brackets and quotes show.
     void add(std::string_view element);
 
-    /// Waits for every element added, and appends them in order to `elements`: false where any of them was not read.
+    /// Waits for every element added, and appends what was read of them in order to `elements`: false where any of
+    /// them was not read.
     bool finish(QVariantList& elements);
 
 private:
@@ -45,6 +47,7 @@ private:
         QByteArray text;
         int count = 0;
         QVariantList read;
+        bool isRead = false;
     };
 
     /// About 30 assets: few enough that the last batch is soon read, enough that the hand-overs cost little.
@@ -64,6 +67,7 @@ private:
     size_t m_finished = 0;
     bool m_isStopping = false;
     std::vector<std::thread> m_threads;
+    BatchReader m_ownReader; ///< Where no thread was started.
 };
 
 } // namespace json

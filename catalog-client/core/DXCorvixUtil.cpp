@@ -278,7 +278,7 @@ Result<QVariantMap> syncRequestURL(const DXConnection& connection, const QString
 }
 
 Result<ReplyBody> syncRequestBody(const DXConnection& connection, const QString& path, const QVariantMap& body,
-                                  qsizetype mostBytes, qsizetype padding)
+                                  qsizetype mostBytes, qsizetype padding, const ListReading& list)
 {
     auto request = requestFor(connection, path, body);
     RETURN_IF_FAILED(request);
@@ -290,8 +290,11 @@ Result<ReplyBody> syncRequestBody(const DXConnection& connection, const QString&
             const qint64 length = head.headers.value("Content-Length").toLongLong();
             if (length > 0 && length <= mostBytes)
                 bytes.reserve(length + padding); // made to fit, the body is copied once
-            else
+            else {
                 reader.emplace().reserve(length);
+                if (list.makeReader)
+                    reader->readListWith(list.name, list.makeReader);
+            }
         }
         if (reader)
             reader->add(piece);

@@ -2,6 +2,7 @@
 
 #include "catalog-client/core/ClientError.h"
 #include "catalog-client/core/DXConnection.h"
+#include "platform/Json.h"
 #include "platform/Result.h"
 
 #include <QDateTime>
@@ -63,10 +64,18 @@ Result<QVariantMap> syncRequestURL(const DXConnection& connection, const QString
 /// for a longer body, what `syncRequestURL` gives, read as it came.
 using ReplyBody = std::variant<QByteArray, QVariantMap>;
 
+/// A list of a longer body that the caller's readers read as it comes (`json::Reader::readListWith`): the outer
+/// object's list of that name, by readers that `makeReader` gives. None where `makeReader` is empty.
+struct ListReading {
+    QString name;
+    std::function<json::ListReader()> makeReader;
+};
+
 /// `syncRequestURL` for a reply that the caller reads itself where it is at most `mostBytes` long, with room for at
-/// least `padding` bytes more after it. `decodeReply` gives what `syncRequestURL` would have for such a body.
+/// least `padding` bytes more after it. `decodeReply` gives what `syncRequestURL` would have for such a body. A longer
+/// one is decoded as it comes, `list` read by the caller's readers.
 Result<ReplyBody> syncRequestBody(const DXConnection& connection, const QString& path, const QVariantMap& body,
-                                  qsizetype mostBytes, qsizetype padding);
+                                  qsizetype mostBytes, qsizetype padding, const ListReading& list = {});
 Result<QVariantMap> decodeReply(const DXConnection& connection, const QString& path, const QByteArray& bytes);
 
 /// Asks this computer's catalog server for its built-in account ("id" and "password"), and waits.

@@ -246,9 +246,9 @@ Result<QVariantMap> DXLibrary::post(const QString& resource, const QVariantMap& 
 }
 
 Result<ReplyBody> DXLibrary::postForBody(const QString& resource, const QVariantMap& body, qsizetype mostBytes,
-                                         qsizetype padding) const
+                                         qsizetype padding, const ListReading& list) const
 {
-    return syncRequestBody(connection(), resourcePath(resource), body, mostBytes, padding);
+    return syncRequestBody(connection(), resourcePath(resource), body, mostBytes, padding, list);
 }
 
 Result<QVariantMap> DXLibrary::decodeReply(const QString& resource, const QByteArray& bytes) const

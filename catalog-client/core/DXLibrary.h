@@ -123,7 +123,7 @@ public:
     /// `post` for a reply that the caller reads itself (see `DXCorvixUtil::syncRequestBody`), and what `post` would
     /// have given for the body that it gave.
     Result<DXCorvixUtil::ReplyBody> postForBody(const QString& resource, const QVariantMap& body, qsizetype mostBytes,
-                                                qsizetype padding) const;
+                                                qsizetype padding, const DXCorvixUtil::ListReading& list = {}) const;
     Result<QVariantMap> decodeReply(const QString& resource, const QByteArray& bytes) const;
 
     // The trees, with everything that loads and changes them. Each is empty until its first load.

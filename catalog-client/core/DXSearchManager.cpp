@@ -7,6 +7,8 @@
 #include "platform/Log.h"
 #include "service-links/request/ErrorCodes.h"
 
+using namespace Qt::StringLiterals;
+
 namespace client {
 namespace {
 
@@ -138,7 +140,9 @@ private:
             body.insert("sort", sortParamWithSortField(field, ownOrder ? ownOrder->ascending : m_settings.ascending));
 
         const QString resource = "assets/search";
-        const auto received = m_library->postForBody(resource, body, kMostReadOnce, DXSearchResponse::kReplyPadding);
+        // A longer page is decoded as it comes, its items made into assets by helper threads as they come.
+        const auto received = m_library->postForBody(resource, body, kMostReadOnce, DXSearchResponse::kReplyPadding,
+                                                     {u"items"_s, DXSearchResponse::itemReaders()});
         if (!received)
             return received.error();
         // A page is read once, straight into its assets; any other reply is decoded first, as every reply is.
@@ -149,6 +153,10 @@ private:
             reply = m_library->decodeReply(resource, *bytes);
         } else {
             reply = std::get<QVariantMap>(*received);
+            if (reply) {
+                if (auto read = DXSearchResponse::readItemsRead(m_library, *reply, request.tag))
+                    return *std::move(read);
+            }
         }
         if (!reply)
             return reply.error();

@@ -237,6 +237,19 @@ public:
         return document.current_location().get(rest) == simdjson::OUT_OF_BOUNDS;
     }
 
+    /// The assets of a text that holds a list of items alone, as `read` reads a reply's items. `list` has room for
+    /// `kReplyPadding` bytes after it.
+    bool readList(ondemand::parser& parser, const std::string& list, std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
+    {
+        ondemand::document document;
+        ondemand::array items;
+        if (parser.iterate(list.data(), list.size(), list.capacity()).get(document) ||
+            document.get_array().get(items) || !readItems(items, document, assets))
+            return false;
+        const char* rest = nullptr;
+        return document.current_location().get(rest) == simdjson::OUT_OF_BOUNDS;
+    }
+
 private:
     bool readItems(ondemand::array& items, ondemand::document& document,
                    std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
@@ -421,7 +434,75 @@ private:
     std::array<Recent, DXAsset::kReadMemberCount> m_recent;
 };
 
+/// The assets that one batch of a long reply's items made, with the IDs of their nodes, which the thread that the
+/// reply came on links once they are all read.
+using ReadAssets = std::shared_ptr<std::vector<std::pair<AssetPtr, NodeIDs>>>;
+
+/// Reads batches of a long reply's items on one helper thread, keeping its room and recent texts from one to the next.
+class ItemBatchReader {
+public:
+    bool operator()(QByteArrayView text, int count, QVariantList& read)
+    {
+        // The batch's items, each followed by a comma, as a list for the reader of one pass.
+        if (!text.endsWith(','))
+            return false;
+        m_list.reserve(size_t(text.size()) + 1 + DXSearchResponse::kReplyPadding);
+        m_list.assign(1, '[');
+        m_list.append(text.data(), size_t(text.size() - 1));
+        m_list.push_back(']');
+        auto assets = std::make_shared<ReadAssets::element_type>();
+        assets->reserve(size_t(count));
+        if (!m_reader.readList(m_parser, m_list, *assets))
+            return false;
+        read.append(QVariant::fromValue(ReadAssets(std::move(assets))));
+        return true;
+    }
+
+private:
+    std::string m_list;
+    ondemand::parser m_parser;
+    ReplyReader m_reader;
+};
+
 } // namespace
+
+std::function<json::ListReader()> DXSearchResponse::itemReaders()
+{
+    return [] {
+        return json::ListReader(
+            [reader = std::make_shared<ItemBatchReader>()](QByteArrayView text, int count, QVariantList& read) {
+                return (*reader)(text, count, read);
+            });
+    };
+}
+
+std::optional<DXSearchResponse> DXSearchResponse::readItemsRead(const LibraryPtr& library, const QVariantMap& reply,
+                                                                qint64 tag)
+{
+    const auto items = reply.constFind(u"items"_s);
+    if (items == reply.cend() || items->typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    const QVariantList batches = items->toList();
+    std::vector<ReadAssets> read;
+    read.reserve(size_t(batches.size()));
+    size_t count = 0;
+    for (const QVariant& batch : batches) {
+        if (batch.metaType() != QMetaType::fromType<ReadAssets>())
+            return std::nullopt;
+        read.push_back(batch.value<ReadAssets>());
+        count += read.back()->size();
+    }
+    DXSearchResponse page = pageOf(reply, tag);
+    NodeResolver resolver(library, textOf(reply, u"projecthash"_s));
+    page.result.reserve(qsizetype(count));
+    for (const ReadAssets& assets : read) {
+        for (const auto& [asset, ids] : *assets) {
+            resolver.resolve(*asset, ids);
+            page.result.append(asset);
+        }
+    }
+    return page;
+}
 
 DXSearchResponse DXSearchResponse::syncSearchResponseWithLibrary(const LibraryPtr& library, const QVariantMap& reply,
                                                                  qint64 tag)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog-client/core/Models.h"
+#include "platform/Json.h"
 
 #include <QVariantMap>
 
@@ -35,6 +36,14 @@ struct DXSearchResponse {
     /// `kReplyPadding` bytes after it. Nothing where it is not a successful page of JSON: it is decoded and read then.
     static std::optional<DXSearchResponse> readSearchReply(const LibraryPtr& library, const QByteArray& body,
                                                            qint64 tag);
+
+    /// Readers of the "items" of a reply too long to read once it has come, for `json::Reader::readListWith`: each
+    /// batch of items becomes assets on the thread that reads it, as `readSearchReply` makes them.
+    static std::function<json::ListReader()> itemReaders();
+    /// Reads a search reply decoded with those readers, as `syncSearchResponseWithLibrary` reads one decoded whole.
+    /// Nothing where its items are not theirs, as where the reply could not be read as it came.
+    static std::optional<DXSearchResponse> readItemsRead(const LibraryPtr& library, const QVariantMap& reply,
+                                                         qint64 tag);
 };
 
 /// The assets among a reply's "items", each linked to its nodes in the library's trees.

@@ -9,6 +9,7 @@
 #include "tests/client/TestClient.h"
 
 using namespace client;
+using namespace Qt::StringLiterals;
 using namespace support;
 
 namespace {
@@ -196,6 +197,50 @@ TEST_F(Search, APageReadInOnePassHoldsTheValuesOfTheDecodedOne)
     EXPECT_EQ(asset->metaValue(u"mediainfo.duration"), 7);
     EXPECT_EQ(asset->metaValue(u"mediainfo.video_frame_rate"), 23.976);
     EXPECT_EQ(asset->metaValue(u"tags").toStringList().value(2), "ünï 🎬");
+}
+
+TEST_F(Search, ALongPageReadAsItComesHoldsTheValuesOfTheDecodedOne)
+{
+    // Past the reply that is read once it has come: sent in pieces, its items made into assets on helper threads, in
+    // batches whose ends fall anywhere among the items, each of which says something of its own.
+    const ProjectPtr group = required(catalog.project()->addGroupWithName("Group"));
+    QList<QVariantMap> documents;
+    for (int index = 0; index < 400; ++index) {
+        documents.append(
+            {{"name", u"clip %1 \"ü\""_s.arg(index, 3, 10, QChar(u'0'))},
+             {"rating", index % 6},
+             {"tags", QStringList{"a", QString::number(index % 7)}},
+             {"latitude", index / 7.0},
+             {"filesize", Q_INT64_C(8'123'456'789'012) + index},
+             {"mediainfo", QVariantMap{{"duration", index}, {"codec", index % 3 ? QVariant("h264") : QVariant()}}},
+             {"note", QString(index % 5 * 400, QChar(u'a' + index % 26))}});
+    }
+    catalog.addAssets(documents.mid(0, 200), group);
+    catalog.addAssets(documents.mid(200));
+
+    const LibraryPtr& library = catalog.library();
+    const QVariantMap query{
+        {"query", "TRUEPREDICATE"}, {"limit", 1000}, {"sort", QVariantMap{{"sortfield", "name"}, {"ascending", true}}}};
+    const QVariantMap decoded = required(library->post("assets/search", query));
+    const DXSearchResponse before = DXSearchResponse::syncSearchResponseWithLibrary(library, decoded, 7);
+    ASSERT_GT(json::serialize(decoded).size(), 512 * 1024);
+    const DXSearchResponse read = required(page({.kind = search::QueryText{"TRUEPREDICATE", "name", true},
+                                                 .pageLimit = 1000,
+                                                 .tag = 7,
+                                                 .useTypeFilter = false}));
+    EXPECT_EQ(std::tie(read.pageIndex, read.pageLimit, read.totalCount, read.tag, read.projectHashValue),
+              std::tie(before.pageIndex, before.pageLimit, before.totalCount, before.tag, before.projectHashValue));
+    ASSERT_EQ(read.result.size(), 400);
+    ASSERT_EQ(before.result.size(), 400);
+    for (qsizetype index = 0; index < before.result.size(); ++index) {
+        // Made from their texts, as a page read once it has come.
+        EXPECT_FALSE(read.result[index]->readText().isEmpty());
+        const QVariantMap expected = allOf(before.result[index]);
+        const QVariantMap got = allOf(read.result[index]);
+        for (const QString& key : expected.keys())
+            EXPECT_TRUE(isSame(got.value(key), expected[key])) << qPrintable(before.result[index]->name() + ": " + key);
+        EXPECT_EQ(got.keys(), expected.keys());
+    }
 }
 
 TEST_F(Search, MatchesWhatWasTyped)

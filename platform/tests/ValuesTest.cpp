@@ -11,6 +11,7 @@
 
 #include <QJsonDocument>
 
+#include <atomic>
 #include <future>
 
 namespace {
@@ -298,15 +299,35 @@ TEST(Json, ReadsALongListBesideItsTextAsItReadsAShortOne)
     for (const QByteArray& text : texts) {
         const Result<QVariant> whole = json::parse(text);
         for (const qsizetype size : {16 * 1024, 4093}) {
-            json::Reader reader;
-            for (qsizetype at = 0; at < text.size(); at += size)
-                reader.add(text.mid(at, size));
-            const Result<QVariant> read = reader.finish();
-            ASSERT_EQ(read.ok(), whole.ok()) << text.left(40).constData() << " in pieces of " << size;
-            if (read)
-                EXPECT_TRUE(*read == *whole) << text.left(40).constData() << " in pieces of " << size;
-            else
-                EXPECT_EQ(read.error().code, whole.error().code);
+            // Its own helpers read the list past its first part; readers of the caller's read "items" from its first
+            // element, here each batch read whole, and the list holds what they made.
+            for (const bool isOwnRead : {false, true}) {
+                std::atomic<int> elementsRead = 0;
+                json::Reader reader;
+                if (isOwnRead) {
+                    reader.readListWith("items", [&elementsRead] {
+                        return [&elementsRead](QByteArrayView batch, int count, QVariantList& read) {
+                            const auto list = json::parse('[' + batch.chopped(1).toByteArray() + ']');
+                            if (!list || list->toList().size() != count)
+                                return false;
+                            read += list->toList();
+                            elementsRead += count;
+                            return true;
+                        };
+                    });
+                }
+                for (qsizetype at = 0; at < text.size(); at += size)
+                    reader.add(text.mid(at, size));
+                const Result<QVariant> read = reader.finish();
+                ASSERT_EQ(read.ok(), whole.ok()) << text.left(40).constData() << " in pieces of " << size;
+                if (read)
+                    EXPECT_TRUE(*read == *whole) << text.left(40).constData() << " in pieces of " << size;
+                else
+                    EXPECT_EQ(read.error().code, whole.error().code);
+                if (whole)
+                    EXPECT_EQ(elementsRead,
+                              isOwnRead && values::isMap(*whole) ? whole->toMap().value("items").toList().size() : 0);
+            }
         }
     }
 }
