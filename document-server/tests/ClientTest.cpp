@@ -122,11 +122,18 @@ TEST_F(DocumentServer, PagesReadAheadKeepEachDocumentWholeAsTheirBlocksAreUsedAg
                                  {"pad", QString(kSizes[number % std::size(kSizes)], QChar('a' + number % 26))}};
     ASSERT_OK(assets.insertMany(documents));
 
-    for (const qint64 limit : {0, 2'500}) {
+    // The count asked for too makes the cursor from the first reply, whose later batches come as the driver's own.
+    for (const auto& [limit, count] :
+         {std::pair{qint64(0), mongo::MatchCount::Unwanted}, std::pair{qint64(2'500), mongo::MatchCount::Unwanted},
+          std::pair{qint64(0), mongo::MatchCount::WithFirstBatch},
+          std::pair{qint64(2'500), mongo::MatchCount::WithFirstBatch}}) {
         SCOPED_TRACE(limit);
+        SCOPED_TRACE(count == mongo::MatchCount::WithFirstBatch ? "counted" : "not counted");
         auto cursor =
-            assets.findJson({}, {.limit = limit, .sort = mongo::SortKey{"_id", mongo::Order::Ascending}}, 100);
+            assets.findJson({}, {.limit = limit, .sort = mongo::SortKey{"_id", mongo::Order::Ascending}}, 100, count);
         ASSERT_OK(cursor);
+        EXPECT_EQ(cursor->matchCount(),
+                  count == mongo::MatchCount::WithFirstBatch ? std::optional<qint64>(kCount) : std::nullopt);
         QByteArray json = "[";
         for (Result<bool> more = true; *more;) {
             more = cursor->appendTo(json, 4'096); // small pieces: the writing waits on the reading and the other way
