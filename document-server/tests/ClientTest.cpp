@@ -53,12 +53,19 @@ TEST_F(DocumentServer, ChangesReachIndexesAndLaterSearches)
 
 TEST_F(DocumentServer, ClientFailsWhileTheServerIsAwayAndThenRecovers)
 {
+    // A page that counts its matches, on a connection that has learnt what its server can do before it went.
+    const auto countedPage = [&] { return assets.findJson({}, {.limit = 10}, 100, mongo::MatchCount::WithFirstBatch); };
     ASSERT_OK(assets.insert({{"name", "a"}}));
+    ASSERT_OK(countedPage());
     ASSERT_TRUE(server->stop());
     EXPECT_EQ(errorCode(assets.count()), mongo::Unreachable);
     EXPECT_EQ(errorCode(assets.find({})), mongo::Unreachable);
+    EXPECT_EQ(errorCode(countedPage()), mongo::Unreachable);
     start();
     EXPECT_EQ(assets.count().valueOr(-1), 1);
+    const auto page = countedPage();
+    ASSERT_OK(page);
+    EXPECT_EQ(page->matchCount(), 1);
 }
 
 // A reader keeps what it learnt of earlier documents: the keys, their order and short texts. Documents that differ

@@ -170,18 +170,14 @@ constexpr const char* kCountMatchesOption = "countMatches";
 constexpr const char* kMatchCountField = "matchCount";
 
 /// The ID of the server behind the connection, where it counts the matches of a find with its first batch; else 0.
-uint32_t countingServer(mongoc_client_t* client)
+Result<uint32_t> countingServer(ConnectionPool::Lease& lease)
 {
-    bson_error_t error{};
-    mongoc_server_description_t* const server = mongoc_client_select_server(client, false, nullptr, &error);
-    if (!server)
-        return 0; // The find says why.
-    const bson_t* const hello = mongoc_server_description_hello_response(server);
+    const auto server = lease.server();
+    RETURN_IF_FAILED(server);
+    const bson_t* const hello = mongoc_server_description_hello_response(*server);
     bson_iter_t field;
     const bool counts = hello && bson_iter_init_find(&field, hello, kCountsMatchesField) && bson_iter_as_bool(&field);
-    const uint32_t id = counts ? mongoc_server_description_id(server) : 0;
-    mongoc_server_description_destroy(server);
-    return id;
+    return counts ? mongoc_server_description_id(*server) : 0;
 }
 
 /// The find command that the driver would send for the filter and settings, asking the server to count too.
@@ -265,8 +261,10 @@ Result<JsonCursor> JsonCursor::open(std::shared_ptr<ConnectionPool> pool, const 
                                          State::Handle<mongoc_collection_t>(collection, mongoc_collection_destroy));
     // A page that fits in one batch is read on the caller's thread: only a larger one gains by reading ahead.
     state->readsAhead = batchSize > 0 && (options.limit <= 0 || options.limit > batchSize);
-    const uint32_t server = count == MatchCount::WithFirstBatch && batchSize > 0 ? countingServer(client) : 0;
-    if (server == 0) {
+    const Result<uint32_t> server =
+        count == MatchCount::WithFirstBatch && batchSize > 0 ? countingServer(state->lease) : Result<uint32_t>(0);
+    RETURN_IF_FAILED(server);
+    if (*server == 0) {
         // The driver asks the server for nothing until the first document is wanted.
         state->cursor.reset(mongoc_collection_find_with_opts(collection, (*query)->get(), settings->get(), nullptr));
         return JsonCursor(std::move(state));
@@ -276,7 +274,7 @@ Result<JsonCursor> JsonCursor::open(std::shared_ptr<ConnectionPool> pool, const 
     const auto command = countingFind(name, *(*query)->get(), *settings->get());
     RETURN_IF_FAILED(command);
     Bson target;
-    if (!bson_append_int32(target.get(), "serverId", -1, int32_t(server)))
+    if (!bson_append_int32(target.get(), "serverId", -1, int32_t(*server)))
         return Error{kErrorDomain, InvalidDocument, "The search can't be sent"};
     bson_t reply;
     bson_error_t error{};
