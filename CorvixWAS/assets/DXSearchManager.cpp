@@ -168,14 +168,21 @@ Result<PageRequest> readPageRequest(const QVariantMap& body)
     return request;
 }
 
-/// A count of the matches, asked for beside the find on a connection of its own where the count is most likely wanted
-/// and costs the database little: a page of a search without texts to look for, which mostly goes on past its first
-/// piece. A text search's page mostly ends within it, and tells its total by itself.
+/// Whether the count of the matches is most likely wanted and costs the database little: for a page of a search without
+/// texts to look for, which mostly goes on past its first piece. A text search's page mostly ends within it, and tells
+/// its total by itself.
+bool isCountLikelyWanted(const PageRequest& request)
+{
+    return request.textFields.isEmpty() && request.options.limit != 0;
+}
+
+/// A count of the matches, asked for beside the find on a connection of its own where it is likely wanted and the find
+/// has not told it: the document server counts with the find, in the same round trip, and mongod does not.
 class SpeculativeCount {
 public:
-    SpeculativeCount(const mongo::Collection& collection, const PageRequest& request, bool looksForTexts)
+    SpeculativeCount(const mongo::Collection& collection, const PageRequest& request, const mongo::JsonCursor& cursor)
     {
-        if (looksForTexts || request.options.limit == 0)
+        if (!isCountLikelyWanted(request) || cursor.matchCount())
             return;
         auto promise = std::make_shared<std::promise<Result<qint64>>>();
         m_count = promise->get_future();
@@ -193,15 +200,18 @@ private:
     std::future<Result<qint64>> m_count; // left unread, it is dropped when it comes
 };
 
-/// A page that ended within its first piece tells the total by itself, which spares a rare text a second pass over the
-/// collection. `found` is the page's count when it has ended.
-Result<qint64> totalOf(const mongo::Collection& collection, const PageRequest& request, std::optional<qsizetype> found,
-                       SpeculativeCount& count)
+/// The number of the matches, where the find has told it. Else a page that ended within its first piece tells it by
+/// itself, which spares a rare text a second pass over the collection.
+Result<qint64> totalOf(const mongo::Collection& collection, const PageRequest& request, const mongo::JsonCursor& cursor,
+                       bool hasEnded, SpeculativeCount& count)
 {
+    if (const std::optional<qint64> told = cursor.matchCount())
+        return *told;
     const mongo::FindOptions& options = request.options;
+    const qsizetype found = cursor.count();
     const bool isLastPage =
-        found && (options.limit == 0 || (*found < options.limit && (*found > 0 || options.skip == 0)));
-    return isLastPage ? Result<qint64>(options.skip + *found) : count.take(collection, request);
+        hasEnded && (options.limit == 0 || (found < options.limit && (found > 0 || options.skip == 0)));
+    return isLastPage ? Result<qint64>(options.skip + found) : count.take(collection, request);
 }
 
 Error failureOf(const Error& error)
@@ -273,10 +283,12 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
     const mongo::Collection collection = connection->collection(collectionName);
     // Written as JSON as the documents arrive, and sent while they do: a page of any size is held a batch at a time.
     // The first piece is read before anything is answered, so that a search that fails at once still gets its code.
-    Result<mongo::JsonCursor> cursor = collection.findJson(request->filter, request->options, kBatchSize);
+    Result<mongo::JsonCursor> cursor = collection.findJson(
+        request->filter, request->options, kBatchSize,
+        isCountLikelyWanted(*request) ? mongo::MatchCount::WithFirstBatch : mongo::MatchCount::Unwanted);
     if (!cursor)
         return failureOf(cursor.error());
-    SpeculativeCount count(collection, *request, !request->textFields.isEmpty());
+    SpeculativeCount count(collection, *request, *cursor);
     QByteArray first = http::newBodyPiece(kPieceBytes + kPieceBytes / 4); // the envelope's head goes before it
     first += '[';
     const Result<bool> more = cursor->appendTo(first, kPieceBytes);
@@ -284,8 +296,7 @@ Result<ResponseEnvelope> searchLibrary(const DXLibrary& library, const QString& 
         return failureOf(more.error());
     if (!*more)
         first += ']';
-    const Result<qint64> total =
-        totalOf(collection, *request, *more ? std::nullopt : std::optional(cursor->count()), count);
+    const Result<qint64> total = totalOf(collection, *request, *cursor, !*more, count);
     if (!total)
         return corvixError(ErrorCodeDatabase);
     return completed(ResponseEnvelope().addResultStream(itemsOf(std::move(*cursor), std::move(first), !*more), *total,

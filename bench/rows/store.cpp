@@ -24,10 +24,12 @@ constexpr double kMemoryAllowance = 300;
 constexpr qint64 kBatchSize = 500;
 constexpr qsizetype kPieceBytes = 256 * 1024;
 
-/// How the count goes beside the find.
+/// How the count goes with the find.
 enum class Count : uint8_t {
-    Beside, ///< on a connection of its own, as the catalog server asks for the total of a page without texts
-    After,  ///< once the page is read
+    /// As the catalog server asks for the total of a page without texts: told with the first batch where the server
+    /// can, else asked for beside the find on a connection of its own.
+    WithFind,
+    After, ///< once the page is read
 };
 
 /// Counts the matches and reads the newest of them as JSON, the way the catalog server reads a page, each run after
@@ -36,15 +38,16 @@ bench::Timed firstPage(const mongo::Collection& assets, const QString& query, in
 {
     const mongo::Filter filter = *mongo::translate(*Predicate::parse(query));
     const auto search = [=]() -> Result<> {
+        Result<mongo::JsonCursor> cursor = assets.findJson(
+            filter, {.limit = kPageSize, .sort = {{"importdate", mongo::Order::Descending}}}, kBatchSize,
+            when == Count::WithFind ? mongo::MatchCount::WithFirstBatch : mongo::MatchCount::Unwanted);
+        RETURN_IF_FAILED(cursor);
         std::future<Result<qint64>> beside;
-        if (when == Count::Beside) {
+        if (when == Count::WithFind && !cursor->matchCount()) {
             auto promise = std::make_shared<std::promise<Result<qint64>>>();
             beside = promise->get_future();
             dispatch::background([=] { promise->set_value(assets.count(filter)); });
         }
-        Result<mongo::JsonCursor> cursor = assets.findJson(
-            filter, {.limit = kPageSize, .sort = {{"importdate", mongo::Order::Descending}}}, kBatchSize);
-        RETURN_IF_FAILED(cursor);
         QByteArray json;
         json.reserve(kPieceBytes + kPieceBytes / 4);
         json += '[';
@@ -53,7 +56,9 @@ bench::Timed firstPage(const mongo::Collection& assets, const QString& query, in
             RETURN_IF_FAILED(more);
         }
         json += ']';
-        const Result<qint64> count = beside.valid() ? beside.get() : assets.count(filter);
+        const Result<qint64> count = cursor->matchCount() ? *cursor->matchCount()
+                                     : beside.valid()     ? beside.get()
+                                                          : assets.count(filter);
         RETURN_IF_FAILED(count);
         return bench::expect(*count == total && cursor->count() == std::min(total, kPageSize) &&
                                  json.startsWith("[{\"_id\":"),
@@ -90,7 +95,7 @@ Result<> bench::run()
         RETURN_IF_FAILED(design);
         const auto floor = pageFloor(kPageSize);
         RETURN_IF_FAILED(floor);
-        const auto page = inTurns(firstPage(assets, "trash == false", kUntrashedCount, Count::Beside), *floor,
+        const auto page = inTurns(firstPage(assets, "trash == false", kUntrashedCount, Count::WithFind), *floor,
                                   (*design)->ofStore({"page", kUntrashedCount}));
         RETURN_IF_FAILED(page);
         reportAgainstDesign("store-page", page->value, page->floor, page->beside, 1.5);

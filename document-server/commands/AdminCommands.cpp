@@ -61,7 +61,8 @@ Result<Builder> hello(Context&, const Request& request)
         .addInt32("maxMessageSizeBytes", kMaxMessageSize)
         .addInt32("maxWriteBatchSize", kMaxWriteBatchSize)
         .addInt32("minWireVersion", 0)
-        .addInt32("maxWireVersion", kWireVersion);
+        .addInt32("maxWireVersion", kWireVersion)
+        .addBool(kCountsMatchesField, true);
 }
 
 Result<Builder> ping(Context&, const Request&)

@@ -13,7 +13,7 @@ struct CommandEntry {
 };
 
 const CommandEntry kCommands[] = {
-    {"find", commands::find, "filter sort projection skip limit batchSize singleBatch"},
+    {"find", commands::find, "filter sort projection skip limit batchSize singleBatch countMatches"},
     {"getMore", commands::getMore, "collection batchSize"},
     {"killCursors", commands::killCursors, "cursors"},
     {"count", commands::count, "query skip limit"},

@@ -10,6 +10,13 @@ namespace docserver {
 /// The most bytes that a message may have.
 inline constexpr qint32 kMaxMessageSize = 48'000'000;
 
+/// A find whose body has this option true also counts all of its matches, skip and limit aside, and gives their number
+/// beside its cursor, under `kMatchCountField`. `hello` says so under `kCountsMatchesField`, so that a client asks only
+/// a server that understands it; mongod refuses the option.
+inline constexpr std::string_view kCountMatchesOption = "countMatches";
+inline constexpr std::string_view kMatchCountField = "matchCount";
+inline constexpr std::string_view kCountsMatchesField = "findCountsMatches";
+
 /// What all connections share.
 struct Context {
     Store& store;

@@ -50,24 +50,29 @@ Result<> withMatches(Context& context, const Request& request, Document options,
     });
 }
 
+/// The number of the matches of `filter`, whose BSON is `query`, within the snapshot of `collection`.
+Result<size_t> countWithin(Context& context, const Collection& collection, Document query, const Filter& filter)
+{
+    const auto byIndex = countByIndex(collection, filter);
+    RETURN_IF_FAILED(byIndex);
+    if (*byIndex)
+        return **byIndex;
+    const auto rows = context.recentMatches.find(collection, query, filter);
+    RETURN_IF_FAILED(rows);
+    return (*rows)->size();
+}
+
 Result<size_t> countMatches(Context& context, const Request& request, Document options, std::string_view name)
 {
     const auto target = request.target();
     const auto filter = parseOption<Filter>(options, name);
     RETURN_IF_FAILED(target);
     RETURN_IF_FAILED(filter);
-    // One snapshot for both ways of counting.
     size_t total = 0;
     RETURN_IF_FAILED(context.read(*target, [&](const Collection& collection) -> Result<> {
-        const auto byIndex = countByIndex(collection, *filter);
-        RETURN_IF_FAILED(byIndex);
-        if (*byIndex) {
-            total = **byIndex;
-            return {};
-        }
-        const auto rows = context.recentMatches.find(collection, options[name].document(), *filter);
-        RETURN_IF_FAILED(rows);
-        total = (*rows)->size();
+        const auto counted = countWithin(context, collection, options[name].document(), *filter);
+        RETURN_IF_FAILED(counted);
+        total = *counted;
         return {};
     }));
     return total;
@@ -163,16 +168,27 @@ Result<Builder> find(Context& context, const Request& request)
 
     const Namespace name = cursor->name;
     CursorReply reply(name, "firstBatch");
+    // Asked for, the number of all matches comes from the same snapshot as the page: its client spares a count of its
+    // own, with its round trip and its read.
+    std::optional<size_t> matches;
     RETURN_IF_FAILED(context.read(name, [&](const Collection& collection) -> Result<> {
         auto rows = leadingRows(context, collection, request, *cursor->filter, window->end());
         RETURN_IF_FAILED(rows);
         cursor->rows = std::move(*rows);
         cursor->position = window->skip;
         cursor->revision = collection.revision();
+        if (request.body[kCountMatchesOption].isTrue()) {
+            const auto counted = countWithin(context, collection, request.body["filter"].document(), *cursor->filter);
+            RETURN_IF_FAILED(counted);
+            matches = *counted;
+        }
         return cursor->nextBatch(collection, *batchSize, reply.batch());
     }));
     const bool isLast = cursor->isExhausted() || request.body["singleBatch"].isTrue();
-    return std::move(reply).close(isLast ? 0 : context.cursors.keep(std::move(*cursor)));
+    Builder closed = std::move(reply).close(isLast ? 0 : context.cursors.keep(std::move(*cursor)));
+    if (matches)
+        closed.addInt64(kMatchCountField, qint64(*matches));
+    return closed;
 }
 
 Result<Builder> getMore(Context& context, const Request& request)

@@ -53,12 +53,19 @@ TEST_F(DocumentServer, ChangesReachIndexesAndLaterSearches)
 
 TEST_F(DocumentServer, ClientFailsWhileTheServerIsAwayAndThenRecovers)
 {
+    // A page that counts its matches, on a connection that has learnt what its server can do before it went.
+    const auto countedPage = [&] { return assets.findJson({}, {.limit = 10}, 100, mongo::MatchCount::WithFirstBatch); };
     ASSERT_OK(assets.insert({{"name", "a"}}));
+    ASSERT_OK(countedPage());
     ASSERT_TRUE(server->stop());
     EXPECT_EQ(errorCode(assets.count()), mongo::Unreachable);
     EXPECT_EQ(errorCode(assets.find({})), mongo::Unreachable);
+    EXPECT_EQ(errorCode(countedPage()), mongo::Unreachable);
     start();
     EXPECT_EQ(assets.count().valueOr(-1), 1);
+    const auto page = countedPage();
+    ASSERT_OK(page);
+    EXPECT_EQ(page->matchCount(), 1);
 }
 
 // A reader keeps what it learnt of earlier documents: the keys, their order and short texts. Documents that differ
@@ -122,11 +129,18 @@ TEST_F(DocumentServer, PagesReadAheadKeepEachDocumentWholeAsTheirBlocksAreUsedAg
                                  {"pad", QString(kSizes[number % std::size(kSizes)], QChar('a' + number % 26))}};
     ASSERT_OK(assets.insertMany(documents));
 
-    for (const qint64 limit : {0, 2'500}) {
+    // The count asked for too makes the cursor from the first reply, whose later batches come as the driver's own.
+    for (const auto& [limit, count] :
+         {std::pair{qint64(0), mongo::MatchCount::Unwanted}, std::pair{qint64(2'500), mongo::MatchCount::Unwanted},
+          std::pair{qint64(0), mongo::MatchCount::WithFirstBatch},
+          std::pair{qint64(2'500), mongo::MatchCount::WithFirstBatch}}) {
         SCOPED_TRACE(limit);
+        SCOPED_TRACE(count == mongo::MatchCount::WithFirstBatch ? "counted" : "not counted");
         auto cursor =
-            assets.findJson({}, {.limit = limit, .sort = mongo::SortKey{"_id", mongo::Order::Ascending}}, 100);
+            assets.findJson({}, {.limit = limit, .sort = mongo::SortKey{"_id", mongo::Order::Ascending}}, 100, count);
         ASSERT_OK(cursor);
+        EXPECT_EQ(cursor->matchCount(),
+                  count == mongo::MatchCount::WithFirstBatch ? std::optional<qint64>(kCount) : std::nullopt);
         QByteArray json = "[";
         for (Result<bool> more = true; *more;) {
             more = cursor->appendTo(json, 4'096); // small pieces: the writing waits on the reading and the other way

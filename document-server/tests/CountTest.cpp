@@ -70,13 +70,29 @@ void expectAgreement(const mongo::Collection& assets, const Model& model, const 
         EXPECT_EQ(assets.count({{"tags", tag}}).valueOr(-1), expected) << tag.toStdString();
         EXPECT_EQ(assets.count(scanned("tags", tag)).valueOr(-1), expected) << tag.toStdString();
     }
-    const auto page =
-        assets.find({{"trash", false}}, {.limit = 10, .sort = {{"importdate", mongo::Order::Descending}}});
+    const mongo::FindOptions newest{.limit = 10, .sort = {{"importdate", mongo::Order::Descending}}};
+    const auto page = assets.find({{"trash", false}}, newest);
     ASSERT_OK(page);
     QVariantList numbers;
     for (const QVariant& document : *page)
         numbers << document.toMap()["n"];
     EXPECT_EQ(numbers, model.newestUntrashed(10));
+
+    // A later page that also counts its matches, as the catalog server asks: all of them, from the page's snapshot.
+    const int untrashed = model.countWhere([](const QVariantMap& document) { return !document["trash"].toBool(); });
+    for (const mongo::Filter& filter : {mongo::Filter{{"trash", false}}, scanned("trash", false)}) {
+        mongo::FindOptions second = newest;
+        second.skip = 10;
+        auto cursor = assets.findJson(filter, second, 100, mongo::MatchCount::WithFirstBatch);
+        ASSERT_OK(cursor);
+        EXPECT_EQ(cursor->matchCount(), untrashed);
+        QByteArray json = "[";
+        ASSERT_OK(cursor->appendTo(json, 1 << 20));
+        numbers.clear();
+        for (const QVariant& document : QJsonDocument::fromJson(json + ']').toVariant().toList())
+            numbers << document.toMap()["n"];
+        EXPECT_EQ(numbers, model.newestUntrashed(20).mid(10));
+    }
 }
 
 } // namespace

@@ -57,9 +57,10 @@ Result<QVariantList> Collection::find(const Filter& filter, const FindOptions& o
     return documents;
 }
 
-Result<JsonCursor> Collection::findJson(const Filter& filter, const FindOptions& options, qint64 batchSize) const
+Result<JsonCursor> Collection::findJson(const Filter& filter, const FindOptions& options, qint64 batchSize,
+                                        MatchCount count) const
 {
-    return JsonCursor::open(m_pool, m_database, m_name, filter, options, batchSize);
+    return JsonCursor::open(m_pool, m_database, m_name, filter, options, batchSize, count);
 }
 
 Result<std::optional<QVariantMap>> Collection::findOne(const Filter& filter) const

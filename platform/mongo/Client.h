@@ -31,7 +31,8 @@ public:
 
     /// The matches as JSON text, written as they arrive in batches of `batchSize` documents: for a large page, far
     /// cheaper than `find` and then a JSON writer, and held only a batch at a time.
-    Result<JsonCursor> findJson(const Filter& filter, const FindOptions& options, qint64 batchSize) const;
+    Result<JsonCursor> findJson(const Filter& filter, const FindOptions& options, qint64 batchSize,
+                                MatchCount count = MatchCount::Unwanted) const;
 
     /// The first match, or nothing.
     Result<std::optional<QVariantMap>> findOne(const Filter& filter) const;

@@ -53,20 +53,20 @@ ConnectionPool::Connection ConnectionPool::take()
     }
     startDriver();
     const QString address = QString("mongodb://127.0.0.1:%1/?directConnection=true&retryReads=false&retryWrites=false");
-    Connection connection(mongoc_client_new(qPrintable(address.arg(m_port))));
-    if (connection)
-        mongoc_client_set_error_api(connection.get(), MONGOC_ERROR_API_VERSION_2);
+    Connection connection{.client{mongoc_client_new(qPrintable(address.arg(m_port)))}};
+    if (connection.client)
+        mongoc_client_set_error_api(connection.client.get(), MONGOC_ERROR_API_VERSION_2);
     return connection;
 }
 
 Result<> ConnectionPool::use(const std::function<bool(mongoc_client_t*, bson_error_t*)>& work)
 {
     Connection connection = take();
-    if (!connection)
+    if (!connection.client)
         return unreachable(m_port);
 
     bson_error_t error{};
-    const Result<> result = work(connection.get(), &error) ? Result<>() : toError(error);
+    const Result<> result = work(connection.client.get(), &error) ? Result<>() : toError(error);
     giveBack(std::move(connection), result);
     return result;
 }
@@ -83,7 +83,7 @@ void ConnectionPool::giveBack(Connection connection, const Result<>& result)
 Result<ConnectionPool::Lease> ConnectionPool::lend(std::shared_ptr<ConnectionPool> pool)
 {
     Connection connection = pool->take();
-    if (!connection)
+    if (!connection.client)
         return unreachable(pool->m_port);
     return Lease(std::move(pool), std::move(connection));
 }
@@ -94,8 +94,23 @@ ConnectionPool::Lease::Lease(std::shared_ptr<ConnectionPool> pool, Connection co
 
 ConnectionPool::Lease::~Lease()
 {
-    if (m_pool && m_connection)
+    if (m_pool && m_connection.client)
         m_pool->giveBack(std::move(m_connection), m_result);
+}
+
+Result<const mongoc_server_description_t*> ConnectionPool::Lease::server()
+{
+    // A server that has gone since fails the connection's next call, and the connection is given up.
+    if (!m_connection.server) {
+        bson_error_t error{};
+        m_connection.server.reset(mongoc_client_select_server(m_connection.client.get(), false, nullptr, &error));
+        if (!m_connection.server) {
+            const Error failed = toError(error);
+            settle(failed);
+            return failed;
+        }
+    }
+    return m_connection.server.get();
 }
 
 Result<QVariantMap> ConnectionPool::run(const QByteArray& database, const char* name, const QVariant& value,

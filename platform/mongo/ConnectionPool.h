@@ -16,8 +16,12 @@ namespace mongo {
 class ConnectionPool {
     struct Destroy {
         void operator()(mongoc_client_t* client) const { mongoc_client_destroy(client); }
+        void operator()(mongoc_server_description_t* server) const { mongoc_server_description_destroy(server); }
     };
-    using Connection = std::unique_ptr<mongoc_client_t, Destroy>;
+    struct Connection {
+        std::unique_ptr<mongoc_client_t, Destroy> client;
+        std::unique_ptr<mongoc_server_description_t, Destroy> server; ///< once asked for
+    };
 
 public:
     /// A connection that no other thread has, for work that spans several calls, such as the batches of a cursor.
@@ -28,7 +32,12 @@ public:
         Lease& operator=(Lease&&) noexcept = default;
         ~Lease();
 
-        mongoc_client_t* get() const { return m_connection.get(); }
+        mongoc_client_t* get() const { return m_connection.client.get(); }
+
+        /// The server behind the connection, as it described itself when the connection was made: asked for once for
+        /// each connection, as a copy of the driver's description costs a few allocations. Fails, and settles the
+        /// lease so, where none answers.
+        Result<const mongoc_server_description_t*> server();
 
         /// Tells how the work went: a connection to a server that is gone takes the others with it.
         void settle(const Result<>& result) { m_result = result; }

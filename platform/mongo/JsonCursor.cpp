@@ -163,6 +163,35 @@ Result<const Bson*> filterBson(const Filter& filter)
     return &last->bson;
 }
 
+/// What the document server understands beside what mongod does, which refuses the option: a find that also counts
+/// all of its matches, and gives their number beside its cursor. Its `hello` says whether it does.
+constexpr const char* kCountsMatchesField = "findCountsMatches";
+constexpr const char* kCountMatchesOption = "countMatches";
+constexpr const char* kMatchCountField = "matchCount";
+
+/// The ID of the server behind the connection, where it counts the matches of a find with its first batch; else 0.
+Result<uint32_t> countingServer(ConnectionPool::Lease& lease)
+{
+    const auto server = lease.server();
+    RETURN_IF_FAILED(server);
+    const bson_t* const hello = mongoc_server_description_hello_response(*server);
+    bson_iter_t field;
+    const bool counts = hello && bson_iter_init_find(&field, hello, kCountsMatchesField) && bson_iter_as_bool(&field);
+    return counts ? mongoc_server_description_id(*server) : 0;
+}
+
+/// The find command that the driver would send for the filter and settings, asking the server to count too.
+Result<Bson> countingFind(const QByteArray& name, const bson_t& query, const bson_t& settings)
+{
+    Bson command;
+    bson_t* const document = command.get();
+    if (!bson_append_utf8(document, "find", -1, name.constData(), int(name.size())) ||
+        !bson_append_document(document, "filter", -1, &query) || !bson_concat(document, &settings) ||
+        !bson_append_bool(document, kCountMatchesOption, -1, true))
+        return Error{kErrorDomain, InvalidDocument, "The search is too large to send"};
+    return command;
+}
+
 } // namespace
 
 struct JsonCursor::State {
@@ -177,6 +206,7 @@ struct JsonCursor::State {
     std::unique_ptr<ReadAhead> ahead; // after the cursor that it reads, so that it ends first
     QByteArray document;              // the one being written, of those read ahead
     qsizetype count = 0;
+    std::optional<qint64> matchCount;
     bool isAtEnd = false;
     /// Its own among the pages whose JSON the writing thread keeps.
     quint64 page = KeptJson::newPage();
@@ -216,7 +246,7 @@ JsonCursor::~JsonCursor() = default;
 
 Result<JsonCursor> JsonCursor::open(std::shared_ptr<ConnectionPool> pool, const QByteArray& database,
                                     const QByteArray& name, const Filter& filter, const FindOptions& options,
-                                    qint64 batchSize)
+                                    qint64 batchSize, MatchCount count)
 {
     const auto query = filterBson(filter);
     const auto settings = Bson::findSettings(options, batchSize);
@@ -225,14 +255,44 @@ Result<JsonCursor> JsonCursor::open(std::shared_ptr<ConnectionPool> pool, const 
     Result<ConnectionPool::Lease> lease = ConnectionPool::lend(std::move(pool));
     RETURN_IF_FAILED(lease);
 
-    mongoc_collection_t* collection =
-        mongoc_client_get_collection(lease->get(), database.constData(), name.constData());
+    mongoc_client_t* const client = lease->get();
+    mongoc_collection_t* collection = mongoc_client_get_collection(client, database.constData(), name.constData());
     auto state = std::make_unique<State>(std::move(*lease),
                                          State::Handle<mongoc_collection_t>(collection, mongoc_collection_destroy));
-    // The driver asks the server for nothing until the first document is wanted.
-    state->cursor.reset(mongoc_collection_find_with_opts(collection, (*query)->get(), settings->get(), nullptr));
     // A page that fits in one batch is read on the caller's thread: only a larger one gains by reading ahead.
     state->readsAhead = batchSize > 0 && (options.limit <= 0 || options.limit > batchSize);
+    const Result<uint32_t> server =
+        count == MatchCount::WithFirstBatch && batchSize > 0 ? countingServer(state->lease) : Result<uint32_t>(0);
+    RETURN_IF_FAILED(server);
+    if (*server == 0) {
+        // The driver asks the server for nothing until the first document is wanted.
+        state->cursor.reset(mongoc_collection_find_with_opts(collection, (*query)->get(), settings->get(), nullptr));
+        return JsonCursor(std::move(state));
+    }
+
+    // The find is sent now, and its cursor made from the reply, which also holds the number of matches.
+    const auto command = countingFind(name, *(*query)->get(), *settings->get());
+    RETURN_IF_FAILED(command);
+    Bson target;
+    if (!bson_append_int32(target.get(), "serverId", -1, int32_t(*server)))
+        return Error{kErrorDomain, InvalidDocument, "The search can't be sent"};
+    bson_t reply;
+    bson_error_t error{};
+    if (!mongoc_client_read_command_with_opts(client, database.constData(), command->get(), nullptr, target.get(),
+                                              &reply, &error)) {
+        bson_destroy(&reply);
+        const Error failed = ConnectionPool::toError(error);
+        state->lease.settle(failed);
+        return failed;
+    }
+    if (bson_iter_t field; bson_iter_init_find(&field, &reply, kMatchCountField) && BSON_ITER_HOLDS_INT64(&field))
+        state->matchCount = bson_iter_int64(&field);
+    // Later batches are asked for as the driver's own cursor asks.
+    if (!bson_append_int64(target.get(), "batchSize", -1, batchSize)) {
+        bson_destroy(&reply);
+        return Error{kErrorDomain, InvalidDocument, "The search can't be sent"};
+    }
+    state->cursor.reset(mongoc_cursor_new_from_command_reply_with_opts(client, &reply, target.get()));
     return JsonCursor(std::move(state));
 }
 
@@ -267,6 +327,11 @@ Result<bool> JsonCursor::appendTo(QByteArray& json, qsizetype bytes)
 qsizetype JsonCursor::count() const
 {
     return m_state->count;
+}
+
+std::optional<qint64> JsonCursor::matchCount() const
+{
+    return m_state->matchCount;
 }
 
 } // namespace mongo

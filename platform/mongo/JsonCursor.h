@@ -8,6 +8,14 @@ namespace mongo {
 
 class ConnectionPool;
 
+/// Whether a search also counts all of its matches, skip and limit aside.
+enum class MatchCount : uint8_t {
+    Unwanted,
+    /// Where the server can tell the number with the first batch, in the same round trip and from the same snapshot;
+    /// another server is asked for the page alone, and the cursor tells no number.
+    WithFirstBatch,
+};
+
 /// The matches of a search as JSON text, fetched from the server a batch at a time, so that a page of any size is held
 /// about one batch at a time. A page of more than one batch is fetched on a thread of the cursor's own, about half a
 /// batch ahead of what is written. It keeps a connection of its own until it is destroyed. One thread at a time.
@@ -28,6 +36,9 @@ public:
     /// The documents appended so far.
     qsizetype count() const;
 
+    /// The number of all matches, where it was asked for and the server told it.
+    std::optional<qint64> matchCount() const;
+
 private:
     friend class Collection;
     struct State;
@@ -35,7 +46,7 @@ private:
 
     static Result<JsonCursor> open(std::shared_ptr<ConnectionPool> pool, const QByteArray& database,
                                    const QByteArray& name, const Filter& filter, const FindOptions& options,
-                                   qint64 batchSize);
+                                   qint64 batchSize, MatchCount count);
 
     std::unique_ptr<State> m_state;
 };
