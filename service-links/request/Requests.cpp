@@ -203,11 +203,12 @@ Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMod
 {
     // The body is read as it arrives, while the rest is still on its way: a page of thousands of assets takes about
     // as long to read as to send.
-    json::Reader reader;
-    http::Request sent = request;
-    if (mode != ReplyMode::Raw && !sent.receive)
-        readBodyInto(sent, reader);
-    const auto response = http::send(sent);
+    // A raw body, or one that the caller takes, needs neither the reader nor a copy of the request.
+    std::optional<json::Reader> reader;
+    std::optional<http::Request> reading;
+    if (mode != ReplyMode::Raw && !request.receive)
+        readBodyInto(reading.emplace(request), reader.emplace());
+    const auto response = http::send(reading ? *reading : request);
     if (!response) {
         if (response.error().domain == http::kTransportErrorDomain && !response.error().isCancelled())
             return transportFailure(response.error(), request.url, databaseNameIn(request.url));
@@ -222,7 +223,9 @@ Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMod
     if (mode == ReplyMode::Raw)
         return response->body;
     // `reader` has read the body as it came.
-    return decodeBody(reader.text(), request.url, [&] { return reader.finish(); });
+    if (!reader) // the caller took the body: there is none to decode
+        return requestError(ErrorCodeInvalidResponse, databaseNameIn(request.url));
+    return decodeBody(reader->text(), request.url, [&] { return reader->finish(); });
 }
 
 Result<QVariant> DXDecodeReply(const QByteArray& body, const QString& url)

@@ -156,6 +156,38 @@ TEST(Http, TellsARequestThatWentOutFromOneThatNeverDid)
     EXPECT_EQ(errorCode(send(request)), CannotConnectToHost);
 }
 
+/// Fields are read from their bytes when they are plain ASCII and decoded otherwise, and an interim answer's fields
+/// give way to those of the answer after it.
+TEST(Http, ReadsTheFieldsOfAnAnswerWhateverTheirLetters)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    std::thread server([&] {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        readRequest(connection);
+        const QByteArray answer = "HTTP/1.1 100 Continue\r\nX-Interim: yes\r\n\r\n"
+                                  "HTTP/1.1 201 Created\r\nX-Colons:  at 10:30:00 \t\r\nX-Name: Zo\u00eb \u00dcnal\r\n"
+                                  "x-name: \u00c5sa\u00a0\r\nX-Empty:\r\nContent-Length: 2\r\n\r\nok";
+        std::ignore = ::send(connection, answer.constData(), answer.size(), MSG_NOSIGNAL);
+        ::close(connection);
+        ::close(listener);
+    });
+    const auto answer = send({formatText("http://127.0.0.1:%d/", ntohs(address.sin_port))});
+    server.join();
+    ASSERT_OK(answer);
+    EXPECT_EQ(answer->status, 201);
+    EXPECT_EQ(answer->body, "ok");
+    EXPECT_FALSE(answer->headers.contains("X-Interim"));
+    EXPECT_EQ(answer->headers.value("X-Colons"), "at 10:30:00");
+    EXPECT_EQ(answer->headers.value("X-Name"), QString::fromUtf8("\u00c5sa")); // the last one named so, trimmed
+    EXPECT_TRUE(answer->headers.contains("X-Empty"));
+    EXPECT_EQ(answer->headers.value("Content-Length"), "2");
+}
+
 TEST(Http, AFailureToGetAnAnswerNamesTheServerInWords)
 {
     const SilentServer silent;
