@@ -47,6 +47,18 @@ private:
     bool m_finished = false;
 };
 
+/// A socket listening on a free port of loopback, or -1, and the port.
+std::pair<int, int> loopbackListener()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t size = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener, 4) != 0)
+        return {-1, 0};
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    return {listener, ntohs(address.sin_port)};
+}
+
 /// Reads one request with a Content-Length body, and gives its first line.
 QByteArray readRequest(int connection)
 {
@@ -130,13 +142,9 @@ TEST(Http, NamesEachStatusInItsStandardWords)
 /// refused.
 TEST(Http, TellsARequestThatWentOutFromOneThatNeverDid)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
-    socklen_t size = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    const QString url = formatText("http://127.0.0.1:%d/assets/create", ntohs(address.sin_port));
+    const auto [listener, port] = loopbackListener();
+    ASSERT_GE(listener, 0);
+    const QString url = formatText("http://127.0.0.1:%d/assets/create", port);
 
     QList<QByteArray> seen;
     std::thread server([&] {
@@ -160,12 +168,8 @@ TEST(Http, TellsARequestThatWentOutFromOneThatNeverDid)
 /// give way to those of the answer after it.
 TEST(Http, ReadsTheFieldsOfAnAnswerWhateverTheirLetters)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
-    socklen_t size = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    const auto [listener, port] = loopbackListener();
+    ASSERT_GE(listener, 0);
     std::thread server([&] {
         const int connection = ::accept(listener, nullptr, nullptr);
         readRequest(connection);
@@ -176,7 +180,7 @@ TEST(Http, ReadsTheFieldsOfAnAnswerWhateverTheirLetters)
         ::close(connection);
         ::close(listener);
     });
-    const auto answer = send({formatText("http://127.0.0.1:%d/", ntohs(address.sin_port))});
+    const auto answer = send({formatText("http://127.0.0.1:%d/", port)});
     server.join();
     ASSERT_OK(answer);
     EXPECT_EQ(answer->status, 201);
