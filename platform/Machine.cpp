@@ -80,10 +80,23 @@ QString platformUUID()
 {
     // Derived rather than copied: the machine ID itself is confidential, and this one travels to other computers.
     static const QByteArray machineID = files::read("/etc/machine-id").valueOr({}).trimmed();
-    const QString home = qEnvironmentVariable("TROVANE_HOME");
+    // Every request to a catalog server carries it: each thread keeps the last one with the home that it is for.
+    // A relative home follows the working folder and a host name may change, so those are derived each time.
+    struct Derived {
+        QByteArray home;
+        QString uuid;
+    };
+    thread_local std::optional<Derived> last;
+    const QByteArray rawHome = qgetenv("TROVANE_HOME");
+    if (last && last->home == rawHome)
+        return last->uuid;
+    const QString home = QString::fromLocal8Bit(rawHome);
     const QByteArray identity = "TrovaneDesk/" + (machineID.isEmpty() ? hostName().toUtf8() : machineID) + '/' +
                                 (home.isEmpty() ? home : QDir(home).absolutePath()).toUtf8();
-    return QUuid::createUuidV5(QUuid(), identity).toString(QUuid::WithoutBraces).toUpper();
+    QString uuid = QUuid::createUuidV5(QUuid(), identity).toString(QUuid::WithoutBraces).toUpper();
+    if (!machineID.isEmpty() && (home.isEmpty() || QDir::isAbsolutePath(home)))
+        last = Derived{rawHome, uuid};
+    return uuid;
 }
 
 QString serialNumber()

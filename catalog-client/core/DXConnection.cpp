@@ -12,8 +12,10 @@ bool DXConnection::isComplete() const
 
 QString DXConnection::url(const QString& path) const
 {
+    // Joined by hand: every request asks for its address, and a pattern would be read anew each time.
     const bool isBareIPv6 = address.contains(':') && !address.startsWith('[');
-    return formatText("http://%@:%ld", isBareIPv6 ? QString('[' + address + ']') : address, port) + path;
+    const QString host = isBareIPv6 ? '[' + address + ']' : address;
+    return QStringLiteral("http://") + host + u':' + QString::number(port) + path;
 }
 
 QString DXConnection::description() const

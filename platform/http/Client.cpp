@@ -196,7 +196,7 @@ private:
         set(CURLOPT_PATH_AS_IS, 1L);
         set(CURLOPT_NOSIGNAL, 1L);
         set(CURLOPT_USERAGENT, "TrovaneDesk");
-        set(CURLOPT_NOPROXY, qUtf8Printable("localhost,127.0.0.0/8,::1," + qEnvironmentVariable("no_proxy")));
+        set(CURLOPT_NOPROXY, QByteArray("localhost,127.0.0.0/8,::1," + qgetenv("no_proxy")).constData());
         set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_request.timeout.count()));
         set(CURLOPT_BUFFERSIZE, kBufferSize);
         set(CURLOPT_UPLOAD_BUFFERSIZE, kBufferSize);
@@ -263,6 +263,14 @@ private:
 
     static size_t onHeader(char* bytes, size_t, size_t size, Transfer* self)
     {
+        // A field of plain ASCII, as nearly all are, is read from its bytes; the rest of the lines are decoded whole.
+        const QByteArrayView ascii = QByteArrayView(bytes, static_cast<qsizetype>(size)).trimmed();
+        if (!ascii.startsWith("HTTP/") && std::ranges::all_of(ascii, [](char byte) { return uchar(byte) < 0x80; })) {
+            if (const qsizetype colon = ascii.indexOf(':'); colon >= 0)
+                self->m_response.headers.set(QString::fromLatin1(ascii.first(colon)),
+                                             QString::fromLatin1(ascii.sliced(colon + 1).trimmed()));
+            return size;
+        }
         const QString line = QString::fromUtf8(bytes, static_cast<qsizetype>(size)).trimmed();
         if (line.startsWith("HTTP/")) // each redirect or interim answer begins anew
             self->m_response = {.status = line.section(' ', 1, 1).toInt()};

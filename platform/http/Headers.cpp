@@ -58,7 +58,12 @@ std::optional<BasicCredentials> BasicCredentials::fromHeader(const QString& auth
 
 QString BasicCredentials::toHeader() const
 {
-    return "Basic " + QString::fromLatin1(QString(user + ':' + password).toUtf8().toBase64());
+    QByteArray pair = user.toUtf8();
+    pair += ':';
+    pair += password.toUtf8();
+    QString header = QStringLiteral("Basic ");
+    header += QLatin1StringView(pair.toBase64());
+    return header;
 }
 
 QString encodeSegment(const QString& text)

@@ -121,14 +121,15 @@ Error transportFailure(const Error& failure, const QString& url, const QString& 
     return {failure.domain, failure.code, words, {{kDXRequestErrorDetail, detail}}};
 }
 
-Result<QVariant> readEnvelope(const QVariant& decoded, const QString& dbName)
+/// The library of a reply is named only in errors, and in what a property list holds: `url` is read for it only then.
+Result<QVariant> readEnvelope(const QVariant& decoded, const QString& url)
 {
     const QVariantMap envelope = decoded.toMap();
     const QVariant domain = envelope.value(kDXResponseKeyErrorDomain);
     const QVariant error = envelope.value(kDXResponseKeyError);
     const QVariant message = envelope.value(kDXResponseKeyMessage);
     if (values::isNull(domain) || values::isNull(error) || values::isNull(message))
-        return requestError(ErrorCodeInvalidResponse, dbName);
+        return requestError(ErrorCodeInvalidResponse, databaseNameIn(url));
 
     const int code = static_cast<int>(values::toInteger(error, ErrorCodeInvalidResponse));
     if (code != ErrorCodeSuccess) {
@@ -138,25 +139,25 @@ Result<QVariant> readEnvelope(const QVariant& decoded, const QString& dbName)
             logLine("Request failed : %@", words);
             words = wordsForErrorCode(code);
         }
-        return Error{domain.toString(), code, words, withDatabaseName(envelope, dbName)};
+        return Error{domain.toString(), code, words, withDatabaseName(envelope, databaseNameIn(url))};
     }
     return decoded;
 }
 
 /// `read` gives the body's JSON values, where it holds JSON.
 template <typename Read>
-Result<QVariant> decodeBody(const QByteArray& body, const QString& dbName, Read read)
+Result<QVariant> decodeBody(const QByteArray& body, const QString& url, Read read)
 {
     if (body.isEmpty())
-        return requestError(ErrorCodeInvalidResponse, dbName);
+        return requestError(ErrorCodeInvalidResponse, databaseNameIn(url));
     if (const auto decoded = read())
-        return readEnvelope(*decoded, dbName);
+        return readEnvelope(*decoded, url);
 
     const auto propertyList = plist::parse(body);
     if (!propertyList)
-        return requestError(ErrorCodeConvertData, dbName);
+        return requestError(ErrorCodeConvertData, databaseNameIn(url));
     if (values::isMap(*propertyList))
-        return withDatabaseName(propertyList->toMap(), dbName);
+        return withDatabaseName(propertyList->toMap(), databaseNameIn(url));
     return *propertyList;
 }
 
@@ -200,38 +201,41 @@ void readBodyInto(http::Request& request, json::Reader& reader)
 
 Result<QVariant> DXSendSynchronousRequest(const http::Request& request, ReplyMode mode)
 {
-    const QString dbName = databaseNameIn(request.url);
     // The body is read as it arrives, while the rest is still on its way: a page of thousands of assets takes about
     // as long to read as to send.
-    json::Reader reader;
-    http::Request sent = request;
-    if (mode != ReplyMode::Raw && !sent.receive)
-        readBodyInto(sent, reader);
-    const auto response = http::send(sent);
+    // A raw body, or one that the caller takes, needs neither the reader nor a copy of the request.
+    std::optional<json::Reader> reader;
+    std::optional<http::Request> reading;
+    if (mode != ReplyMode::Raw && !request.receive)
+        readBodyInto(reading.emplace(request), reader.emplace());
+    const auto response = http::send(reading ? *reading : request);
     if (!response) {
         if (response.error().domain == http::kTransportErrorDomain && !response.error().isCancelled())
-            return transportFailure(response.error(), request.url, dbName);
+            return transportFailure(response.error(), request.url, databaseNameIn(request.url));
         return response.error();
     }
     Unreachable::answered(request.url);
     if (response->status == kStatusUnauthorized)
-        return requestError(ErrorCodeFailedAuthentication, dbName, stringForErrorCode(ErrorCodeFailedAuthentication));
+        return requestError(ErrorCodeFailedAuthentication, databaseNameIn(request.url),
+                            stringForErrorCode(ErrorCodeFailedAuthentication));
     if (response->status == kStatusTooManyRequests)
-        return tooManyTriesError(*response, dbName);
+        return tooManyTriesError(*response, databaseNameIn(request.url));
     if (mode == ReplyMode::Raw)
         return response->body;
     // `reader` has read the body as it came.
-    return decodeBody(reader.text(), dbName, [&] { return reader.finish(); });
+    if (!reader) // the caller took the body: there is none to decode
+        return requestError(ErrorCodeInvalidResponse, databaseNameIn(request.url));
+    return decodeBody(reader->text(), request.url, [&] { return reader->finish(); });
 }
 
 Result<QVariant> DXDecodeReply(const QByteArray& body, const QString& url)
 {
-    return decodeBody(body, databaseNameIn(url), [&] { return json::parse(body); });
+    return decodeBody(body, url, [&] { return json::parse(body); });
 }
 
 Result<QVariant> DXDecodeReply(json::Reader& reader, const QString& url)
 {
-    return decodeBody(reader.text(), databaseNameIn(url), [&] { return reader.finish(); });
+    return decodeBody(reader.text(), url, [&] { return reader.finish(); });
 }
 
 void DXSendAsynchronousRequest(http::Request request, const QObject* context, ReplyMode mode,

@@ -47,6 +47,18 @@ private:
     bool m_finished = false;
 };
 
+/// A socket listening on a free port of loopback, or -1, and the port.
+std::pair<int, int> loopbackListener()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t size = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener, 4) != 0)
+        return {-1, 0};
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    return {listener, ntohs(address.sin_port)};
+}
+
 /// Reads one request with a Content-Length body, and gives its first line.
 QByteArray readRequest(int connection)
 {
@@ -130,13 +142,9 @@ TEST(Http, NamesEachStatusInItsStandardWords)
 /// refused.
 TEST(Http, TellsARequestThatWentOutFromOneThatNeverDid)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
-    socklen_t size = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    const QString url = formatText("http://127.0.0.1:%d/assets/create", ntohs(address.sin_port));
+    const auto [listener, port] = loopbackListener();
+    ASSERT_GE(listener, 0);
+    const QString url = formatText("http://127.0.0.1:%d/assets/create", port);
 
     QList<QByteArray> seen;
     std::thread server([&] {
@@ -154,6 +162,34 @@ TEST(Http, TellsARequestThatWentOutFromOneThatNeverDid)
     server.join();
     EXPECT_EQ(seen, QList<QByteArray>(2, "POST /assets/create HTTP/1.1"));
     EXPECT_EQ(errorCode(send(request)), CannotConnectToHost);
+}
+
+/// Fields are read from their bytes when they are plain ASCII and decoded otherwise, and an interim answer's fields
+/// give way to those of the answer after it.
+TEST(Http, ReadsTheFieldsOfAnAnswerWhateverTheirLetters)
+{
+    const auto [listener, port] = loopbackListener();
+    ASSERT_GE(listener, 0);
+    std::thread server([&] {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        readRequest(connection);
+        const QByteArray answer = "HTTP/1.1 100 Continue\r\nX-Interim: yes\r\n\r\n"
+                                  "HTTP/1.1 201 Created\r\nX-Colons:  at 10:30:00 \t\r\nX-Name: Zo\u00eb \u00dcnal\r\n"
+                                  "x-name: \u00c5sa\u00a0\r\nX-Empty:\r\nContent-Length: 2\r\n\r\nok";
+        std::ignore = ::send(connection, answer.constData(), answer.size(), MSG_NOSIGNAL);
+        ::close(connection);
+        ::close(listener);
+    });
+    const auto answer = send({formatText("http://127.0.0.1:%d/", port)});
+    server.join();
+    ASSERT_OK(answer);
+    EXPECT_EQ(answer->status, 201);
+    EXPECT_EQ(answer->body, "ok");
+    EXPECT_FALSE(answer->headers.contains("X-Interim"));
+    EXPECT_EQ(answer->headers.value("X-Colons"), "at 10:30:00");
+    EXPECT_EQ(answer->headers.value("X-Name"), QString::fromUtf8("\u00c5sa")); // the last one named so, trimmed
+    EXPECT_TRUE(answer->headers.contains("X-Empty"));
+    EXPECT_EQ(answer->headers.value("Content-Length"), "2");
 }
 
 TEST(Http, AFailureToGetAnAnswerNamesTheServerInWords)
