@@ -683,6 +683,27 @@ std::optional<QVariant> number(QByteArrayView written)
     return document.toVariant().toList().value(0);
 }
 
+std::optional<QVariant> value(QByteArrayView written)
+{
+    written = written.trimmed();
+    if (written.size() >= 2 && written.front() == '"' && written.back() == '"') {
+        // Most texts hold nothing to unescape or check beyond their UTF-8.
+        const QByteArrayView inner = written.sliced(1, written.size() - 2);
+        if (std::ranges::none_of(inner, [](char byte) { return byte == '\\' || byte == '"' || uchar(byte) < 0x20; }) &&
+            inner.isValidUtf8())
+            return QString::fromUtf8(inner);
+    }
+    if (written.startsWith('{') || written.startsWith('[')) {
+        Result<QVariant> read = parse(written.toByteArray());
+        return read ? std::optional<QVariant>(std::move(*read)) : std::nullopt;
+    }
+    // Anything else as the one element of a list.
+    const Result<QVariant> listed = parse('[' + written.toByteArray() + ']');
+    if (!listed || !values::isList(*listed) || listed->toList().size() != 1)
+        return std::nullopt;
+    return listed->toList().constFirst();
+}
+
 Result<QVariantMap> parseObject(const QByteArray& text)
 {
     const Result<QVariant> value = parse(text);

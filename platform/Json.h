@@ -20,6 +20,10 @@ Result<QVariantMap> parseObject(const QByteArray& text);
 /// What `parse` gives for a number written so within a text (such as "42", "-0.5" or "1e3"), where it reads it.
 std::optional<QVariant> number(QByteArrayView written);
 
+/// What `parse` gives for any one value written so within a text (such as "\"name\"", "42", "null" or "[1,2]"),
+/// where it reads it.
+std::optional<QVariant> value(QByteArrayView written);
+
 /// Reads a text of JSON as it arrives, piece by piece, while the rest is on its way: an object or an array, and the
 /// elements of a list in the object (such as a page's items) one at a time. It gives what `parse` gives for the whole
 /// text, and reads all of it again with `parse` where it couldn't read it as it came.
