@@ -23,6 +23,11 @@ bool isDigit(char character)
     return character >= '0' && character <= '9';
 }
 
+bool isBlank(char character)
+{
+    return character == ' ' || character == '\n' || character == '\r' || character == '\t';
+}
+
 /// The number at `at`, which it moves past, where the full reader would read it alike.
 std::optional<QVariant> numberAt(const char*& at, const char* end)
 {
@@ -372,7 +377,7 @@ private:
 
     void skipBlanks()
     {
-        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+        while (m_at != m_end && isBlank(*m_at))
             ++m_at;
     }
 
@@ -685,7 +690,10 @@ std::optional<QVariant> number(QByteArrayView written)
 
 std::optional<QVariant> value(QByteArrayView written)
 {
-    written = written.trimmed();
+    while (!written.isEmpty() && isBlank(written.front()))
+        written = written.sliced(1);
+    while (!written.isEmpty() && isBlank(written.back()))
+        written.chop(1);
     if (written.size() >= 2 && written.front() == '"' && written.back() == '"') {
         // Most texts hold nothing to unescape or check beyond their UTF-8.
         const QByteArrayView inner = written.sliced(1, written.size() - 2);

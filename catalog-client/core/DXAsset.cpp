@@ -588,8 +588,8 @@ LibraryPtr DXAsset::library() const
     return m_isLiveFolder ? libraryOf(m_liveFolder) : libraryOf(m_fcpxLibrary);
 }
 
-template <typename Field, typename T>
-void DXAsset::setAndStore(Field& field, const T& value, const QString& key, const QVariant& stored)
+template <typename Stored, typename T>
+void DXAsset::setAndStore(Stored& field, const T& value, const QString& key, const QVariant& stored)
 {
     const std::scoped_lock lock(m_mutex);
     QVariantMap& record = document();

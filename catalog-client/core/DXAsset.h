@@ -273,8 +273,8 @@ private:
         const std::scoped_lock lock(m_mutex);
         return made(field);
     }
-    template <typename Field, typename T>
-    void set(Field& field, const T& value)
+    template <typename Stored, typename T>
+    void set(Stored& field, const T& value)
     {
         const std::scoped_lock lock(m_mutex);
         assign(field, value);
@@ -290,8 +290,8 @@ private:
         field = {value, {}};
     }
     static void assign(UnreadDate& field, const QDateTime& value) { field = {value, std::nullopt}; }
-    template <typename Field, typename T>
-    void setAndStore(Field& field, const T& value, const QString& key, const QVariant& stored);
+    template <typename Stored, typename T>
+    void setAndStore(Stored& field, const T& value, const QString& key, const QVariant& stored);
 
     mutable std::mutex m_mutex;
     mutable QVariantMap m_metaData;

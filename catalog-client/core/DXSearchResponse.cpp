@@ -116,7 +116,7 @@ private:
     {
         if (id.isEmpty())
             return nullptr;
-        if (id == known.lastIDs.second && rootID == known.lastIDs.first && !known.lastIDs.second.isEmpty())
+        if (id == known.lastIDs.second && rootID == known.lastIDs.first)
             return known.last;
         const auto found = known.nodes.constFind({rootID, id});
         known.last = found != known.nodes.cend() ? *found : *known.nodes.insert({rootID, id}, find(id));
@@ -237,8 +237,8 @@ public:
     bool read(const QByteArray& body, QVariantMap& head, std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
     {
         // The reader keeps its room, about fourteen bytes for each of the text's, from one reply to the next on
-        // each thread, for replies of up to a megabyte.
-        constexpr size_t kMostKept = 1024 * 1024;
+        // each thread, for replies as long as a search reads once it has come.
+        constexpr size_t kMostKept = 256 * 1024;
         thread_local simdjson::dom::parser kept;
         std::optional<simdjson::dom::parser> once;
         simdjson::dom::parser& parser = size_t(body.size()) <= kMostKept ? kept : once.emplace();

@@ -180,6 +180,7 @@ TEST(Json, ReadsOneValueAsItReadsItInAList)
                                      "null",
                                      R"([1,"a",{}])",
                                      R"({"a":[null]})",
+                                     "\v\"a\"",
                                      "",
                                      R"("open)",
                                      "tru",
