@@ -15,6 +15,8 @@
 
 #include <simdjson.h>
 
+#include <mutex>
+
 using namespace Qt::StringLiterals;
 
 namespace client {
@@ -236,12 +238,17 @@ public:
     /// so (which `json::parse` then decides).
     bool read(const QByteArray& body, QVariantMap& head, std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
     {
-        // The reader keeps its room, about fourteen bytes for each of the text's, from one reply to the next on
-        // each thread, for replies as long as a search reads once it has come.
+        // One reader keeps its room, about fourteen bytes for each of the text's, from one reply to the next, for
+        // replies as long as a search reads once it has come; a reply read while it is busy, as pages seldom are
+        // side by side, or a longer one, has a reader of its own.
         constexpr size_t kMostKept = 256 * 1024;
-        thread_local simdjson::dom::parser kept;
+        static std::mutex keptInUse;
+        static simdjson::dom::parser kept;
+        std::unique_lock<std::mutex> inUse;
+        if (size_t(body.size()) <= kMostKept)
+            inUse = std::unique_lock(keptInUse, std::try_to_lock);
         std::optional<simdjson::dom::parser> once;
-        simdjson::dom::parser& parser = size_t(body.size()) <= kMostKept ? kept : once.emplace();
+        simdjson::dom::parser& parser = inUse.owns_lock() ? kept : once.emplace();
         simdjson::dom::element root;
         simdjson::dom::object members;
         if (parser.parse(body.constData(), size_t(body.size()), false).get(root) || root.get_object().get(members))
