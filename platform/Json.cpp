@@ -23,6 +23,11 @@ bool isDigit(char character)
     return character >= '0' && character <= '9';
 }
 
+bool isBlank(char character)
+{
+    return character == ' ' || character == '\n' || character == '\r' || character == '\t';
+}
+
 /// The number at `at`, which it moves past, where the full reader would read it alike.
 std::optional<QVariant> numberAt(const char*& at, const char* end)
 {
@@ -381,7 +386,7 @@ private:
 
     void skipBlanks()
     {
-        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+        while (m_at != m_end && isBlank(*m_at))
             ++m_at;
     }
 
@@ -692,6 +697,30 @@ std::optional<QVariant> number(QByteArrayView written)
         !document.array().at(0).isDouble())
         return std::nullopt;
     return document.toVariant().toList().value(0);
+}
+
+std::optional<QVariant> value(QByteArrayView written)
+{
+    while (!written.isEmpty() && isBlank(written.front()))
+        written = written.sliced(1);
+    while (!written.isEmpty() && isBlank(written.back()))
+        written.chop(1);
+    if (written.size() >= 2 && written.front() == '"' && written.back() == '"') {
+        // Most texts hold nothing to unescape or check beyond their UTF-8.
+        const QByteArrayView inner = written.sliced(1, written.size() - 2);
+        if (std::ranges::none_of(inner, [](char byte) { return byte == '\\' || byte == '"' || uchar(byte) < 0x20; }) &&
+            inner.isValidUtf8())
+            return QString::fromUtf8(inner);
+    }
+    if (written.startsWith('{') || written.startsWith('[')) {
+        Result<QVariant> read = parse(written.toByteArray());
+        return read ? std::optional<QVariant>(std::move(*read)) : std::nullopt;
+    }
+    // Anything else as the one element of a list.
+    const Result<QVariant> listed = parse('[' + written.toByteArray() + ']');
+    if (!listed || !values::isList(*listed) || listed->toList().size() != 1)
+        return std::nullopt;
+    return listed->toList().constFirst();
 }
 
 Result<QVariantMap> parseObject(const QByteArray& text)

@@ -22,6 +22,10 @@ Result<QVariantMap> parseObject(const QByteArray& text);
 /// What `parse` gives for a number written so within a text (such as "42", "-0.5" or "1e3"), where it reads it.
 std::optional<QVariant> number(QByteArrayView written);
 
+/// What `parse` gives for any one value written so within a text (such as "\"name\"", "42", "null" or "[1,2]"),
+/// where it reads it.
+std::optional<QVariant> value(QByteArrayView written);
+
 /// Reads `count` elements of a list from their texts, each followed by a comma, and appends what it makes of them to
 /// `read`: false where any of them is not what it reads.
 using ListReader = std::function<bool(QByteArrayView text, int count, QVariantList& read)>;

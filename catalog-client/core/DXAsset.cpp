@@ -6,8 +6,11 @@
 #include "catalog-client/core/DXFCPXMulticam.h"
 #include "catalog-client/core/DXLiveFolder.h"
 #include "catalog-client/core/DXProject.h"
+#include "platform/DateNumber.h"
 #include "platform/Json.h"
 #include "platform/Values.h"
+
+#include <list>
 
 using namespace Qt::StringLiterals;
 
@@ -151,20 +154,56 @@ const std::array<Field, kFieldCount>& fieldsByName()
     return order;
 }
 
-/// The names of the fields as bytes, in order, each with its field.
-const std::array<std::pair<std::string_view, Field>, kFieldCount>& fieldBytesByName()
-{
-    static const std::array<std::pair<std::string_view, Field>, kFieldCount> names = [] {
-        static std::array<QByteArray, kFieldCount> bytes;
-        std::array<std::pair<std::string_view, Field>, kFieldCount> sorted{};
-        for (std::size_t place = 0; place < kFieldCount; ++place) {
-            const Field field = fieldsByName()[place];
-            bytes[place] = fieldNames()[std::size_t(field)].toUtf8();
-            sorted[place] = {std::string_view(bytes[place].constData(), size_t(bytes[place].size())), field};
+/// The fields by their names as bytes, in a table that a name's length and three of its bytes index: a page reads
+/// 32 or more names of each of its documents.
+class FieldsByBytes {
+public:
+    FieldsByBytes()
+    {
+        for (std::size_t field = 0; field < kFieldCount; ++field) {
+            m_bytes[field] = fieldNames()[field].toUtf8();
+            const std::string_view name(m_bytes[field].constData(), size_t(m_bytes[field].size()));
+            std::size_t slot = slotOf(name);
+            while (!m_slots[slot].name.empty())
+                slot = (slot + 1) % kSlots;
+            m_slots[slot] = {name, int(field)};
         }
-        return sorted;
-    }();
-    return names;
+    }
+
+    /// The field of that name; -1 for none.
+    int find(std::string_view name) const
+    {
+        if (name.empty())
+            return -1;
+        for (std::size_t slot = slotOf(name);; slot = (slot + 1) % kSlots) {
+            const Slot& entry = m_slots[slot];
+            if (entry.name.empty())
+                return -1;
+            if (entry.name == name)
+                return entry.field;
+        }
+    }
+
+private:
+    static constexpr std::size_t kSlots = 128; // nearly three times the fields, so that a name is mostly one look
+    static std::size_t slotOf(std::string_view name)
+    {
+        const auto byte = [&](std::size_t at) { return std::size_t(static_cast<unsigned char>(name[at])); };
+        return (name.size() * 131 + byte(0) * 31 + byte(name.size() / 2) * 7 + byte(name.size() - 1)) % kSlots;
+    }
+
+    struct Slot {
+        std::string_view name;
+        int field = -1;
+    };
+    std::array<QByteArray, kFieldCount> m_bytes;
+    std::array<Slot, kSlots> m_slots{};
+};
+
+/// What `json::parse` gives for the value whose JSON lies at `place` in a document's text.
+QVariant valueAt(QByteArrayView text, DXAsset::TextPlace place)
+{
+    return json::value(text.sliced(place.offset, place.size)).value_or(QVariant());
 }
 
 } // namespace
@@ -189,23 +228,54 @@ public:
         }
     }
 
-    explicit DocumentFields(const ReadMembers& members)
-    {
-        for (std::size_t field = 0; field < kFieldCount; ++field) {
-            if (members[field].isValid())
-                m_values[field] = &members[field];
-        }
-    }
+    /// Those of a document's text, as its reader found them.
+    DocumentFields(const ReadMembers& members, const QByteArray& text) : m_text(text), m_members(&members) {}
 
-    bool contains(Field field) const { return m_values[std::size_t(field)] != nullptr; }
+    using Kind = ReadMember::Kind;
+    /// The field as the reader of the text found it; null for fields of a document.
+    const ReadMember* member(Field field) const { return m_members ? &(*m_members)[std::size_t(field)] : nullptr; }
+    bool contains(Field field) const
+    {
+        const ReadMember* read = member(field);
+        return read ? read->kind != Kind::Missing : m_values[std::size_t(field)] != nullptr;
+    }
+    /// Where the field's JSON lies in the document's text, where its reader left it there.
+    TextPlace place(Field field) const
+    {
+        const ReadMember* read = member(field);
+        return read && read->kind == Kind::Place ? read->place : TextPlace();
+    }
+    bool isText(Field field) const
+    {
+        const TextPlace at = place(field);
+        return at.size != 0 ? m_text[at.offset] == '"' : values::isText((*this)[field]);
+    }
+    /// The field's value, as `json::parse` gives it.
     const QVariant& operator[](Field field) const
     {
-        const QVariant* value = m_values[std::size_t(field)];
-        return value ? *value : m_missing;
+        const ReadMember* read = member(field);
+        if (!read) {
+            const QVariant* value = m_values[std::size_t(field)];
+            return value ? *value : m_missing;
+        }
+        switch (read->kind) {
+        case Kind::Missing:
+            return m_missing;
+        case Kind::Flag:
+            return m_made.emplace_back(read->flag);
+        case Kind::Whole:
+            return m_made.emplace_back(read->whole);
+        case Kind::Place:
+            return m_made.emplace_back(valueAt(m_text, read->place));
+        }
+        return m_missing;
     }
 
 private:
     std::array<const QVariant*, kFieldCount> m_values{};
+    QByteArrayView m_text;
+    const ReadMembers* m_members = nullptr;
+    mutable std::list<QVariant> m_made; ///< Those of the reader's members that are asked for as values.
     const QVariant m_missing;
 };
 
@@ -213,38 +283,17 @@ DXAsset::DXAsset() : m_metaData(newRecordMetaData()) {}
 
 int DXAsset::readMemberIndex(std::string_view name)
 {
-    int place = 0;
-    return readMemberIndex(name, place);
-}
-
-int DXAsset::readMemberIndex(std::string_view name, int& place)
-{
-    // A document's keys mostly come in the order of the names: each is first looked for among the next few.
-    constexpr std::size_t kLookedAhead = 4;
-    const auto& names = fieldBytesByName();
-    const auto first = std::size_t(std::clamp(place, 0, int(names.size())));
-    for (std::size_t at = first; at < std::min(names.size(), first + kLookedAhead); ++at) {
-        if (names[at].first == name) {
-            place = int(at) + 1;
-            return int(names[at].second);
-        }
-    }
-    const auto* found =
-        std::lower_bound(names.begin(), names.end(), name,
-                         [](const auto& entry, std::string_view wanted) { return entry.first < wanted; });
-    place = int(found - names.begin());
-    if (found == names.end() || found->first != name)
-        return -1;
-    ++place;
-    return int(found->second);
+    static const FieldsByBytes fields;
+    return fields.find(name);
 }
 
 AssetPtr DXAsset::assetWithDocumentText(QByteArray text, const ReadMembers& members)
 {
-    if (!values::isText(members[std::size_t(Field::Id)]) || !values::isText(members[std::size_t(Field::Name)]))
+    const DocumentFields fields(members, text);
+    if (!fields.isText(Field::Id) || !fields.isText(Field::Name))
         return nullptr;
     auto asset = std::make_shared<DXAsset>();
-    asset->readFields(DocumentFields(members), {}, std::move(text));
+    asset->readFields(fields, {}, std::move(text));
     // As in `setAssetDictionary`, a record without tree nodes has no library whose files it would tag.
     return asset;
 }
@@ -258,6 +307,7 @@ QVariantMap DXAsset::metaDataDictionary() const
 void DXAsset::setMetaDataDictionary(const QVariantMap& value)
 {
     const std::scoped_lock lock(m_mutex);
+    makeUnreadFields();
     m_metaData = value;
     m_metaText.clear();
     m_readText.clear();
@@ -267,12 +317,43 @@ void DXAsset::setMetaDataDictionary(const QVariantMap& value)
 QVariantMap& DXAsset::document() const
 {
     if (!m_metaText.isEmpty()) {
+        makeUnreadFields();
         // The text was read whole when the record was made from it, so it reads again as it did then.
         m_metaData = json::parseObject(m_metaText).valueOr({});
         m_metaText = QByteArray();
         m_metaData.insert(std::exchange(m_findings, QVariantMap()));
     }
     return m_metaData;
+}
+
+const QString& DXAsset::made(Unread<QString>& field) const
+{
+    if (field.place.size != 0)
+        field = {DXCorvixUtil::stringValueFromObject(valueAt(m_metaText, field.place)), {}};
+    return field.value;
+}
+
+const QStringList& DXAsset::made(Unread<QStringList>& field) const
+{
+    if (field.place.size != 0)
+        field = {QVariant(DXCorvixUtil::arrayValueFromObject(valueAt(m_metaText, field.place))).toStringList(), {}};
+    return field.value;
+}
+
+const QDateTime& DXAsset::made(UnreadDate& field) const
+{
+    if (field.number)
+        field = {datenumber::toDate(*field.number), std::nullopt};
+    return field.value;
+}
+
+void DXAsset::makeUnreadFields() const
+{
+    for (Unread<QString>* field : {&m_id, &m_name, &m_originID, &m_frameioID, &m_fileExtension, &m_masterPath,
+                                   &m_thumbnailPath, &m_previewPath, &m_catalogPath, &m_calendarEventID, &m_importer,
+                                   &m_importerDesc, &m_importDiskLabel, &m_importVolume, &m_importFromPath})
+        made(*field);
+    made(m_tags);
 }
 
 AssetPtr DXAsset::assetWithName(const QString& name)
@@ -302,11 +383,48 @@ bool DXAsset::setAssetDictionary(const QVariantMap& document)
 
 void DXAsset::readFields(const DocumentFields& fields, QVariantMap document, QByteArray documentText)
 {
-    const auto text = [&](Field field) { return DXCorvixUtil::stringValueFromObject(fields[field]); };
-    const auto flag = [&](Field field) { return DXCorvixUtil::boolValueFromObject(fields[field]); };
-    const auto integer = [&](Field field) { return DXCorvixUtil::integerValueFromObject(fields[field]); };
-    const auto decimal = [&](Field field) { return DXCorvixUtil::doubleValueFromObject(fields[field]); };
-    const auto date = [&](Field field) { return DXCorvixUtil::dateFromNumber(fields[field]); };
+    // The reader of a document's text leaves its texts, lists and maps there, each read when it is first asked for;
+    // its flags and whole numbers are read as they are.
+    using Kind = ReadMember::Kind;
+    const auto text = [&](Field field) -> Unread<QString> {
+        const TextPlace place = fields.place(field);
+        if (place.size != 0)
+            return {QString(), place};
+        return {fields.member(field) ? QString() : DXCorvixUtil::stringValueFromObject(fields[field]), {}};
+    };
+    const auto flag = [&](Field field) {
+        if (const ReadMember* read = fields.member(field); read && read->kind != Kind::Place)
+            return read->kind == Kind::Flag ? read->flag : read->kind == Kind::Whole && read->whole != 0;
+        return DXCorvixUtil::boolValueFromObject(fields[field]);
+    };
+    const auto integer = [&](Field field) {
+        static const qint64 missing = DXCorvixUtil::integerValueFromObject({});
+        if (const ReadMember* read = fields.member(field); read && read->kind != Kind::Place)
+            return read->kind == Kind::Whole ? read->whole : read->kind == Kind::Flag ? qint64(read->flag) : missing;
+        return DXCorvixUtil::integerValueFromObject(fields[field]);
+    };
+    const auto decimal = [&](Field field) {
+        static const double missing = DXCorvixUtil::doubleValueFromObject({});
+        if (const ReadMember* read = fields.member(field); read && read->kind != Kind::Place)
+            return read->kind == Kind::Whole  ? double(read->whole)
+                   : read->kind == Kind::Flag ? double(read->flag)
+                                              : missing;
+        return DXCorvixUtil::doubleValueFromObject(fields[field]);
+    };
+    const auto date = [&](Field field) -> UnreadDate {
+        if (const ReadMember* read = fields.member(field); read && read->kind == Kind::Whole)
+            return {QDateTime(), read->whole};
+        const QVariant& value = fields[field];
+        if (value.typeId() == QMetaType::LongLong)
+            return {QDateTime(), value.toLongLong()};
+        return {DXCorvixUtil::dateFromNumber(value), std::nullopt};
+    };
+    const auto list = [&](Field field) -> Unread<QStringList> {
+        const TextPlace place = fields.place(field);
+        if (place.size != 0)
+            return {QStringList(), place};
+        return {QVariant(DXCorvixUtil::arrayValueFromObject(fields[field])).toStringList(), {}};
+    };
 
     const std::scoped_lock lock(m_mutex);
     m_metaData = std::move(document);
@@ -336,7 +454,7 @@ void DXAsset::readFields(const DocumentFields& fields, QVariantMap document, QBy
     m_colorType = static_cast<ColorLabel>(integer(Field::ColorLabel));
     m_flagged = flag(Field::Flagged);
     m_rating = static_cast<int>(integer(Field::Rating));
-    m_tags = QVariant(DXCorvixUtil::arrayValueFromObject(fields[Field::Tags])).toStringList();
+    m_tags = list(Field::Tags);
     m_wantReview = flag(Field::WantReview);
     m_calendarEventID = text(Field::Calendar);
 
@@ -365,40 +483,40 @@ QVariantMap DXAsset::assetDictionary() const
     QVariantMap document = containerIDs();
     const std::scoped_lock lock(m_mutex);
     document.insert({
-        {"originid", m_originID},
-        {"frameio_id", m_frameioID},
-        {"name", m_name},
+        {"originid", made(m_originID)},
+        {"frameio_id", made(m_frameioID)},
+        {"name", made(m_name)},
         {"type", static_cast<qint64>(m_type)},
-        {"masterpath", m_masterPath},
-        {"thumbnailpath", m_thumbnailPath},
-        {"previewpath", m_previewPath},
-        {"catalogpath", m_catalogPath},
+        {"masterpath", made(m_masterPath)},
+        {"thumbnailpath", made(m_thumbnailPath)},
+        {"previewpath", made(m_previewPath)},
+        {"catalogpath", made(m_catalogPath)},
         {"trash", m_isDeleted},
         {"wantreview", m_wantReview},
-        {"fileext", m_fileExtension},
+        {"fileext", made(m_fileExtension)},
         {"filesize", m_fileSize},
-        {"tags", m_tags},
-        {"createdate", DXCorvixUtil::dateNumberFromDate(m_createDate)},
-        {"modifydate", DXCorvixUtil::dateNumberFromDate(m_modifyDate)},
-        {"importdate", DXCorvixUtil::dateNumberFromDate(m_importDate)},
-        {"updatedate", DXCorvixUtil::dateNumberFromDate(m_updateDate)},
+        {"tags", made(m_tags)},
+        {"createdate", DXCorvixUtil::dateNumberFromDate(made(m_createDate))},
+        {"modifydate", DXCorvixUtil::dateNumberFromDate(made(m_modifyDate))},
+        {"importdate", DXCorvixUtil::dateNumberFromDate(made(m_importDate))},
+        {"updatedate", DXCorvixUtil::dateNumberFromDate(made(m_updateDate))},
         {"colorlabel", static_cast<qint64>(m_colorType)},
         {"mediainfo", m_mediaInfo},
         {"flagged", m_flagged},
         {"rating", m_rating},
-        {"calendar", m_calendarEventID},
+        {"calendar", made(m_calendarEventID)},
         {"hascatalog", m_hasCatalog},
         {"haslocation", m_hasLocation},
         {"importstatus", static_cast<qint64>(m_importStatus)},
-        {"importer", m_importer},
-        {"importerdesc", m_importerDesc},
+        {"importer", made(m_importer)},
+        {"importerdesc", made(m_importerDesc)},
         {"importtype", static_cast<qint64>(m_importType)},
         {"duplicated", m_isDuplicated ? 1 : 0},
         {"islivefolder", m_isLiveFolder},
         {"isfcpxlibrary", m_isFCPXLibrary},
     });
-    if (!m_id.isEmpty())
-        document.insert("_id", m_id);
+    if (const QString& id = made(m_id); !id.isEmpty())
+        document.insert("_id", id);
     document.insert(m_xmpMeta);
     document.insert(m_redInfo);
     if (m_hasLocation)
@@ -470,12 +588,13 @@ LibraryPtr DXAsset::library() const
     return m_isLiveFolder ? libraryOf(m_liveFolder) : libraryOf(m_fcpxLibrary);
 }
 
-template <typename T>
-void DXAsset::setAndStore(T& field, const T& value, const QString& key, const QVariant& stored)
+template <typename Stored, typename T>
+void DXAsset::setAndStore(Stored& field, const T& value, const QString& key, const QVariant& stored)
 {
     const std::scoped_lock lock(m_mutex);
-    field = value;
-    document().insert(key, stored);
+    QVariantMap& record = document();
+    assign(field, value);
+    record.insert(key, stored);
     m_readText.clear();
 }
 

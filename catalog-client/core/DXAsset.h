@@ -10,6 +10,7 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace client {
@@ -47,14 +48,28 @@ public:
 
     /// How many members of a document a record reads: its fields, and the IDs of its tree nodes.
     static constexpr std::size_t kReadMemberCount = 45;
-    /// The members that a record reads, each at its name's place (`readMemberIndex`); those missing are invalid.
-    using ReadMembers = std::array<QVariant, kReadMemberCount>;
+    /// Where a value's JSON lies within a document's text; empty for none.
+    struct TextPlace {
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
+    /// A member of a document that a record reads, as the reader of the document's text found it: a flag, a whole
+    /// number that `json::parse` gives as a `qint64`, or else the place of its JSON in the text (a text, a list, a
+    /// map, null or any other number).
+    struct ReadMember {
+        enum class Kind : std::uint8_t { Missing, Flag, Whole, Place };
+        Kind kind = Kind::Missing;
+        bool flag = false;
+        qint64 whole = 0;
+        TextPlace place;
+    };
+    /// The members that a record reads, each at its name's place (`readMemberIndex`).
+    using ReadMembers = std::array<ReadMember, kReadMemberCount>;
     /// The place of a member's name among those that a record reads; -1 for one that it does not read.
     static int readMemberIndex(std::string_view name);
-    /// The same for the keys of one document in turn, `place` starting at 0: each name is looked for after the last.
-    static int readMemberIndex(std::string_view name, int& place);
     /// What `assetWithDictionary` gives for the document whose JSON text is `text`, given the members of it that a
-    /// record reads: the document itself is read from its text only when it is first asked for.
+    /// record reads. The document itself, and the texts, lists and dates of its fields, are read from the text only
+    /// when they are first asked for.
     static AssetPtr assetWithDocumentText(QByteArray text, const ReadMembers& members);
     /// The fields as a document to store in the catalog.
     QVariantMap assetDictionary() const;
@@ -216,9 +231,27 @@ public:
 
 private:
     class DocumentFields;
+    /// A field that is made when it is first asked for, from its member's JSON in the document's text.
+    template <typename T>
+    struct Unread {
+        T value;
+        TextPlace place; ///< Empty once `value` is made.
+    };
+    /// A date that is made when it is first asked for, from its member's number.
+    struct UnreadDate {
+        QDateTime value;
+        std::optional<qint64> number; ///< Until `value` is made.
+    };
+
     void readFields(const DocumentFields& fields, QVariantMap document, QByteArray documentText);
     /// The document, read from its text first where it has not been yet. The lock is held.
     QVariantMap& document() const;
+    /// The value of a field, made first where it has not been yet. The lock is held.
+    const QString& made(Unread<QString>& field) const;
+    const QStringList& made(Unread<QStringList>& field) const;
+    const QDateTime& made(UnreadDate& field) const;
+    /// Makes every field that has not been, before the text that they would be made from goes. The lock is held.
+    void makeUnreadFields() const;
     QVariantMap containerIDs() const;
     bool mayHavePreview() const;
     QString taggableMasterPath() const;
@@ -230,52 +263,74 @@ private:
         return field;
     }
     template <typename T>
-    void set(T& field, const T& value)
+    T get(Unread<T>& field) const
     {
         const std::scoped_lock lock(m_mutex);
+        return made(field);
+    }
+    QDateTime get(UnreadDate& field) const
+    {
+        const std::scoped_lock lock(m_mutex);
+        return made(field);
+    }
+    template <typename Stored, typename T>
+    void set(Stored& field, const T& value)
+    {
+        const std::scoped_lock lock(m_mutex);
+        assign(field, value);
+    }
+    template <typename T>
+    static void assign(T& field, const T& value)
+    {
         field = value;
     }
     template <typename T>
-    void setAndStore(T& field, const T& value, const QString& key, const QVariant& stored);
+    static void assign(Unread<T>& field, const T& value)
+    {
+        field = {value, {}};
+    }
+    static void assign(UnreadDate& field, const QDateTime& value) { field = {value, std::nullopt}; }
+    template <typename Stored, typename T>
+    void setAndStore(Stored& field, const T& value, const QString& key, const QVariant& stored);
 
     mutable std::mutex m_mutex;
     mutable QVariantMap m_metaData;
     mutable QByteArray m_metaText;  ///< The document's JSON text, until it is read into `m_metaData`.
     QByteArray m_readText;          ///< See `readText`; shares its bytes with `m_metaText`.
     mutable QVariantMap m_findings; ///< Those set by `setFinding` while the text is unread, for `m_metaData` then.
-    QString m_name;
+    mutable Unread<QString> m_name;
     ImportStatus m_importStatus = ImportStatus::Succeeded;
     bool m_isDeleted = false;
     int m_rating = 0;
     bool m_flagged = false;
     ColorLabel m_colorType = ColorLabel::None;
-    QStringList m_tags;
-    QString m_id;
-    QString m_frameioID;
-    QString m_originID;
+    mutable Unread<QStringList> m_tags;
+    mutable Unread<QString> m_id;
+    mutable Unread<QString> m_frameioID;
+    mutable Unread<QString> m_originID;
     AssetType m_type = AssetType::Video;
     qint64 m_fileSize = 0;
-    QString m_fileExtension;
-    QDateTime m_createDate;
-    QDateTime m_modifyDate;
-    QString m_masterPath;
-    QString m_thumbnailPath;
-    QString m_previewPath;
-    QString m_catalogPath;
+    mutable Unread<QString> m_fileExtension;
+    mutable UnreadDate m_createDate;
+    mutable UnreadDate m_modifyDate;
+    mutable Unread<QString> m_masterPath;
+    mutable Unread<QString> m_thumbnailPath;
+    mutable Unread<QString> m_previewPath;
+    mutable Unread<QString> m_catalogPath;
     bool m_hasPreview = false;
     bool m_hasCatalog = false;
     qint64 m_versionThumbnail = 0;
-    QDateTime m_importDate;
-    QDateTime m_updateDate;
+    mutable UnreadDate m_importDate;
+    mutable UnreadDate m_updateDate;
     ImportType m_importType = ImportType::Reference;
-    QString m_importer;
-    QString m_importerDesc;
-    QString m_importDiskLabel;
-    QString m_importVolume;
-    QString m_importFromPath;
+    mutable Unread<QString> m_importer;
+    mutable Unread<QString> m_importerDesc;
+    mutable Unread<QString> m_importDiskLabel;
+    mutable Unread<QString> m_importVolume;
+    mutable Unread<QString> m_importFromPath;
     bool m_isDuplicated = false;
     bool m_wantReview = false;
-    QString m_calendarEventID;
+    mutable Unread<QString> m_calendarEventID;
     bool m_hasLocation = false;
     double m_latitude = 0;
     double m_longitude = 0;

@@ -15,6 +15,8 @@
 
 #include <simdjson.h>
 
+#include <mutex>
+
 using namespace Qt::StringLiterals;
 
 namespace client {
@@ -38,24 +40,44 @@ public:
             ids.m_ids[node] = textOf(document, QString::fromLatin1(kNodeNames[node]));
         return ids;
     }
-    static NodeIDs of(const DXAsset::ReadMembers& members)
-    {
-        static const std::array<int, kNodeNames.size()> places = [] {
-            std::array<int, kNodeNames.size()> found{};
-            std::ranges::transform(kNodeNames, found.begin(),
-                                   [](std::string_view name) { return DXAsset::readMemberIndex(name); });
-            return found;
-        }();
-        NodeIDs ids;
-        for (std::size_t node = 0; node < kNodeNames.size(); ++node)
-            ids.m_ids[node] = DXCorvixUtil::stringValueFromObject(members[std::size_t(places[node])]);
-        return ids;
-    }
+    /// The IDs of the document before, and their JSON.
+    struct Recent;
+    /// The IDs of a document that its reader found: none where a member is not a text.
+    static NodeIDs of(const DXAsset::ReadMembers& members, QByteArrayView text, Recent& recent);
     const QString& operator[](Node node) const { return m_ids[std::size_t(node)]; }
 
 private:
     std::array<QString, kNodeNames.size()> m_ids;
 };
+
+struct NodeIDs::Recent {
+    NodeIDs ids;
+    std::array<QByteArray, kNodeNames.size()> written;
+};
+
+NodeIDs NodeIDs::of(const DXAsset::ReadMembers& members, QByteArrayView text, Recent& recent)
+{
+    static const std::array<int, kNodeNames.size()> places = [] {
+        std::array<int, kNodeNames.size()> found{};
+        std::ranges::transform(kNodeNames, found.begin(),
+                               [](std::string_view name) { return DXAsset::readMemberIndex(name); });
+        return found;
+    }();
+    NodeIDs ids;
+    for (std::size_t node = 0; node < kNodeNames.size(); ++node) {
+        const auto member = std::size_t(places[node]);
+        if (const DXAsset::TextPlace place = members[member].place; place.size != 0) {
+            // A page's documents mostly name the nodes of the one before.
+            const QByteArrayView written = text.sliced(place.offset, place.size);
+            if (written != recent.written[node]) {
+                recent.written[node] = written.toByteArray();
+                recent.ids.m_ids[node] = DXCorvixUtil::stringValueFromObject(json::value(written).value_or(QVariant()));
+            }
+            ids.m_ids[node] = recent.ids.m_ids[node];
+        }
+    }
+    return ids;
+}
 
 /// Links assets to their tree nodes. A page names the same few nodes again and again, so each is looked up once.
 class NodeResolver {
@@ -82,17 +104,26 @@ public:
     }
 
 private:
-    /// Nodes by the IDs of their root and of themselves.
+    /// Nodes by the IDs of their root and of themselves, and the one last asked for, which the next asset mostly
+    /// names again.
     template <typename Pointer>
-    using Known = QHash<std::pair<QString, QString>, Pointer>;
+    struct Known {
+        QHash<std::pair<QString, QString>, Pointer> nodes;
+        std::pair<QString, QString> lastIDs;
+        Pointer last;
+    };
 
     template <typename Pointer, typename Find>
     static Pointer lookUp(Known<Pointer>& known, const QString& rootID, const QString& id, Find find)
     {
         if (id.isEmpty())
             return nullptr;
-        const auto found = known.constFind({rootID, id});
-        return found != known.cend() ? *found : *known.insert({rootID, id}, find(id));
+        if (id == known.lastIDs.second && rootID == known.lastIDs.first)
+            return known.last;
+        const auto found = known.nodes.constFind({rootID, id});
+        known.last = found != known.nodes.cend() ? *found : *known.nodes.insert({rootID, id}, find(id));
+        known.lastIDs = {rootID, id};
+        return known.last;
     }
 
     void resolveProject(DXAsset& asset, const NodeIDs& document)
@@ -102,7 +133,7 @@ private:
         if (!project)
             return;
         asset.setProject(project);
-        asset.setGroup(lookUp(m_projects, project->id(), document[Node::Group],
+        asset.setGroup(lookUp(m_groups, project->id(), document[Node::Group],
                               [&](const QString& id) { return project->groupWithID(id); }));
     }
 
@@ -127,7 +158,7 @@ private:
                                             [&](const QString& id) { return m_library->liveFolderWithID(id); });
         asset.setLiveFolder(folder ? folder : m_undefinedLiveFolder);
         if (folder) {
-            asset.setLiveSubFolder(lookUp(m_folders, folder->id(), document[Node::LiveSubFolder],
+            asset.setLiveSubFolder(lookUp(m_subFolders, folder->id(), document[Node::LiveSubFolder],
                                           [&](const QString& id) { return folder->subFolderWithID(id); }));
         }
     }
@@ -148,7 +179,9 @@ private:
     const FCPXLibraryPtr m_undefinedFCPXLibrary;
     bool m_mayReloadProjects;
     Known<ProjectPtr> m_projects;
+    Known<ProjectPtr> m_groups;
     Known<LiveFolderPtr> m_folders;
+    Known<LiveFolderPtr> m_subFolders;
 };
 
 } // namespace
@@ -190,112 +223,162 @@ DXSearchResponse pageOf(const QVariantMap& reply, qint64 tag)
     };
 }
 
-namespace ondemand = simdjson::ondemand;
-
 static_assert(DXSearchResponse::kReplyPadding >= simdjson::SIMDJSON_PADDING);
 
 /// Reads a reply of JSON in one pass, into the values that `json::parse` makes of it, except for the documents of
-/// its "items", each of which becomes an asset made from the members that it reads, with the document's text. Every
-/// value is read, so that a reply that is not JSON is told as such, as it is by `json::parse`.
+/// its "items", each of which becomes an asset made from the members that it reads, with the document's text.
+///
+/// The reply is checked and parsed whole by simdjson's DOM reader, with the kernel chosen for the processor at run
+/// time, and its values are then walked in order beside the places in the text where each begins, which the reader's
+/// first stage found: a number is read from its own text, as `json::parse` reads it, and each document's text is the
+/// run from its opening brace to its closing one.
 class ReplyReader {
 public:
     /// The reply's members but its items, and its assets with the IDs of their nodes; false where it can't be read
     /// so (which `json::parse` then decides).
     bool read(const QByteArray& body, QVariantMap& head, std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
     {
-        // The reader keeps its room, about five bytes for each of the text's, from one reply to the next on each
-        // thread, for replies of up to a megabyte.
-        constexpr size_t kMostKept = 1024 * 1024;
-        thread_local ondemand::parser kept;
-        std::optional<ondemand::parser> once;
-        ondemand::parser& parser = size_t(body.size()) <= kMostKept ? kept : once.emplace();
-        ondemand::document document;
-        ondemand::object members;
-        if (parser.iterate(body.constData(), size_t(body.size()), size_t(body.capacity())).get(document) ||
-            document.get_object().get(members))
+        // One reader keeps its room, about fourteen bytes for each of the text's, from one reply to the next, for
+        // replies as long as a search reads once it has come; a reply read while it is busy, as pages seldom are
+        // side by side, or a longer one, has a reader of its own.
+        constexpr size_t kMostKept = 256 * 1024;
+        static std::mutex keptInUse;
+        static simdjson::dom::parser kept;
+        std::unique_lock<std::mutex> inUse;
+        if (size_t(body.size()) <= kMostKept)
+            inUse = std::unique_lock(keptInUse, std::try_to_lock);
+        std::optional<simdjson::dom::parser> once;
+        simdjson::dom::parser& parser = inUse.owns_lock() ? kept : once.emplace();
+        simdjson::dom::element root;
+        simdjson::dom::object members;
+        if (parser.parse(body.constData(), size_t(body.size()), false).get(root) || root.get_object().get(members))
             return false;
+        if (!walkFrom(parser, body.constData()))
+            return false;
+
         bool hasItems = false;
-        for (auto member : members) {
-            std::string_view key;
-            ondemand::value value;
-            if (member.unescaped_key().get(key) || member.value().get(value))
-                return false;
+        opening();
+        for (const auto [key, value] : members) {
+            m_at += 2; // the name and its colon
             if (key == "items") {
-                ondemand::array items;
-                if (hasItems || value.get_array().get(items) || !readItems(items, document, assets))
+                simdjson::dom::array items;
+                if (hasItems || value.get_array().get(items) || !readItems(items, assets))
                     return false;
                 hasItems = true;
-                continue;
+            } else {
+                std::optional<QVariant> read = valueOf(value);
+                if (!read)
+                    return false;
+                head.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), std::move(*read));
             }
-            std::optional<QVariant> read = valueOf(value);
-            if (!read)
-                return false;
-            head.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), std::move(*read));
+            ++m_at; // the comma, or the closing brace
         }
-        // Nothing follows the reply.
-        const char* rest = nullptr;
-        return document.current_location().get(rest) == simdjson::OUT_OF_BOUNDS;
+        // Every place has been passed, each as what it is.
+        return m_at == m_end;
     }
 
     /// The assets of a text that holds a list of items alone, as `read` reads a reply's items. `list` has room for
     /// `kReplyPadding` bytes after it.
-    bool readList(ondemand::parser& parser, const std::string& list, std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
+    bool readList(simdjson::dom::parser& parser, const std::string& list,
+                  std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
     {
-        ondemand::document document;
-        ondemand::array items;
-        if (parser.iterate(list.data(), list.size(), list.capacity()).get(document) ||
-            document.get_array().get(items) || !readItems(items, document, assets))
+        simdjson::dom::element root;
+        simdjson::dom::array items;
+        if (parser.parse(list.data(), list.size(), false).get(root) || root.get_array().get(items) ||
+            !walkFrom(parser, list.data()))
             return false;
-        const char* rest = nullptr;
-        return document.current_location().get(rest) == simdjson::OUT_OF_BOUNDS;
+        return readItems(items, assets) && m_at == m_end;
     }
 
 private:
-    bool readItems(ondemand::array& items, ondemand::document& document,
-                   std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
+    /// Starts the walk at the first of the places that the parser's first stage found in `text`, which its
+    /// implementation keeps for the second.
+    bool walkFrom(const simdjson::dom::parser& parser, const char* text)
     {
-        for (auto element : items) {
-            ondemand::value item;
-            ondemand::json_type type{};
-            if (element.get(item) || item.type().get(type))
-                return false;
-            if (type != ondemand::json_type::object) {
+        const auto& found = *parser.implementation;
+        if (!found.structural_indexes || found.n_structural_indexes == 0)
+            return false;
+        m_text = text;
+        m_at = found.structural_indexes.get();
+        m_end = m_at + found.n_structural_indexes;
+        return true;
+    }
+
+    bool readItems(simdjson::dom::array items, std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
+    {
+        opening();
+        for (const simdjson::dom::element item : items) {
+            simdjson::dom::object fields;
+            if (item.get_object().get(fields)) {
                 // As read into values, such an item makes no asset.
-                if (!isValid(item))
-                    return false;
-                continue;
-            }
-            const char* const start = item.raw_json_token().data();
-            ondemand::object fields;
-            if (item.get_object().get(fields))
+                skip();
+            } else if (!readItem(fields, assets)) {
                 return false;
-            DXAsset::ReadMembers members;
-            int place = 0;
-            for (auto field : fields) {
-                std::string_view key;
-                ondemand::value value;
-                if (field.unescaped_key().get(key) || field.value().get(value))
-                    return false;
-                const int member = DXAsset::readMemberIndex(key, place);
-                if (member < 0) {
-                    if (!isValid(value))
-                        return false;
-                    continue;
-                }
-                std::optional<QVariant> read = valueOf(value, &m_recent[size_t(member)]);
-                if (!read)
-                    return false;
-                members[size_t(member)] = std::move(*read);
             }
-            const char* end = nullptr;
-            if (document.current_location().get(end))
-                return false;
-            while (end > start && isBlank(end[-1]))
-                --end;
-            if (AssetPtr asset = DXAsset::assetWithDocumentText(QByteArray(start, end - start), members))
-                assets.emplace_back(std::move(asset), NodeIDs::of(members));
+            ++m_at;
         }
         return true;
+    }
+
+    bool readItem(simdjson::dom::object fields, std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
+    {
+        const uint32_t start = *m_at;
+        opening();
+        DXAsset::ReadMembers members;
+        for (const auto [key, value] : fields) {
+            m_at += 2;
+            if (const int member = DXAsset::readMemberIndex(key); member < 0)
+                skip();
+            else
+                members[size_t(member)] = memberOf(value, start);
+            ++m_at;
+        }
+        // The closing brace, which the walk has just passed.
+        const uint32_t end = m_at[-1] + 1;
+        if (m_text[start] != '{' || m_text[end - 1] != '}')
+            return false;
+        QByteArray text(m_text + start, end - start);
+        NodeIDs ids = NodeIDs::of(members, text, m_recent);
+        if (AssetPtr asset = DXAsset::assetWithDocumentText(std::move(text), members))
+            assets.emplace_back(std::move(asset), std::move(ids));
+        return true;
+    }
+
+    /// A member of the document whose text begins at `start`: its flag or whole number, or else the place of its
+    /// JSON, which the asset reads when it is first asked for.
+    DXAsset::ReadMember memberOf(simdjson::dom::element value, uint32_t start)
+    {
+        using Kind = DXAsset::ReadMember::Kind;
+        using Type = simdjson::dom::element_type;
+        switch (value.type()) {
+        case Type::BOOL:
+            ++m_at;
+            return {.kind = Kind::Flag, .flag = value.get_bool().value_unsafe()};
+        case Type::INT64:
+            if (const int64_t whole = value.get_int64().value_unsafe(); whole != 0 || m_text[*m_at] != '-') {
+                ++m_at;
+                return {.kind = Kind::Whole, .whole = whole};
+            }
+            break;
+        default:
+            break;
+        }
+        const uint32_t from = *m_at;
+        skip();
+        return {.kind = Kind::Place, .place = {from - start, endOfValue() - from}};
+    }
+
+    /// Where the value just passed ends: after its closing brace or bracket, or before the blanks up to the place
+    /// that follows it.
+    uint32_t endOfValue() const
+    {
+        const char last = m_text[m_at[-1]];
+        if (last == '}' || last == ']')
+            return m_at[-1] + 1;
+        uint32_t end = *m_at;
+        while (isBlank(m_text[end - 1]))
+            --end;
+        return end;
     }
 
     static bool isBlank(char character)
@@ -303,135 +386,99 @@ private:
         return character == ' ' || character == '\n' || character == '\r' || character == '\t';
     }
 
-    /// The last text of a member, which the next document mostly has again.
-    struct Recent {
-        std::string bytes;
-        QString text;
-    };
-
-    /// What `json::parse` makes of the value; nothing where it is not JSON.
-    static std::optional<QVariant> valueOf(ondemand::value value, Recent* recent = nullptr)
+    /// Passes the opening of an object or a list, and its closing too where it is empty.
+    void opening()
     {
-        ondemand::json_type type{};
-        if (value.type().get(type))
-            return std::nullopt;
-        switch (type) {
-        case ondemand::json_type::string: {
-            std::string_view text;
-            if (value.get_string().get(text))
-                return std::nullopt;
-            if (recent && recent->bytes == text)
-                return recent->text;
-            QString made = QString::fromUtf8(text.data(), qsizetype(text.size()));
-            if (recent) {
-                recent->bytes.assign(text);
-                recent->text = made;
+        const char closing = m_text[*m_at] == '{' ? '}' : ']';
+        ++m_at;
+        if (m_text[*m_at] == closing)
+            ++m_at;
+    }
+
+    /// Passes a value that is not read: one place, or all those up to the closing of an object or a list. A text
+    /// holds no places within it, so every brace or bracket at a place is one of the structure.
+    void skip()
+    {
+        int depth = 0;
+        do {
+            const char structure = m_text[*m_at++];
+            depth += int(structure == '{' || structure == '[') - int(structure == '}' || structure == ']');
+        } while (depth > 0 && m_at != m_end);
+    }
+
+    /// The text of the number that begins at the place.
+    QByteArrayView numberText() const
+    {
+        const char* const start = m_text + *m_at;
+        const char* end = start;
+        while ((*end >= '0' && *end <= '9') || *end == '-' || *end == '+' || *end == '.' || *end == 'e' || *end == 'E')
+            ++end;
+        return {start, end - start};
+    }
+
+    /// What `json::parse` makes of the value, passing its places; nothing where it is not read alike.
+    std::optional<QVariant> valueOf(simdjson::dom::element value)
+    {
+        using Type = simdjson::dom::element_type;
+        switch (value.type()) {
+        case Type::STRING: {
+            ++m_at;
+            const std::string_view text = value.get_string().value_unsafe();
+            return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        }
+        case Type::INT64: {
+            // Only a zero may be written so that `json::parse` reads it otherwise: "-0" is a decimal there.
+            if (const int64_t whole = value.get_int64().value_unsafe(); whole != 0 || m_text[*m_at] != '-') {
+                ++m_at;
+                return QVariant(qint64(whole));
             }
-            return made;
+            [[fallthrough]];
         }
-        case ondemand::json_type::number: {
-            std::string_view written = value.raw_json_token();
-            while (!written.empty() && isBlank(written.back()))
-                written.remove_suffix(1);
-            ondemand::number number;
-            if (value.get_number().get(number))
-                return std::nullopt;
-            return json::number(QByteArrayView(written.data(), qsizetype(written.size())));
+        case Type::UINT64:
+        case Type::DOUBLE: {
+            const QByteArrayView written = numberText();
+            ++m_at;
+            return json::number(written);
         }
-        case ondemand::json_type::boolean: {
-            bool flag = false;
-            if (value.get_bool().get(flag))
-                return std::nullopt;
-            return QVariant(flag);
-        }
-        case ondemand::json_type::null: {
-            bool isNull = false;
-            if (value.is_null().get(isNull) || !isNull)
-                return std::nullopt;
+        case Type::BOOL:
+            ++m_at;
+            return QVariant(value.get_bool().value_unsafe());
+        case Type::NULL_VALUE:
+            ++m_at;
             return values::null();
-        }
-        case ondemand::json_type::array: {
-            ondemand::array elements;
-            if (value.get_array().get(elements))
-                return std::nullopt;
+        case Type::ARRAY: {
+            opening();
             QVariantList list;
-            for (auto element : elements) {
-                ondemand::value inner;
-                if (element.get(inner))
-                    return std::nullopt;
-                std::optional<QVariant> read = valueOf(inner);
+            for (const simdjson::dom::element element : simdjson::dom::array(value)) {
+                std::optional<QVariant> read = valueOf(element);
                 if (!read)
                     return std::nullopt;
                 list.append(std::move(*read));
+                ++m_at;
             }
             return list;
         }
-        case ondemand::json_type::object: {
-            // Rare among the members that are read: read by the reader of whole texts, which checks it too.
-            ondemand::object object;
-            std::string_view written;
-            if (value.get_object().get(object) || object.raw_json().get(written))
-                return std::nullopt;
-            const auto read = json::parse(QByteArray(written.data(), qsizetype(written.size())));
-            return read ? std::optional<QVariant>(*read) : std::nullopt;
+        case Type::OBJECT: {
+            opening();
+            QVariantMap map;
+            for (const auto [key, inner] : simdjson::dom::object(value)) {
+                m_at += 2;
+                std::optional<QVariant> read = valueOf(inner);
+                if (!read)
+                    return std::nullopt;
+                map.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), std::move(*read));
+                ++m_at;
+            }
+            return map;
         }
         }
         return std::nullopt;
     }
 
-    /// Whether a value read as a `Kind` gives one.
-    template <typename Kind, typename Read>
-    static bool reads(Read read)
-    {
-        Kind kind{};
-        return !std::move(read).get(kind);
-    }
-
-    /// Whether every member of an object or element of a list is JSON, `valueOf` giving the value of each.
-    template <typename Items, typename Read, typename ValueOf>
-    static bool isEachValid(Read read, ValueOf valueOf)
-    {
-        Items items;
-        if (std::move(read).get(items))
-            return false;
-        for (auto item : items) {
-            ondemand::value inner;
-            if (!valueOf(item, inner) || !isValid(inner))
-                return false;
-        }
-        return true;
-    }
-
-    /// Whether the value is JSON, as a member that is not read is checked, every value of it.
-    static bool isValid(ondemand::value value)
-    {
-        ondemand::json_type type{};
-        if (value.type().get(type))
-            return false;
-        switch (type) {
-        case ondemand::json_type::object:
-            return isEachValid<ondemand::object>(value.get_object(), [](auto field, ondemand::value& inner) {
-                std::string_view key;
-                return !field.unescaped_key().get(key) && !field.value().get(inner);
-            });
-        case ondemand::json_type::array:
-            return isEachValid<ondemand::array>(
-                value.get_array(), [](auto element, ondemand::value& inner) { return !element.get(inner); });
-        case ondemand::json_type::string:
-            return reads<std::string_view>(value.get_string());
-        case ondemand::json_type::number:
-            return reads<ondemand::number>(value.get_number());
-        case ondemand::json_type::boolean:
-            return reads<bool>(value.get_bool());
-        case ondemand::json_type::null: {
-            bool isNull = false;
-            return !value.is_null().get(isNull) && isNull;
-        }
-        }
-        return false;
-    }
-
-    std::array<Recent, DXAsset::kReadMemberCount> m_recent;
+    const char* m_text = nullptr;
+    const uint32_t* m_at = nullptr; ///< The place where the next value begins, or the structure that comes first.
+    const uint32_t* m_end = nullptr;
+    NodeIDs::Recent m_recent;
 };
 
 /// The assets that one batch of a long reply's items made, with the IDs of their nodes, which the thread that the
@@ -460,7 +507,7 @@ public:
 
 private:
     std::string m_list;
-    ondemand::parser m_parser;
+    simdjson::dom::parser m_parser; ///< With its room, kept from one batch to the next.
     ReplyReader m_reader;
 };
 

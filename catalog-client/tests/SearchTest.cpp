@@ -94,26 +94,31 @@ QByteArray padded(const QByteArray& text)
     return body;
 }
 
-/// Reads the body in one pass and decoded, and expects the same page of both.
+/// Reads the body in one pass and decoded, and expects the same page of both, whether the assets of the one pass are
+/// asked for their fields before their documents or after them.
 void expectSamePage(const LibraryPtr& library, const QByteArray& body)
 {
-    const auto once = DXSearchResponse::readSearchReply(library, body, 7);
-    ASSERT_TRUE(once) << body.left(200).constData();
     const auto decoded = required(json::parseObject(body));
     const DXSearchResponse before = DXSearchResponse::syncSearchResponseWithLibrary(library, decoded, 7);
-    EXPECT_EQ(std::tie(once->pageIndex, once->pageLimit, once->totalCount, once->tag, once->elapsedTime,
-                       once->projectHashValue, once->liveFolderHashValue, once->fcpxLibraryHashValue, once->version),
-              std::tie(before.pageIndex, before.pageLimit, before.totalCount, before.tag, before.elapsedTime,
-                       before.projectHashValue, before.liveFolderHashValue, before.fcpxLibraryHashValue,
-                       before.version));
-    ASSERT_EQ(once->result.size(), before.result.size());
-    for (qsizetype index = 0; index < before.result.size(); ++index) {
-        const QVariantMap expected = allOf(before.result[index]);
-        const QVariantMap read = allOf(once->result[index]);
-        for (const QString& key : expected.keys())
-            EXPECT_TRUE(isSame(read.value(key), expected[key]))
-                << qPrintable(before.result[index]->name() + ": " + key);
-        EXPECT_EQ(read.keys(), expected.keys());
+    for (const bool documentsFirst : {false, true}) {
+        const auto once = DXSearchResponse::readSearchReply(library, body, 7);
+        ASSERT_TRUE(once) << body.left(200).constData();
+        EXPECT_EQ(
+            std::tie(once->pageIndex, once->pageLimit, once->totalCount, once->tag, once->elapsedTime,
+                     once->projectHashValue, once->liveFolderHashValue, once->fcpxLibraryHashValue, once->version),
+            std::tie(before.pageIndex, before.pageLimit, before.totalCount, before.tag, before.elapsedTime,
+                     before.projectHashValue, before.liveFolderHashValue, before.fcpxLibraryHashValue, before.version));
+        ASSERT_EQ(once->result.size(), before.result.size());
+        for (qsizetype index = 0; index < before.result.size(); ++index) {
+            if (documentsFirst)
+                once->result[index]->metaDataDictionary();
+            const QVariantMap expected = allOf(before.result[index]);
+            const QVariantMap read = allOf(once->result[index]);
+            for (const QString& key : expected.keys())
+                EXPECT_TRUE(isSame(read.value(key), expected[key]))
+                    << qPrintable(before.result[index]->name() + ": " + key) << documentsFirst;
+            EXPECT_EQ(read.keys(), expected.keys());
+        }
     }
 }
 
@@ -177,7 +182,14 @@ TEST_F(Search, APageReadInOnePassHoldsTheValuesOfTheDecodedOne)
                    padded(envelope + R"({"_id":"1","n\u0061me":"escaped key","rating":2e0,"filesize":1E3,)"
                                      R"("latitude":-0.0,"type":7.0,"tags":["x",1,null,{"a":[]}],"name":"twice"},)"
                                      R"(7, "text", {"_id":2,"name":"no asset"}, {"_id":"3","name":"",)"
-                                     R"("dc":{"a":[1e-3,{"b":"\ud83c\udfac"}]}}  ]  , "page" : 1 })"));
+                                     R"("dc":{"a":[1e-3,{"b":"\ud83c\udfac"}]}},)"
+                                     R"({"_id":"4","name":"odd \"types\" \u00e9\n","fileext":5,"masterpath":null,)"
+                                     R"("previewpath":["/a"],"tags":"one","createdate":"20210301134506789",)"
+                                     R"("modifydate":1.5e3,"importdate":-0,"updatedate":700.0,"flagged":"yes",)"
+                                     R"("rating":"3","haspreview":1,"latitude":"51.5","longitude":true,)"
+                                     R"("haslocation":1,"versionthumbnail":18446744073709551615,)"
+                                     R"("filesize":-9223372036854775808,"project":5,"group":{"id":"g"},)"
+                                     R"("importer" : "spaced" , "calendar":"\/c"}  ]  , "page" : 1 })"));
 
     // What the decoded reply alone can tell: failures, and texts that are not JSON.
     for (const char* text : {R"({"domain":"d","error":14,"message":"no","items":[]})", R"({"items":[]})",

@@ -161,6 +161,43 @@ TEST(Json, ReadsAsQtsReaderDoesOrFailsAsItDoes)
     EXPECT_EQ(json::parse(nested).ok(), !QJsonDocument::fromJson(nested).isNull());
 }
 
+TEST(Json, ReadsOneValueAsItReadsItInAList)
+{
+    for (const QByteArray written : {R"("plain")",
+                                     R"( "blanks around" )",
+                                     R"("esc\"aped\n")",
+                                     R"("\u00e9t\u00e9")",
+                                     "\"\xC3\"",
+                                     "\"tab\tin\"",
+                                     "\"ü撮\"",
+                                     R"("")",
+                                     "0",
+                                     "-0",
+                                     "1e3",
+                                     "700.0",
+                                     "-0.5",
+                                     "18446744073709551616",
+                                     "true",
+                                     "null",
+                                     R"([1,"a",{}])",
+                                     R"({"a":[null]})",
+                                     "\v\"a\"",
+                                     "",
+                                     R"("open)",
+                                     "tru",
+                                     "1 2",
+                                     R"("a" "b")",
+                                     "[1] 2"}) {
+        const Result<QVariant> listed = json::parse('[' + written + ']');
+        const bool isOne = listed && listed->toList().size() == 1;
+        const std::optional<QVariant> read = json::value(written);
+        ASSERT_EQ(read.has_value(), isOne) << written.constData();
+        if (read)
+            EXPECT_EQ(values::described(*read), values::described(listed->toList().constFirst()))
+                << written.constData();
+    }
+}
+
 TEST(Json, ReadsEachTextAsQtDoesWhateverWasReadBefore)
 {
     // Readers keep the names of the texts before, with their recent texts and their objects' shapes: each text is
