@@ -81,8 +81,9 @@ public:
     using Membership = std::pair<const Index*, std::vector<OrderKey>>;
 
     /// Walks the first `most` entries of an index, as `walk` does, visiting those whose rows meet every membership.
-    Result<> walkWhere(const Index& index, bool backwards, size_t most, const std::vector<Membership>& memberships,
-                       const RowVisitor& visit) const;
+    /// Gives whether the index has entries beyond those, unless `visit` stopped the walk first.
+    Result<bool> walkWhere(const Index& index, bool backwards, size_t most, const std::vector<Membership>& memberships,
+                           const RowVisitor& visit) const;
 
     /// The number of an index's entries in the range, each counted.
     Result<size_t> countEntries(const Index& index, const KeyRange& range) const;

@@ -193,32 +193,32 @@ Result<> Collection::walk(const Index& index, const KeyRange& range, bool backwa
                      {blob(range.from), blob(range.to)}, visit);
 }
 
-Result<> Collection::walkWhere(const Index& index, bool backwards, size_t most,
-                               const std::vector<Membership>& memberships, const RowVisitor& visit) const
+Result<bool> Collection::walkWhere(const Index& index, bool backwards, size_t most,
+                                   const std::vector<Membership>& memberships, const RowVisitor& visit) const
 {
-    const QString order = backwards ? " ORDER BY key DESC, document DESC" : " ORDER BY key, document";
-    // The last entry that the walk may reach, found first, so that the rows that meet the memberships come in the
-    // index's own order as they are found, with no sort of all that the walk reads.
-    std::optional<std::pair<QByteArray, RowId>> last;
-    RETURN_IF_FAILED(m_database->forEachRow("SELECT key, document FROM " + index.table + order + " LIMIT 1 OFFSET ?",
-                                            {qint64(most) - 1}, [&](const sqlite::Row& row) {
-                                                last.emplace(row.blob(0), row.integer(1));
-                                                return false;
-                                            }));
-    QStringList conditions;
+    // One walk, whose reader counts the entries that it passes, met or not: whether a row meets the memberships is a
+    // column of each entry, read by its key in those indexes.
+    QStringList meets;
     QVariantList parameters;
-    if (last) {
-        conditions << (backwards ? "(key, document) >= (?, ?)" : "(key, document) <= (?, ?)");
-        parameters << last->first << last->second;
-    }
     for (const auto& [member, keys] : memberships) {
-        conditions << "EXISTS (SELECT 1 FROM " + member->table + " WHERE document = walked.document AND key IN (" +
-                          QStringList(keys.size(), "?").join(", ") + "))";
+        meets << "EXISTS (SELECT 1 FROM " + member->table + " WHERE document = walked.document AND key IN (" +
+                     QStringList(keys.size(), "?").join(", ") + "))";
         for (const OrderKey& key : keys)
             parameters << blob(key);
     }
-    const QString where = conditions.isEmpty() ? QString() : " WHERE " + conditions.join(" AND ");
-    return visitRows("SELECT document FROM " + index.table + " AS walked" + where + order, parameters, visit);
+    const QString order = backwards ? " ORDER BY key DESC, document DESC" : " ORDER BY key, document";
+    const QString sql = "SELECT document, " + (meets.isEmpty() ? QString("1") : meets.join(" AND ")) + " FROM " +
+                        index.table + " AS walked" + order;
+    size_t walked = 0;
+    bool isLeft = false;
+    RETURN_IF_FAILED(m_database->forEachRow(sql, parameters, [&](const sqlite::Row& row) {
+        if (walked++ == most) {
+            isLeft = true;
+            return false;
+        }
+        return row.integer(1) == 0 || visit(row.integer(0));
+    }));
+    return isLeft;
 }
 
 } // namespace docserver

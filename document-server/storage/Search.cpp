@@ -603,19 +603,14 @@ Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filt
     if (memberships.size() == filter.terms.size()) { // None at all, for a filter that everything matches.
         Rows found;
         SeenRows seen;
-        RETURN_IF_FAILED(collection.walkWhere(*index, descending, budget, memberships, [&](RowId row) {
+        const auto isLeft = collection.walkWhere(*index, descending, budget, memberships, [&](RowId row) {
             if (seen.insert(row))
                 found.push_back(row);
             return found.size() < most;
-        }));
+        });
+        RETURN_IF_FAILED(isLeft);
         // Fewer than asked for are all of them only where the walk did not stop short.
-        if (found.size() < most && collection.exists()) {
-            const auto entries = collection.countEntries(*index, KeyRange{OrderKey(), OrderKey(1, '\xff')});
-            RETURN_IF_FAILED(entries);
-            if (*entries > budget)
-                return std::optional<Rows>();
-        }
-        return std::optional(std::move(found));
+        return *isLeft ? std::optional<Rows>() : std::optional(std::move(found));
     }
 
     Rows found;

@@ -149,6 +149,67 @@ TEST_F(DocumentServer, AWalkedPageHasEachDocumentOnceThoughItsArrayHasAnEntryFor
     });
 }
 
+TEST_F(DocumentServer, AWalkTestedByOtherIndexesGivesUpOnlyWhereEntriesLieBeyondItsBudget)
+{
+    // Ratings tie in sevens, 300 of each. Of the highest, one document alone is rare, the fourth row from the last:
+    // the 2,097th entry of the ascending walk; and one scarce, the 201st row: the 2,001st entry. A page of `most` may
+    // walk max(4 * most, 2,000) entries of the 2,100, so that one stops one short of the scarce, 524 stop one short of
+    // the rare, and 525 reach the end.
+    constexpr int kDocuments = 2100;
+    constexpr RowId kRare = 2079; // rows count from 1 in the order of insertion
+    constexpr RowId kScarce = 1407;
+    QList<QVariantMap> documents;
+    for (int number = 0; number < kDocuments; ++number)
+        documents << QVariantMap{
+            {"rating", number % 7},
+            {"trash", number % 3 == 0},
+            {"kind", number + 1 == kRare ? "rare" : (number + 1 == kScarce ? "scarce" : "common")}};
+    ASSERT_OK(assets.insertMany(documents));
+    for (const char* field : {"rating", "trash", "kind"})
+        ASSERT_OK(assets.createIndex({field}));
+    server->client.shutdown();
+    ASSERT_TRUE(server->process->wait(30s));
+    server.reset();
+    auto store = Store::open(folder);
+    ASSERT_OK(store);
+
+    // The first ten outside the trash by rating, highest first, and the later row first among equals.
+    Rows untrashed;
+    for (int rating = 6; untrashed.size() < 10; --rating) {
+        for (int number = kDocuments - 1; number >= 0 && untrashed.size() < 10; --number) {
+            if (number % 7 == rating && number % 3 != 0)
+                untrashed.push_back(number + 1);
+        }
+    }
+    Builder rareOrNone;
+    rareOrNone.open("kind").open("$in", Type::Array).addText("0", "rare").addText("1", "none").close().close();
+    const struct {
+        Builder filter;
+        int order;
+        size_t most;
+        std::optional<Rows> walked; ///< Nothing: the walk gives up, to the general path.
+    } walks[] = {
+        {std::move(Builder().addBool("trash", false)), -1, 10, untrashed},
+        {std::move(Builder().addText("kind", "scarce")), 1, 1, std::nullopt},
+        {std::move(Builder().addText("kind", "rare")), 1, 524, std::nullopt},
+        {std::move(Builder().addText("kind", "rare")), 1, 525, Rows{kRare}},
+        {std::move(rareOrNone.addBool("trash", false)), 1, 525, Rows{kRare}},
+        {std::move(Builder().addText("kind", "none")), 1, 525, Rows{}},
+    };
+    read(**store, [&](const Collection& collection) {
+        for (size_t at = 0; at < std::size(walks); ++at) {
+            const auto& walk = walks[at];
+            const auto filter = Filter::parse(walk.filter.document());
+            const auto sort = Sort::parse(Builder().addInt32("rating", walk.order).document());
+            ASSERT_OK(filter);
+            ASSERT_OK(sort);
+            const auto walked = walkInOrder(collection, *filter, *sort, walk.most);
+            ASSERT_OK(walked);
+            EXPECT_EQ(*walked, walk.walked) << "walk " << at;
+        }
+    });
+}
+
 TEST(IndexList, ReadsShareItOnlyUntilTheIndexesChange)
 {
     const QString folder = support::makeFolder("database");
