@@ -81,13 +81,15 @@ Result<std::vector<double>> inTurns(const std::vector<Timed>& sides, int runs, b
     const auto once = [isTold](const Timed& timed, size_t side) -> Result<double> {
         if (timed.prepare)
             RETURN_IF_FAILED(timed.prepare());
-        const qint64 began = QDateTime::currentMSecsSinceEpoch();
+        const qint64 began =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         const auto start = std::chrono::steady_clock::now();
         RETURN_IF_FAILED(timed.work());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (isTold) {
             const char* name = side == 0 ? "value" : side == 1 ? "floor" : "beside";
-            std::fprintf(stderr, "turn: %s %.3f %.6f\n", name, double(began) / 1000, seconds);
+            std::fprintf(stderr, "turn: %s %.6f %.6f\n", name, double(began) / 1e6, seconds);
         }
         return seconds;
     };

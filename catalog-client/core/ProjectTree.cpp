@@ -23,6 +23,16 @@ QVariantList entriesOf(const QList<ProjectPtr>& projects)
     return entries;
 }
 
+QHash<QString, qsizetype> placesByID(const QList<ProjectPtr>& projects)
+{
+    QHash<QString, qsizetype> places;
+    places.reserve(projects.size());
+    for (qsizetype place = 0; place < projects.size(); ++place)
+        if (const QString id = projects[place]->id(); !places.contains(id))
+            places.insert(id, place); // the first of a repeated ID, as a look along the list finds
+    return places;
+}
+
 ProjectType typeBelow(const ProjectPtr& parent)
 {
     return parent ? ProjectType::Group : ProjectType::Project;
@@ -45,8 +55,16 @@ ProjectTree::ProjectTree(DXLibrary& library)
 ProjectPtr ProjectTree::projectWithID(const QString& id) const
 {
     const QList<ProjectPtr> top = projects();
-    if (ProjectPtr project = nodes::withID(top, id))
+    // The kept place is checked against the list, which changes without telling it; where it fails, the list is
+    // looked along and the places taken anew. A large library has hundreds of projects.
+    const qsizetype kept =
+        m_placesByID.with([&](const QHash<QString, qsizetype>& places) { return places.value(id, -1); });
+    if (kept >= 0 && kept < top.size() && top[kept]->id() == id)
+        return top[kept];
+    if (ProjectPtr project = nodes::withID(top, id)) {
+        m_placesByID.set(placesByID(top));
         return project;
+    }
     for (const ProjectPtr& project : top) {
         if (ProjectPtr group = project->groupWithID(id))
             return group;

@@ -2,6 +2,8 @@
 
 #include "catalog-client/core/LibraryTree.h"
 
+#include <QHash>
+
 namespace client {
 
 /// A library's projects and their groups. A local library's are changed in the package, a network library's by its
@@ -56,6 +58,8 @@ private:
     QList<ProjectPtr> build(const QVariantList& entries, const ProjectPtr& parent, QHash<QString, ProjectPtr>& known);
 
     Guarded<QList<ProjectPtr>> m_projects;
+    /// Where each project stood in the list when last looked for: a page of assets asks for the project of each.
+    mutable Guarded<QHash<QString, qsizetype>> m_placesByID;
 };
 
 } // namespace client

@@ -165,6 +165,24 @@ TEST_F(LibraryTrees, OnlyAnEmptyLocalProjectCanBeRemoved)
     EXPECT_EQ(storedOutline(library), "Project(a)");
 }
 
+TEST_F(LibraryTrees, AProjectIsFoundByItsIDWhereverTheListHasMovedIt)
+{
+    ProjectTree& tree = library->projectTree();
+    const ProjectPtr second = required(tree.addProjectWithName("Second"));
+    const ProjectPtr third = required(tree.addProjectWithName("Third"));
+    EXPECT_EQ(tree.projectWithID(third->id()), third);
+    ASSERT_OK(tree.moveItem(third, 0));
+    EXPECT_EQ(tree.projectWithID(third->id()), third);
+    EXPECT_EQ(tree.projectWithID(project->id()), project);
+    ASSERT_OK(tree.removeProject(second));
+    EXPECT_EQ(tree.projectWithID(second->id()), nullptr);
+    ASSERT_OK(tree.addProjectWithName("Fourth"));
+    const QList<ProjectPtr> reloaded = required(tree.loadProjects());
+    ASSERT_EQ(outline(reloaded), "Third Project Fourth");
+    for (const ProjectPtr& each : reloaded)
+        EXPECT_EQ(tree.projectWithID(each->id()), each);
+}
+
 TEST_F(LibraryTrees, LiveFoldersFollowRenamesAndMovesOnDisk)
 {
     LiveFolderRegistry& registry = library->liveFolderRegistry();
