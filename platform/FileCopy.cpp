@@ -16,10 +16,15 @@ namespace files {
 
 namespace {
 
-/// The bytes copied between two looks at the cancel flag. Each is handed to the disk as soon as it is copied, so a
-/// short one keeps the disk writing from the start of a file to its end instead of idling while the first stretch
-/// fills.
+/// The bytes copied between two looks at the cancel flag. The stretches are handed to the disk as soon as they are
+/// copied, so a short one keeps the disk writing from the start of a file to its end instead of idling while the
+/// first stretch fills.
 constexpr size_t kStretch = 2 * 1024 * 1024;
+
+/// The bytes handed to the disk at once, a few stretches. The disk takes up to 4 MB in one request here, and the system
+/// sends what is handed to it at once in requests no longer than that: 2 MB at a time went as requests of 2 MB, twice
+/// as many as `cp`'s writing behind sends for the same bytes.
+constexpr off_t kHandOver = 8 * 1024 * 1024;
 
 /// Best effort: many file systems keep no attributes, permissions or exact dates, and the bytes are what matters.
 void copyMetadata(int source, int target)
@@ -157,6 +162,7 @@ private:
             return Error::posix(made.error().code, "Could not write in " + paths::parent(to));
         const auto target = std::make_shared<FileDescriptor>(std::move(*made)); // shared with its writeback
         m_kernelCopies = true;
+        off_t handed = 0; // the bytes before it are handed to the disk
         for (off_t offset = 0;;) {
             const ssize_t count = copyStretch(*source, *target);
             if (count < 0) {
@@ -164,10 +170,14 @@ private:
                 waitForWritebacks();
                 return Error::posix(failed, "Could not copy " + from);
             }
+            // Writing out as we go keeps the final flush short, and the progress honest.
+            if (count == 0 || offset + count - handed >= kHandOver) {
+                if (offset + count > handed)
+                    startWriteback(target, handed, offset + count - handed);
+                handed = offset + count;
+            }
             if (count == 0)
                 break;
-            // Writing out as we go keeps the final flush short, and the progress honest.
-            startWriteback(target, offset, count);
             offset += count;
             m_done += count;
             if (m_options.progress)
