@@ -191,6 +191,9 @@ TEST_F(Search, APageReadInOnePassHoldsTheValuesOfTheDecodedOne)
                                      R"("filesize":-9223372036854775808,"project":5,"group":{"id":"g"},)"
                                      R"("importer" : "spaced" , "calendar":"\/c"}  ]  , "page" : 1 })"));
 
+    expectSamePage(
+        library, padded(R"({"domain":"d","error":0,"message":"OK","it\u0065ms":[{"_id":"1","name":"a"}],"total":1})"));
+
     // What the decoded reply alone can tell: failures, and texts that are not JSON.
     for (const char* text : {R"({"domain":"d","error":14,"message":"no","items":[]})", R"({"items":[]})",
                              R"({"domain":"d","error":0,"message":"OK","items":{}})",
@@ -198,6 +201,18 @@ TEST_F(Search, APageReadInOnePassHoldsTheValuesOfTheDecodedOne)
                              R"({"domain":"d","error":0,"message":"OK","items":[{"_id":"1","name":"a"}]} x)",
                              R"({"domain":"d","error":0,"message":"OK","items":[{"_id":"1","name":"a\x"}]})", "[]"})
         EXPECT_FALSE(DXSearchResponse::readSearchReply(library, padded(text), 0)) << text;
+    // Items that break JSON's grammar in each way that a reader must check beyond where each value begins, or hold a
+    // lone half of a pair of escapes, which the full reader decides.
+    for (const char* item :
+         {R"({"_id":"1","name":"a",})", R"({"_id":"1" "name":"a"})", R"({"_id":"1","name":"a"x})",
+          R"({"_id":"1","name" "a"})", R"({"_id":"1","name":"a","n":[1,]})", R"({"_id":"1","name":"a","n":[1 2]})",
+          R"({"_id":"1","name":"a","n":01})", R"({"_id":"1","name":"a","n":1.})", R"({"_id":"1","name":"a","n":-})",
+          R"({"_id":"1","name":"a","n":1e})", R"({"_id":"1","name":"a","n":2x})", R"({"_id":"1","name":"a","n":truex})",
+          R"({"_id":"1","name":"a","n":{"k":1}}})", R"({"_id":"1","name":"a","n":["x"})",
+          R"({"_id":"1","name":"\ud83c"})", R"({"_id":"1","name":"\udfac\ud83c"})", R"({"_id":"1","name":"\u12g4"})"}) {
+        const QByteArray text = R"({"domain":"d","error":0,"message":"OK","items":[)" + QByteArray(item) + "]}";
+        EXPECT_FALSE(DXSearchResponse::readSearchReply(library, padded(text), 0)) << item;
+    }
     EXPECT_FALSE(DXSearchResponse::readSearchReply(library, QByteArray(R"({"items":[]})"), 0)); // no room after it
 
     // A record made from its text changes as one made from its document does.
