@@ -7,6 +7,7 @@
 #include "platform/DateNumber.h"
 #include "platform/Json.h"
 #include "tests/client/TestClient.h"
+#include "tests/pages/SamePage.h"
 
 using namespace client;
 using namespace Qt::StringLiterals;
@@ -37,55 +38,6 @@ protected:
     DXSearchManager& manager = DXSearchManager::sharedManager();
 };
 
-/// Whether two values are the same, of the same types all the way down.
-bool isSame(const QVariant& one, const QVariant& other)
-{
-    if (one.typeId() != other.typeId())
-        return false;
-    if (one.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap left = one.toMap();
-        const QVariantMap right = other.toMap();
-        return left.keys() == right.keys() &&
-               std::ranges::all_of(left.keys(), [&](const QString& key) { return isSame(left[key], right[key]); });
-    }
-    if (one.typeId() == QMetaType::QVariantList) {
-        const QVariantList left = one.toList();
-        const QVariantList right = other.toList();
-        return left.size() == right.size() &&
-               std::ranges::equal(left, right, [](const auto& a, const auto& b) { return isSame(a, b); });
-    }
-    return one == other;
-}
-
-/// Everything that an asset says of itself, its document, its fields and its tree nodes.
-QVariantMap allOf(const AssetPtr& asset)
-{
-    // Each page has undefined nodes of its own: a node is told by its ID.
-    const auto node = [](const auto& pointer) { return pointer ? QVariant(pointer->id()) : QVariant(); };
-    // The dictionary dates a record that has no date with the time that it is made: the dates are read as they are.
-    QVariantMap all = asset->assetDictionary();
-    all.insert({{"document", asset->metaDataDictionary()},
-                {"duration", asset->metaValue(u"mediainfo.duration")},
-                {"trash", asset->isDeleted()},
-                {"thumbnail", asset->thumbnailPath()},
-                {"preview", asset->previewPath()},
-                {"haspreview", asset->hasPreview()},
-                {"versionthumbnail", asset->versionThumbnail()},
-                {"importvolume", asset->importVolume()},
-                {"importdisklabel", asset->importDiskLabel()},
-                {"importfrompath", asset->importFromPath()},
-                {"latitude", asset->latitude()},
-                {"longitude", asset->longitude()},
-                {"createdate", asset->createDate()},
-                {"modifydate", asset->modifyDate()},
-                {"importdate", asset->importDate()},
-                {"updatedate", asset->updateDate()},
-                {"nodes", QVariantList{node(asset->project()), node(asset->group()), node(asset->liveFolder()),
-                                       node(asset->liveSubFolder()), node(asset->fcpxLibrary()),
-                                       node(asset->fcpxEvent()), node(asset->fcpxMulticam())}}});
-    return all;
-}
-
 /// A body as a reply's comes, with the room that the reader of one pass reads past its end.
 QByteArray padded(const QByteArray& text)
 {
@@ -103,22 +55,9 @@ void expectSamePage(const LibraryPtr& library, const QByteArray& body)
     for (const bool documentsFirst : {false, true}) {
         const auto once = DXSearchResponse::readSearchReply(library, body, 7);
         ASSERT_TRUE(once) << body.left(200).constData();
-        EXPECT_EQ(
-            std::tie(once->pageIndex, once->pageLimit, once->totalCount, once->tag, once->elapsedTime,
-                     once->projectHashValue, once->liveFolderHashValue, once->fcpxLibraryHashValue, once->version),
-            std::tie(before.pageIndex, before.pageLimit, before.totalCount, before.tag, before.elapsedTime,
-                     before.projectHashValue, before.liveFolderHashValue, before.fcpxLibraryHashValue, before.version));
-        ASSERT_EQ(once->result.size(), before.result.size());
-        for (qsizetype index = 0; index < before.result.size(); ++index) {
-            if (documentsFirst)
-                once->result[index]->metaDataDictionary();
-            const QVariantMap expected = allOf(before.result[index]);
-            const QVariantMap read = allOf(once->result[index]);
-            for (const QString& key : expected.keys())
-                EXPECT_TRUE(isSame(read.value(key), expected[key]))
-                    << qPrintable(before.result[index]->name() + ": " + key) << documentsFirst;
-            EXPECT_EQ(read.keys(), expected.keys());
-        }
+        const QStringList differences = pages::differences(*once, before, documentsFirst);
+        EXPECT_TRUE(differences.isEmpty())
+            << qPrintable(differences.join(u'\n')) << " (documents first: " << documentsFirst << ")";
     }
 }
 
@@ -262,10 +201,11 @@ TEST_F(Search, ALongPageReadAsItComesHoldsTheValuesOfTheDecodedOne)
     for (qsizetype index = 0; index < before.result.size(); ++index) {
         // Made from their texts, as a page read once it has come.
         EXPECT_FALSE(read.result[index]->readText().isEmpty());
-        const QVariantMap expected = allOf(before.result[index]);
-        const QVariantMap got = allOf(read.result[index]);
+        const QVariantMap expected = pages::allOf(before.result[index]);
+        const QVariantMap got = pages::allOf(read.result[index]);
         for (const QString& key : expected.keys())
-            EXPECT_TRUE(isSame(got.value(key), expected[key])) << qPrintable(before.result[index]->name() + ": " + key);
+            EXPECT_TRUE(pages::isSame(got.value(key), expected[key]))
+                << qPrintable(before.result[index]->name() + ": " + key);
         EXPECT_EQ(got.keys(), expected.keys());
     }
 }
