@@ -319,16 +319,18 @@ private:
     /// A member's name, as it is written between its quotes.
     struct Key {
         std::string_view written;
-        bool isEscaped = false;
+        /// Whether the name is not what is written: it has escapes, or begins with a byte order mark, which the
+        /// decoded reply drops from it.
+        bool isDecoded = false;
 
         bool is(std::string_view name) const
         {
-            return isEscaped ? text() == QLatin1StringView(name.data(), qsizetype(name.size())) : written == name;
+            return isDecoded ? text() == QLatin1StringView(name.data(), qsizetype(name.size())) : written == name;
         }
         /// The name itself, where its escapes are read.
         std::optional<QString> text() const
         {
-            if (!isEscaped)
+            if (!isDecoded)
                 return QString::fromUtf8(written.data(), qsizetype(written.size()));
             const std::optional<QVariant> read =
                 json::value(QByteArrayView(written.data() - 1, qsizetype(written.size()) + 2));
@@ -471,8 +473,10 @@ private:
                 return false;
             m_nextEscape = escapeFrom(end + 1);
         }
-        if (written)
-            *written = {{start, size_t(end - start)}, isEscaped};
+        if (written) {
+            const std::string_view text(start, size_t(end - start));
+            *written = {text, isEscaped || text.starts_with("\xEF\xBB\xBF")};
+        }
         m_valueEnd = uint32_t(end + 1 - m_text);
         return true;
     }
@@ -638,7 +642,7 @@ private:
     /// that it does not read, `kUnknownKey` where the name's escapes can't be read.
     int memberIndex(const Key& key, std::size_t position)
     {
-        if (key.isEscaped) {
+        if (key.isDecoded) {
             const std::optional<QString> name = key.text();
             return name ? DXAsset::readMemberIndex(name->toStdString()) : kUnknownKey;
         }

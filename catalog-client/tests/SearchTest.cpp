@@ -121,7 +121,9 @@ TEST_F(Search, APageReadInOnePassHoldsTheValuesOfTheDecodedOne)
                    padded(envelope + R"({"_id":"1","n\u0061me":"escaped key","rating":2e0,"filesize":1E3,)"
                                      R"("latitude":-0.0,"type":7.0,"tags":["x",1,null,{"a":[]}],"name":"twice"},)"
                                      R"(7, "text", {"_id":2,"name":"no asset"}, {"_id":"3","name":"",)"
-                                     R"("dc":{"a":[1e-3,{"b":"\ud83c\udfac"}]}},)"
+                                     R"("dc":{"a":[1e-3,{"b":"\ud83c\udfac"}]},)"
+                                     "\"\xEF\xBB\xBF"
+                                     R"(fileext":"mov"},)" // a byte order mark, which decoding drops
                                      R"({"_id":"4","name":"odd \"types\" \u00e9\n","fileext":5,"masterpath":null,)"
                                      R"("previewpath":["/a"],"tags":"one","createdate":"20210301134506789",)"
                                      R"("modifydate":1.5e3,"importdate":-0,"updatedate":700.0,"flagged":"yes",)"
@@ -130,8 +132,10 @@ TEST_F(Search, APageReadInOnePassHoldsTheValuesOfTheDecodedOne)
                                      R"("filesize":-9223372036854775808,"project":5,"group":{"id":"g"},)"
                                      R"("importer" : "spaced" , "calendar":"\/c"}  ]  , "page" : 1 })"));
 
-    expectSamePage(
-        library, padded(R"({"domain":"d","error":0,"message":"OK","it\u0065ms":[{"_id":"1","name":"a"}],"total":1})"));
+    for (const char* items : {R"(it\u0065ms)", "\xEF\xBB\xBFitems"}) {
+        expectSamePage(library, padded(R"({"domain":"d","error":0,"message":"OK",")" + QByteArray(items) +
+                                       R"(":[{"_id":"1","name":"a"}],"total":1})"));
+    }
 
     // What the decoded reply alone can tell: failures, and texts that are not JSON.
     for (const char* text : {R"({"domain":"d","error":14,"message":"no","items":[]})", R"({"items":[]})",
