@@ -3,6 +3,17 @@
 #include <system_error>
 
 namespace json {
+namespace {
+
+/// About 30 assets: few enough that the last batch is soon read, enough that the hand-overs cost little. A fuzzer's
+/// build makes them a few bytes long, so that its short lists come in several.
+#ifdef TROVANE_LIST_BATCH_BYTES
+constexpr qsizetype kBatchBytes = TROVANE_LIST_BATCH_BYTES;
+#else
+constexpr qsizetype kBatchBytes = 64 * 1024;
+#endif
+
+} // namespace
 
 ListHelpers::ListHelpers(int threads, const std::function<BatchReader()>& makeReader)
 {

@@ -50,9 +50,6 @@ private:
         bool isRead = false;
     };
 
-    /// About 30 assets: few enough that the last batch is soon read, enough that the hand-overs cost little.
-    static constexpr qsizetype kBatchBytes = 64 * 1024;
-
     void submit();
     void work(const BatchReader& reader);
 

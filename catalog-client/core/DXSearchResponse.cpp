@@ -15,6 +15,12 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <charconv>
+#include <cstring>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -225,160 +231,214 @@ DXSearchResponse pageOf(const QVariantMap& reply, qint64 tag)
 
 static_assert(DXSearchResponse::kReplyPadding >= simdjson::SIMDJSON_PADDING);
 
+/// The places in a text of JSON where each value and each piece of its structure begins, as the first stage of
+/// simdjson's reader finds them with the kernel chosen for the processor at run time; its room is kept from one text
+/// to the next.
+class Structure {
+public:
+    /// Finds the places of the `size` bytes at `text`, which has room for `kReplyPadding` bytes after them: false where
+    /// the text is not UTF-8, holds a control character or a text that is not closed, or is empty.
+    bool find(const char* text, size_t size)
+    {
+        if (!m_found && simdjson::get_active_implementation()->create_dom_parser_implementation(
+                            size, kMostDepth, m_found) != simdjson::SUCCESS)
+            return false;
+        if (m_found->capacity() < size && m_found->set_capacity(size) != simdjson::SUCCESS)
+            return false;
+        return m_found->stage1(reinterpret_cast<const uint8_t*>(text), size, simdjson::stage1_mode::regular) ==
+               simdjson::SUCCESS;
+    }
+
+    /// The places found, in order.
+    const uint32_t* begin() const { return m_found->structural_indexes.get(); }
+    const uint32_t* end() const { return begin() + m_found->n_structural_indexes; }
+
+    /// Deeper than this, a text is left for the full reader to decide, as simdjson's own reader would leave it.
+    static constexpr int kMostDepth = 1000;
+
+private:
+    std::unique_ptr<simdjson::internal::dom_parser_implementation> m_found;
+};
+
 /// Reads a reply of JSON in one pass, into the values that `json::parse` makes of it, except for the documents of
 /// its "items", each of which becomes an asset made from the members that it reads, with the document's text.
 ///
-/// The reply is checked and parsed whole by simdjson's DOM reader, with the kernel chosen for the processor at run
-/// time, and its values are then walked in order beside the places in the text where each begins, which the reader's
-/// first stage found: a number is read from its own text, as `json::parse` reads it, and each document's text is the
-/// run from its opening brace to its closing one.
+/// The places where each value begins are found by the first stage of simdjson's reader; the walk then checks the
+/// text as JSON from one place to the next, as the reader's second stage would, and reads only what the assets take
+/// at once: flags and whole numbers go into them, and every other value is kept as the place of its text, which
+/// `json::parse` reads when it is first asked for. A text that the walk does not take for JSON as both readers would,
+/// such as one with a lone half of a pair of escapes or a number past what a decimal holds, is left to be decoded.
 class ReplyReader {
 public:
     /// The reply's members but its items, and its assets with the IDs of their nodes; false where it can't be read
     /// so (which `json::parse` then decides).
     bool read(const QByteArray& body, QVariantMap& head, std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
     {
-        // One reader keeps its room, about fourteen bytes for each of the text's, from one reply to the next, for
+        // One reader keeps its room, about five bytes for each of the text's, from one reply to the next, for
         // replies as long as a search reads once it has come; a reply read while it is busy, as pages seldom are
         // side by side, or a longer one, has a reader of its own.
         constexpr size_t kMostKept = 256 * 1024;
         static std::mutex keptInUse;
-        static simdjson::dom::parser kept;
+        static Structure kept;
         std::unique_lock<std::mutex> inUse;
         if (size_t(body.size()) <= kMostKept)
             inUse = std::unique_lock(keptInUse, std::try_to_lock);
-        std::optional<simdjson::dom::parser> once;
-        simdjson::dom::parser& parser = inUse.owns_lock() ? kept : once.emplace();
-        simdjson::dom::element root;
-        simdjson::dom::object members;
-        if (parser.parse(body.constData(), size_t(body.size()), false).get(root) || root.get_object().get(members))
-            return false;
-        if (!walkFrom(parser, body.constData()))
+        std::optional<Structure> once;
+        Structure& structure = inUse.owns_lock() ? kept : once.emplace();
+        if (!walkFrom(structure, body.constData(), size_t(body.size())) || at() != '{')
             return false;
 
         bool hasItems = false;
-        opening();
-        for (const auto [key, value] : members) {
-            m_at += 2; // the name and its colon
-            if (key == "items") {
-                simdjson::dom::array items;
-                if (hasItems || value.get_array().get(items) || !readItems(items, assets))
+        const bool isRead = object([&](const Key& key) {
+            if (key.is("items")) {
+                if (std::exchange(hasItems, true) || at() != '[')
                     return false;
-                hasItems = true;
-            } else {
-                std::optional<QVariant> read = valueOf(value);
-                if (!read)
-                    return false;
-                head.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), std::move(*read));
+                return readItems(assets);
             }
-            ++m_at; // the comma, or the closing brace
-        }
-        // Every place has been passed, each as what it is.
-        return m_at == m_end;
+            std::optional<QVariant> value = headValue();
+            if (!value)
+                return false;
+            std::optional<QString> name = key.text();
+            if (!name)
+                return false;
+            head.insert(*std::move(name), *std::move(value));
+            return true;
+        });
+        // Nothing follows the reply.
+        return isRead && m_at == m_end;
     }
 
     /// The assets of a text that holds a list of items alone, as `read` reads a reply's items. `list` has room for
     /// `kReplyPadding` bytes after it.
-    bool readList(simdjson::dom::parser& parser, const std::string& list,
-                  std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
+    bool readList(Structure& structure, const std::string& list, std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
     {
-        simdjson::dom::element root;
-        simdjson::dom::array items;
-        if (parser.parse(list.data(), list.size(), false).get(root) || root.get_array().get(items) ||
-            !walkFrom(parser, list.data()))
-            return false;
-        return readItems(items, assets) && m_at == m_end;
+        return walkFrom(structure, list.data(), list.size()) && at() == '[' && readItems(assets) && m_at == m_end;
     }
 
 private:
-    /// Starts the walk at the first of the places that the parser's first stage found in `text`, which its
-    /// implementation keeps for the second.
-    bool walkFrom(const simdjson::dom::parser& parser, const char* text)
+    /// A member's name, as it is written between its quotes.
+    struct Key {
+        std::string_view written;
+        /// Whether the name is not what is written: it has escapes, or begins with a byte order mark, which the
+        /// decoded reply drops from it.
+        bool isDecoded = false;
+
+        bool is(std::string_view name) const
+        {
+            return isDecoded ? text() == QLatin1StringView(name.data(), qsizetype(name.size())) : written == name;
+        }
+        /// The name itself, where its escapes are read.
+        std::optional<QString> text() const
+        {
+            if (!isDecoded)
+                return QString::fromUtf8(written.data(), qsizetype(written.size()));
+            const std::optional<QVariant> read =
+                json::value(QByteArrayView(written.data() - 1, qsizetype(written.size()) + 2));
+            return read ? std::optional<QString>(read->toString()) : std::nullopt;
+        }
+    };
+
+    /// Starts the walk at the first of the places found in `text`.
+    bool walkFrom(Structure& structure, const char* text, size_t size)
     {
-        const auto& found = *parser.implementation;
-        if (!found.structural_indexes || found.n_structural_indexes == 0)
+        if (!structure.find(text, size))
             return false;
         m_text = text;
-        m_at = found.structural_indexes.get();
-        m_end = m_at + found.n_structural_indexes;
-        return true;
+        m_textEnd = text + size;
+        m_nextEscape = escapeFrom(text);
+        m_at = structure.begin();
+        m_end = structure.end();
+        m_depth = 0;
+        m_keys.clear();
+        return m_at != m_end;
     }
 
-    bool readItems(simdjson::dom::array items, std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
-    {
-        opening();
-        for (const simdjson::dom::element item : items) {
-            simdjson::dom::object fields;
-            if (item.get_object().get(fields)) {
-                // As read into values, such an item makes no asset.
-                skip();
-            } else if (!readItem(fields, assets)) {
-                return false;
-            }
-            ++m_at;
-        }
-        return true;
-    }
+    /// Where the place begins in the text, or the text's end once none is left.
+    const char* next() const { return m_at != m_end ? m_text + *m_at : m_textEnd; }
 
-    bool readItem(simdjson::dom::object fields, std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
+    /// The byte at the place, where one is left.
+    char at() const { return m_at != m_end ? m_text[*m_at] : '\0'; }
+
+    /// Passes the byte at the place where it is `expected`.
+    bool pass(char expected)
     {
-        const uint32_t start = *m_at;
-        opening();
-        DXAsset::ReadMembers members;
-        for (const auto [key, value] : fields) {
-            m_at += 2;
-            if (const int member = DXAsset::readMemberIndex(key); member < 0)
-                skip();
-            else
-                members[size_t(member)] = memberOf(value, start);
-            ++m_at;
-        }
-        // The closing brace, which the walk has just passed.
-        const uint32_t end = m_at[-1] + 1;
-        if (m_text[start] != '{' || m_text[end - 1] != '}')
+        if (at() != expected)
             return false;
-        QByteArray text(m_text + start, end - start);
-        NodeIDs ids = NodeIDs::of(members, text, m_recent);
-        if (AssetPtr asset = DXAsset::assetWithDocumentText(std::move(text), members))
-            assets.emplace_back(std::move(asset), std::move(ids));
+        ++m_at;
         return true;
     }
 
-    /// A member of the document whose text begins at `start`: its flag or whole number, or else the place of its
-    /// JSON, which the asset reads when it is first asked for.
-    DXAsset::ReadMember memberOf(simdjson::dom::element value, uint32_t start)
+    /// At an object: passes it, calling `member` at each member's value with its name, which passes the value.
+    template <typename Member>
+    bool object(Member&& member)
     {
-        using Kind = DXAsset::ReadMember::Kind;
-        using Type = simdjson::dom::element_type;
-        switch (value.type()) {
-        case Type::BOOL:
-            ++m_at;
-            return {.kind = Kind::Flag, .flag = value.get_bool().value_unsafe()};
-        case Type::INT64:
-            if (const int64_t whole = value.get_int64().value_unsafe(); whole != 0 || m_text[*m_at] != '-') {
-                ++m_at;
-                return {.kind = Kind::Whole, .whole = whole};
-            }
-            break;
-        default:
-            break;
-        }
-        const uint32_t from = *m_at;
-        skip();
-        return {.kind = Kind::Place, .place = {from - start, endOfValue() - from}};
+        return container('}', [&] {
+            Key key;
+            return at() == '"' && passText(&key) && pass(':') && member(std::as_const(key));
+        });
     }
 
-    /// Where the value just passed ends: after its closing brace or bracket, or before the blanks up to the place
-    /// that follows it.
-    uint32_t endOfValue() const
+    /// At a list: passes it, calling `element` at each of its elements, which passes it.
+    template <typename Element>
+    bool list(Element&& element)
     {
-        const char last = m_text[m_at[-1]];
-        if (last == '}' || last == ']')
-            return m_at[-1] + 1;
-        uint32_t end = *m_at;
-        while (isBlank(m_text[end - 1]))
-            --end;
-        return end;
+        return container(']', element);
+    }
+
+    /// At an object or a list that ends with `closing`: passes it, calling `each` at each of its members or elements.
+    template <typename Each>
+    bool container(char closing, Each&& each)
+    {
+        if (++m_depth > Structure::kMostDepth)
+            return false;
+        ++m_at;
+        if (!pass(closing)) {
+            do {
+                if (!each())
+                    return false;
+            } while (pass(','));
+            if (!pass(closing))
+                return false;
+        }
+        --m_depth;
+        m_valueEnd = m_at[-1] + 1;
+        return true;
+    }
+
+    /// Passes any value, checking it.
+    bool passValue()
+    {
+        switch (at()) {
+        case '{':
+            return object([this](const Key&) { return passValue(); });
+        case '[':
+            return list([this] { return passValue(); });
+        case '"':
+            return passText(nullptr);
+        case 't':
+            return passWord("true");
+        case 'f':
+            return passWord("false");
+        case 'n':
+            return passWord("null");
+        default:
+            return passNumber(nullptr);
+        }
+    }
+
+    /// Passes the blanks that may follow a value that ends at `end`, up to the next place.
+    bool passScalar(const char* end)
+    {
+        m_valueEnd = uint32_t(end - m_text);
+        ++m_at;
+        const char* const place = next();
+        if (end > place)
+            return false;
+        for (; end != place; ++end) {
+            if (!isBlank(*end))
+                return false;
+        }
+        return true;
     }
 
     static bool isBlank(char character)
@@ -386,98 +446,282 @@ private:
         return character == ' ' || character == '\n' || character == '\r' || character == '\t';
     }
 
-    /// Passes the opening of an object or a list, and its closing too where it is empty.
-    void opening()
-    {
-        const char closing = m_text[*m_at] == '{' ? '}' : ']';
-        ++m_at;
-        if (m_text[*m_at] == closing)
-            ++m_at;
-    }
-
-    /// Passes a value that is not read: one place, or all those up to the closing of an object or a list. A text
-    /// holds no places within it, so every brace or bracket at a place is one of the structure.
-    void skip()
-    {
-        int depth = 0;
-        do {
-            const char structure = m_text[*m_at++];
-            depth += int(structure == '{' || structure == '[') - int(structure == '}' || structure == ']');
-        } while (depth > 0 && m_at != m_end);
-    }
-
-    /// The text of the number that begins at the place.
-    QByteArrayView numberText() const
+    bool passWord(std::string_view word)
     {
         const char* const start = m_text + *m_at;
-        const char* end = start;
-        while ((*end >= '0' && *end <= '9') || *end == '-' || *end == '+' || *end == '.' || *end == 'e' || *end == 'E')
-            ++end;
-        return {start, end - start};
+        return std::string_view(start, word.size()) == word && passScalar(start + word.size());
     }
 
-    /// What `json::parse` makes of the value, passing its places; nothing where it is not read alike.
-    std::optional<QVariant> valueOf(simdjson::dom::element value)
+    /// At a text's opening quote: passes it where its escapes are JSON's, giving what is written between its quotes.
+    bool passText(Key* written)
     {
-        using Type = simdjson::dom::element_type;
-        switch (value.type()) {
-        case Type::STRING: {
-            ++m_at;
-            const std::string_view text = value.get_string().value_unsafe();
-            return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        // The first stage found where each text ends, as it knows which quotes are escaped: nothing but blanks lies
+        // between a text's closing quote and the next place, whatever begins there.
+        const char* const start = m_text + *m_at + 1;
+        ++m_at;
+        const char* end = next();
+        while (isBlank(end[-1]))
+            --end;
+        --end;
+        if (end < start || *end != '"')
+            return false;
+        // Most texts hold no escapes, and a reply's texts mostly none at all: the backslashes are found once for the
+        // walk, each where the walk comes to it.
+        const bool isEscaped = m_nextEscape < end;
+        if (isEscaped) {
+            if (m_nextEscape < start || !areEscapesRead(m_nextEscape, end))
+                return false;
+            m_nextEscape = escapeFrom(end + 1);
         }
-        case Type::INT64: {
-            // Only a zero may be written so that `json::parse` reads it otherwise: "-0" is a decimal there.
-            if (const int64_t whole = value.get_int64().value_unsafe(); whole != 0 || m_text[*m_at] != '-') {
-                ++m_at;
-                return QVariant(qint64(whole));
+        if (written) {
+            const std::string_view text(start, size_t(end - start));
+            *written = {text, isEscaped || text.starts_with("\xEF\xBB\xBF")};
+        }
+        m_valueEnd = uint32_t(end + 1 - m_text);
+        return true;
+    }
+
+    /// The first backslash from `at`, or the end of the text.
+    const char* escapeFrom(const char* at) const
+    {
+        const auto* const found = static_cast<const char*>(std::memchr(at, '\\', size_t(m_textEnd - at)));
+        return found ? found : m_textEnd;
+    }
+
+    /// Whether the escapes from the first one, at `at`, up to the closing quote at `end` are those that both readers
+    /// read alike: a pair of `\u` escapes only as a whole.
+    static bool areEscapesRead(const char* at, const char* end)
+    {
+        const auto unit = [](const char* hex, uint32_t& read) {
+            read = 0;
+            for (const char* digit = hex; digit != hex + 4; ++digit) {
+                const char lower = char(*digit | 0x20);
+                const bool isDecimal = *digit >= '0' && *digit <= '9';
+                if (!isDecimal && !(lower >= 'a' && lower <= 'f'))
+                    return false;
+                read = read * 16 + uint32_t(isDecimal ? *digit - '0' : lower - 'a' + 10);
             }
-            [[fallthrough]];
+            return true;
+        };
+        while (at) {
+            const char escaped = at[1];
+            at += 2;
+            if (escaped == 'u') {
+                uint32_t first = 0;
+                if (end - at < 4 || !unit(at, first))
+                    return false;
+                at += 4;
+                if (first >= 0xD800 && first <= 0xDFFF) {
+                    uint32_t second = 0;
+                    if (first >= 0xDC00 || end - at < 6 || at[0] != '\\' || at[1] != 'u' || !unit(at + 2, second) ||
+                        second < 0xDC00 || second > 0xDFFF)
+                        return false;
+                    at += 6;
+                }
+            } else if (std::string_view(R"("\/bfnrt)").find(escaped) == std::string_view::npos) {
+                return false;
+            }
+            at = static_cast<const char*>(std::memchr(at, '\\', size_t(end - at)));
         }
-        case Type::UINT64:
-        case Type::DOUBLE: {
-            const QByteArrayView written = numberText();
-            ++m_at;
-            return json::number(written);
+        return true;
+    }
+
+    /// At a number: passes it where it is written as JSON writes one, within what a decimal holds, giving a whole
+    /// number that `json::parse` gives as a `qint64` (not "-0", which it keeps as a decimal) as such.
+    bool passNumber(std::optional<qint64>* whole)
+    {
+        const auto isDigit = [](char character) { return character >= '0' && character <= '9'; };
+        const char* const start = m_text + *m_at;
+        const bool isNegative = *start == '-';
+        const char* at = start + int(isNegative);
+        const char* const digits = at;
+        uint64_t read = 0;
+        if (*at == '0') {
+            ++at;
+        } else {
+            while (isDigit(*at))
+                read = read * 10 + uint64_t(*at++ - '0');
+            if (at == digits)
+                return false;
         }
-        case Type::BOOL:
-            ++m_at;
-            return QVariant(value.get_bool().value_unsafe());
-        case Type::NULL_VALUE:
-            ++m_at;
+        const char* const wholeEnd = at;
+        if (*at == '.') {
+            const char* const fraction = ++at;
+            while (isDigit(*at))
+                ++at;
+            if (at == fraction)
+                return false;
+        }
+        if (*at == 'e' || *at == 'E') {
+            at += 1 + int(at[1] == '+' || at[1] == '-');
+            const char* const exponent = at;
+            while (isDigit(*at))
+                ++at;
+            // Far from the ends of a decimal's range either way; past that, the full reader decides.
+            constexpr qsizetype kMostExponentDigits = 2;
+            if (at == exponent || at - exponent > kMostExponentDigits)
+                return false;
+        }
+        constexpr qsizetype kMostDigits = 64;
+        if (at - start > kMostDigits)
+            return false;
+        if (whole && at == wholeEnd && !(isNegative && *digits == '0')) {
+            constexpr qsizetype kSafeDigits = 18; // 10^18 - 1 is below 2^63 - 1, and so is its negative above -2^63
+            qint64 exact = 0;
+            if (at - digits <= kSafeDigits)
+                *whole = isNegative ? -qint64(read) : qint64(read);
+            else if (const auto [readTo, failure] = std::from_chars(start, at, exact); failure == std::errc())
+                *whole = exact;
+        }
+        return passScalar(at);
+    }
+
+    /// What `json::parse` makes of the value, passing it; nothing where it is not read alike.
+    std::optional<QVariant> headValue()
+    {
+        const uint32_t from = *m_at;
+        switch (at()) {
+        case 't':
+        case 'f':
+            if (!passValue())
+                return std::nullopt;
+            return QVariant(m_text[from] == 't');
+        case 'n':
+            if (!passValue())
+                return std::nullopt;
             return values::null();
-        case Type::ARRAY: {
-            opening();
-            QVariantList list;
-            for (const simdjson::dom::element element : simdjson::dom::array(value)) {
-                std::optional<QVariant> read = valueOf(element);
-                if (!read)
-                    return std::nullopt;
-                list.append(std::move(*read));
-                ++m_at;
+        case '"':
+        case '{':
+        case '[':
+            break;
+        default: {
+            std::optional<qint64> whole;
+            if (!passNumber(&whole))
+                return std::nullopt;
+            if (whole)
+                return QVariant(*whole);
+            return json::number(QByteArrayView(m_text + from, m_valueEnd - from));
+        }
+        }
+        if (!passValue())
+            return std::nullopt;
+        return json::value(QByteArrayView(m_text + from, m_valueEnd - from));
+    }
+
+    bool readItems(std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
+    {
+        // As read into values, an item that is not an object makes no asset.
+        return list([&] { return at() == '{' ? readItem(assets) : passValue(); });
+    }
+
+    bool readItem(std::vector<std::pair<AssetPtr, NodeIDs>>& assets)
+    {
+        const uint32_t start = *m_at;
+        DXAsset::ReadMembers members;
+        std::size_t position = 0;
+        const bool isRead = object([&](const Key& key) {
+            const int member = memberIndex(key, position++);
+            if (member == kUnknownKey)
+                return false;
+            if (member < 0)
+                return passValue();
+            return memberOf(members[size_t(member)], start);
+        });
+        if (!isRead)
+            return false;
+        QByteArray text(m_text + start, m_valueEnd - start);
+        NodeIDs ids = NodeIDs::of(members, text, m_recent);
+        if (AssetPtr asset = DXAsset::assetWithDocumentText(std::move(text), members))
+            assets.emplace_back(std::move(asset), std::move(ids));
+        return true;
+    }
+
+    static constexpr int kUnknownKey = -2;
+
+    /// The place among those that an asset reads of the name of the member at `position` in its document; -1 for one
+    /// that it does not read, `kUnknownKey` where the name's escapes can't be read.
+    int memberIndex(const Key& key, std::size_t position)
+    {
+        if (key.isDecoded) {
+            const std::optional<QString> name = key.text();
+            return name ? DXAsset::readMemberIndex(name->toStdString()) : kUnknownKey;
+        }
+        // A page's documents mostly have the same members in the same order: a name is first compared with the one
+        // at its place in the document before.
+        if (position < m_keys.size() && isSameName(m_keys[position].written, key.written))
+            return m_keys[position].member;
+        const int member = DXAsset::readMemberIndex(key.written);
+        if (position < m_keys.size())
+            m_keys[position] = {key.written, member};
+        else if (position == m_keys.size())
+            m_keys.push_back({key.written, member});
+        return member;
+    }
+
+    /// Whether two names, each written in the text with room after it, are the same.
+    static bool isSameName(std::string_view one, std::string_view other)
+    {
+        if (one.size() != other.size())
+            return false;
+#if defined(__SSE2__)
+        if (one.size() <= sizeof(__m128i)) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(one.data()));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(other.data()));
+            const auto same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(first, second)));
+            const unsigned wanted = (1U << one.size()) - 1;
+            return (same & wanted) == wanted;
+        }
+#endif
+        return std::memcmp(one.data(), other.data(), one.size()) == 0;
+    }
+
+    /// Passes a member of the document whose text begins at `start`, reading its flag or whole number, or else the
+    /// place of its JSON, which the asset reads when it is first asked for.
+    bool memberOf(DXAsset::ReadMember& member, uint32_t start)
+    {
+        using Kind = DXAsset::ReadMember::Kind;
+        const uint32_t from = *m_at;
+        std::optional<qint64> whole;
+        switch (at()) {
+        case 't':
+        case 'f':
+            if (!passValue())
+                return false;
+            member = {.kind = Kind::Flag, .flag = m_text[from] == 't'};
+            return true;
+        case '{':
+        case '[':
+        case '"':
+        case 'n':
+            if (!passValue())
+                return false;
+            break;
+        default:
+            if (!passNumber(&whole))
+                return false;
+            if (whole) {
+                member = {.kind = Kind::Whole, .whole = *whole};
+                return true;
             }
-            return list;
+            break;
         }
-        case Type::OBJECT: {
-            opening();
-            QVariantMap map;
-            for (const auto [key, inner] : simdjson::dom::object(value)) {
-                m_at += 2;
-                std::optional<QVariant> read = valueOf(inner);
-                if (!read)
-                    return std::nullopt;
-                map.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), std::move(*read));
-                ++m_at;
-            }
-            return map;
-        }
-        }
-        return std::nullopt;
+        member = {.kind = Kind::Place, .place = {from - start, m_valueEnd - from}};
+        return true;
     }
 
     const char* m_text = nullptr;
-    const uint32_t* m_at = nullptr; ///< The place where the next value begins, or the structure that comes first.
+    const char* m_textEnd = nullptr;
+    const char* m_nextEscape = nullptr; ///< The first backslash past the texts passed.
+    const uint32_t* m_at = nullptr;     ///< The place where the next value or piece of structure begins.
     const uint32_t* m_end = nullptr;
+    uint32_t m_valueEnd = 0; ///< Just past the value last passed.
+    int m_depth = 0;
+    /// The names of the members of the document before, in its text, by their places in it.
+    struct KnownKey {
+        std::string_view written;
+        int member = -1;
+    };
+    std::vector<KnownKey> m_keys;
     NodeIDs::Recent m_recent;
 };
 
@@ -499,7 +743,7 @@ public:
         m_list.push_back(']');
         auto assets = std::make_shared<ReadAssets::element_type>();
         assets->reserve(size_t(count));
-        if (!m_reader.readList(m_parser, m_list, *assets))
+        if (!m_reader.readList(m_structure, m_list, *assets))
             return false;
         read.append(QVariant::fromValue(ReadAssets(std::move(assets))));
         return true;
@@ -507,7 +751,7 @@ public:
 
 private:
     std::string m_list;
-    simdjson::dom::parser m_parser; ///< With its room, kept from one batch to the next.
+    Structure m_structure; ///< With its room, kept from one batch to the next.
     ReplyReader m_reader;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/DateNumber.h"
 #include "platform/Json.h"
 #include "tests/client/TestClient.h"
+#include "tests/pages/SamePage.h"
 
 using namespace client;
 using namespace Qt::StringLiterals;
@@ -37,55 +38,6 @@ protected:
     DXSearchManager& manager = DXSearchManager::sharedManager();
 };
 
-/// Whether two values are the same, of the same types all the way down.
-bool isSame(const QVariant& one, const QVariant& other)
-{
-    if (one.typeId() != other.typeId())
-        return false;
-    if (one.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap left = one.toMap();
-        const QVariantMap right = other.toMap();
-        return left.keys() == right.keys() &&
-               std::ranges::all_of(left.keys(), [&](const QString& key) { return isSame(left[key], right[key]); });
-    }
-    if (one.typeId() == QMetaType::QVariantList) {
-        const QVariantList left = one.toList();
-        const QVariantList right = other.toList();
-        return left.size() == right.size() &&
-               std::ranges::equal(left, right, [](const auto& a, const auto& b) { return isSame(a, b); });
-    }
-    return one == other;
-}
-
-/// Everything that an asset says of itself, its document, its fields and its tree nodes.
-QVariantMap allOf(const AssetPtr& asset)
-{
-    // Each page has undefined nodes of its own: a node is told by its ID.
-    const auto node = [](const auto& pointer) { return pointer ? QVariant(pointer->id()) : QVariant(); };
-    // The dictionary dates a record that has no date with the time that it is made: the dates are read as they are.
-    QVariantMap all = asset->assetDictionary();
-    all.insert({{"document", asset->metaDataDictionary()},
-                {"duration", asset->metaValue(u"mediainfo.duration")},
-                {"trash", asset->isDeleted()},
-                {"thumbnail", asset->thumbnailPath()},
-                {"preview", asset->previewPath()},
-                {"haspreview", asset->hasPreview()},
-                {"versionthumbnail", asset->versionThumbnail()},
-                {"importvolume", asset->importVolume()},
-                {"importdisklabel", asset->importDiskLabel()},
-                {"importfrompath", asset->importFromPath()},
-                {"latitude", asset->latitude()},
-                {"longitude", asset->longitude()},
-                {"createdate", asset->createDate()},
-                {"modifydate", asset->modifyDate()},
-                {"importdate", asset->importDate()},
-                {"updatedate", asset->updateDate()},
-                {"nodes", QVariantList{node(asset->project()), node(asset->group()), node(asset->liveFolder()),
-                                       node(asset->liveSubFolder()), node(asset->fcpxLibrary()),
-                                       node(asset->fcpxEvent()), node(asset->fcpxMulticam())}}});
-    return all;
-}
-
 /// A body as a reply's comes, with the room that the reader of one pass reads past its end.
 QByteArray padded(const QByteArray& text)
 {
@@ -103,22 +55,9 @@ void expectSamePage(const LibraryPtr& library, const QByteArray& body)
     for (const bool documentsFirst : {false, true}) {
         const auto once = DXSearchResponse::readSearchReply(library, body, 7);
         ASSERT_TRUE(once) << body.left(200).constData();
-        EXPECT_EQ(
-            std::tie(once->pageIndex, once->pageLimit, once->totalCount, once->tag, once->elapsedTime,
-                     once->projectHashValue, once->liveFolderHashValue, once->fcpxLibraryHashValue, once->version),
-            std::tie(before.pageIndex, before.pageLimit, before.totalCount, before.tag, before.elapsedTime,
-                     before.projectHashValue, before.liveFolderHashValue, before.fcpxLibraryHashValue, before.version));
-        ASSERT_EQ(once->result.size(), before.result.size());
-        for (qsizetype index = 0; index < before.result.size(); ++index) {
-            if (documentsFirst)
-                once->result[index]->metaDataDictionary();
-            const QVariantMap expected = allOf(before.result[index]);
-            const QVariantMap read = allOf(once->result[index]);
-            for (const QString& key : expected.keys())
-                EXPECT_TRUE(isSame(read.value(key), expected[key]))
-                    << qPrintable(before.result[index]->name() + ": " + key) << documentsFirst;
-            EXPECT_EQ(read.keys(), expected.keys());
-        }
+        const QStringList differences = pages::differences(*once, before, documentsFirst);
+        EXPECT_TRUE(differences.isEmpty())
+            << qPrintable(differences.join(u'\n')) << " (documents first: " << documentsFirst << ")";
     }
 }
 
@@ -182,7 +121,9 @@ TEST_F(Search, APageReadInOnePassHoldsTheValuesOfTheDecodedOne)
                    padded(envelope + R"({"_id":"1","n\u0061me":"escaped key","rating":2e0,"filesize":1E3,)"
                                      R"("latitude":-0.0,"type":7.0,"tags":["x",1,null,{"a":[]}],"name":"twice"},)"
                                      R"(7, "text", {"_id":2,"name":"no asset"}, {"_id":"3","name":"",)"
-                                     R"("dc":{"a":[1e-3,{"b":"\ud83c\udfac"}]}},)"
+                                     R"("dc":{"a":[1e-3,{"b":"\ud83c\udfac"}]},)"
+                                     "\"\xEF\xBB\xBF"
+                                     R"(fileext":"mov"},)" // a byte order mark, which decoding drops
                                      R"({"_id":"4","name":"odd \"types\" \u00e9\n","fileext":5,"masterpath":null,)"
                                      R"("previewpath":["/a"],"tags":"one","createdate":"20210301134506789",)"
                                      R"("modifydate":1.5e3,"importdate":-0,"updatedate":700.0,"flagged":"yes",)"
@@ -191,6 +132,11 @@ TEST_F(Search, APageReadInOnePassHoldsTheValuesOfTheDecodedOne)
                                      R"("filesize":-9223372036854775808,"project":5,"group":{"id":"g"},)"
                                      R"("importer" : "spaced" , "calendar":"\/c"}  ]  , "page" : 1 })"));
 
+    for (const char* items : {R"(it\u0065ms)", "\xEF\xBB\xBFitems"}) {
+        expectSamePage(library, padded(R"({"domain":"d","error":0,"message":"OK",")" + QByteArray(items) +
+                                       R"(":[{"_id":"1","name":"a"}],"total":1})"));
+    }
+
     // What the decoded reply alone can tell: failures, and texts that are not JSON.
     for (const char* text : {R"({"domain":"d","error":14,"message":"no","items":[]})", R"({"items":[]})",
                              R"({"domain":"d","error":0,"message":"OK","items":{}})",
@@ -198,6 +144,18 @@ TEST_F(Search, APageReadInOnePassHoldsTheValuesOfTheDecodedOne)
                              R"({"domain":"d","error":0,"message":"OK","items":[{"_id":"1","name":"a"}]} x)",
                              R"({"domain":"d","error":0,"message":"OK","items":[{"_id":"1","name":"a\x"}]})", "[]"})
         EXPECT_FALSE(DXSearchResponse::readSearchReply(library, padded(text), 0)) << text;
+    // Items that break JSON's grammar in each way that a reader must check beyond where each value begins, or hold a
+    // lone half of a pair of escapes, which the full reader decides.
+    for (const char* item :
+         {R"({"_id":"1","name":"a",})", R"({"_id":"1" "name":"a"})", R"({"_id":"1","name":"a"x})",
+          R"({"_id":"1","name" "a"})", R"({"_id":"1","name":"a","n":[1,]})", R"({"_id":"1","name":"a","n":[1 2]})",
+          R"({"_id":"1","name":"a","n":01})", R"({"_id":"1","name":"a","n":1.})", R"({"_id":"1","name":"a","n":-})",
+          R"({"_id":"1","name":"a","n":1e})", R"({"_id":"1","name":"a","n":2x})", R"({"_id":"1","name":"a","n":truex})",
+          R"({"_id":"1","name":"a","n":{"k":1}}})", R"({"_id":"1","name":"a","n":["x"})",
+          R"({"_id":"1","name":"\ud83c"})", R"({"_id":"1","name":"\udfac\ud83c"})", R"({"_id":"1","name":"\u12g4"})"}) {
+        const QByteArray text = R"({"domain":"d","error":0,"message":"OK","items":[)" + QByteArray(item) + "]}";
+        EXPECT_FALSE(DXSearchResponse::readSearchReply(library, padded(text), 0)) << item;
+    }
     EXPECT_FALSE(DXSearchResponse::readSearchReply(library, QByteArray(R"({"items":[]})"), 0)); // no room after it
 
     // A record made from its text changes as one made from its document does.
@@ -247,10 +205,11 @@ TEST_F(Search, ALongPageReadAsItComesHoldsTheValuesOfTheDecodedOne)
     for (qsizetype index = 0; index < before.result.size(); ++index) {
         // Made from their texts, as a page read once it has come.
         EXPECT_FALSE(read.result[index]->readText().isEmpty());
-        const QVariantMap expected = allOf(before.result[index]);
-        const QVariantMap got = allOf(read.result[index]);
+        const QVariantMap expected = pages::allOf(before.result[index]);
+        const QVariantMap got = pages::allOf(read.result[index]);
         for (const QString& key : expected.keys())
-            EXPECT_TRUE(isSame(got.value(key), expected[key])) << qPrintable(before.result[index]->name() + ": " + key);
+            EXPECT_TRUE(pages::isSame(got.value(key), expected[key]))
+                << qPrintable(before.result[index]->name() + ": " + key);
         EXPECT_EQ(got.keys(), expected.keys());
     }
 }
