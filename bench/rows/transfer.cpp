@@ -3,7 +3,6 @@
 // runs: CorvixCatalogService
 
 #include "bench/Bench.h"
-#include "platform/BackgroundWriter.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -34,15 +33,19 @@ Result<> writeMaster(const QString& path)
     return files::flush(path);
 }
 
-/// Fetches with the HTTP client that the application downloads with, and stores as it does, on a thread of its own.
-Result<> fetch(http::Request request, const QString& copy)
+/// Reads the whole reply with the HTTP client that the application fetches with, and counts its bytes, as a player
+/// takes a master in without storing it. A copy stored as it came would weigh the disk and not the server: storing
+/// took two to four times as long as the serving, and varied from turn to turn by more than the goal allows. The
+/// `download` row stores its copy.
+Result<> readWhole(http::Request request)
 {
-    const auto file = FileDescriptor::open(copy, O_WRONLY | O_CREAT);
-    RETURN_IF_FAILED(file);
-    BackgroundWriter writer(*file, copy, 0);
-    request.receive = [&](const http::Response&, QByteArrayView bytes) { return writer.write(bytes); };
+    qint64 received = 0;
+    request.receive = [&](const http::Response&, QByteArrayView bytes) -> Result<> {
+        received += bytes.size();
+        return {};
+    };
     RETURN_IF_FAILED(http::send(request));
-    return writer.finish();
+    return bench::expect(received == kMasterSize, "the master came whole");
 }
 
 /// How a competent engineer would serve one file over HTTP: libmicrohttpd, a thread for each connection as the
@@ -104,7 +107,7 @@ Result<> bench::run()
     RETURN_IF_FAILED(writeMaster(master));
 
     if (wants("serve-master") || wants("serve-memory")) {
-        // The same client fetches from both servers, so that the row weighs the serving alone.
+        // The same client reads from both servers, so that the row weighs the serving alone.
         const http::Request request = catalog.request(library.path("master/clip.mov"));
         const int barePort = support::reservePort();
         const BareServer bare(master, barePort);
@@ -113,15 +116,13 @@ Result<> bench::run()
         bareRequest.url = QStringLiteral("http://127.0.0.1:%1/clip.mov").arg(barePort);
         Result<Medians> measured = Medians{};
         const auto memory = peakMegabytes({int(catalog.control().peerProcessID())}, [&]() -> Result<> {
-            measured = inTurns(copying(copy, [&] { return fetch(request, copy); }),
-                               copying(copy, [&] { return fetch(bareRequest, copy); }), kRuns);
+            measured = inTurns({[&] { return readWhole(request); }}, {[&] { return readWhole(bareRequest); }}, kRuns);
             return {};
         });
         RETURN_IF_FAILED(memory);
         RETURN_IF_FAILED(measured);
         report("serve-master", measured->value, measured->floor, 1.2);
         report("serve-memory", *memory, kAllowedMegabytes, 1.0);
-        RETURN_IF_FAILED(files::remove(copy));
     }
     if (wants("download")) {
         const QString url = catalog.url(library.path("master/clip.mov"));
