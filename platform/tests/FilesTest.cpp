@@ -13,8 +13,10 @@
 
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace support;
@@ -239,34 +241,69 @@ TEST(FileCopy, AStagedCopyIsNamedOnlyWhenFinishedAndNeverOverAnItemThatCameMeanw
     }
 }
 
+/// Makes this process's writes beyond `bytes` of a file fail while it lives, as on a disk that is full.
+class FilesLimited {
+public:
+    explicit FilesLimited(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        const rlimit limit{bytes, m_before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FilesLimited() { ::setrlimit(RLIMIT_FSIZE, &m_before); }
+
+private:
+    rlimit m_before{};
+};
+
+// Copies that end together wait for the disk side by side, also on two file systems, and are then each named or fail
+// alone: one whose bytes could not all be written leaves nothing, and the others still land whole.
 TEST(FileCopy, CopiesFinishedTogetherAreEachNamedOrFailAlone)
 {
     const QString clip = makeFile("card/a.mov", QByteArray(3'000'000, 'x'));
+    const QString large = makeFile("card/large.mov", QByteArray(5'000'000, 'y'));
     const QString folder = paths::parent(makeFile("card/CLIP.RDC/CLIP_001.R3D", "part"));
-    const QString out = scratchPath("out");
-    ASSERT_OK(files::makeFolder(out));
-    std::vector<files::StagedCopy> copies;
-    for (const auto& [from, to] : {std::pair(clip, "a.mov"), std::pair(folder, "CLIP.RDC"),
-                                   std::pair(clip, "taken.mov"), std::pair(clip, "b.mov")}) {
-        Result<files::StagedCopy> staged = files::stage(from, paths::join(out, to));
-        ASSERT_OK(staged);
-        copies.push_back(std::move(*staged));
-    }
-    makeFile("out/taken.mov", "theirs");
+    const QString out = makeFolder("out");
+    // A second file system, where there is one to write in.
+    QTemporaryDir memory("/dev/shm/copies-XXXXXX");
+    const bool hasSecond = memory.isValid() && files::attributes(memory.path()).valueOr({}).device !=
+                                                   files::attributes(out).valueOr({}).device;
+    const QString elsewhere = hasSecond ? memory.path() : out;
+    for (const bool unnamed : {false, true}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        const auto to = [&](const QString& name) { return paths::join(out, QString(unnamed ? "u-" : "n-") + name); };
+        std::vector<files::StagedCopy> copies;
+        for (const auto& [from, target] :
+             {std::pair(clip, to("a.mov")), std::pair(folder, to("CLIP.RDC")), std::pair(clip, to("taken.mov")),
+              std::pair(clip, to("b.mov")), std::pair(clip, paths::join(elsewhere, unnamed ? "u.mov" : "n.mov"))}) {
+            Result<files::StagedCopy> staged = files::stage(from, target, {.buildsUnnamed = unnamed});
+            ASSERT_OK(staged);
+            copies.push_back(std::move(*staged));
+        }
+        {
+            const FilesLimited full(4'000'000);
+            EXPECT_EQ(errorCode(files::stage(large, to("large.mov"), {.buildsUnnamed = unnamed})), EFBIG);
+        }
+        ASSERT_OK(files::write(to("taken.mov"), "theirs"));
 
-    const std::vector<Result<>> finished = files::finishAll(copies);
-    ASSERT_EQ(finished.size(), copies.size());
-    EXPECT_OK(finished[0]);
-    EXPECT_OK(finished[1]);
-    EXPECT_EQ(errorCode(finished[2]), EEXIST);
-    EXPECT_OK(finished[3]);
-    EXPECT_TRUE(contentOf(out + "/a.mov") == contentOf(clip));
-    EXPECT_TRUE(contentOf(out + "/b.mov") == contentOf(clip));
-    EXPECT_EQ(contentOf(out + "/CLIP.RDC/CLIP_001.R3D"), "part");
-    EXPECT_EQ(contentOf(out + "/taken.mov"), "theirs");
+        const std::vector<Result<>> finished = files::finishAll(copies);
+        ASSERT_EQ(finished.size(), copies.size());
+        EXPECT_OK(finished[0]);
+        EXPECT_OK(finished[1]);
+        EXPECT_EQ(errorCode(finished[2]), EEXIST);
+        EXPECT_OK(finished[3]);
+        EXPECT_OK(finished[4]);
+        for (const QString& copy : {to("a.mov"), to("b.mov"), paths::join(elsewhere, unnamed ? "u.mov" : "n.mov")})
+            EXPECT_TRUE(contentOf(copy) == contentOf(clip)) << qPrintable(copy);
+        EXPECT_EQ(contentOf(to("CLIP.RDC/CLIP_001.R3D")), "part");
+        EXPECT_EQ(contentOf(to("taken.mov")), "theirs");
+    }
     QStringList left = files::list(out).valueOr({});
     left.sort();
-    EXPECT_EQ(left, (QStringList{"CLIP.RDC", "a.mov", "b.mov", "taken.mov"}));
+    EXPECT_EQ(left, (QStringList{"n-CLIP.RDC", "n-a.mov", "n-b.mov", "n-taken.mov", "u-CLIP.RDC", "u-a.mov", "u-b.mov",
+                                 "u-taken.mov"}))
+        << "no staging name and no part of the large copy is left";
 }
 
 TEST(FileCopy, NeverDestroysItsSource)
