@@ -19,6 +19,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -245,11 +246,16 @@ public:
             return false;
         if (m_found->capacity() < size && m_found->set_capacity(size) != simdjson::SUCCESS)
             return false;
-        return m_found->stage1(reinterpret_cast<const uint8_t*>(text), size, simdjson::stage1_mode::regular) ==
-               simdjson::SUCCESS;
+        if (m_found->stage1(reinterpret_cast<const uint8_t*>(text), size, simdjson::stage1_mode::regular) !=
+            simdjson::SUCCESS)
+            return false;
+        // Past the last place, the text's end, where the walk finds the byte that ends the text: it looks at each
+        // place without asking whether one is left.
+        m_found->structural_indexes[m_found->n_structural_indexes] = uint32_t(size);
+        return true;
     }
 
-    /// The places found, in order.
+    /// The places found, in order; the one past them is the text's end.
     const uint32_t* begin() const { return m_found->structural_indexes.get(); }
     const uint32_t* end() const { return begin() + m_found->n_structural_indexes; }
 
@@ -341,7 +347,8 @@ private:
     /// Starts the walk at the first of the places found in `text`.
     bool walkFrom(Structure& structure, const char* text, size_t size)
     {
-        if (!structure.find(text, size))
+        // The byte after the text ends the walk, as nothing expects it.
+        if (text[size] != '\0' || !structure.find(text, size))
             return false;
         m_text = text;
         m_textEnd = text + size;
@@ -354,13 +361,13 @@ private:
     }
 
     /// Where the place begins in the text, or the text's end once none is left.
-    const char* next() const { return m_at != m_end ? m_text + *m_at : m_textEnd; }
+    [[gnu::always_inline]] const char* next() const { return m_text + *m_at; }
 
-    /// The byte at the place, where one is left.
-    char at() const { return m_at != m_end ? m_text[*m_at] : '\0'; }
+    /// The byte at the place, or the one after the text ('\0') once none is left.
+    [[gnu::always_inline]] char at() const { return m_text[*m_at]; }
 
     /// Passes the byte at the place where it is `expected`.
-    bool pass(char expected)
+    [[gnu::always_inline]] bool pass(char expected)
     {
         if (at() != expected)
             return false;
@@ -427,7 +434,7 @@ private:
     }
 
     /// Passes the blanks that may follow a value that ends at `end`, up to the next place.
-    bool passScalar(const char* end)
+    [[gnu::always_inline]] bool passScalar(const char* end)
     {
         m_valueEnd = uint32_t(end - m_text);
         ++m_at;
@@ -453,17 +460,20 @@ private:
     }
 
     /// At a text's opening quote: passes it where its escapes are JSON's, giving what is written between its quotes.
-    bool passText(Key* written)
+    [[gnu::always_inline]] bool passText(Key* written)
     {
         // The first stage found where each text ends, as it knows which quotes are escaped: nothing but blanks lies
         // between a text's closing quote and the next place, whatever begins there.
         const char* const start = m_text + *m_at + 1;
         ++m_at;
-        const char* end = next();
-        while (isBlank(end[-1]))
-            --end;
-        --end;
-        if (end < start || *end != '"')
+        const char* end = next() - 1;
+        if (*end != '"') { // blanks after it, which the catalog server does not write
+            while (isBlank(*end))
+                --end;
+            if (*end != '"')
+                return false;
+        }
+        if (end < start)
             return false;
         // Most texts hold no escapes, and a reply's texts mostly none at all: the backslashes are found once for the
         // walk, each where the walk comes to it.
@@ -539,6 +549,11 @@ private:
         if (*at == '0') {
             ++at;
         } else {
+            // Eight digits at once, as a date has seventeen; the text has room for them after its end.
+            if constexpr (std::endian::native == std::endian::little) {
+                for (uint64_t eight = 0; areEightDigits(at, eight); at += 8)
+                    read = read * 100'000'000 + eightDigits(eight);
+            }
             while (isDigit(*at))
                 read = read * 10 + uint64_t(*at++ - '0');
             if (at == digits)
@@ -574,6 +589,25 @@ private:
                 *whole = exact;
         }
         return passScalar(at);
+    }
+
+    /// Whether the eight bytes at `at` are all digits, read into `eight`.
+    static bool areEightDigits(const char* at, uint64_t& eight)
+    {
+        std::memcpy(&eight, at, sizeof eight);
+        return ((eight & 0xF0F0F0F0F0F0F0F0) | (((eight + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
+               0x3333333333333333;
+    }
+
+    /// The number that eight digits, read as they lie in memory, write.
+    static uint64_t eightDigits(uint64_t eight)
+    {
+        eight -= 0x3030303030303030;
+        eight = (eight * 10) + (eight >> 8);
+        eight = (((eight & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+                 (((eight >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+                32;
+        return eight;
     }
 
     /// What `json::parse` makes of the value, passing it; nothing where it is not read alike.
