@@ -106,11 +106,15 @@ void KeptJson::keep(uint64_t hash, const uint8_t* bson, size_t size, const char*
 
 void KeptJson::place(const Entry& entry)
 {
+    // A document written anew mostly has the ID and the length of one kept before it, whose bytes then differ: it takes
+    // that one's place. Kept beside it, each version of a document changed before every page lengthened the run of
+    // places that its ID leads to, and each was compared with the next in full, on every page, until the room was made.
     size_t place = firstPlace(entry.hash);
-    while (m_places[place].hash != 0)
+    while (m_places[place].hash != 0 && m_places[place].hash != entry.hash)
         place = (place + 1) & (kPlaces - 1);
+    if (m_places[place].hash == 0)
+        ++m_count;
     m_places[place] = entry;
-    ++m_count;
 }
 
 void KeptJson::makeRoom(size_t bytes)

@@ -14,8 +14,9 @@ namespace mongo {
 /// A view asks for its page again after each change, and the documents that have not changed then come again with the
 /// same bytes: each thread keeps the JSON of the documents that it wrote, with their BSON, up to `kMostBytes` of them,
 /// and copies it for a document whose every byte is the same, where `appendJson` would write it anew. A document is
-/// known by all of its bytes, so that one changed in any way is written again. Once the room is full, only the
-/// documents of the page being written and of the one before it are kept.
+/// known by all of its bytes, so that one changed in any way is written again, and then kept in the place of the one
+/// before it with the same first bytes (its ID). Once the room is full, only the documents of the page being written
+/// and of the one before it are kept.
 class KeptJson {
 public:
     /// What a thread keeps of its documents, their BSON and their JSON together.

@@ -76,3 +76,20 @@ TEST(KeptJson, GivesWhatTheWriterGivesForEveryDocumentOfPagesWrittenAgain)
     expectAsWritten(kept, std::vector<Document>(large.begin(), large.begin() + 3));
     expectAsWritten(kept, page);
 }
+
+TEST(KeptJson, GivesWhatTheWriterGivesForADocumentChangedBeforeEveryPage)
+{
+    // Each version has the ID and the length of the one before, as a view's page after each edit of one asset, for
+    // more pages than the places that the kept documents have; then the first version again.
+    mongo::KeptJson kept;
+    std::vector<Document> page;
+    for (uint8_t id = 0; id < 100; ++id)
+        page.push_back(asset(id, "clip-" + QByteArray::number(id + 100)));
+    const Document first = page[0];
+    for (int version = 0; version < 1'500; ++version) {
+        page[0] = asset(0, QByteArray::number(10'000 + version));
+        expectAsWritten(kept, page);
+    }
+    page[0] = first;
+    expectAsWritten(kept, page);
+}
