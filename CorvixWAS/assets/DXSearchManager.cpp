@@ -136,7 +136,7 @@ std::optional<mongo::SortKey> sortOf(const QVariantMap& body)
                                                                            : mongo::Order::Descending};
 }
 
-Result<PageRequest> readPageRequest(const QVariantMap& body)
+Result<PageRequest> readPageRequestAnew(const QVariantMap& body)
 {
     RETURN_IF_FAILED(checkKind(body, kDXResponseKeyQuery, values::isText));
     RETURN_IF_FAILED(checkKind(body, kDXResponseKeyPage, isScalar));
@@ -165,6 +165,23 @@ Result<PageRequest> readPageRequest(const QVariantMap& body)
     request.options.skip = qint64(request.page) * request.options.limit;
     request.options.sort = sortOf(body);
     request.options.fields = body.value(kDXResponseKeyFetchFields).toStringList();
+    return request;
+}
+
+/// What a body asks for, which the body alone decides. A view asks for its page again with the same body, whose map the
+/// router then shares with the one before: the thread keeps what its last body asked for.
+Result<PageRequest> readPageRequest(const QVariantMap& body)
+{
+    struct Read {
+        QVariantMap body;
+        PageRequest request;
+    };
+    thread_local std::optional<Read> last;
+    if (last && body.isSharedWith(last->body))
+        return last->request;
+    Result<PageRequest> request = readPageRequestAnew(body);
+    if (request)
+        last = Read{body, *request};
     return request;
 }
 

@@ -12,6 +12,8 @@
 #include "service-links/request/DXUtilities.h"
 #include "service-links/request/Vocabulary.h"
 
+#include <array>
+
 namespace server {
 
 namespace {
@@ -74,6 +76,31 @@ QString hostOf(const http::ServerRequest& received)
     return received.isFromLoopback() ? QStringLiteral("127.0.0.1") : DXUtilities::IPWithNSHost();
 }
 
+/// The request's JSON object, nothing when its body is none. A view asks for its page again with the same body after
+/// each change of the library, on the same connection, between the changes' own requests: the thread keeps its last
+/// few small bodies read, whose maps are then shared, as the search keeps what such a map asks for.
+std::optional<QVariantMap> bodyOf(const QByteArray& bytes)
+{
+    constexpr qsizetype kLargestKept = 4096;
+    constexpr size_t kKept = 4;
+    struct Read {
+        QByteArray bytes;
+        QVariantMap body;
+    };
+    thread_local std::array<Read, kKept> kept;
+    thread_local size_t next = 0;
+    for (const Read& read : kept) {
+        if (!read.bytes.isEmpty() && read.bytes == bytes)
+            return read.body;
+    }
+    std::optional<QVariantMap> body = DXUtilities::dictionaryWithJSONData(bytes);
+    if (body && bytes.size() <= kLargestKept) {
+        kept[next] = Read{bytes, *body};
+        next = (next + 1) % kKept;
+    }
+    return body;
+}
+
 Resource resourceNamed(const QString& name)
 {
     const auto ping = [](const Request&) { return plainResponse(ResponseEnvelope().addCorvixError(ErrorCodeSuccess)); };
@@ -116,7 +143,7 @@ Response route(const http::ServerRequest& received, const QStringList& names)
     request.query = *query;
     if (request.isPost() && !received.body.isEmpty()) {
         // Taken for no body, it would make a search of everything or a change of nothing look like success.
-        request.body = DXUtilities::dictionaryWithJSONData(received.body);
+        request.body = bodyOf(received.body);
         if (!request.body)
             return errorResponse(ErrorCodeInvalidParameter);
         // Taken for no items, a batch of something else would succeed at changing nothing.

@@ -256,4 +256,10 @@ TEST_F(Search, AQueryAskedForAgainFindsWhatTheLibraryHoldsThen)
     EXPECT_EQ(names(osprey), (QStringList{"osprey dive"}));
     EXPECT_EQ(codeOf(search({{"query", "name BETWEEN {\"a\"}"}})), ErrorCodeFailedParsing);
     EXPECT_EQ(names(heron), (QStringList{"Heron"}));
+    // The same body between others is answered as it was the first time, a refusal as much as a page.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(codeOf(search({{"query", heron}, {"page", -1}})), ErrorCodeInvalidParameter);
+        EXPECT_EQ(itemsOf(search({{"query", osprey}, {"limit", 1 + i % 2}})).size(), 1);
+        EXPECT_EQ(names(osprey), (QStringList{"osprey dive"}));
+    }
 }
