@@ -91,9 +91,7 @@ class NodeResolver {
 public:
     /// `projectHash` is the reply's, where it has one.
     NodeResolver(LibraryPtr library, const QString& projectHash)
-        : m_library(std::move(library)), m_undefinedProject(DXProject::undefinedProjectWithLibrary(m_library)),
-          m_undefinedLiveFolder(DXLiveFolder::undefinedLiveFolderWithLibrary(m_library)),
-          m_undefinedFCPXLibrary(DXFCPXLibrary::undefinedFCPXLibraryWithLibrary(m_library)),
+        : m_library(std::move(library)),
           m_mayReloadProjects(projectHash.isEmpty() || projectHash != m_library->projectHashValue())
     {}
 
@@ -107,10 +105,19 @@ public:
         else if (asset.isFCPXLibrary())
             resolveMirror(asset, document);
         else if (!asset.project())
-            asset.setProject(m_undefinedProject);
+            asset.setProject(undefined(m_undefinedProject, DXProject::undefinedProjectWithLibrary));
     }
 
 private:
+    /// The page's own undefined node of a kind, made when an asset first stands for one, as most pages have none.
+    template <typename Pointer>
+    const Pointer& undefined(Pointer& made, Pointer (*make)(const LibraryPtr&)) const
+    {
+        if (!made)
+            made = make(m_library);
+        return made;
+    }
+
     /// Nodes by the IDs of their root and of themselves, and the one last asked for, which the next asset mostly
     /// names again.
     template <typename Pointer>
@@ -163,17 +170,19 @@ private:
     {
         const LiveFolderPtr folder = lookUp(m_folders, {}, document[Node::LiveFolder],
                                             [&](const QString& id) { return m_library->liveFolderWithID(id); });
-        asset.setLiveFolder(folder ? folder : m_undefinedLiveFolder);
+        asset.setLiveFolder(folder ? folder
+                                   : undefined(m_undefinedLiveFolder, DXLiveFolder::undefinedLiveFolderWithLibrary));
         if (folder) {
             asset.setLiveSubFolder(lookUp(m_subFolders, folder->id(), document[Node::LiveSubFolder],
                                           [&](const QString& id) { return folder->subFolderWithID(id); }));
         }
     }
 
-    void resolveMirror(DXAsset& asset, const NodeIDs& document) const
+    void resolveMirror(DXAsset& asset, const NodeIDs& document)
     {
         const FCPXLibraryPtr mirrored = m_library->fcpxLibraryWithID(document[Node::FCPXLibrary]);
-        asset.setFcpxLibrary(mirrored ? mirrored : m_undefinedFCPXLibrary);
+        asset.setFcpxLibrary(
+            mirrored ? mirrored : undefined(m_undefinedFCPXLibrary, DXFCPXLibrary::undefinedFCPXLibraryWithLibrary));
         const FCPXEventPtr event = mirrored ? mirrored->fcpxEventWithID(document[Node::FCPXEvent]) : nullptr;
         asset.setFcpxEvent(event);
         if (const QString& multicamID = document[Node::FCPXMulticam]; event && !multicamID.isEmpty())
@@ -181,9 +190,9 @@ private:
     }
 
     const LibraryPtr m_library;
-    const ProjectPtr m_undefinedProject;
-    const LiveFolderPtr m_undefinedLiveFolder;
-    const FCPXLibraryPtr m_undefinedFCPXLibrary;
+    ProjectPtr m_undefinedProject;
+    LiveFolderPtr m_undefinedLiveFolder;
+    FCPXLibraryPtr m_undefinedFCPXLibrary;
     bool m_mayReloadProjects;
     Known<ProjectPtr> m_projects;
     Known<ProjectPtr> m_groups;
