@@ -31,8 +31,13 @@ http::ServerResponse tooManyTries(std::chrono::seconds wait)
 
 std::optional<std::chrono::seconds> LoginThrottle::pauseLeft(const QString& address, const QString& userID) const
 {
+    return pauseLeft(keyOf(address, userID));
+}
+
+std::optional<std::chrono::seconds> LoginThrottle::pauseLeft(const QString& key) const
+{
     const QMutexLocker lock(&m_mutex);
-    const auto tries = m_pairs.constFind(keyOf(address, userID));
+    const auto tries = m_pairs.constFind(key);
     if (tries == m_pairs.cend() || !tries->pausedUntil.isValid())
         return std::nullopt;
     const qint64 left = Clock::now().msecsTo(tries->pausedUntil);
@@ -49,15 +54,15 @@ std::variant<DXUser, http::ServerResponse> LoginThrottle::authenticate(const Use
         return loginChallenge();
     // Its password is a fresh random text that nobody guesses; the agents that use it must never be kept waiting.
     if (supplied->user == kDXLocalUserID) {
-        if (auto user = users.authenticate(request))
+        if (auto user = users.authenticate(*supplied))
             return *user;
         return loginChallenge();
     }
-    if (const auto wait = pauseLeft(request.peerAddress, supplied->user))
+    const QString key = keyOf(request.peerAddress, supplied->user);
+    if (const auto wait = pauseLeft(key))
         return tooManyTries(*wait);
 
-    const QString key = keyOf(request.peerAddress, supplied->user);
-    if (auto user = users.authenticate(request)) {
+    if (auto user = users.authenticate(*supplied)) {
         const QMutexLocker lock(&m_mutex);
         m_pairs.remove(key);
         return *user;

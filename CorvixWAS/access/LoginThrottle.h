@@ -33,6 +33,7 @@ private:
         QDateTime last;
         QDateTime pausedUntil;
     };
+    std::optional<std::chrono::seconds> pauseLeft(const QString& key) const;
     void recordWrong(const QString& key, const QString& address, const QString& userID);
     void forgetQuietPairs(const QDateTime& now);
 

@@ -75,13 +75,16 @@ std::optional<QString> UserTable::passwordForUserID(const QString& userID) const
 std::optional<DXUser> UserTable::authenticate(const http::ServerRequest& request) const
 {
     const auto supplied = request.credentials();
-    if (!supplied)
-        return std::nullopt;
+    return supplied ? authenticate(*supplied) : std::nullopt;
+}
+
+std::optional<DXUser> UserTable::authenticate(const http::BasicCredentials& supplied) const
+{
     // An account whose digest could not be found must not open to the empty password.
-    const QString stored = passwordForUserID(supplied->user).value_or(QString());
-    if (stored.isEmpty() || !isSameSecret(stored, supplied->password))
+    const QString stored = passwordForUserID(supplied.user).value_or(QString());
+    if (stored.isEmpty() || !isSameSecret(stored, supplied.password))
         return std::nullopt;
-    return m_users.value(supplied->user);
+    return m_users.value(supplied.user);
 }
 
 } // namespace server

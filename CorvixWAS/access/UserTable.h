@@ -27,6 +27,8 @@ public:
 
     /// The user whose Basic credentials the request carries; nothing when they are missing or wrong.
     std::optional<DXUser> authenticate(const http::ServerRequest& request) const;
+    /// The user whom these credentials name and prove.
+    std::optional<DXUser> authenticate(const http::BasicCredentials& supplied) const;
 
 private:
     QMap<QString, DXUser> m_users;

@@ -46,7 +46,7 @@ Handler getHandler(const QStringList& path)
 
 Handler postHandler(const QStringList& path)
 {
-    if (path == QStringList{kDXCorvixResourceThumbnail, kDXCorvixResourceUpload})
+    if (path.size() == 2 && path.first() == kDXCorvixResourceThumbnail && path.last() == kDXCorvixResourceUpload)
         return responseForGetUploadThumbnailWithConnection;
     if (path.size() == 2 && path.first() == kDXCorvixResourcePreview)
         return path.last() == kDXCorvixResourceUpload ? responseForGetUploadPreviewWithConnection : nullptr;

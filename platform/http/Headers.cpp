@@ -6,11 +6,13 @@ namespace http {
 
 namespace {
 
-auto named(const QString& name)
+auto named(QAnyStringView name)
 {
-    // Letters are folded one for one, so names of different lengths never match: most are ruled out by that alone.
-    return [&name](const auto& field) {
-        return field.first.size() == name.size() && field.first.compare(name, Qt::CaseInsensitive) == 0;
+    // Letters are folded one for one, so a longer name never matches: many are ruled out by that alone. (A name in
+    // UTF-8 counts its bytes, at least as many as its letters.)
+    return [name](const auto& field) {
+        return field.first.size() <= name.size() &&
+               QAnyStringView::compare(field.first, name, Qt::CaseInsensitive) == 0;
     };
 }
 
@@ -27,13 +29,13 @@ Headers::Headers(std::initializer_list<std::pair<QString, QString>> fields)
         set(name, value);
 }
 
-QString Headers::value(const QString& name) const
+QString Headers::value(QAnyStringView name) const
 {
     const auto field = std::ranges::find_if(m_fields, named(name));
     return field == m_fields.end() ? QString() : field->second;
 }
 
-bool Headers::contains(const QString& name) const
+bool Headers::contains(QAnyStringView name) const
 {
     return std::ranges::any_of(m_fields, named(name));
 }

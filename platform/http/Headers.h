@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QMap>
 #include <QString>
 
@@ -13,8 +14,9 @@ public:
     Headers() = default;
     Headers(std::initializer_list<std::pair<QString, QString>> fields);
 
-    QString value(const QString& name) const; ///< Empty when the field is absent.
-    bool contains(const QString& name) const;
+    /// Empty when the field is absent. A name given as a literal is compared as it is, never made into a text.
+    QString value(QAnyStringView name) const;
+    bool contains(QAnyStringView name) const;
     void set(const QString& name, const QString& value); ///< Line breaks in either are dropped.
 
     const QList<std::pair<QString, QString>>& fields() const { return m_fields; }

@@ -85,9 +85,8 @@ int portOf(const FileDescriptor& listener)
 }
 
 /// IPv4 peers in dotted form, also when they came through the IPv6 socket.
-QString peerAddressOf(MHD_Connection* connection)
+QString textOfAddress(const sockaddr* address)
 {
-    const sockaddr* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)->client_addr;
     char text[INET6_ADDRSTRLEN] = {};
     if (address->sa_family != AF_INET6) {
         ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
@@ -101,10 +100,32 @@ QString peerAddressOf(MHD_Connection* connection)
     return text;
 }
 
-QString decoded(const QString& text)
+/// The connection's peer, as `textOfAddress` gives it.
+QString peerAddressOf(MHD_Connection* connection)
+{
+    const sockaddr* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)->client_addr;
+    // A connection's thread serves one peer, whose address it makes into a text once.
+    thread_local sockaddr_storage lastAddress{};
+    thread_local QString lastText;
+    const size_t size = address->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    if (!lastText.isNull() && std::memcmp(&lastAddress, address, size) == 0)
+        return lastText;
+    std::memcpy(&lastAddress, address, size);
+    lastText = textOfAddress(address);
+    return lastText;
+}
+
+QString decoded(QStringView text)
 {
     const QByteArray bytes = QByteArray::fromPercentEncoding(text.toUtf8());
     return QString::fromUtf8(bytes.constData(), bytes.size()); // keeps a zero byte, for the handler to refuse
+}
+
+/// What comes before the first `separator`, and what after it: all of it and nothing without one.
+std::pair<QStringView, QStringView> splitAtFirst(QStringView text, QChar separator)
+{
+    const qsizetype at = text.indexOf(separator);
+    return at < 0 ? std::pair{text, QStringView()} : std::pair{text.first(at), text.sliced(at + 1)};
 }
 
 NativeResponse fromBytes(const QByteArray& body)
@@ -297,9 +318,14 @@ private:
         m_request.method = method;
         m_request.version = version;
         m_request.peerAddress = peerAddressOf(m_connection);
-        m_request.path = decoded(m_request.target.section('?', 0, 0));
-        for (const QString& pair : m_request.target.section('?', 1).replace('+', ' ').split('&', Qt::SkipEmptyParts))
-            m_request.query.insert(decoded(pair.section('=', 0, 0)), decoded(pair.section('=', 1)));
+        const auto [path, query] = splitAtFirst(m_request.target, '?');
+        m_request.path = decoded(path);
+        if (!query.isEmpty()) {
+            for (const QString& pair : query.toString().replace('+', ' ').split('&', Qt::SkipEmptyParts)) {
+                const auto [name, value] = splitAtFirst(pair, '=');
+                m_request.query.insert(decoded(name), decoded(value));
+            }
+        }
         const auto collect = [](void* headers, MHD_ValueKind, const char* name, const char* value) {
             static_cast<Headers*>(headers)->set(name, value);
             return MHD_YES;
