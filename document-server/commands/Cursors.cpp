@@ -14,15 +14,41 @@ constexpr size_t kRoomMargin = 4;
 /// What follows a batch in its reply: the ends of its documents and the command's "ok".
 constexpr size_t kReplyEnd = 64;
 
+BatchWriter::BatchWriter(Builder& reply, const Projection& projection)
+    : m_reply(reply), m_projection(projection),
+      // The array's own size counts as its bytes, as it would for an array on its own.
+      m_start(reply.size() - Document().bytes().size()), m_first(reply.count())
+{}
+
+void BatchWriter::push(Document document, size_t following)
+{
+    const size_t before = m_reply.size();
+    m_projection.pushOnto(m_reply, document);
+    // Room for the rest, guessed from the first with a margin for those larger than it, and for what the reply ends
+    // with: a reply that outgrew the guess was moved whole, into new pages, as it grew.
+    if (pushed() == 1) {
+        const size_t rest = (m_reply.size() - before) * following;
+        m_reply.reserve(std::min(kBatchBytes, rest + rest / kRoomMargin + kReplyEnd));
+    }
+}
+
+bool BatchWriter::isFull() const
+{
+    return m_reply.size() - m_start >= kBatchBytes;
+}
+
 Result<> Cursor::nextBatch(const Collection& collection, size_t most, Builder& reply)
 {
+    BatchWriter batch(reply, *projection);
+    return nextBatch(collection, most, batch);
+}
+
+Result<> Cursor::nextBatch(const Collection& collection, size_t most, BatchWriter& batch)
+{
     const bool mayHaveChanged = collection.revision() != revision;
-    // The array's own size counts as its bytes, as it would for an array on its own.
-    const size_t start = reply.size() - Document().bytes().size();
-    const qint64 first = reply.count();
-    const auto pushed = [&] { return size_t(reply.count() - first); };
-    const auto isFull = [&] { return reply.size() - start >= kBatchBytes; };
-    while (!isExhausted() && pushed() < most && !isFull()) {
+    const size_t first = batch.pushed();
+    const auto pushed = [&] { return batch.pushed() - first; };
+    while (!isExhausted() && pushed() < most && !batch.isFull()) {
         // The documents of the next rows are read together, and each is copied once, into the reply.
         const size_t count = std::min({rows.size() - position, most - pushed(), kRowsReadTogether});
         const size_t end = position + count;
@@ -30,22 +56,14 @@ Result<> Cursor::nextBatch(const Collection& collection, size_t most, Builder& r
         const auto take = [&](RowId row, Document document) {
             while (rows[position] != row) // passing those gone since
                 ++position;
-            if (!mayHaveChanged || filter->matches(document)) {
-                const size_t before = reply.size();
-                projection->pushOnto(reply, document);
-                // Room for the rest, guessed from the first with a margin for those larger than it, and for what the
-                // reply ends with: a reply that outgrew the guess was moved whole, into new pages, as it grew.
-                if (pushed() == 1) {
-                    const size_t rest = (reply.size() - before) * (end - position - 1);
-                    reply.reserve(std::min(kBatchBytes, rest + rest / kRoomMargin + kReplyEnd));
-                }
-            }
-            return ++position < end && !isFull();
+            if (!mayHaveChanged || filter->matches(document))
+                batch.push(document, end - position - 1);
+            return ++position < end && !batch.isFull();
         };
         // Rows in their own order are stepped through where they lie close together; others are sought one by one.
         const bool isAscending = std::ranges::adjacent_find(next, std::greater_equal()) == next.end();
         RETURN_IF_FAILED(isAscending ? collection.scan(next, take, false) : collection.scanInOrder(next, take));
-        if (!isFull())
+        if (!batch.isFull())
             position = end;
     }
     return {};

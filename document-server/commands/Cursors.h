@@ -9,6 +9,24 @@
 
 namespace docserver {
 
+/// Writes documents onto the array open in a reply, as a batch: about one reply's worth of bytes.
+class BatchWriter {
+public:
+    BatchWriter(Builder& reply, const Projection& projection);
+
+    /// Writes the document as the projection has it; `following` is how many more may come after it, for the room
+    /// guessed from the first.
+    void push(Document document, size_t following);
+    size_t pushed() const { return size_t(m_reply.count() - m_first); }
+    bool isFull() const;
+
+private:
+    Builder& m_reply;
+    const Projection& m_projection;
+    size_t m_start;
+    qint64 m_first;
+};
+
 /// A search whose documents go out in batches. It holds their rows, never a transaction.
 struct Cursor {
     Namespace name;
@@ -22,6 +40,8 @@ struct Cursor {
 
     /// Adds the next documents to the array open in `reply`: at most `most`, and about one reply's worth of bytes.
     Result<> nextBatch(const Collection& collection, size_t most, Builder& reply);
+    /// The same, onto a batch begun already.
+    Result<> nextBatch(const Collection& collection, size_t most, BatchWriter& batch);
 };
 
 /// The cursors that clients may come back to, over any connection. Any thread.

@@ -8,6 +8,9 @@ namespace docserver::commands {
 namespace {
 
 constexpr size_t kFirstBatchSize = 101;
+/// A find's first batch is written as a walk reads its documents only for a page of at most this many: a longer one
+/// may fill its batch's bytes first, and the rest of the page that the walk reads would be read again.
+constexpr size_t kMostWrittenAsWalked = 200;
 
 /// The part of the matches that "skip" and "limit" select.
 struct Window {
@@ -124,20 +127,31 @@ Result<Cursor> cursorFor(const Request& request)
 }
 
 /// The rows of a find, in order, up to the end of its window.
-Result<Rows> leadingRows(Context& context, const Collection& collection, const Request& request, const Filter& filter,
-                         size_t most)
+struct LeadingRows {
+    Rows rows;
+    bool isWalked = false; ///< Found by a walk in the sort's order, which handed on what documents it read.
+};
+
+/// `found` is handed the documents of the rows that a walk in the sort's order reads, as `walkInOrder` says.
+Result<LeadingRows> leadingRows(Context& context, const Collection& collection, const Request& request,
+                                const Filter& filter, size_t most, const Collection::DocumentVisitor& found)
 {
     const auto sort = parseOption<Sort>(request.body, "sort");
     RETURN_IF_FAILED(sort);
-    if (sort->criteria.empty() && most == 1) // Nobody counts or pages these: stop at the first.
-        return findMatches(collection, filter, most);
-    auto walked = walkInOrder(collection, filter, *sort, most);
+    if (sort->criteria.empty() && most == 1) { // Nobody counts or pages these: stop at the first.
+        auto first = findMatches(collection, filter, most);
+        RETURN_IF_FAILED(first);
+        return LeadingRows{std::move(*first)};
+    }
+    auto walked = walkInOrder(collection, filter, *sort, most, found);
     RETURN_IF_FAILED(walked);
     if (*walked)
-        return std::move(**walked);
+        return LeadingRows{std::move(**walked), true};
     const auto matches = context.recentMatches.find(collection, request.body["filter"].document(), filter);
     RETURN_IF_FAILED(matches);
-    return sortRows(collection, **matches, *sort, most);
+    auto sorted = sortRows(collection, **matches, *sort, most);
+    RETURN_IF_FAILED(sorted);
+    return LeadingRows{std::move(*sorted)};
 }
 
 /// Whether the stage is {$group: {_id: <constant>, <name>: {$sum: 1}}}; gives that name.
@@ -172,17 +186,36 @@ Result<Builder> find(Context& context, const Request& request)
     // own, with its round trip and its read.
     std::optional<size_t> matches;
     RETURN_IF_FAILED(context.read(name, [&](const Collection& collection) -> Result<> {
-        auto rows = leadingRows(context, collection, request, *cursor->filter, window->end());
-        RETURN_IF_FAILED(rows);
-        cursor->rows = std::move(*rows);
-        cursor->position = window->skip;
+        // A walk that reads the page's documents has those of the first batch written as it reads them, where most of
+        // what it reads goes out in that batch.
+        std::optional<BatchWriter> batch(std::in_place, reply.batch(), *cursor->projection);
+        const size_t end = window->end();
+        const size_t firstBatch = std::min(*batchSize, end - std::min(end, window->skip));
+        size_t walked = 0;
+        const auto write = [&](RowId, Document document) {
+            if (walked++ < window->skip)
+                return true;
+            batch->push(document, firstBatch - batch->pushed() - 1);
+            return batch->pushed() < firstBatch && !batch->isFull();
+        };
+        const bool writesAsWalked = end <= kMostWrittenAsWalked && firstBatch > 0 && 3 * firstBatch >= 2 * end;
+        auto leading = leadingRows(context, collection, request, *cursor->filter, end,
+                                   writesAsWalked ? Collection::DocumentVisitor(write) : nullptr);
+        RETURN_IF_FAILED(leading);
+        if (!leading->isWalked && batch->pushed() > 0) { // A walk that gave up: its page is found otherwise.
+            batch.reset();
+            reply = CursorReply(name, "firstBatch");
+            batch.emplace(reply.batch(), *cursor->projection);
+        }
+        cursor->rows = std::move(leading->rows);
+        cursor->position = std::min(window->skip, cursor->rows.size()) + batch->pushed();
         cursor->revision = collection.revision();
         if (request.body[kCountMatchesOption].isTrue()) {
             const auto counted = countWithin(context, collection, request.body["filter"].document(), *cursor->filter);
             RETURN_IF_FAILED(counted);
             matches = *counted;
         }
-        return cursor->nextBatch(collection, *batchSize, reply.batch());
+        return cursor->nextBatch(collection, *batchSize - batch->pushed(), *batch);
     }));
     const bool isLast = cursor->isExhausted() || request.body["singleBatch"].isTrue();
     Builder closed = std::move(reply).close(isLast ? 0 : context.cursors.keep(std::move(*cursor)));

@@ -77,6 +77,11 @@ public:
     Result<> walk(const Index& index, bool backwards, const RowVisitor& visit) const;
     Result<> walk(const Index& index, const KeyRange& range, bool backwards, const RowVisitor& visit) const;
 
+    /// Walks an index's entries as `walk` does, with the document of each entry's row.
+    Result<> walkDocuments(const Index& index, bool backwards, const DocumentVisitor& visit) const;
+    Result<> walkDocuments(const Index& index, const KeyRange& range, bool backwards,
+                           const DocumentVisitor& visit) const;
+
     /// An index and keys, one of which a row has to have in it.
     using Membership = std::pair<const Index*, std::vector<OrderKey>>;
 
@@ -178,6 +183,8 @@ private:
     Result<> visitRows(const QString& sql, const QVariantList& parameters, const RowVisitor& visit) const;
     Result<> visitDocuments(const QString& condition, const QVariantList& parameters,
                             const DocumentVisitor& visit) const;
+    /// Runs a statement whose columns are a row and its document.
+    Result<> visitBodies(const QString& sql, const QVariantList& parameters, const DocumentVisitor& visit) const;
     Result<> scanStored(std::span<const RowId> rows, const DocumentVisitor& visit) const;
     /// The documents of the rows, in their order, each sought by one statement that is handed them all.
     Result<> scanListed(std::span<const RowId> rows, const DocumentVisitor& visit) const;

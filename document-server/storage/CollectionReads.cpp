@@ -39,15 +39,19 @@ Result<> Collection::visitRows(const QString& sql, const QVariantList& parameter
 Result<> Collection::visitDocuments(const QString& condition, const QVariantList& parameters,
                                     const DocumentVisitor& visit) const
 {
+    return visitBodies("SELECT id, body FROM " + m_table + condition, parameters, visit);
+}
+
+Result<> Collection::visitBodies(const QString& sql, const QVariantList& parameters, const DocumentVisitor& visit) const
+{
     if (!exists())
         return {};
     bool damaged = false;
-    RETURN_IF_FAILED(
-        m_database->forEachRow("SELECT id, body FROM " + m_table + condition, parameters, [&](const sqlite::Row& row) {
-            const std::string_view body = bytesAt(row, 1);
-            damaged = isDamaged(body);
-            return !damaged && visit(row.integer(0), Document(body));
-        }));
+    RETURN_IF_FAILED(m_database->forEachRow(sql, parameters, [&](const sqlite::Row& row) {
+        const std::string_view body = bytesAt(row, 1);
+        damaged = isDamaged(body);
+        return !damaged && visit(row.integer(0), Document(body));
+    }));
     return damaged ? failure(Code::InternalError, "A stored document is damaged") : Result<>();
 }
 
@@ -191,6 +195,32 @@ Result<> Collection::walk(const Index& index, const KeyRange& range, bool backwa
     const QString order = backwards ? " ORDER BY key DESC, document DESC" : " ORDER BY key, document";
     return visitRows("SELECT document FROM " + index.table + " WHERE key >= ? AND key < ?" + order,
                      {blob(range.from), blob(range.to)}, visit);
+}
+
+namespace {
+
+/// The documents of an index's entries, in their order: the index is the outer loop (CROSS JOIN keeps it there), each
+/// entry's document sought by its row.
+QString walkedDocuments(const Index& index, const QString& table, const QString& condition, bool backwards)
+{
+    const QString order =
+        backwards ? " ORDER BY walked.key DESC, walked.document DESC" : " ORDER BY walked.key, walked.document";
+    return "SELECT stored.id, stored.body FROM " + index.table + " AS walked CROSS JOIN " + table +
+           " AS stored ON stored.id = walked.document" + condition + order;
+}
+
+} // namespace
+
+Result<> Collection::walkDocuments(const Index& index, bool backwards, const DocumentVisitor& visit) const
+{
+    return visitBodies(walkedDocuments(index, m_table, "", backwards), {}, visit);
+}
+
+Result<> Collection::walkDocuments(const Index& index, const KeyRange& range, bool backwards,
+                                   const DocumentVisitor& visit) const
+{
+    return visitBodies(walkedDocuments(index, m_table, " WHERE walked.key >= ? AND walked.key < ?", backwards),
+                       {blob(range.from), blob(range.to)}, visit);
 }
 
 Result<bool> Collection::walkWhere(const Index& index, bool backwards, size_t most,

@@ -22,6 +22,10 @@ constexpr size_t kSmallestWalkBudget = 2'000;
 /// Larger pages are cheaper found whole.
 constexpr size_t kMostWalked = 20'000;
 
+/// A walk in the sort's order that hands on its documents reads each entry's document where at least this share of
+/// the documents match, as the indexes' kept numbers tell.
+constexpr double kLeastShareRead = 0.5;
+
 /// Candidates this few are tested on their documents, which a page of them reads anyway, rather than narrowed further
 /// by index entries.
 constexpr size_t kFewCandidates = 100;
@@ -502,10 +506,32 @@ Result<Rows> sortByDocuments(const Collection& collection, const Rows& rows, con
     return sorted;
 }
 
+/// Whether most documents meet every membership, by the kept numbers of their indexes' keys: a walk then costs less
+/// reading each entry's document, which the page reads anyway, than looking into those indexes for each entry.
+Result<bool> meetMost(const Collection& collection, const std::vector<Collection::Membership>& memberships)
+{
+    const auto documents = collection.documentCount();
+    if (!documents || *documents <= 0)
+        return false;
+    double share = 1;
+    for (const auto& [index, keys] : memberships) {
+        if (!index->countsKeys)
+            return false;
+        size_t entries = 0;
+        for (const OrderKey& key : keys) {
+            const auto counted = collection.countKey(*index, key);
+            RETURN_IF_FAILED(counted);
+            entries += *counted;
+        }
+        share *= std::min(1.0, double(entries) / double(*documents));
+    }
+    return share >= kLeastShareRead;
+}
+
 /// The page of a filter of equalities, such as the newest of those outside the trash, from an index on those fields
 /// and then the sort's: its entries for those values lie together, in the sort's order. Nothing where none fits.
 Result<std::optional<Rows>> walkCompound(const Collection& collection, const Filter& filter, const Sort& sort,
-                                         size_t most)
+                                         size_t most, const Collection::DocumentVisitor& found)
 {
     std::map<std::string_view, const OrderKey*> equalities;
     for (const Filter& term : filter.terms) {
@@ -528,14 +554,26 @@ Result<std::optional<Rows>> walkCompound(const Collection& collection, const Fil
             prefix += *equalities.at(path->text());
         // No key of a field is the beginning of another, and each begins with a kind, which is never 0xff.
         const KeyRange range{prefix, prefix + '\xff'};
-        Rows found;
+        Rows rows;
         SeenRows seen; // An array has an entry for each element.
-        RETURN_IF_FAILED(collection.walk(index, range, order.descending, [&](RowId row) {
-            if (seen.insert(row))
-                found.push_back(row);
-            return found.size() < most;
+        if (!found) {
+            RETURN_IF_FAILED(collection.walk(index, range, order.descending, [&](RowId row) {
+                if (seen.insert(row))
+                    rows.push_back(row);
+                return rows.size() < most;
+            }));
+            return std::optional(std::move(rows));
+        }
+        // Every entry matches: each one's document is read in the walk and handed on.
+        bool isHanding = true;
+        RETURN_IF_FAILED(collection.walkDocuments(index, range, order.descending, [&](RowId row, Document document) {
+            if (seen.insert(row)) {
+                rows.push_back(row);
+                isHanding = isHanding && found(row, document);
+            }
+            return rows.size() < most;
         }));
-        return std::optional(std::move(found));
+        return std::optional(std::move(rows));
     }
     return std::optional<Rows>();
 }
@@ -568,11 +606,11 @@ Result<Rows> findMatches(const Collection& collection, const Filter& filter, siz
 }
 
 Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filter& filter, const Sort& sort,
-                                        size_t most)
+                                        size_t most, const Collection::DocumentVisitor& found)
 {
     if (!collection.exists() || sort.criteria.size() != 1 || most == kUnlimited || most > kMostWalked)
         return std::optional<Rows>();
-    if (auto walked = walkCompound(collection, filter, sort, most); !walked || *walked)
+    if (auto walked = walkCompound(collection, filter, sort, most, found); !walked || *walked)
         return walked;
     const Index* index = collection.indexOn(sort.criteria.front().path.text());
     const bool narrowsElsewhere = std::ranges::any_of(filter.terms, [&](const Filter& term) {
@@ -600,34 +638,37 @@ Result<std::optional<Rows>> walkInOrder(const Collection& collection, const Filt
             memberships.emplace_back(member, std::move(keys));
         }
     }
-    if (memberships.size() == filter.terms.size()) { // None at all, for a filter that everything matches.
-        Rows found;
+    const bool isLookedUp = memberships.size() == filter.terms.size(); // So too a filter that everything matches.
+    const auto mostMeet = isLookedUp && found ? meetMost(collection, memberships) : Result<bool>(false);
+    RETURN_IF_FAILED(mostMeet);
+    if (isLookedUp && !*mostMeet) {
+        Rows rows;
         SeenRows seen;
         const auto isLeft = collection.walkWhere(*index, descending, budget, memberships, [&](RowId row) {
             if (seen.insert(row))
-                found.push_back(row);
-            return found.size() < most;
+                rows.push_back(row);
+            return rows.size() < most;
         });
         RETURN_IF_FAILED(isLeft);
         // Fewer than asked for are all of them only where the walk did not stop short.
-        return *isLeft ? std::optional<Rows>() : std::optional(std::move(found));
+        return *isLeft ? std::optional<Rows>() : std::optional(std::move(rows));
     }
 
-    Rows found;
+    // Each entry's document is read in the walk and tested, and those of the page are handed on as they are read.
+    Rows rows;
     SeenRows seen; // An array has an entry for each element.
-    Result<> read;
-    RETURN_IF_FAILED(collection.walk(*index, descending, [&](RowId row) {
+    bool isHanding = bool(found);
+    RETURN_IF_FAILED(collection.walkDocuments(*index, descending, [&](RowId row, Document document) {
         if (!seen.insert(row))
             return true;
-        read = collection.read(row, [&](Document document) {
-            if (filter.matches(document))
-                found.push_back(row);
-        });
-        return read.ok() && found.size() < most && --budget > 0;
+        if (filter.matches(document)) {
+            rows.push_back(row);
+            isHanding = isHanding && found(row, document);
+        }
+        return rows.size() < most && --budget > 0;
     }));
-    RETURN_IF_FAILED(read);
-    const bool isWhole = found.size() == most || budget > 0;
-    return isWhole ? std::optional(std::move(found)) : std::nullopt;
+    const bool isWhole = rows.size() == most || budget > 0;
+    return isWhole ? std::optional(std::move(rows)) : std::nullopt;
 }
 
 Result<std::optional<size_t>> countByIndex(const Collection& collection, const Filter& filter)

@@ -238,12 +238,16 @@ TEST_F(DocumentServer, PagesAndCountsOfManyOrOfFewMatchesAgreeWithAScan)
     for (const char* key : {"n", "trash", "rare"})
         ASSERT_OK(indexed.createIndex({key}));
 
-    // Many matches are walked in the order of the index; few, found whole and sorted.
+    // Many matches are walked in the order of the index; few, found whole and sorted. A walk that reads the
+    // documents writes those of the first batch as it reads them, after those skipped, and a later batch reads the
+    // rest again.
     for (const mongo::Filter& filter : {mongo::Filter{{"trash", false}}, mongo::Filter{{"rare", true}},
                                         mongo::Filter{{"n", QVariantMap{{"$gt", 5}}}}}) {
         SCOPED_TRACE(QJsonDocument::fromVariant(filter).toJson().toStdString());
         for (const mongo::FindOptions& options :
              {mongo::FindOptions{.skip = 0, .limit = 100, .sort = {{"n", mongo::Order::Descending}}},
+              mongo::FindOptions{.skip = 30, .limit = 100, .sort = {{"n", mongo::Order::Descending}}},
+              mongo::FindOptions{.skip = 0, .limit = 150, .sort = {{"n", mongo::Order::Ascending}}},
               mongo::FindOptions{.skip = 2'000, .limit = 50, .sort = {{"n", mongo::Order::Ascending}}}}) {
             EXPECT_EQ(indexed.find(filter, options).valueOr({}), assets.find(filter, options).valueOr({}));
         }

@@ -141,10 +141,16 @@ TEST_F(DocumentServer, AWalkedPageHasEachDocumentOnceThoughItsArrayHasAnEntryFor
             const auto sort = Sort::parse(Builder().addInt32(walk.sortField, -1).document());
             ASSERT_OK(filter);
             ASSERT_OK(sort);
-            const auto walked = walkInOrder(collection, *filter, *sort, kPage);
+            // Each document is handed on once too, in the page's order.
+            Rows handed;
+            const auto walked = walkInOrder(collection, *filter, *sort, kPage, [&](RowId row, Document) {
+                handed.push_back(row);
+                return true;
+            });
             ASSERT_OK(walked);
             ASSERT_TRUE(walked->has_value()) << walk.sortField << ": the page was not read from the index";
             EXPECT_EQ(**walked, newest) << walk.sortField;
+            EXPECT_EQ(handed, newest) << walk.sortField;
         }
     });
 }
@@ -173,14 +179,19 @@ TEST_F(DocumentServer, AWalkTestedByOtherIndexesGivesUpOnlyWhereEntriesLieBeyond
     auto store = Store::open(folder);
     ASSERT_OK(store);
 
-    // The first ten outside the trash by rating, highest first, and the later row first among equals.
-    Rows untrashed;
-    for (int rating = 6; untrashed.size() < 10; --rating) {
-        for (int number = kDocuments - 1; number >= 0 && untrashed.size() < 10; --number) {
-            if (number % 7 == rating && number % 3 != 0)
-                untrashed.push_back(number + 1);
+    // The first ten in or outside the trash by rating, highest first, and the later row first among equals. Two
+    // thirds are outside, so that their walk reads each entry's document and hands on those of its page; the trash's
+    // tests the trash index instead, as do those of the other fields.
+    const auto highest = [&](bool trashed) {
+        Rows rows;
+        for (int rating = 6; rows.size() < 10; --rating) {
+            for (int number = kDocuments - 1; number >= 0 && rows.size() < 10; --number) {
+                if (number % 7 == rating && (number % 3 == 0) == trashed)
+                    rows.push_back(number + 1);
+            }
         }
-    }
+        return rows;
+    };
     Builder rareOrNone;
     rareOrNone.open("kind").open("$in", Type::Array).addText("0", "rare").addText("1", "none").close().close();
     const struct {
@@ -188,8 +199,10 @@ TEST_F(DocumentServer, AWalkTestedByOtherIndexesGivesUpOnlyWhereEntriesLieBeyond
         int order;
         size_t most;
         std::optional<Rows> walked; ///< Nothing: the walk gives up, to the general path.
+        bool readsDocuments = false;
     } walks[] = {
-        {std::move(Builder().addBool("trash", false)), -1, 10, untrashed},
+        {std::move(Builder().addBool("trash", false)), -1, 10, highest(false), true},
+        {std::move(Builder().addBool("trash", true)), -1, 10, highest(true)},
         {std::move(Builder().addText("kind", "scarce")), 1, 1, std::nullopt},
         {std::move(Builder().addText("kind", "rare")), 1, 524, std::nullopt},
         {std::move(Builder().addText("kind", "rare")), 1, 525, Rows{kRare}},
@@ -203,9 +216,19 @@ TEST_F(DocumentServer, AWalkTestedByOtherIndexesGivesUpOnlyWhereEntriesLieBeyond
             const auto sort = Sort::parse(Builder().addInt32("rating", walk.order).document());
             ASSERT_OK(filter);
             ASSERT_OK(sort);
-            const auto walked = walkInOrder(collection, *filter, *sort, walk.most);
+            // The documents handed on are those of the page's first rows, in order, as many as were wanted.
+            constexpr size_t kWanted = 3;
+            Rows handed;
+            const auto walked = walkInOrder(collection, *filter, *sort, walk.most, [&](RowId row, Document document) {
+                EXPECT_TRUE(filter->matches(document)) << "walk " << at << ", row " << row;
+                handed.push_back(row);
+                return handed.size() < kWanted;
+            });
             ASSERT_OK(walked);
             EXPECT_EQ(*walked, walk.walked) << "walk " << at;
+            const Rows first =
+                walk.readsDocuments ? Rows(walk.walked->begin(), walk.walked->begin() + kWanted) : Rows();
+            EXPECT_EQ(handed, first) << "walk " << at;
         }
     });
 }
