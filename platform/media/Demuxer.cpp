@@ -29,9 +29,8 @@ Result<Demuxer> Demuxer::open(const QString& path)
 
     // The name is only ever a file's: neither an address nor a pattern for numbered pictures.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "pattern_type", "none", 0);
-    return open("file:" + NativePath(path).bytes(), options, path);
+    return open("file:" + NativePath(path).bytes(), "file", options, path);
 }
 
 Result<Demuxer> Demuxer::openURL(const QUrl& url)
@@ -39,18 +38,27 @@ Result<Demuxer> Demuxer::openURL(const QUrl& url)
     if (url.isLocalFile())
         return open(url.toLocalFile());
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "http,tcp", 0);
     av_dict_set(&options, "http_proxy", "none", 0);     // Catalog servers are on the local network.
     av_dict_set(&options, "rw_timeout", "20000000", 0); // microseconds
-    return open(url.toEncoded(), options, url.fileName());
+    return open(url.toEncoded(), "http,tcp", options, url.fileName());
 }
 
-Result<Demuxer> Demuxer::open(const QByteArray& address, AVDictionary* options, const QString& name)
+Result<Demuxer> Demuxer::open(const QByteArray& address, const char* protocols, AVDictionary* options,
+                              const QString& name)
 {
     static std::once_flag silenced;
     std::call_once(silenced, [] { av_log_set_level(AV_LOG_QUIET); });
 
-    AVFormatContext* context = nullptr;
+    // The protocols are set on the context itself: as an option, libavformat would look the name up among every
+    // option of the context's on each open. A context without them would reach any protocol, so none is opened.
+    AVFormatContext* context = avformat_alloc_context();
+    if (context)
+        context->protocol_whitelist = av_strdup(protocols);
+    if (!context || !context->protocol_whitelist) {
+        avformat_free_context(context);
+        av_dict_free(&options);
+        return Error{kErrorDomain, AVERROR(ENOMEM), QStringLiteral("Could not read %1: out of memory").arg(name)};
+    }
     const int status = avformat_open_input(&context, address.constData(), nullptr, &options);
     av_dict_free(&options);
     if (status >= 0)

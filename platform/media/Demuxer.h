@@ -41,7 +41,9 @@ private:
     struct Closer {
         void operator()(AVFormatContext* context) const;
     };
-    static Result<Demuxer> open(const QByteArray& address, AVDictionary* options, const QString& name);
+    /// Reaches only the `protocols`, a list such as "http,tcp".
+    static Result<Demuxer> open(const QByteArray& address, const char* protocols, AVDictionary* options,
+                                const QString& name);
     explicit Demuxer(AVFormatContext* context) : m_context(context) {}
 
     std::unique_ptr<AVFormatContext, Closer> m_context;

@@ -12,18 +12,30 @@
 #include <cstring>
 #include <span>
 
+#include <unistd.h>
+
 namespace media {
 namespace {
 
 constexpr int kJpegQuality = 85;
 
-/// The readers worth trying, best first, going by the file's first bytes.
-QList<StillReader> readersFor(const QString& path)
+/// Enough of a file's first bytes to tell its format.
+constexpr qint64 kHeadSize = 16;
+
+/// Opens a regular file, never a pipe or a device, and reads its first bytes. Null when it can't be read.
+std::optional<QByteArray> openWithHead(QFile& file, const QString& path)
 {
-    QFile file;
     if (!files::isFile(path) || !files::openForReading(file, path))
-        return {};
-    const QByteArray head = file.read(16);
+        return std::nullopt;
+    // Read past the file's buffer, which would fill itself with 16 KB for these few bytes.
+    QByteArray head(kHeadSize, Qt::Uninitialized);
+    head.truncate(std::max<qint64>(0, ::pread(file.handle(), head.data(), kHeadSize, 0)));
+    return head;
+}
+
+/// The readers worth trying, best first, going by the file's first bytes.
+QList<StillReader> readersFor(const QByteArray& head)
+{
     if (head.startsWith("%PDF"))
         return {kPdfReader};
     if (head.mid(4, 4) == "ftyp") {
@@ -107,6 +119,26 @@ bool isWebPCutShort(Bytes bytes)
     return bytes.size() < kHeader + length;
 }
 
+/// For an open file whose first bytes are `head`. Only a JPEG, PNG or WebP file is mapped to be walked: a movie's or
+/// a song's look costs no mapping, whose setting up and tearing down hold up the process's other threads.
+bool isCutShort(QFile& file, QByteArrayView head)
+{
+    if (head.size() < kHeadSize)
+        return false;
+    bool (*walk)(Bytes) = nullptr;
+    if (head.startsWith("\xFF\xD8\xFF"))
+        walk = isJpegCutShort;
+    else if (head.startsWith("\x89PNG\r\n\x1A\n"))
+        walk = isPngCutShort;
+    else if (head.startsWith("RIFF") && head.sliced(8, 4) == "WEBP")
+        walk = isWebPCutShort;
+    if (!walk)
+        return false;
+    const qint64 size = file.size();
+    const uchar* mapped = file.map(0, size);
+    return mapped && walk(Bytes(mapped, static_cast<size_t>(size)));
+}
+
 QImage onWhite(const QImage& image)
 {
     QImage flat(image.size(), QImage::Format_RGB32);
@@ -139,30 +171,21 @@ QImage Scale::appliedTo(const QImage& image) const
 bool isCutShort(const QString& path)
 {
     QFile file;
-    if (!files::isFile(path) || !files::openForReading(file, path) || file.size() < 16)
-        return false;
-    const uchar* mapped = file.map(0, file.size());
-    if (!mapped)
-        return false;
-    const Bytes bytes(mapped, static_cast<size_t>(file.size()));
-    const auto startsWith = [&](QByteArrayView magic) {
-        return std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
-    };
-    if (startsWith("\xFF\xD8\xFF"))
-        return isJpegCutShort(bytes);
-    if (startsWith("\x89PNG\r\n\x1A\n"))
-        return isPngCutShort(bytes);
-    if (startsWith("RIFF") && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0)
-        return isWebPCutShort(bytes);
-    return false;
+    const std::optional<QByteArray> head = openWithHead(file, path);
+    return head && isCutShort(file, *head);
 }
 
 std::optional<StillFacts> probeStill(const QString& path)
 {
-    // The header of such a file is whole, but its picture would come out grey or half there.
-    if (isCutShort(path))
+    QFile file;
+    const std::optional<QByteArray> head = openWithHead(file, path);
+    const QList<StillReader> readers = head ? readersFor(*head) : QList<StillReader>();
+    // Most files looked at are movies, which no reader takes: they are told by their first bytes alone, in the one
+    // look at the file. The header of a file cut short is whole, but its picture would come out grey or half there.
+    if (readers.isEmpty() || isCutShort(file, *head))
         return std::nullopt;
-    for (const StillReader& reader : readersFor(path)) {
+    file.close();
+    for (const StillReader& reader : readers) {
         if (std::optional<StillFacts> facts = reader.probe(path))
             return facts;
     }
@@ -171,7 +194,10 @@ std::optional<StillFacts> probeStill(const QString& path)
 
 QImage readStill(const QString& path, Scale scale)
 {
-    for (const StillReader& reader : readersFor(path)) {
+    QFile file;
+    const std::optional<QByteArray> head = openWithHead(file, path);
+    file.close();
+    for (const StillReader& reader : head ? readersFor(*head) : QList<StillReader>()) {
         QImage image = scale.appliedTo(reader.read(path, scale));
         if (image.isNull())
             continue;

@@ -19,6 +19,25 @@ TEST(Probe, CountsFramesAndFindsTheTimecodeInEveryContainer)
     }
 }
 
+// A playlist is read, and its parts with it, as long as they are plain files: libavformat would let a file's playlist
+// also reach its parts through the decrypting protocol, and that one is the simplest to show.
+TEST(Probe, AFileReachesNoProtocolButTheFileOne)
+{
+    const auto makePlaylist = [](const QString& folder, const QStringList& extraArguments) {
+        const QString playlist = support::scratchPath(folder + "/list.m3u8");
+        support::run("ffmpeg", QStringList{"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25", "-t",
+                                           "0.4", "-c:v", "mpeg2video", "-f", "hls", "-hls_playlist_type", "vod"} +
+                                   extraArguments + QStringList{playlist});
+        return playlist;
+    };
+    EXPECT_OK(media::probe(makePlaylist("plain", {})));
+
+    // Its key is named as a movie's part, which the playlist's reader asks of every file it opens.
+    const QString key = support::makeFile("encrypted/key.ts", QByteArray(16, 'k'));
+    const QString keyInfo = support::makeFile("encrypted/key-info", ("key.ts\n" + key + "\n").toUtf8());
+    EXPECT_FALSE(media::probe(makePlaylist("encrypted", {"-hls_key_info_file", keyInfo})));
+}
+
 TEST(Pictures, AFrameIsTheOneOnScreenAtThatTime)
 {
     // Frame n is grey 8 n.
