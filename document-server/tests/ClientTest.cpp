@@ -68,6 +68,36 @@ TEST_F(DocumentServer, ClientFailsWhileTheServerIsAwayAndThenRecovers)
     EXPECT_EQ(page->matchCount(), 1);
 }
 
+// The work set aside for a reply runs once, on the thread that sent the command, before its reply is read, and not
+// for the commands after it. (Every test here reads its replies from the socket below the driver's buffer.)
+TEST_F(DocumentServer, RunsTheWorkSetAsideForAReplyOnceBeforeReadingIt)
+{
+    ASSERT_OK(assets.insert({{"name", "a"}}));
+    const qint64 stored = assets.count().valueOr(-1);
+    struct Runs {
+        int count = 0;
+        std::thread::id thread;
+    } runs;
+    const auto note = [](void* context) {
+        auto& runs = *static_cast<Runs*>(context);
+        ++runs.count;
+        runs.thread = std::this_thread::get_id();
+    };
+    {
+        const mongo::WhileAwaitingReply work(note, &runs);
+        EXPECT_EQ(runs.count, 0);
+        EXPECT_EQ(assets.count().valueOr(-1), stored);
+        EXPECT_EQ(runs.count, 1);
+        EXPECT_EQ(runs.thread, std::this_thread::get_id());
+        EXPECT_EQ(assets.count().valueOr(-1), stored);
+    }
+    {
+        const mongo::WhileAwaitingReply unused(note, &runs);
+    }
+    EXPECT_EQ(assets.count().valueOr(-1), stored);
+    EXPECT_EQ(runs.count, 1);
+}
+
 // A reader keeps what it learnt of earlier documents: the keys, their order and short texts. Documents that differ
 // from the ones before in each of those ways must still read back as they were stored.
 TEST_F(DocumentServer, ReadsBackDocumentsThatDifferFromTheOnesBefore)

@@ -16,6 +16,16 @@ enum ErrorCode {
     DuplicateKey = 11000
 };
 
+/// Work that this thread does once its next command has been sent, before it waits for the reply, while the server
+/// finds it: a thread that would otherwise sleep through the round trip. Set aside while this lives; dropped where no
+/// command is sent by then. Keep it short beside the server's answer, as the reply is read only after it.
+class WhileAwaitingReply {
+public:
+    WhileAwaitingReply(void (*work)(void* context), void* context);
+    ~WhileAwaitingReply();
+    Q_DISABLE_COPY_MOVE(WhileAwaitingReply)
+};
+
 /// Values to set, under dotted keys, in the first document that matches.
 struct Update {
     Filter filter;

@@ -192,6 +192,12 @@ Result<Bson> countingFind(const QByteArray& name, const bson_t& query, const bso
     return command;
 }
 
+/// While this thread waits for a page's first batch, which mostly brings the documents of its page before again.
+void warmKeptJson(void*)
+{
+    KeptJson::ofThisThread().warm();
+}
+
 } // namespace
 
 struct JsonCursor::State {
@@ -217,6 +223,9 @@ struct JsonCursor::State {
     {
         if (!readsAhead) {
             const bson_t* document = nullptr;
+            // The driver's own cursor sends its find for the first document.
+            const std::optional<WhileAwaitingReply> warm =
+                count == 0 ? std::make_optional<WhileAwaitingReply>(warmKeptJson, nullptr) : std::nullopt;
             if (mongoc_cursor_next(cursor.get(), &document))
                 return document;
             if (bson_error_t error{}; mongoc_cursor_error(cursor.get(), &error)) {
@@ -278,6 +287,7 @@ Result<JsonCursor> JsonCursor::open(std::shared_ptr<ConnectionPool> pool, const 
         return Error{kErrorDomain, InvalidDocument, "The search can't be sent"};
     bson_t reply;
     bson_error_t error{};
+    const WhileAwaitingReply warm(warmKeptJson, nullptr);
     if (!mongoc_client_read_command_with_opts(client, database.constData(), command->get(), nullptr, target.get(),
                                               &reply, &error)) {
         bson_destroy(&reply);

@@ -53,13 +53,16 @@ quint64 KeptJson::newPage()
 
 bool KeptJson::append(QByteArray& json, const bson_t& document, quint64 page)
 {
-    if (page != m_page)
+    if (page != m_page) {
         m_pageBefore = std::exchange(m_page, page);
+        m_used.clear();
+    }
     const uint8_t* const bson = bson_get_data(&document);
     const size_t size = document.len;
     const uint64_t hash = hashOf(bson, size);
     if (const Entry* const kept = find(hash, bson, size)) {
         json.append(m_bytes.data() + kept->at + kept->bsonSize, qsizetype(kept->jsonSize));
+        noteUsed(kept->at, kept->bsonSize + kept->jsonSize);
         return true;
     }
     const qsizetype start = json.size();
@@ -100,8 +103,35 @@ void KeptJson::keep(uint64_t hash, const uint8_t* bson, size_t size, const char*
     if (m_places.empty())
         m_places.resize(kPlaces);
     place({hash, m_bytes.size(), size, jsonSize, m_page});
+    noteUsed(m_bytes.size(), bytes);
     m_bytes.append(reinterpret_cast<const char*>(bson), size);
     m_bytes.append(json, jsonSize);
+}
+
+void KeptJson::noteUsed(size_t at, size_t size)
+{
+    if (!m_used.empty() && m_used.back().first + m_used.back().second == at)
+        m_used.back().second += size;
+    else
+        m_used.emplace_back(at, size);
+}
+
+void KeptJson::warm() const
+{
+    constexpr size_t kLine = 64;
+    const auto warmRun = [](const char* start, size_t size) {
+        for (size_t offset = 0; offset < size; offset += kLine)
+            __builtin_prefetch(start + offset);
+    };
+    warmRun(reinterpret_cast<const char*>(m_places.data()), m_places.size() * sizeof(Entry));
+    size_t warmed = 0;
+    for (const auto& [at, size] : m_used) {
+        if (at >= m_bytes.size() || warmed >= kMostBytes)
+            return;
+        const size_t run = std::min({size, m_bytes.size() - at, kMostBytes - warmed});
+        warmRun(m_bytes.data() + at, run);
+        warmed += run;
+    }
 }
 
 void KeptJson::place(const Entry& entry)
@@ -139,6 +169,7 @@ void KeptJson::makeRoom(size_t bytes)
         place(entry);
     }
     m_bytes = std::move(moved);
+    m_used.clear(); // of places that have moved: the rest of this page is noted anew
 }
 
 } // namespace mongo

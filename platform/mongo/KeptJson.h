@@ -30,6 +30,11 @@ public:
     /// A number for a new page.
     static quint64 newPage();
 
+    /// Brings the kept documents of the page written last, and the places that find them, into the processor's caches,
+    /// as the next page mostly has them again and has them compared and copied from memory that has left the caches
+    /// since. For a thread that would otherwise wait, as for a page's find: it reads up to `kMostBytes`.
+    void warm() const;
+
 private:
     struct Entry {
         uint64_t hash = 0; ///< of the document's first bytes, never 0; 0 for none
@@ -44,6 +49,8 @@ private:
     /// Keeps only the documents of this page and the one before, where there is room for no more.
     void makeRoom(size_t bytes);
     void place(const Entry& entry);
+    /// Notes that the page in hand used the kept bytes at `at`.
+    void noteUsed(size_t at, size_t size);
 
     // The documents, known by a hash of their first bytes, which hold the ID of a stored one: those of a page written
     // again are found where they were, and the others written after them, until the room is full.
@@ -53,6 +60,8 @@ private:
     quint64 m_page = 0;
     quint64 m_pageBefore = 0;
     quint64 m_roomMadeFor = 0; ///< the page for which the room was last made
+    /// The runs of `m_bytes` that the page `m_page` used, for `warm`: those of a page written again lie side by side.
+    std::vector<std::pair<size_t, size_t>> m_used;
 };
 
 } // namespace mongo

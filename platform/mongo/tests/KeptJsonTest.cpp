@@ -33,6 +33,7 @@ Document withDate(uint8_t id)
 /// Writes a page through `kept`, each document alone, and expects of each what the writer gives.
 void expectAsWritten(mongo::KeptJson& kept, const std::vector<Document>& page)
 {
+    kept.warm(); // as before a page's find: it changes nothing that is kept
     const quint64 number = mongo::KeptJson::newPage();
     for (size_t index = 0; index < page.size(); ++index) {
         QByteArray expected = "[";
